@@ -1,0 +1,21 @@
+// platform/memory_status.h
+// Free physical memory, as the engine sizes its caches and temporary storage by
+// it: MemAvailable of /proc/meminfo, capped by what the process's cgroup may
+// still use (memory.max less memory.current, cgroup v2). Tests pin the answer
+// with SetAvailablePhysicalMemoryOverride.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// Bytes of physical memory available now. Never fails: when nothing can be
+// read it answers 256 MiB, a modest figure that keeps callers working.
+std::uint64_t AvailablePhysicalMemory();
+
+// Replaces the answer of AvailablePhysicalMemory for the whole process; nullopt
+// restores the real reading. Meant for tests.
+void SetAvailablePhysicalMemoryOverride(std::optional<std::uint64_t> bytes);
+
+}  // namespace platform

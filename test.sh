@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (all tests), a release build (so benchmarks
+# compile), and, with clang, the fuzz targets, each run for a while.
+#   ZELVANE_FUZZ_SECONDS  seconds per fuzz target (default 60; 0 skips fuzzing)
+set -euo pipefail
+ZELVANE_ROOT=$(cd "$(dirname "$0")" && pwd)
+cd "$ZELVANE_ROOT"
+source tools/setup.sh
+zelvane_install_packages
+
+jobs=$(zelvane_jobs)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "== debug build with sanitizers (build/debug)"
+zelvane_configure build/debug -DCMAKE_BUILD_TYPE=Debug -DZELVANE_SANITIZE=ON
+cmake --build build/debug -j "$jobs"
+
+echo "== release build with benchmarks (build/release)"
+zelvane_configure build/release -DCMAKE_BUILD_TYPE=Release -DZELVANE_BENCH=ON
+cmake --build build/release -j "$jobs"
+
+echo "== tests (debug, sanitizers)"
+ctest --test-dir build/debug --output-on-failure -j "$jobs" --timeout 900
+
+fuzz_seconds=${ZELVANE_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  echo "== fuzz targets (clang, ${fuzz_seconds}s each)"
+  zelvane_configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVANE_FUZZ_SECONDS="$fuzz_seconds"
+  cmake --build build/fuzz -j "$jobs"
+  ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
+fi
