@@ -33,7 +33,6 @@ namespace vsx {
 class TCipher_Rijndael final : public TCipher {
  public:
   TCipher_Rijndael() : TCipher({16, 32}) {}
-  ~TCipher_Rijndael() override = default;
   std::string_view ClassName() const noexcept override { return "TCipher_Rijndael"; }
 
  protected:

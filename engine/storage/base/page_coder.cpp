@@ -24,7 +24,7 @@ bool CodeBuffer(int cipherIndex, std::string_view password, std::span<std::byte>
   const TVSXCipherEntry* entry = FindCipherEntry(cipherIndex);
   if (entry == nullptr) return Fail(reason, "unknown cipher index");
   try {
-    std::unique_ptr<TCipher> cipher = entry->Create(password);
+    std::unique_ptr<TCipher> cipher = entry->Create({});
     cipher->SetHashClass(entry->HashClass());
     cipher->InitKey(password, cipher->Vector());
     if (direction == TVSXCoderDirection::Encipher) {

@@ -5,8 +5,9 @@
 //
 // Calling order, for every buffer (so the same plain bytes under the same
 // password and index always give the same enciphered bytes):
-//   1. create a cipher of the index's class with the password (keyed once
-//      with the default hash; step 3 discards that key);
+//   1. create a cipher of the index's class (not keyed here: keying it with
+//      the password and the default hash would only be wiped by step 3, and
+//      for Blowfish that wasted key schedule would double the page's cost);
 //   2. SetHashClass(the index's key hash);
 //   3. InitKey(password, the cipher's own Vector): key = the first KeyBytes of
 //      the digest, initialisation vector = kVectorFillByte in every position;

@@ -56,6 +56,20 @@ TEST_P(PageCoderIndexTest, PasswordRecordOverloadsUseItsIndex) {
   EXPECT_EQ(ToHex(data), ToHex(plain));
 }
 
+// The coder leaves out keying the new cipher with the default hash, since
+// InitKey wipes that key: the bytes must be those of the full order.
+TEST_P(PageCoderIndexTest, SameBytesAsKeyingAtCreation) {
+  const TVSXCipherEntry* entry = FindCipherEntry(GetParam());
+  auto cipher = entry->Create("pass word");
+  ASSERT_TRUE(cipher->IsInitialized());
+  cipher->SetHashClass(entry->HashClass());
+  cipher->InitKey("pass word", cipher->Vector());
+  auto data = Pattern(77, 9);
+  const auto plain = data;
+  cipher->EncipherBuffer(data);
+  EXPECT_EQ(ToHex(data), ToHex(Coded(GetParam(), "pass word", plain)));
+}
+
 INSTANTIATE_TEST_SUITE_P(AllIndexes, PageCoderIndexTest, ::testing::Range(0, kCryptoAlgorithmCount),
                          [](const auto& info) { return std::string(CryptoAlgorithmNames[info.param]); });
 
