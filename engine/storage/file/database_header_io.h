@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/base/password.h"
 #include "engine/storage/file/header_blocks.h"
 #include "engine/storage/file/random_source.h"
 #include "engine/storage/file/try_repeatedly.h"
@@ -86,5 +87,21 @@ void CreateDatabaseFile(TVSXDatabaseFile& file, TVSXDatabaseHeader& header, cons
 TVSXOpenedHeader OpenDatabaseHeader(TVSXDatabaseFile& file, TVSXDatabaseHeader& header,
                                     std::string_view password, std::uint8_t offeredCipherIndex,
                                     TVSXSleepProc sleep = SleepMilliseconds);
+
+// The same with a session's password record: creation uses its algorithm;
+// opening an encrypted file hands the file's cipher index back in it.
+inline void CreateDatabaseFile(TVSXDatabaseFile& file, TVSXDatabaseHeader& header,
+                               const std::string& fileName, const TVSXPassword& password,
+                               std::uint16_t pageSize, std::uint16_t pagesPerExtent) {
+  CreateDatabaseFile(file, header, fileName, password.Password, password.CryptoAlgorithm, pageSize,
+                     pagesPerExtent);
+}
+inline TVSXOpenedHeader OpenDatabaseHeader(TVSXDatabaseFile& file, TVSXDatabaseHeader& header,
+                                           TVSXPassword& password) {
+  const TVSXOpenedHeader opened =
+      OpenDatabaseHeader(file, header, password.Password, password.CryptoAlgorithm);
+  password.CryptoAlgorithm = opened.CipherIndex;
+  return opened;
+}
 
 }  // namespace vsx

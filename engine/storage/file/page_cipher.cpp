@@ -2,15 +2,18 @@
 
 #include <atomic>
 
+#include "engine/storage/base/page_coder.h"
+
 namespace vsx {
 namespace {
 std::atomic<TVSXPageCoderProc> g_coder{nullptr};
 }
 
-bool DefaultPageCoder(int, std::string_view, std::span<std::byte>, TVSXPageCoding) noexcept {
-  // Until the cipher framework is linked in, refuse: an encrypted page must
-  // never be written or read as if it had been coded.
-  return false;
+bool DefaultPageCoder(int cipherIndex, std::string_view password, std::span<std::byte> buffer,
+                      TVSXPageCoding direction) noexcept {
+  return CodeBuffer(
+      cipherIndex, password, buffer,
+      direction == TVSXPageCoding::Encipher ? TVSXCoderDirection::Encipher : TVSXCoderDirection::Decipher);
 }
 
 void SetPageCoder(TVSXPageCoderProc coder) noexcept {

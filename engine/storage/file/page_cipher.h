@@ -6,7 +6,8 @@
 // Contract
 //  * A coder returns true when the buffer was coded; false means the buffer is
 //    undefined and must be neither stored nor used as data.
-//  * DefaultPageCoder is the cipher framework's page coder. Tests may install
+//  * DefaultPageCoder is the cipher framework's page coder
+//    (engine/storage/base/page_coder.h). Tests may install
 //    another one for the whole process with SetPageCoder (nullptr restores).
 // Threads: set the coder before files are used; calls may run in any thread.
 #pragma once
