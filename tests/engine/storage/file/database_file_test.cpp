@@ -373,5 +373,25 @@ TEST_F(DatabaseFileTest, DesignTimeUnlocksAlwaysSucceedAndAccessIsCounted) {
   EXPECT_EQ(file.AccessMode(), kAccessReadOnly);
 }
 
+TEST_F(DatabaseFileTest, CloseReportsFailuresAndTheDestructorNeverThrows) {
+  CreateWith("abc");
+  {
+    TVSXDatabaseFile file;
+    file.OpenFile(m_name, kAccessReadWrite, kShareNone);
+    FileFaults::FailNext(m_name, TFileOp::Close, platform::kErrorGenFailure);
+    EXPECT_EQ(NativeErrorOf([&] { file.CloseFile(); }), 30365);
+    EXPECT_FALSE(file.Opened());  // closed all the same
+  }
+  {
+    TVSXDatabaseFile file;
+    file.OpenFile(m_name, kAccessReadWrite, kShareNone);
+    ASSERT_TRUE(file.LockByte(1, 5));
+    FileFaults::FailNext(m_name, TFileOp::Close, platform::kErrorGenFailure);
+  }  // a failing close inside the destructor is swallowed
+  TVSXDatabaseFile again;
+  again.OpenFile(m_name, kAccessReadWrite, kShareNone);  // the exclusive open is gone
+  EXPECT_TRUE(again.LockByte(1, 5));                     // and so is its lock
+}
+
 }  // namespace
 }  // namespace vsx
