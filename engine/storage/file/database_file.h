@@ -21,6 +21,10 @@
 //    caller waits (TryRepeatedly) and gives up with its own message. A failed
 //    lock is always reported as failed, whatever error caused it;
 //    NetworkFailure only records that a network-class error was seen.
+//  * A read-only object takes shared locks (POSIX allows no other on a
+//    read-only descriptor): they exclude read-write holders but not other
+//    read-only ones, so IsByteLocked from a read-only object sees only bytes
+//    held by read-write objects, and its own.
 //  * Reads and writes go through positions; Seek/GetPosition keep the file
 //    pointer of the Windows API for the messages and callers that use it.
 //  * The destructor closes the file and never throws; CloseFile reports.
