@@ -75,6 +75,10 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
   return value;
 }
 
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) noexcept {
+  return date < 0 ? date - time : date + time;
+}
+
 void DecodeDateTime(TDateTime value, DateParts& date, TimeParts& time) {
   if (!std::isfinite(value) || std::fabs(value) > 3.0e6) throw EConvertError("Invalid date-time value");
   const double whole = std::trunc(value);

@@ -32,6 +32,10 @@ TDateTime EncodeDate(int year, int month, int day);
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& value) noexcept;
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 
+// A date plus a time of day, by the class library's rule for dates before
+// 1899-12-30 (the time is subtracted, so its fraction still reads forward).
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) noexcept;
+
 struct DateParts {
   int year, month, day;
 };

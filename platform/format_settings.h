@@ -5,7 +5,8 @@
 // from the process locale or the environment: the defaults are fixed English
 // (United States) settings, and only SetFormatSettings changes them.
 //
-// Format texts use the class library's date format letters:
+// Texts are Windows-1252 (the engine's 8-bit text). Format texts use the
+// class library's date format letters:
 // "M/d/yyyy" is month/day/four-digit year, "h:mm AMPM" a 12-hour time.
 // Threads: FormatSettings() returns a snapshot copy under a lock; set the
 // settings at start-up, before engine work runs, as readers in flight keep the
