@@ -277,7 +277,14 @@ bool SameCharA(char a, char b, bool ignoreCase) noexcept {
 
 bool SameCharW(char16_t a, char16_t b, bool ignoreCase) noexcept {
   if (a == b) return true;
-  return CompareUnits(GetTables(), &a, 1, &b, 1, ignoreCase) == 0;
+  const Tables& t = GetTables();
+  const Weights& wa = t.wide[a];
+  const Weights& wb = t.wide[b];
+  if (wa.kind == kSingle && wb.kind == kSingle) {
+    return wa.primary == wb.primary && wa.secondary == wb.secondary &&
+           (ignoreCase || wa.tertiary == wb.tertiary);
+  }
+  return CompareUnits(t, &a, 1, &b, 1, ignoreCase) == 0;
 }
 
 char16_t UpperCaseChar(char16_t c) noexcept {

@@ -1,6 +1,7 @@
 // engine/storage/base/text_match.cpp
 #include "engine/storage/base/text_match.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +20,39 @@ struct Token {
 
 // The pattern as tokens, with a trailing run of two or more "%" rewritten as
 // "_%": the matcher then follows the standard rules exactly.
+// Token storage that stays on the stack for the usual short patterns.
 template <class Unit>
-std::vector<Token<Unit>> Tokenize(std::basic_string_view<Unit> pattern, bool hasEscape, Unit escapeChar) {
-  std::vector<Token<Unit>> tokens;
-  tokens.reserve(pattern.size());
+class TokenList {
+ public:
+  static constexpr std::size_t kInline = 64;
+
+  void push_back(const Token<Unit>& token) {
+    if (m_size < kInline) {
+      m_inline[m_size] = token;
+    } else {
+      if (m_heap.empty()) m_heap.assign(m_inline.begin(), m_inline.end());
+      m_heap.push_back(token);
+    }
+    ++m_size;
+  }
+  void resize(std::size_t size) {
+    m_size = size;
+    if (!m_heap.empty()) m_heap.resize(size);
+  }
+  std::size_t size() const noexcept { return m_size; }
+  const Token<Unit>& operator[](std::size_t i) const noexcept {
+    return m_heap.empty() ? m_inline[i] : m_heap[i];
+  }
+
+ private:
+  std::array<Token<Unit>, kInline> m_inline;
+  std::vector<Token<Unit>> m_heap;
+  std::size_t m_size = 0;
+};
+
+template <class Unit>
+TokenList<Unit> Tokenize(std::basic_string_view<Unit> pattern, bool hasEscape, Unit escapeChar) {
+  TokenList<Unit> tokens;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const Unit c = pattern[i];
     if (c == Unit('%')) {
@@ -61,7 +91,7 @@ bool SameChar(char16_t a, char16_t b, bool ignoreCase) noexcept {
 // character and the match resumes after it. Earlier "%"s never need to
 // retry, because the last one can absorb whatever they would.
 template <class Unit>
-bool Match(std::basic_string_view<Unit> text, const std::vector<Token<Unit>>& tokens, bool ignoreCase) {
+bool Match(std::basic_string_view<Unit> text, const TokenList<Unit>& tokens, bool ignoreCase) {
   std::size_t t = 0;
   std::size_t p = 0;
   std::size_t starToken = SIZE_MAX;
