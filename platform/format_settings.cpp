@@ -11,8 +11,8 @@ std::mutex& SettingsLock() {
   return lock;
 }
 
-TFormatSettings& Current() {
-  static TFormatSettings settings;
+std::shared_ptr<const TFormatSettings>& Current() {
+  static std::shared_ptr<const TFormatSettings> settings = std::make_shared<const TFormatSettings>();
   return settings;
 }
 
@@ -23,13 +23,18 @@ TFormatSettings DefaultFormatSettings() {
 }
 
 TFormatSettings FormatSettings() {
+  return *FormatSettingsSnapshot();
+}
+
+std::shared_ptr<const TFormatSettings> FormatSettingsSnapshot() {
   std::lock_guard guard(SettingsLock());
   return Current();
 }
 
 void SetFormatSettings(const TFormatSettings& settings) {
+  auto replacement = std::make_shared<const TFormatSettings>(settings);
   std::lock_guard guard(SettingsLock());
-  Current() = settings;
+  Current() = std::move(replacement);
 }
 
 ScopedFormatSettings::ScopedFormatSettings(const TFormatSettings& settings) : m_previous(FormatSettings()) {

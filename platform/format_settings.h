@@ -8,12 +8,13 @@
 // Texts are Windows-1252 (the engine's 8-bit text). Format texts use the
 // class library's date format letters:
 // "M/d/yyyy" is month/day/four-digit year, "h:mm AMPM" a 12-hour time.
-// Threads: FormatSettings() returns a snapshot copy under a lock; set the
-// settings at start-up, before engine work runs, as readers in flight keep the
-// copy they took.
+// Threads: every call may run on any thread. Readers get a snapshot (a copy,
+// or a shared immutable one for hot paths) taken under a lock; a reader in
+// flight keeps the snapshot it took, so set the settings at start-up.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -44,6 +45,8 @@ struct TFormatSettings {
 TFormatSettings DefaultFormatSettings();
 // The settings now in force.
 TFormatSettings FormatSettings();
+// The same without copying: an immutable snapshot that later changes leave alone.
+std::shared_ptr<const TFormatSettings> FormatSettingsSnapshot();
 void SetFormatSettings(const TFormatSettings& settings);
 
 // Restores the previous settings when it goes out of scope (tests, embedders).

@@ -21,6 +21,7 @@ TEST(FormatSettingsTest, DefaultsAreFixedEnglishWhateverTheLocale) {
 }
 
 TEST(FormatSettingsTest, ScopedChangeIsSeenAndUndone) {
+  std::shared_ptr<const TFormatSettings> during;
   {
     TFormatSettings german = DefaultFormatSettings();
     german.DecimalSeparator = ',';
@@ -28,8 +29,12 @@ TEST(FormatSettingsTest, ScopedChangeIsSeenAndUndone) {
     ScopedFormatSettings scope(german);
     EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
     EXPECT_EQ(FormatSettings().ShortDateFormat, "dd.MM.yyyy");
+    during = FormatSettingsSnapshot();
   }
   EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
+  // A snapshot taken earlier never changes under its reader.
+  EXPECT_EQ(during->DecimalSeparator, ',');
+  EXPECT_EQ(during->ShortDateFormat, "dd.MM.yyyy");
 }
 
 }  // namespace

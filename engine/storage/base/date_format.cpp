@@ -170,7 +170,8 @@ void TDateFormater::ParseFormat(std::string_view format) {
 }
 
 std::string TDateFormater::DateTimeToText(platform::TDateTime value) const {
-  const platform::TFormatSettings settings = platform::FormatSettings();
+  const auto snapshot = platform::FormatSettingsSnapshot();
+  const platform::TFormatSettings& settings = *snapshot;
   platform::DateParts d{};
   platform::TimeParts t{};
   platform::DecodeDateTime(value, d, t);
@@ -264,7 +265,8 @@ std::string TDateFormater::DateTimeToText(platform::TDateTime value) const {
 }
 
 platform::TDateTime TDateFormater::TextToDateTime(std::string_view text) const {
-  const platform::TFormatSettings settings = platform::FormatSettings();
+  const auto snapshot = platform::FormatSettingsSnapshot();
+  const platform::TFormatSettings& settings = *snapshot;
   Reader in(text);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, dayOfYear = 0;
   enum class Meridiem { None, AM, PM } meridiem = Meridiem::None;
@@ -375,7 +377,7 @@ platform::TDateTime TDateFormater::TextToDateTime(std::string_view text) const {
     }
   }
   // A field that was read must exist even when the date part stays empty.
-  if (month > 12 || day > 31) throw EConvertError("Invalid argument to date encode");
+  if (month < 0 || month > 12 || day > 31) throw EConvertError("Invalid argument to date encode");
   platform::TDateTime date = 0;
   if (year != 0 && month != 0 && day != 0) {
     date = platform::EncodeDate(year, month, day);
@@ -388,7 +390,8 @@ platform::TDateTime TDateFormater::TextToDateTime(std::string_view text) const {
 }
 
 std::int32_t TDateFormater::GetMaxTextLength() const {
-  const platform::TFormatSettings settings = platform::FormatSettings();
+  const auto snapshot = platform::FormatSettingsSnapshot();
+  const platform::TFormatSettings& settings = *snapshot;
   auto longest = [](const auto& names, int atLeast) {
     std::size_t result = static_cast<std::size_t>(atLeast);
     for (const std::string& n : names) result = std::max(result, n.size());

@@ -141,6 +141,7 @@ TEST(DateFormatTest, UnreadableTextsAreConversionErrors) {
       {"YYYY-MM-DD DW", "2007-03-15 8"},
       {"DD.MM.YYYY", "+1.03.2007"},
       {"YYYY", ""},
+      {"Q", "0"},
   };
   for (const auto& c : cases)
     EXPECT_THROW(TDateFormater(c.format).TextToDateTime(c.text), platform::EConvertError)
