@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -266,6 +267,28 @@ int CompareStringA(std::uint32_t flags, std::string_view a, std::string_view b) 
 
 int CompareStringW(std::uint32_t flags, std::u16string_view a, std::u16string_view b) noexcept {
   return ToCstr(CollateW(a, b, (flags & kNormIgnoreCase) != 0));
+}
+
+namespace {
+
+template <class Unit>
+std::basic_string_view<Unit> Bounded(const Unit* text, int count) noexcept {
+  if (text == nullptr) return {};
+  std::size_t length = 0;
+  const std::size_t limit = count < 0 ? SIZE_MAX : static_cast<std::size_t>(count);
+  while (length < limit && text[length] != 0) ++length;
+  return {text, length};
+}
+
+}  // namespace
+
+int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b, int countB) noexcept {
+  return CompareStringA(flags, Bounded(a, countA), Bounded(b, countB));
+}
+
+int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
+                   int countB) noexcept {
+  return CompareStringW(flags, Bounded(a, countA), Bounded(b, countB));
 }
 
 bool SameCharA(char a, char b, bool ignoreCase) noexcept {

@@ -52,6 +52,14 @@ int CollateW(std::u16string_view a, std::u16string_view b, bool ignoreCase) noex
 int CompareStringA(std::uint32_t flags, std::string_view a, std::string_view b) noexcept;
 int CompareStringW(std::uint32_t flags, std::u16string_view a, std::u16string_view b) noexcept;
 
+// The same over zero-terminated buffers, as the engine's value buffers hold
+// text: a count of -1 means up to the terminating zero; any other count means
+// at most that many characters, stopping early at a zero, so a count longer
+// than the text never reads past its terminator.
+int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b, int countB) noexcept;
+int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
+                   int countB) noexcept;
+
 // Whether two single characters compare equal (the LIKE matchers' test).
 bool SameCharA(char a, char b, bool ignoreCase) noexcept;
 bool SameCharW(char16_t a, char16_t b, bool ignoreCase) noexcept;

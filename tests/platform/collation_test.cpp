@@ -172,6 +172,23 @@ TEST(CollationTest, CaseMappingIsLanguageNeutral) {
   EXPECT_EQ(AnsiLowerCase(A("ABC \u0178\u00C9\u0160")), A("abc \u00FF\u00E9\u0161"));
 }
 
+TEST(CollationTest, CountedBuffersStopAtTheirTerminator) {
+  const char abc[] = "abc";
+  const char abd[] = {'a', 'b', 'd', '\0', 'z', 'z'};
+  const struct {
+    int countA, countB, expected;
+  } cases[] = {{-1, -1, kCstrLessThan},
+               {2, 2, kCstrEqual},
+               {2, -1, kCstrLessThan},
+               {100, 3, kCstrLessThan},
+               {0, 0, kCstrEqual}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CompareStringA(kSortStringSort, abc, c.countA, abd, c.countB), c.expected)
+        << c.countA << " " << c.countB;
+  EXPECT_EQ(CompareStringW(kNormIgnoreCase, u"ABx", 2, u"aby", 2), kCstrEqual);
+  EXPECT_EQ(CompareStringW(0, u"ab", 50, u"ab\0zz", 50), kCstrEqual);
+}
+
 TEST(CollationTest, SingleCharacterEquality) {
   EXPECT_TRUE(SameCharA('a', 'A', true));
   EXPECT_FALSE(SameCharA('a', 'A', false));
