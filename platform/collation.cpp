@@ -19,8 +19,8 @@ enum Kind : std::uint8_t { kSingle = 0, kCombining = 1, kExpansion = 2 };
 
 struct Weights {
   std::uint32_t primary;    // kExpansion: index into Tables::expansions
-  std::uint16_t secondary;  // accents, two marks at most (7 bits each)
-  std::uint8_t tertiary;    // bit 0 upper case, bit 1 variant spelling
+  std::uint16_t secondary;  // accents, two marks at most (7 bits each), plus kSpellingBit
+  std::uint8_t tertiary;    // kUpperBit, kFormBit
   std::uint8_t kind;
 };
 
@@ -38,7 +38,8 @@ struct Element {
 };
 
 constexpr std::uint8_t kUpperBit = 1;
-constexpr std::uint8_t kVariantBit = 2;
+constexpr std::uint8_t kFormBit = 2;
+constexpr std::uint16_t kSpellingBit = 0x4000;
 
 std::uint16_t MarkIndex(std::uint16_t mark) noexcept {
   if (mark == 0xFFFF) return 127;
@@ -208,9 +209,10 @@ Tables::Tables() {
     const unicode::Decomposition& d = unicode::kDecompositions[i];
     std::uint32_t secondary = 0;
     for (int m = 0; m < 2 && d.mark[m] != 0; ++m) secondary = secondary * 128 + MarkIndex(d.mark[m]);
-    const std::uint8_t variant = d.variant ? kVariantBit : 0;
+    const std::uint8_t form = d.variant == 1 ? kFormBit : 0;
+    if (d.variant == 2) secondary |= kSpellingBit;
     if (d.base[1] == 0) {
-      const std::uint8_t tertiary = static_cast<std::uint8_t>(caseBit(d.code) | variant);
+      const std::uint8_t tertiary = static_cast<std::uint8_t>(caseBit(d.code) | form);
       wide[d.code] = {primaryOf(d.base[0]), static_cast<std::uint16_t>(secondary), tertiary, kSingle};
       continue;
     }
@@ -218,7 +220,7 @@ Tables::Tables() {
     x.secondary = static_cast<std::uint16_t>(secondary);
     for (int k = 0; k < 3 && d.base[k] != 0; ++k) {
       x.primary[k] = primaryOf(d.base[k]);
-      x.tertiary[k] = static_cast<std::uint8_t>(caseBit(d.base[k]) | variant);
+      x.tertiary[k] = static_cast<std::uint8_t>(caseBit(d.base[k]) | form);
       x.count = static_cast<std::uint8_t>(k + 1);
     }
     wide[d.code] = {static_cast<std::uint32_t>(expansions.size()), 0, 0, kExpansion};

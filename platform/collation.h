@@ -10,15 +10,19 @@
 //     Unicode decomposition (generated into unicode_tables.cpp); a combining
 //     mark joins the accent of the character before it, so "e" + U+0301 and
 //     the precomposed letter compare equal; ligatures (ß, æ, œ...) sort as
-//     their letters.
+//     their letters, compatibility forms (superscripts, fractions, no-break
+//     space, full-width letters) as what they stand for.
 //  2. Level 1 compares the base letters: controls < blanks, punctuation and
 //     symbols (by code) < digits < letters (by their lower-case base), so
 //     "Ann" < "bob" < "Cid" < "Dee" and "é" sorts beside "e". A text that is a
 //     prefix of another sorts first.
-//  3. Only when all bases are equal, level 2 compares the accents (none first),
-//     then, unless case is ignored, level 3 compares the case: lower before
-//     upper, the usual spelling before a ligature or compatibility form.
-//  Ignoring case never ignores accents: "abc" equals "ABC", "e" differs from "é".
+//  3. Only when all bases are equal, level 2 compares the accents (none first;
+//     another spelling such as "ß" for "ss" or "²" for "2" counts as an
+//     accent), then, unless case is ignored, level 3 compares the case: lower
+//     before upper, the usual form of a letter before another (long s, final
+//     sigma).
+//  Ignoring case never ignores accents: "abc" equals "ABC", "e" differs from
+//  "é" and "ß" from "SS".
 //  8-bit text is Windows-1252 (platform/code_page.h) and follows exactly the
 //  order of its UTF-16 form.
 //

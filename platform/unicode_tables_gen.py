@@ -56,26 +56,43 @@ MANUAL = {
     0xFB00: ('ff', []), 0xFB01: ('fi', []), 0xFB02: ('fl', []),
     0xFB03: ('ffi', []), 0xFB04: ('ffl', []), 0xFB05: ('st', []), 0xFB06: ('st', []),
 }
-# Characters that are not the usual spelling of their decomposition.
-MANUAL_VARIANT = {0x00DF, 0x1E9E, 0x00C6, 0x00E6, 0x0152, 0x0153, 0x0132, 0x0133,
-                  0x017F, 0x03C2, 0xFB00, 0xFB01, 0xFB02, 0xFB03, 0xFB04, 0xFB05, 0xFB06}
+# How a character differs from the usual spelling of its decomposition:
+# another form of the same letter counts at the case level (ignoring case
+# ignores it), another spelling at the accent level.
+NO_VARIANT, FORM_VARIANT, SPELLING_VARIANT = 0, 1, 2
+MANUAL_VARIANT = {0x017F: FORM_VARIANT, 0x03C2: FORM_VARIANT}
+for _cp in (0x00DF, 0x1E9E, 0x00C6, 0x00E6, 0x0152, 0x0153, 0x0132, 0x0133,
+            0xFB00, 0xFB01, 0xFB02, 0xFB03, 0xFB04, 0xFB05, 0xFB06):
+    MANUAL_VARIANT[_cp] = SPELLING_VARIANT
+
+
+def compatibility(ch):
+    """A compatibility form (superscript, fraction, ligature, full-width
+    letter, no-break space...) sorts as the one to three characters it stands
+    for, marked as a variant spelling."""
+    nfkd = unicodedata.normalize('NFKD', ch)
+    if nfkd == ch or not 1 <= len(nfkd) <= 3:
+        return None
+    if any(is_combining(c) or ord(c) >= BMP for c in nfkd):
+        return None
+    return [ord(c) for c in nfkd], [], SPELLING_VARIANT
 
 
 def decomposition(cp):
     if cp in MANUAL:
         base, marks = MANUAL[cp]
-        return [ord(c) for c in base], marks, cp in MANUAL_VARIANT
+        return [ord(c) for c in base], marks, MANUAL_VARIANT.get(cp, NO_VARIANT)
     if 0xAC00 <= cp <= 0xD7A3 or 0xD800 <= cp <= 0xDFFF:
         return None
     ch = chr(cp)
     nfd = unicodedata.normalize('NFD', ch)
     if nfd == ch:
-        return None
+        return compatibility(ch)
     base = nfd[0]
     marks = nfd[1:]
     if is_combining(base) or not all(is_combining(m) for m in marks) or ord(base) >= BMP:
         return None
-    variant = unicodedata.normalize('NFC', ch) != ch
+    variant = FORM_VARIANT if unicodedata.normalize('NFC', ch) != ch else NO_VARIANT
     return [ord(base)], [ord(m) for m in marks][:3], variant
 
 
@@ -146,7 +163,7 @@ def main():
         b = (base + [0, 0, 0])[:3]
         m = (marks + [0, 0, 0])[:3]
         w('  {0x%04X, {0x%04X, 0x%04X, 0x%04X}, {0x%04X, 0x%04X, 0x%04X}, %s},' %
-          (cp, b[0], b[1], b[2], m[0], m[1], m[2], 'true' if variant else 'false'))
+          (cp, b[0], b[1], b[2], m[0], m[1], m[2], variant))
     w('};')
     w('const std::size_t kDecompositionCount = %d;' % len(decs))
     w('')

@@ -23,10 +23,10 @@ std::u16string W(const char* utf8) {
 
 // Strictly ascending under the case-sensitive order.
 const std::vector<const char*> kAscending = {
-    "",        " ",      "!",      "-",      "0",   "1",      "9",   "a",      "A",      "\u00E0",
-    "\u00C0",  "\u00E1", "\u00C1", "\u00E4", "ab",  "Ab",     "Ann", "b",      "B",      "bob",
-    "c",       "\u00E7", "Cid",    "d",      "Dee", "e",      "E",   "\u00E9", "\u00C9", "ea",
-    "\u00E9a", "eb",     "ez",     "f",      "ss",  "\u00DF", "st",  "z",      "Z",      "\u00FE"};
+    "",        " ",      "!",      "-",      "0",      "1",      "\u00BD", "2",  "\u00B2", "9",      "a",
+    "A",       "\u00E0", "\u00C0", "\u00E1", "\u00C1", "\u00E4", "ab",     "Ab", "Ann",    "b",      "B",
+    "bob",     "c",      "\u00E7", "Cid",    "d",      "Dee",    "e",      "E",  "\u00E9", "\u00C9", "ea",
+    "\u00E9a", "eb",     "ez",     "f",      "ss",     "\u00DF", "st",     "z",  "Z",      "\u00FE"};
 
 TEST(CollationTest, OrdersByBaseLetterThenAccentThenCase) {
   for (std::size_t i = 0; i < kAscending.size(); ++i) {
@@ -51,7 +51,8 @@ TEST(CollationTest, IgnoreCaseEquatesCaseOnlyNeverAccents) {
                {"Ann", "bob", -1},
                {"bob", "ANN", 1},
                {"\u00FF", "\u0178", 0},
-               {"stra\u00DFe", "STRASSE", 0},
+               {"stra\u00DFe", "STRASSE", 1},
+               {"\u00B2", "2", 1},
                {"a", "AB", -1}};
   for (const auto& c : cases) {
     const int wide = CollateW(W(c.a), W(c.b), true);
