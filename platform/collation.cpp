@@ -135,20 +135,31 @@ class ElementReader {
   int m_pendingIndex = 0;
 };
 
-template <class Unit, class Key>
-int CompareLevel(const Tables& t, const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd, Key key) {
+// All three levels in one pass: while the primaries agree the two element
+// streams stay aligned, so the first accent and case differences seen on the
+// way are exactly what separate level passes would find.
+template <class Unit>
+int CompareElements(const Tables& t, const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd,
+                    bool ignoreCase) noexcept {
   ElementReader<Unit> ra(t, a, aEnd);
   ElementReader<Unit> rb(t, b, bEnd);
   Element ea{};
   Element eb{};
+  int accent = 0;
+  int letterCase = 0;
   for (;;) {
     const bool hasA = ra.Next(ea);
     const bool hasB = rb.Next(eb);
-    if (!hasA || !hasB) return hasA == hasB ? 0 : (hasA ? 1 : -1);
-    const auto ka = key(ea);
-    const auto kb = key(eb);
-    if (ka != kb) return ka < kb ? -1 : 1;
+    if (!hasA || !hasB) {
+      if (hasA != hasB) return hasA ? 1 : -1;
+      break;
+    }
+    if (ea.primary != eb.primary) return ea.primary < eb.primary ? -1 : 1;
+    if (accent == 0 && ea.secondary != eb.secondary) accent = ea.secondary < eb.secondary ? -1 : 1;
+    if (letterCase == 0 && ea.tertiary != eb.tertiary) letterCase = ea.tertiary < eb.tertiary ? -1 : 1;
   }
+  if (accent != 0) return accent;
+  return ignoreCase ? 0 : letterCase;
 }
 
 template <class Unit>
@@ -167,14 +178,7 @@ int CompareUnits(const Tables& t, const Unit* a, std::size_t na, const Unit* b, 
     };
     while (p > 0 && (combiningAt(a, na) || combiningAt(b, nb))) --p;
   }
-  const Unit* aBegin = a + p;
-  const Unit* bBegin = b + p;
-  if (int r = CompareLevel(t, aBegin, a + na, bBegin, b + nb, [](const Element& e) { return e.primary; }))
-    return r;
-  if (int r = CompareLevel(t, aBegin, a + na, bBegin, b + nb, [](const Element& e) { return e.secondary; }))
-    return r;
-  if (ignoreCase) return 0;
-  return CompareLevel(t, aBegin, a + na, bBegin, b + nb, [](const Element& e) { return e.tertiary; });
+  return CompareElements(t, a + p, a + na, b + p, b + nb, ignoreCase);
 }
 
 Tables::Tables() {

@@ -185,10 +185,10 @@ std::int32_t GetBaseTypeDataSize(std::uint8_t baseType, std::int32_t length) {
     case btString:
     case btBytes:
     case btVarBytes:
-      return length + 1;
+      return static_cast<std::int32_t>(static_cast<std::int64_t>(length) + 1);
     case btWideChar:
     case btWideString:
-      return (length + 1) * 2;
+      return static_cast<std::int32_t>((static_cast<std::int64_t>(length) + 1) * 2);
     case btShortint:
     case btByte:
       return 1;
