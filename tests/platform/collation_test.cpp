@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/unicode_tables.h"
 
 namespace platform {
 namespace {
@@ -188,6 +189,12 @@ TEST(CollationTest, CountedBuffersStopAtTheirTerminator) {
         << c.countA << " " << c.countB;
   EXPECT_EQ(CompareStringW(kNormIgnoreCase, u"ABx", 2, u"aby", 2), kCstrEqual);
   EXPECT_EQ(CompareStringW(0, u"ab", 50, u"ab\0zz", 50), kCstrEqual);
+}
+
+// Index order is stored in files: regenerating the tables from another Unicode
+// version changes the order of some characters and must be a deliberate step.
+TEST(CollationTest, TablesComeFromAFixedUnicodeVersion) {
+  EXPECT_STREQ(unicode::kUnicodeVersion, "14.0.0");
 }
 
 TEST(CollationTest, SingleCharacterEquality) {
