@@ -56,7 +56,9 @@ QDateTime ParseRRuleDateTime(const QString& text) {
 QString FormatRRuleDateTime(const QDateTime& value) {
   const QDate d = value.date();
   const QTime t = value.time();
-  return QString::number(d.year()) + IntToStrZeroPad(d.month(), 2) + IntToStrZeroPad(d.day(), 2) +
+  // Years below 1000 get leading zeros: without them the text would not read
+  // back at its fixed positions.
+  return IntToStrZeroPad(d.year(), 4) + IntToStrZeroPad(d.month(), 2) + IntToStrZeroPad(d.day(), 2) +
          QLatin1Char('T') + IntToStrZeroPad(t.hour(), 2) + IntToStrZeroPad(t.minute(), 2) +
          IntToStrZeroPad(t.second(), 2);
 }

@@ -35,7 +35,7 @@ TEST(RRuleDateTimeTest, BadDatesRaise) {
 
 TEST(RRuleDateTimeTest, FormatDropsMillisecondsAndPads) {
   EXPECT_EQ(FormatRRuleDateTime(QDateTime(QDate(2024, 3, 6), QTime(9, 5, 7, 999))), "20240306T090507");
-  EXPECT_EQ(FormatRRuleDateTime(QDateTime(QDate(987, 1, 2), QTime(0, 0))), "9870102T000000");
+  EXPECT_EQ(FormatRRuleDateTime(QDateTime(QDate(987, 1, 2), QTime(0, 0))), "09870102T000000");
 }
 
 TEST(RRuleDateTimeTest, SmallRoutines) {
