@@ -21,7 +21,9 @@ struct TDateItem {
 class TDateItems {
  public:
   TDateItem& Add() { return m_items.emplace_back(); }
-  TDateItem& Add(const QDateTime& start, const QDateTime& end) { return m_items.push_back({start, end}), m_items.back(); }
+  TDateItem& Add(const QDateTime& start, const QDateTime& end) {
+    return m_items.push_back({start, end}), m_items.back();
+  }
   const TDateItem& GetItem(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
   TDateItem& GetItem(int index) { return m_items.at(static_cast<std::size_t>(index)); }
   int Count() const { return static_cast<int>(m_items.size()); }

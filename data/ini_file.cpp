@@ -1,15 +1,18 @@
 #include "data/ini_file.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QStringDecoder>
 #include <cmath>
-#include <unistd.h>
 
 namespace zelvane {
 
 namespace {
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Windows-1252 for bytes 0x80-0x9F; the rest is Latin-1.
 constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -136,7 +139,9 @@ QStringList TIniFile::Keys(const QString& section) const {
   return keys;
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
+bool TIniFile::SectionExists(const QString& section) const {
+  return FindSection(section) != nullptr;
+}
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
   return ReadValue(section, key).has_value();
@@ -191,7 +196,9 @@ std::optional<double> TIniFile::TextToFloat(const QString& text) {
   return value;
 }
 
-QString TIniFile::FloatToText(double value) { return QString::number(value, 'g', 15); }
+QString TIniFile::FloatToText(double value) {
+  return QString::number(value, 'g', 15);
+}
 
 std::optional<int> TIniFile::ReadInteger(const QString& section, const QString& key) const {
   const auto value = ReadValue(section, key);
@@ -223,7 +230,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   }
   // After the last entry, so that blank lines closing the section stay last.
   auto insertAt = s->lines.end();
-  while (insertAt != s->lines.begin() && !(insertAt - 1)->isEntry && (insertAt - 1)->raw.trimmed().isEmpty()) {
+  while (insertAt != s->lines.begin() && !(insertAt - 1)->isEntry &&
+         (insertAt - 1)->raw.trimmed().isEmpty()) {
     --insertAt;
   }
   Line line;

@@ -48,7 +48,9 @@ void TKeyValue::SetDefaultValue(const QVariant& value) {
   if (Value.typeId() != m_defaultValue.typeId()) Value = m_defaultValue;
 }
 
-QString TKeyValue::DisplayName() const { return m_subKey.isEmpty() ? Name : m_subKey + QLatin1Char('\\') + Name; }
+QString TKeyValue::DisplayName() const {
+  return m_subKey.isEmpty() ? Name : m_subKey + QLatin1Char('\\') + Name;
+}
 
 TKeyValue& TKeyValues::Add() {
   int number = 1;
@@ -117,9 +119,11 @@ std::optional<int> VariantToInt(const QVariant& value) {
 std::optional<double> VariantToReal(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::QDateTime:
-      return value.toDateTime().isValid() ? std::optional(DateTimeToSerial(value.toDateTime())) : std::nullopt;
+      return value.toDateTime().isValid() ? std::optional(DateTimeToSerial(value.toDateTime()))
+                                          : std::nullopt;
     case QMetaType::QDate:
-      return value.toDate().isValid() ? std::optional(DateTimeToSerial(value.toDate().startOfDay())) : std::nullopt;
+      return value.toDate().isValid() ? std::optional(DateTimeToSerial(value.toDate().startOfDay()))
+                                      : std::nullopt;
     case QMetaType::QString:
       return TIniFile::TextToFloat(value.toString());
     default: {

@@ -7,7 +7,9 @@
 
 namespace zelvane::planrecurr {
 
-bool TIntList::Contains(int value) const { return IndexOf(value) >= 0; }
+bool TIntList::Contains(int value) const {
+  return IndexOf(value) >= 0;
+}
 
 int TIntList::IndexOf(int value) const {
   const auto it = std::find(m_items.begin(), m_items.end(), value);

@@ -14,7 +14,9 @@ constexpr int kSaturday = 7;
 // Far beyond any useful step, small enough that no sum below can overflow.
 constexpr int kMaxInterval = 10'000'000;
 
-Ms Checked(Ms t) { return t != wall::kNoTime && wall::InRange(t) ? t : wall::kNoTime; }
+Ms Checked(Ms t) {
+  return t != wall::kNoTime && wall::InRange(t) ? t : wall::kNoTime;
+}
 
 }  // namespace
 
@@ -128,12 +130,23 @@ wall::Ms TRecurrencyHandler::Step(std::uint8_t frequency, int interval, Ms x) {
 
   Ms r = x;
   switch (frequency) {
-    case kFreqHourly: r = x + n * wall::kMsPerHour; break;
-    case kFreqDaily: r = x + n * wall::kMsPerDay; break;
-    case kFreqWeekly: r = x + 7 * n * wall::kMsPerDay; break;
-    case kFreqMonthly: r = wall::AddMonths(x, n); break;
-    case kFreqYearly: r = wall::AddMonths(x, 12 * n); break;
-    default: break;
+    case kFreqHourly:
+      r = x + n * wall::kMsPerHour;
+      break;
+    case kFreqDaily:
+      r = x + n * wall::kMsPerDay;
+      break;
+    case kFreqWeekly:
+      r = x + 7 * n * wall::kMsPerDay;
+      break;
+    case kFreqMonthly:
+      r = wall::AddMonths(x, n);
+      break;
+    case kFreqYearly:
+      r = wall::AddMonths(x, 12 * n);
+      break;
+    default:
+      break;
   }
   r = Checked(r);
   if (r == wall::kNoTime) return kExhausted;
@@ -229,7 +242,8 @@ void TRecurrencyHandler::Generate() {
     while (x < until && x != wall::kNoTime) {
       x = Step(Frequency, Interval, x);
       // `last` is always the start of the last occurrence in Dates.
-      const bool admissible = x != wall::kNoTime && x != kExhausted && wall::DayStart(x) <= untilDay && x != last;
+      const bool admissible =
+          x != wall::kNoTime && x != kExhausted && wall::DayStart(x) <= untilDay && x != last;
       if (!keepGoing(x, admissible)) break;
     }
   }

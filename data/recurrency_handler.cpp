@@ -83,7 +83,8 @@ void TRecurrencyHandler::Parse() {
         Days.set(static_cast<std::size_t>(w));
         // An ordinal that does not fit the byte can never match a day.
         const int ordinal = v / 10;
-        DayWeekNumbers[static_cast<std::size_t>(w)] = static_cast<std::uint8_t>(ordinal > 255 ? 255 : ordinal);
+        DayWeekNumbers[static_cast<std::size_t>(w)] =
+            static_cast<std::uint8_t>(ordinal > 255 ? 255 : ordinal);
       }
     } else if (key == QLatin1String("BYHOUR")) {
       planrecurr::TIntList hours;

@@ -71,9 +71,9 @@ class TRecurrencyHandler {
   planrecurr::TIntList ByMonth;
   planrecurr::TIntList ByDay;
   planrecurr::TIntList ByHour;
-  std::bitset<8> Days;                        // bits 1..7 used
+  std::bitset<8> Days;                           // bits 1..7 used
   std::array<std::uint8_t, 8> DayWeekNumbers{};  // entries 1..7 used; 0 = every
-  QDateTime SpanLimit;                        // invalid: none
+  QDateTime SpanLimit;                           // invalid: none
 
   void Parse();
   void Generate();

@@ -68,6 +68,8 @@ int FindPos(const QString& sub, const QString& text, int& position) {
   return position;
 }
 
-int WeekdayOrdinalInMonth(const QDate& date) { return (date.day() - 1) / 7 + 1; }
+int WeekdayOrdinalInMonth(const QDate& date) {
+  return (date.day() - 1) / 7 + 1;
+}
 
 }  // namespace zelvane

@@ -24,7 +24,8 @@ void ReplaceOldColour(TRegistryCenter& store, const QString& name, int oldValue,
 
 }  // namespace
 
-void LoadSettingsAtStartup(TRegistryCenter& store, const QString& settingsFileName, const QString& exeFolder) {
+void LoadSettingsAtStartup(TRegistryCenter& store, const QString& settingsFileName,
+                           const QString& exeFolder) {
   const QString besideExe = QDir(exeFolder).filePath(QStringLiteral("Zelvane.ini"));
   if (QFile::exists(besideExe) && !SamePath(besideExe, settingsFileName)) {
     store.LoadWindowPosFromIniFile(besideExe);

@@ -79,7 +79,8 @@ void AddProgramSettings(TKeyValues& values) {
   values.Add(QStringLiteral("CalView"), QStringLiteral("\\ScheduledTasks"), QVariant(int{1}));
   values.Add(QStringLiteral("ShowWeekNumbers"), QStringLiteral("\\ScheduledTasks"), QVariant(true));
   values.Add(QStringLiteral("UseForTaskNotes"), QStringLiteral("\\QuickNotes"), QVariant(true));
-  values.Add(QStringLiteral("NotesFontFace"), QStringLiteral("\\QuickNotes"), QVariant(QStringLiteral("Tahoma")));
+  values.Add(QStringLiteral("NotesFontFace"), QStringLiteral("\\QuickNotes"),
+             QVariant(QStringLiteral("Tahoma")));
   values.Add(QStringLiteral("NotesFontSize"), QStringLiteral("\\QuickNotes"), QVariant(int{8}));
   values.Add(QStringLiteral("NotesFontStyle"), QStringLiteral("\\QuickNotes"), QVariant(int{0}));
   values.Add(QStringLiteral("NotesFontCharset"), QStringLiteral("\\QuickNotes"), QVariant(int{0}));
@@ -98,7 +99,8 @@ void AddProgramSettings(TKeyValues& values) {
   values.Add(QStringLiteral("QuickNewNoteShortcut"), QStringLiteral("\\Tarnwick"), QVariant(int{24654}));
   values.Add(QStringLiteral("ShowTipOfTheDay"), QStringLiteral("\\Tips"), QVariant(true));
   values.Add(QStringLiteral("NextTipIndex"), QStringLiteral("\\Tips"), QVariant(int{0}));
-  values.Add(QStringLiteral("WeekBackgroundColor"), QStringLiteral("\\ScheduledTasks"), QVariant(int{14811135}));
+  values.Add(QStringLiteral("WeekBackgroundColor"), QStringLiteral("\\ScheduledTasks"),
+             QVariant(int{14811135}));
   values.Add(QStringLiteral("UsePassword"), QStringLiteral("\\Security"), QVariant(int{0}));
   values.Add(QStringLiteral("Password"), QStringLiteral("\\Security"), QVariant(QString()));
   values.Add(QStringLiteral("Autominimize"), QStringLiteral("\\Security"), QVariant(false));
@@ -121,7 +123,8 @@ void AddProgramSettings(TKeyValues& values) {
   values.Add(QStringLiteral("TaskDialogTop"), QStringLiteral("\\Unsorted"), QVariant(int{0}));
   values.Add(QStringLiteral("AutoCheck"), QStringLiteral("\\General"), QVariant(true));
   values.Add(QStringLiteral("LastAutoCheck"), QStringLiteral("\\Unsorted"), QVariant(0.0));
-  values.Add(QStringLiteral("Projects"), QStringLiteral("\\Unsorted"), QVariant(QStringLiteral("Private;Work")));
+  values.Add(QStringLiteral("Projects"), QStringLiteral("\\Unsorted"),
+             QVariant(QStringLiteral("Private;Work")));
   values.Add(QStringLiteral("Assignees"), QStringLiteral("\\Unsorted"), QVariant(QString()));
   values.Add(QStringLiteral("ShowFilterPane"), QStringLiteral("\\Tasks"), QVariant(true));
   values.Add(QStringLiteral("ApplyFilterToSchedule"), QStringLiteral("\\Tasks"), QVariant(true));
@@ -176,10 +179,14 @@ void AddProgramSettings(TKeyValues& values) {
   values.Add(QStringLiteral("ContactDialogTop"), QStringLiteral("\\Unsorted"), QVariant(int{0}));
   values.Add(QStringLiteral("ContactDialogWidth"), QStringLiteral("\\Unsorted"), QVariant(int{0}));
   values.Add(QStringLiteral("ContactDialogHeight"), QStringLiteral("\\Unsorted"), QVariant(int{0}));
-  values.Add(QStringLiteral("UserField1"), QStringLiteral("\\Contacts"), QVariant(QStringLiteral("User Field 1")));
-  values.Add(QStringLiteral("UserField2"), QStringLiteral("\\Contacts"), QVariant(QStringLiteral("User Field 2")));
-  values.Add(QStringLiteral("UserField3"), QStringLiteral("\\Contacts"), QVariant(QStringLiteral("User Field 3")));
-  values.Add(QStringLiteral("UserField4"), QStringLiteral("\\Contacts"), QVariant(QStringLiteral("User Field 4")));
+  values.Add(QStringLiteral("UserField1"), QStringLiteral("\\Contacts"),
+             QVariant(QStringLiteral("User Field 1")));
+  values.Add(QStringLiteral("UserField2"), QStringLiteral("\\Contacts"),
+             QVariant(QStringLiteral("User Field 2")));
+  values.Add(QStringLiteral("UserField3"), QStringLiteral("\\Contacts"),
+             QVariant(QStringLiteral("User Field 3")));
+  values.Add(QStringLiteral("UserField4"), QStringLiteral("\\Contacts"),
+             QVariant(QStringLiteral("User Field 4")));
   values.Add(QStringLiteral("TopLeftContent"), QStringLiteral("\\Unsorted"), QVariant(int{1}));
   values.Add(QStringLiteral("TopRightContent"), QStringLiteral("\\Unsorted"), QVariant(int{2}));
   values.Add(QStringLiteral("BottomLeftContent"), QStringLiteral("\\Unsorted"), QVariant(int{3}));

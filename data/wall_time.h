@@ -35,15 +35,27 @@ inline constexpr Ms kMaxJulianDay = 5373484;
 inline constexpr Ms kMinTime = kMinJulianDay * kMsPerDay;
 inline constexpr Ms kMaxTime = (kMaxJulianDay + 1) * kMsPerDay - 1;
 
-inline bool InRange(Ms t) { return t >= kMinTime && t <= kMaxTime; }
+inline bool InRange(Ms t) {
+  return t >= kMinTime && t <= kMaxTime;
+}
 
-inline Ms DayStart(Ms t) { return t - ((t % kMsPerDay) + kMsPerDay) % kMsPerDay; }
-inline Ms TimeOfDay(Ms t) { return t - DayStart(t); }
-inline QDate DateOf(Ms t) { return QDate::fromJulianDay(DayStart(t) / kMsPerDay); }
-inline Ms FromDate(const QDate& d) { return static_cast<Ms>(d.toJulianDay()) * kMsPerDay; }
+inline Ms DayStart(Ms t) {
+  return t - ((t % kMsPerDay) + kMsPerDay) % kMsPerDay;
+}
+inline Ms TimeOfDay(Ms t) {
+  return t - DayStart(t);
+}
+inline QDate DateOf(Ms t) {
+  return QDate::fromJulianDay(DayStart(t) / kMsPerDay);
+}
+inline Ms FromDate(const QDate& d) {
+  return static_cast<Ms>(d.toJulianDay()) * kMsPerDay;
+}
 
 // 1 Sunday .. 7 Saturday.
-inline int WeekdayOf(Ms t) { return DateOf(t).dayOfWeek() % 7 + 1; }
+inline int WeekdayOf(Ms t) {
+  return DateOf(t).dayOfWeek() % 7 + 1;
+}
 
 inline Ms FromQDateTime(const QDateTime& value) {
   if (!value.isValid()) return kNoTime;

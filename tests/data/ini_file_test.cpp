@@ -11,7 +11,8 @@ namespace {
 TEST(IniFileTest, KeepsBackslashSectionsOtherLinesAndOrder) {
   TIniFile ini;
   ini.LoadFromText(
-      "; written by hand\r\n[\\General]\r\nConfirmExit=0\r\n\r\n[Other Program]\r\nkey = some value \r\n# note\r\n");
+      "; written by hand\r\n[\\General]\r\nConfirmExit=0\r\n\r\n[Other Program]\r\nkey = some value \r\n# "
+      "note\r\n");
   EXPECT_EQ(ini.Sections(), (QStringList{"\\General", "Other Program"}));
   EXPECT_EQ(ini.ReadBool("\\general", "confirmexit"), false);
   EXPECT_EQ(ini.ReadValue("Other Program", "KEY"), "some value");
@@ -44,15 +45,15 @@ TEST_P(IniNumberTest, ReadsNumberTexts) {
   EXPECT_EQ(TIniFile::TextToFloat(GetParam().text), GetParam().real) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, IniNumberTest,
-                         ::testing::Values(NumberCase{"15", 15, 15.0}, NumberCase{" -3 ", -3, -3.0},
-                                           NumberCase{"$1F", 31, std::nullopt}, NumberCase{"0x10", 16, std::nullopt},
-                                           NumberCase{"$FFFFFFFF", -1, std::nullopt},
-                                           NumberCase{"2,5", std::nullopt, 2.5}, NumberCase{"1.25", std::nullopt, 1.25},
-                                           NumberCase{"", std::nullopt, std::nullopt},
-                                           NumberCase{"abc", std::nullopt, std::nullopt},
-                                           NumberCase{"99999999999", std::nullopt, 99999999999.0},
-                                           NumberCase{"nan", std::nullopt, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IniNumberTest,
+    ::testing::Values(NumberCase{"15", 15, 15.0}, NumberCase{" -3 ", -3, -3.0},
+                      NumberCase{"$1F", 31, std::nullopt}, NumberCase{"0x10", 16, std::nullopt},
+                      NumberCase{"$FFFFFFFF", -1, std::nullopt}, NumberCase{"2,5", std::nullopt, 2.5},
+                      NumberCase{"1.25", std::nullopt, 1.25}, NumberCase{"", std::nullopt, std::nullopt},
+                      NumberCase{"abc", std::nullopt, std::nullopt},
+                      NumberCase{"99999999999", std::nullopt, 99999999999.0},
+                      NumberCase{"nan", std::nullopt, std::nullopt}));
 
 TEST(IniFileTest, FilesAreUtf8AndOldFilesWindows1252) {
   QTemporaryDir dir;
@@ -62,7 +63,8 @@ TEST(IniFileTest, FilesAreUtf8AndOldFilesWindows1252) {
   ASSERT_TRUE(ini.SaveToFile(utf8Name));
   QFile raw(utf8Name);
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-  EXPECT_EQ(raw.readAll(), QByteArray("[\\Contacts]\nUserField1=\xC4\x8C\xC3\xADsla \xE2\x82\xAC \xE4\xB8\xAD\n"));
+  EXPECT_EQ(raw.readAll(),
+            QByteArray("[\\Contacts]\nUserField1=\xC4\x8C\xC3\xADsla \xE2\x82\xAC \xE4\xB8\xAD\n"));
   TIniFile back;
   ASSERT_TRUE(back.LoadFromFile(utf8Name));
   EXPECT_EQ(back.ReadValue("\\Contacts", "UserField1"), QString::fromUtf8("Čísla € 中"));

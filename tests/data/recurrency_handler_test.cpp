@@ -9,7 +9,9 @@
 namespace zelvane {
 namespace {
 
-QDateTime At(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm"); }
+QDateTime At(const char* text) {
+  return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm");
+}
 
 QStringList Starts(const TRecurrencyHandler& handler) {
   QStringList out;
@@ -168,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2024-03-05 09:00", "2024-03-07 09:00", "2024-03-08 09:00"}},
         // A timed range removes only what lies wholly inside it.
         ExpandCase{"ExcludedTimedRanges",
-                   "RRULE:FREQ=DAILY;COUNT=4#EXDATES:20240306T083000/20240306T100000,20240307T093000/20240307T120000",
+                   "RRULE:FREQ=DAILY;COUNT=4#EXDATES:20240306T083000/20240306T100000,20240307T093000/"
+                   "20240307T120000",
                    "2024-03-05 09:00",
                    "2024-03-05 10:00",
                    "",
@@ -229,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"BackwardHours", "RRULE:FREQ=DAILY;COUNT=50;BYHOUR=23,1", -1},
                       EndingCase{"HugeInterval", "RRULE:FREQ=WEEKLY;INTERVAL=2000000000;BYDAY=SA", -1},
                       EndingCase{"HugeYearlyInterval", "RRULE:FREQ=YEARLY;INTERVAL=2000000000", 1},
-                      EndingCase{"ThirtyFirstIntoShortListedMonth", "RRULE:FREQ=MONTHLY;COUNT=10;BYMONTH=1,2", -1}),
+                      EndingCase{"ThirtyFirstIntoShortListedMonth", "RRULE:FREQ=MONTHLY;COUNT=10;BYMONTH=1,2",
+                                 -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecurrencyHandlerTest, LongHourlyWindowStopsAtTheOccurrenceLimit) {
@@ -254,10 +258,10 @@ TEST(RecurrencyHandlerTest, DailyHundredYearsByDefault) {
 }
 
 TEST(RecurrencyHandlerTest, MalformedTextsRaiseConversionErrors) {
-  for (const char* rule : {"RRULE:FREQ=DAILY;BYDAY=XX", "RRULE:FREQ=DAILY;BYDAY=MO,,TU", "RRULE:FREQ=DAILY;BYHOUR=25",
-                           "RRULE:FREQ=DAILY;BYMONTH=13", "RRULE:FREQ=DAILY;BYMONTH=a",
-                           "RRULE:FREQ=DAILY;UNTIL=20241301T000000", "RRULE:FREQ=DAILY;UNTIL=2024",
-                           "RRULE:FREQ=DAILY#EXDATES:20240230T000000/20240301T000000"}) {
+  for (const char* rule :
+       {"RRULE:FREQ=DAILY;BYDAY=XX", "RRULE:FREQ=DAILY;BYDAY=MO,,TU", "RRULE:FREQ=DAILY;BYHOUR=25",
+        "RRULE:FREQ=DAILY;BYMONTH=13", "RRULE:FREQ=DAILY;BYMONTH=a", "RRULE:FREQ=DAILY;UNTIL=20241301T000000",
+        "RRULE:FREQ=DAILY;UNTIL=2024", "RRULE:FREQ=DAILY#EXDATES:20240230T000000/20240301T000000"}) {
     TRecurrencyHandler handler;
     handler.Rule = rule;
     handler.StartTime = At("2024-01-01 09:00");
@@ -268,7 +272,8 @@ TEST(RecurrencyHandlerTest, MalformedTextsRaiseConversionErrors) {
 
 TEST(RecurrencyHandlerTest, ParseReadsFields) {
   TRecurrencyHandler handler;
-  handler.Rule = "RRULE:FREQ=MONTHLY;COUNT=7;UNTIL=20250102T030405;INTERVAL=2;BYMONTH=3,9;BYDAY=2MO,FR;X-KEY=1";
+  handler.Rule =
+      "RRULE:FREQ=MONTHLY;COUNT=7;UNTIL=20250102T030405;INTERVAL=2;BYMONTH=3,9;BYDAY=2MO,FR;X-KEY=1";
   handler.Parse();
   EXPECT_EQ(handler.Frequency, kFreqMonthly);
   EXPECT_EQ(handler.Count, 7);

@@ -241,7 +241,8 @@ TEST(SettingsStartupTest, MovesTheFileBesideTheExecutableOnce) {
   EXPECT_FALSE(QFile::exists(exeFolder + "/Zelvane.ini"));
   ASSERT_TRUE(QFile::exists(settings));
 
-  WriteFile(settings, "[\\ScheduledTasks]\nWorkColor=8454143\nNonworkColor=39835\n[\\Scheduled]\nTimeResolution=5\n");
+  WriteFile(settings,
+            "[\\ScheduledTasks]\nWorkColor=8454143\nNonworkColor=39835\n[\\Scheduled]\nTimeResolution=5\n");
   TRegistryCenter next;
   LoadSettingsAtStartup(next, settings, exeFolder);
   EXPECT_EQ(next.Values().GetInt("TimeResolution"), 5);

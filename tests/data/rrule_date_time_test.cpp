@@ -19,12 +19,13 @@ TEST_P(RRuleDateTimeTest, ReadsFixedPositions) {
   EXPECT_EQ(ParseRRuleDateTime(QString::fromLatin1(GetParam().text)), GetParam().expected) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, RRuleDateTimeTest,
-                         ::testing::Values(DateTimeCase{"20240306T093015", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
-                                           DateTimeCase{"20240306T093015Z", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
-                                           DateTimeCase{"20240306X093015;", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
-                                           DateTimeCase{"20240306", {QDate(2024, 3, 6), QTime(0, 0)}},
-                                           DateTimeCase{"20240306T09", {QDate(2024, 3, 6), QTime(9, 0)}}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RRuleDateTimeTest,
+    ::testing::Values(DateTimeCase{"20240306T093015", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
+                      DateTimeCase{"20240306T093015Z", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
+                      DateTimeCase{"20240306X093015;", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
+                      DateTimeCase{"20240306", {QDate(2024, 3, 6), QTime(0, 0)}},
+                      DateTimeCase{"20240306T09", {QDate(2024, 3, 6), QTime(9, 0)}}));
 
 TEST(RRuleDateTimeTest, BadDatesRaise) {
   for (const char* text : {"", "2024", "202403", "20241301T000000", "20240230T000000", "00000101T000000",
