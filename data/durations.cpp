@@ -65,8 +65,10 @@ QString FormatTwoDurations(int a, int b) {
 int ParseDuration(const QString& text) {
   const QChar separator = UserFormats().DecimalSeparator;
   qsizetype end = 0;
-  while (end < text.size() && (text[end].isDigit() && text[end].unicode() < 128 ||
-                               text[end] == QLatin1Char(' ') || text[end] == separator)) {
+  auto isNumberChar = [&](QChar c) {
+    return (c.isDigit() && c.unicode() < 128) || c == QLatin1Char(' ') || c == separator;
+  };
+  while (end < text.size() && isNumberChar(text[end])) {
     ++end;
   }
   QString number = text.left(end).trimmed();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "data/globals.h"
 #include "data/user_formats.h"
 
@@ -44,6 +46,10 @@ struct WeekCase {
   QDate date;
   QDate first;
 };
+
+void PrintTo(const WeekCase& c, std::ostream* os) {
+  *os << c.startingDay << " " << c.date.toString(Qt::ISODate).toStdString();
+}
 
 class WeekBoundsTest : public ::testing::TestWithParam<WeekCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "data/data_texts.h"
 #include "data/user_formats.h"
 
@@ -27,6 +29,10 @@ struct FormatCase {
   const char* longText;
   const char* shortText;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << c.minutes;
+}
 
 class FormatDurationTest : public WithFormats, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -57,6 +63,10 @@ struct ParseCase {
   const char* text;
   int minutes;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class ParseDurationTest : public WithFormats, public ::testing::WithParamInterface<ParseCase> {};
 

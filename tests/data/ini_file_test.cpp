@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 
 namespace zelvane {
 namespace {
@@ -37,6 +38,10 @@ struct NumberCase {
   std::optional<int> integer;
   std::optional<double> real;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class IniNumberTest : public ::testing::TestWithParam<NumberCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <ostream>
 
 #include "platform/exception.h"
 
@@ -27,6 +28,10 @@ struct ExpandCase {
   const char* spanLimit;  // "" for none
   QStringList expected;   // starts
 };
+
+void PrintTo(const ExpandCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ExpandTest : public ::testing::TestWithParam<ExpandCase> {};
 
@@ -197,6 +202,10 @@ struct EndingCase {
   const char* rule;
   int expectedCount;  // -1: only "returns, bounded"
 };
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EndingTest : public ::testing::TestWithParam<EndingCase> {};
 

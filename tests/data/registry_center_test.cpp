@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "data/ini_file.h"
 #include "data/settings_startup.h"
@@ -39,6 +40,10 @@ struct DefaultCase {
   TValueKind kind;
   QVariant value;
 };
+
+void PrintTo(const DefaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SettingDefaultTest : public ::testing::TestWithParam<DefaultCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "data/recurrence_int_list.h"
 #include "platform/exception.h"
 
@@ -12,6 +14,10 @@ struct DateTimeCase {
   const char* text;
   QDateTime expected;
 };
+
+void PrintTo(const DateTimeCase& c, std::ostream* os) {
+  *os << c.text;
+}
 
 class RRuleDateTimeTest : public ::testing::TestWithParam<DateTimeCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace zelvane {
 namespace {
 
@@ -12,6 +14,10 @@ struct FieldsCase {
   QStringList fields;
   int count;
 };
+
+void PrintTo(const FieldsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ExtractWideFieldsTest : public ::testing::TestWithParam<FieldsCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "data/autocomplete.h"
 
 namespace zelvane {
@@ -16,6 +18,10 @@ struct FindCase {
   int selLength;
   int expectedStart;  // -1: not found
 };
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WideFindTest : public ::testing::TestWithParam<FindCase> {};
 
@@ -64,6 +70,10 @@ struct CompleteCase {
   int resultStart;
   int resultLength;
 };
+
+void PrintTo(const CompleteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AutocompleteTest : public ::testing::TestWithParam<CompleteCase> {};
 
