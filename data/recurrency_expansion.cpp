@@ -180,11 +180,13 @@ wall::Ms TRecurrencyHandler::FirstMatchInMonth(Ms from) const {
 }
 
 void TRecurrencyHandler::AddOccurrence(Ms start, Ms length) {
-  Dates.Add(wall::ToQDateTime(start, m_spec), wall::ToQDateTime(start + length, m_spec));
+  Dates.AddRange(start, start + length);
 }
 
 void TRecurrencyHandler::Generate() {
   Index = 0;
+  m_spec = StartTime.isValid() ? StartTime.timeSpec() : Qt::LocalTime;
+  Dates.SetTimeSpec(m_spec);
   Dates.Clear();
   ExDates.Clear();
   Dates.Add(StartTime, EndTime);
@@ -192,7 +194,6 @@ void TRecurrencyHandler::Generate() {
 
   Days.reset();
   for (std::size_t w = 1; w <= 7; ++w) Days.set(w);
-  m_spec = StartTime.isValid() ? StartTime.timeSpec() : Qt::LocalTime;
   const Ms start = wall::FromQDateTime(StartTime);
   const Ms end = wall::FromQDateTime(EndTime);
   Parse();
@@ -251,24 +252,19 @@ void TRecurrencyHandler::Generate() {
 }
 
 void TRecurrencyHandler::RemoveExcluded() {
-  for (const TDateItem& e : ExDates.Items()) {
-    const Ms exStart = wall::FromQDateTime(e.StartDate);
-    const Ms exEnd = wall::FromQDateTime(e.EndDate);
+  for (const TDateItems::Range& e : ExDates.Ranges()) {
+    const auto [exStart, exEnd] = e;
     if (exStart == wall::kNoTime || exEnd == wall::kNoTime) continue;
     const bool datesOnly = wall::TimeOfDay(exStart) == 0 && wall::TimeOfDay(exEnd) == 0;
-    auto& items = Dates.Items();
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const TDateItem& o) {
-                                 Ms oStart = wall::FromQDateTime(o.StartDate);
-                                 Ms oEnd = wall::FromQDateTime(o.EndDate);
-                                 if (oStart == wall::kNoTime || oEnd == wall::kNoTime) return false;
-                                 if (datesOnly) {
-                                   oStart = wall::DayStart(oStart);
-                                   oEnd = wall::DayStart(oEnd);
-                                 }
-                                 return exStart <= oStart && exEnd >= oEnd;
-                               }),
-                items.end());
+    std::erase_if(Dates.Ranges(), [&](const TDateItems::Range& o) {
+      auto [oStart, oEnd] = o;
+      if (oStart == wall::kNoTime || oEnd == wall::kNoTime) return false;
+      if (datesOnly) {
+        oStart = wall::DayStart(oStart);
+        oEnd = wall::DayStart(oEnd);
+      }
+      return exStart <= oStart && exEnd >= oEnd;
+    });
   }
 }
 

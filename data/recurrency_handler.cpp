@@ -141,7 +141,8 @@ void TRecurrencyHandler::Compose(QString& text) const {
   }
   if (!ExDates.IsEmpty()) {
     QStringList ranges;
-    for (const TDateItem& e : ExDates.Items()) {
+    for (int i = 0; i < ExDates.Count(); ++i) {
+      const TDateItem e = ExDates.GetItem(i);
       ranges << FormatRRuleDateTime(e.StartDate) + QLatin1Char('/') + FormatRRuleDateTime(e.EndDate);
     }
     text += QStringLiteral("#EXDATES:") + ranges.join(QLatin1Char(','));
@@ -167,8 +168,9 @@ void TRecurrencyHandler::SetDayWeekNumber(int weekday, std::uint8_t ordinal) {
 bool TRecurrencyHandler::GetNextOccurrence(QDateTime& start, QDateTime& end) {
   const bool found = Index >= 0 && Index < Dates.Count();
   if (found) {
-    start = Dates.GetItem(Index).StartDate;
-    end = Dates.GetItem(Index).EndDate;
+    const TDateItem item = Dates.GetItem(Index);
+    start = item.StartDate;
+    end = item.EndDate;
   }
   ++Index;
   return found;

@@ -16,7 +16,9 @@ QDateTime At(const char* text) {
 
 QStringList Starts(const TRecurrencyHandler& handler) {
   QStringList out;
-  for (const TDateItem& item : handler.Dates.Items()) out << item.StartDate.toString("yyyy-MM-dd hh:mm");
+  for (int i = 0; i < handler.Dates.Count(); ++i) {
+    out << handler.Dates.GetItem(i).StartDate.toString("yyyy-MM-dd hh:mm");
+  }
   return out;
 }
 
@@ -45,7 +47,10 @@ TEST_P(ExpandTest, GivesTheListedStarts) {
   handler.Generate();
   EXPECT_EQ(Starts(handler), c.expected) << c.rule;
   const qint64 length = handler.StartTime.secsTo(handler.EndTime);
-  for (const TDateItem& item : handler.Dates.Items()) EXPECT_EQ(item.StartDate.secsTo(item.EndDate), length);
+  for (int i = 0; i < handler.Dates.Count(); ++i) {
+    const TDateItem item = handler.Dates.GetItem(i);
+    EXPECT_EQ(item.StartDate.secsTo(item.EndDate), length);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,6 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "2024-03-05 10:00",
                    "",
                    {"2024-03-06 09:00"}},
+        ExpandCase{"YearlyListedMonths",
+                   "RRULE:FREQ=YEARLY;COUNT=4;BYMONTH=3,9",
+                   "2024-03-15 09:00",
+                   "2024-03-15 10:00",
+                   "",
+                   {"2024-03-15 09:00", "2024-09-15 09:00", "2025-03-15 09:00"}},
+        // The 31st carried into a listed month without one gives 0, which ends
+        // the series.
+        ExpandCase{"ListedMonthsFrom31st",
+                   "RRULE:FREQ=MONTHLY;COUNT=10;BYMONTH=1,2",
+                   "2024-01-31 09:00",
+                   "2024-01-31 10:00",
+                   "",
+                   {"2024-01-31 09:00"}},
         ExpandCase{"BadIntervalReadsAsOne",
                    "RRULE:FREQ=DAILY;COUNT=3;INTERVAL=x",
                    "2024-03-05 09:00",
@@ -335,6 +354,20 @@ TEST(RecurrencyHandlerTest, ExcludingOneOccurrenceRoundTrips) {
   EXPECT_EQ(handler.Rule, "RRULE:FREQ=WEEKLY;COUNT=3#EXDATES:20240108T090000/20240108T100000");
   handler.Generate();
   EXPECT_EQ(Starts(handler), (QStringList{"2024-01-01 09:00", "2024-01-15 09:00"}));
+}
+
+TEST(RecurrencyHandlerTest, OccurrencesKeepTheStartTimeSpec) {
+  TRecurrencyHandler handler;
+  handler.Rule = "RRULE:FREQ=DAILY;COUNT=2";
+  handler.StartTime = QDateTime(QDate(2024, 3, 30), QTime(2, 30), Qt::UTC);
+  handler.EndTime = handler.StartTime.addSecs(1800);
+  handler.Generate();
+  ASSERT_EQ(handler.Dates.Count(), 2);
+  EXPECT_EQ(handler.Dates.GetItem(1).StartDate, QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC));
+  EXPECT_EQ(handler.Dates.GetItem(1).StartDate.timeSpec(), Qt::UTC);
+  handler.Rule.clear();
+  handler.Generate();
+  EXPECT_EQ(handler.Dates.GetItem(0).StartDate.timeSpec(), Qt::UTC);
 }
 
 TEST(RecurrencyHandlerTest, NextOccurrenceWalksDatesOnce) {
