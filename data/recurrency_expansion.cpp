@@ -253,7 +253,8 @@ void TRecurrencyHandler::Generate() {
 
 void TRecurrencyHandler::RemoveExcluded() {
   for (const TDateItems::Range& e : ExDates.Ranges()) {
-    const auto [exStart, exEnd] = e;
+    const Ms exStart = e.first;
+    const Ms exEnd = e.second;
     if (exStart == wall::kNoTime || exEnd == wall::kNoTime) continue;
     const bool datesOnly = wall::TimeOfDay(exStart) == 0 && wall::TimeOfDay(exEnd) == 0;
     std::erase_if(Dates.Ranges(), [&](const TDateItems::Range& o) {
