@@ -252,21 +252,45 @@ void TRecurrencyHandler::Generate() {
 }
 
 void TRecurrencyHandler::RemoveExcluded() {
+  auto& dates = Dates.Ranges();
+  if (ExDates.IsEmpty() || dates.empty()) return;
+  // Occurrences start in ascending order and, with a length of 0 or more, an
+  // excluded range can only remove those starting from its start to one day
+  // past its end: each range looks at that stretch alone.
+  const bool ordered = std::all_of(dates.begin(), dates.end(), [](const TDateItems::Range& o) {
+    return o.first == wall::kNoTime || o.second == wall::kNoTime || o.second >= o.first;
+  });
+  std::vector<bool> removed(dates.size(), false);
   for (const TDateItems::Range& e : ExDates.Ranges()) {
     const Ms exStart = e.first;
     const Ms exEnd = e.second;
     if (exStart == wall::kNoTime || exEnd == wall::kNoTime) continue;
     const bool datesOnly = wall::TimeOfDay(exStart) == 0 && wall::TimeOfDay(exEnd) == 0;
-    std::erase_if(Dates.Ranges(), [&](const TDateItems::Range& o) {
-      auto [oStart, oEnd] = o;
-      if (oStart == wall::kNoTime || oEnd == wall::kNoTime) return false;
+    auto byStart = [](const TDateItems::Range& o, Ms value) { return o.first < value; };
+    std::size_t from = 0;
+    std::size_t to = dates.size();
+    if (ordered && exEnd <= wall::kMaxTime) {
+      from = static_cast<std::size_t>(std::lower_bound(dates.begin(), dates.end(), exStart, byStart) -
+                                      dates.begin());
+      to = static_cast<std::size_t>(
+          std::lower_bound(dates.begin(), dates.end(), exEnd + wall::kMsPerDay, byStart) - dates.begin());
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      Ms oStart = dates[i].first;
+      Ms oEnd = dates[i].second;
+      if (oStart == wall::kNoTime || oEnd == wall::kNoTime) continue;
       if (datesOnly) {
         oStart = wall::DayStart(oStart);
         oEnd = wall::DayStart(oEnd);
       }
-      return exStart <= oStart && exEnd >= oEnd;
-    });
+      if (exStart <= oStart && exEnd >= oEnd) removed[i] = true;
+    }
   }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    if (!removed[i]) dates[kept++] = dates[i];
+  }
+  dates.resize(kept);
 }
 
 }  // namespace zelvane

@@ -52,10 +52,10 @@ void TRecurrencyHandler::Parse() {
   if (hash >= 0) work = work.left(hash) + QLatin1Char(';');
   if (work.contains(QLatin1String("RRULE:"))) work.remove(0, 6);
 
-  qsizetype semicolon;
-  while ((semicolon = work.indexOf(QLatin1Char(';'))) >= 0) {
-    const QString part = work.left(semicolon);
-    work.remove(0, semicolon + 1);
+  // The parts before each ";" in turn (the text always ends with one).
+  QStringList parts = work.split(QLatin1Char(';'));
+  parts.removeLast();
+  for (const QString& part : parts) {
     const qsizetype eq = part.indexOf(QLatin1Char('='));
     const QString key = eq < 0 ? QString() : part.left(eq);
     if (key == QLatin1String("FREQ")) {

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 #include <ostream>
+#include <random>
 
+#include "data/rrule_date_time.h"
 #include "platform/exception.h"
 
 namespace zelvane {
@@ -354,6 +356,58 @@ TEST(RecurrencyHandlerTest, ExcludingOneOccurrenceRoundTrips) {
   EXPECT_EQ(handler.Rule, "RRULE:FREQ=WEEKLY;COUNT=3#EXDATES:20240108T090000/20240108T100000");
   handler.Generate();
   EXPECT_EQ(Starts(handler), (QStringList{"2024-01-01 09:00", "2024-01-15 09:00"}));
+}
+
+TEST(RecurrencyHandlerTest, ExclusionsAgainstAModel) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 40; ++round) {
+    const bool hourly = round % 2 == 1;
+    const QString rule = hourly ? "RRULE:FREQ=HOURLY;INTERVAL=5;COUNT=300" : "RRULE:FREQ=DAILY;COUNT=300";
+    TRecurrencyHandler base;
+    base.Rule = rule;
+    base.StartTime = At("2024-01-01 09:30");
+    base.EndTime = base.StartTime.addSecs(static_cast<int>(random() % 4) * 3600);
+    base.Generate();
+    std::vector<TDateItem> model;
+    for (int i = 0; i < base.Dates.Count(); ++i) model.push_back(base.Dates.GetItem(i));
+
+    QStringList ranges;
+    for (int e = 0; e < 6; ++e) {
+      QDateTime from = base.StartTime.addSecs(static_cast<qint64>(random() % (300 * 86400)));
+      QDateTime to = from.addSecs(static_cast<qint64>(random() % (3 * 86400)));
+      if (random() % 2) {
+        from = from.date().startOfDay();
+        to = to.date().startOfDay();
+      }
+      ranges << FormatRRuleDateTime(from) + "/" + FormatRRuleDateTime(to);
+      const bool datesOnly = from.time() == QTime(0, 0) && to.time() == QTime(0, 0);
+      std::erase_if(model, [&](const TDateItem& o) {
+        const QDateTime start = datesOnly ? o.StartDate.date().startOfDay() : o.StartDate;
+        const QDateTime end = datesOnly ? o.EndDate.date().startOfDay() : o.EndDate;
+        return from <= start && to >= end;
+      });
+    }
+    TRecurrencyHandler handler;
+    handler.Rule = rule + "#EXDATES:" + ranges.join(',');
+    handler.StartTime = base.StartTime;
+    handler.EndTime = base.EndTime;
+    handler.Generate();
+    ASSERT_EQ(handler.Dates.Count(), static_cast<int>(model.size())) << "round " << round;
+    for (int i = 0; i < handler.Dates.Count(); ++i) {
+      ASSERT_EQ(handler.Dates.GetItem(i).StartDate, model[static_cast<std::size_t>(i)].StartDate)
+          << "round " << round;
+    }
+  }
+}
+
+TEST(RecurrencyHandlerTest, LongRuleTextsAreRead) {
+  TRecurrencyHandler handler;
+  handler.Rule = "RRULE:FREQ=DAILY;COUNT=3" + QString(200000, ';') +
+                 "#EXDATES:" + QStringList(QList<QString>(5000, "20240102T000000/20240102T000000")).join(',');
+  handler.StartTime = At("2024-01-01 09:00");
+  handler.EndTime = At("2024-01-01 10:00");
+  handler.Generate();
+  EXPECT_EQ(Starts(handler), (QStringList{"2024-01-01 09:00", "2024-01-03 09:00"}));
 }
 
 TEST(RecurrencyHandlerTest, OccurrencesKeepTheStartTimeSpec) {
