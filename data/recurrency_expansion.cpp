@@ -57,6 +57,8 @@ wall::Ms TRecurrencyHandler::StepListedMonths(Ms x, std::int64_t weeklySkip, boo
   if (ByMonth.Cursor >= 0 && ByMonth.Cursor < ByMonth.Count()) {
     done = true;
     const int month = ByMonth.GetItem(ByMonth.Cursor);
+    // Parse admits 1..12 only; a caller's own list may hold anything.
+    if (month < 1 || month > 12) return kExhausted;
     if (day > QDate(year, month, 1).daysInMonth()) {
       const bool atLast = ByMonth.Cursor == ByMonth.Count() - 1;
       ++ByMonth.Cursor;
@@ -80,6 +82,10 @@ wall::Ms TRecurrencyHandler::StepListedMonths(Ms x, std::int64_t weeklySkip, boo
   // Wrapping to the first listed month: a day that month lacks is clamped to
   // its last day rather than failing.
   const int first = ByMonth.GetItem(0);
+  if (first < 1 || first > 12) {
+    done = true;
+    return kExhausted;
+  }
   const int clampedDay = std::min(day, QDate(year, first, 1).daysInMonth());
   ByMonth.Cursor = 1;
   return wall::FromDate(QDate(year, first, clampedDay)) + wall::TimeOfDay(x);
@@ -125,7 +131,7 @@ wall::Ms TRecurrencyHandler::Step(std::uint8_t frequency, int interval, Ms x) {
 
   if (!ByMonth.IsEmpty()) {
     x = StepListedMonths(x, weeklySkip, done);
-    if (done) return x == wall::kNoTime ? wall::kNoTime : Checked(x);
+    if (done) return x == wall::kNoTime || x == kExhausted ? x : Checked(x);
   }
 
   Ms r = x;

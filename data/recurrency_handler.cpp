@@ -1,7 +1,6 @@
 // Reading and writing rule texts; the expansion is in recurrency_expansion.cpp.
 #include "data/recurrency_handler.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "data/rrule_date_time.h"
@@ -45,7 +44,7 @@ void TRecurrencyHandler::Parse() {
   DayWeekNumbers.fill(0);
 
   QString work = Rule.toUpper() + QLatin1Char(';');
-  work.remove(QRegularExpression(QStringLiteral("\\s")));
+  work.removeIf([](QChar c) { return c.isSpace(); });
   const QString full = work;
 
   const qsizetype hash = work.indexOf(QLatin1Char('#'));

@@ -1,8 +1,9 @@
 // data/rrule_date_time.h
 // The small text routines of the recurrence rule format.
 //
-// Date-time text (15 characters): year as plain decimal (no leading zeros),
-// then month, day, "T", hour, minute, second, each two digits. Reading looks
+// Date-time text (15 characters): year in decimal, then month, day, "T",
+// hour, minute, second, each two digits. Years below 1000 are written with
+// leading zeros so that the text reads back at its fixed positions. Reading looks
 // only at fixed positions (1-based): 1-4 year, 5-6 month, 7-8 day, 10-11 hour,
 // 12-13 minute, 14-15 second; position 9 and anything after 15 are ignored and
 // a missing time field reads as 0.

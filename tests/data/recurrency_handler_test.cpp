@@ -424,6 +424,20 @@ TEST(RecurrencyHandlerTest, OccurrencesKeepTheStartTimeSpec) {
   EXPECT_EQ(handler.Dates.GetItem(0).StartDate.timeSpec(), Qt::UTC);
 }
 
+TEST(RecurrencyHandlerTest, StepDateWithACallersOwnListsDoesNotFail) {
+  TRecurrencyHandler handler;
+  handler.ByMonth.Add(13);
+  const QDateTime from = At("2024-01-31 09:00");
+  EXPECT_FALSE(handler.StepDate(kFreqMonthly, 1, from).isValid());
+  TRecurrencyHandler hours;
+  hours.ByHour.Add(30);
+  EXPECT_EQ(hours.StepDate(kFreqDaily, 1, from), At("2024-02-01 06:00"));
+  EXPECT_FALSE(handler.StepDate(kFreqMonthly, 1, QDateTime()).isValid());
+  TRecurrencyHandler plain;
+  EXPECT_EQ(plain.StepDate(kFreqMonthly, 1, from), At("2024-02-29 09:00"));
+  EXPECT_EQ(plain.StepDate(kFreqHourly, 5, from), At("2024-01-31 14:00"));
+}
+
 TEST(RecurrencyHandlerTest, NextOccurrenceWalksDatesOnce) {
   TRecurrencyHandler handler;
   handler.Rule = "RRULE:FREQ=DAILY;COUNT=2";
