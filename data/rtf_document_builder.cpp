@@ -13,12 +13,18 @@ constexpr double kTwipsPerPoint = 20.0;
 
 QTextListFormat::Style ListFormatStyle(TRtfListStyle style) {
   switch (style) {
-    case TRtfListStyle::Decimal: return QTextListFormat::ListDecimal;
-    case TRtfListStyle::LowerAlpha: return QTextListFormat::ListLowerAlpha;
-    case TRtfListStyle::UpperAlpha: return QTextListFormat::ListUpperAlpha;
-    case TRtfListStyle::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case TRtfListStyle::UpperRoman: return QTextListFormat::ListUpperRoman;
-    default: return QTextListFormat::ListDisc;
+    case TRtfListStyle::Decimal:
+      return QTextListFormat::ListDecimal;
+    case TRtfListStyle::LowerAlpha:
+      return QTextListFormat::ListLowerAlpha;
+    case TRtfListStyle::UpperAlpha:
+      return QTextListFormat::ListUpperAlpha;
+    case TRtfListStyle::LowerRoman:
+      return QTextListFormat::ListLowerRoman;
+    case TRtfListStyle::UpperRoman:
+      return QTextListFormat::ListUpperRoman;
+    default:
+      return QTextListFormat::ListDisc;
   }
 }
 
@@ -115,7 +121,8 @@ void TRtfDocumentBuilder::FormatParagraph(const TRtfParaState& state, bool resta
   QTextListFormat listFormat;
   listFormat.setStyle(ListFormatStyle(state.list));
   listFormat.setIndent(1);
-  if (state.list != TRtfListStyle::Bullet) listFormat.setProperty(kRtfListStartProperty, state.listStart);
+  if (state.list != TRtfListStyle::Bullet && state.listStart != 1)
+    listFormat.setProperty(kRtfListStartProperty, state.listStart);
   m_list = m_cursor.createList(listFormat);
   m_listState = state;
 }

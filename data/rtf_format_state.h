@@ -5,15 +5,16 @@
 // Plain values; nothing here is shared.
 #pragma once
 
-#include <Qt>
 #include <QTextFormat>
+#include <Qt>
 
 namespace zelvane {
 
 // List kinds of paragraph numbering (\pnlvlblt, \pndec, \pnlcltr ...).
 enum class TRtfListStyle { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
 
-// QTextListFormat property that keeps a numbered list's first number (\pnstart).
+// QTextListFormat property that keeps a numbered list's first number (\pnstart)
+// when it is not 1.
 inline constexpr int kRtfListStartProperty = QTextFormat::UserProperty + 1;
 
 enum class TRtfVerticalPosition { Normal, Super, Sub };
@@ -21,13 +22,13 @@ enum class TRtfVerticalPosition { Normal, Super, Sub };
 struct TRtfCharState {
   static constexpr int kDefaultHalfPoints = 24;  // 12 pt when a document names no size
 
-  int font = -1;        // index into the font table; -1 none
+  int font = -1;  // index into the font table; -1 none
   int halfPoints = kDefaultHalfPoints;
   bool bold = false;
   bool italic = false;
   bool underline = false;
   bool strike = false;
-  int foreground = 0;   // index into the colour table; 0 is the automatic colour
+  int foreground = 0;  // index into the colour table; 0 is the automatic colour
   int background = 0;
   TRtfVerticalPosition position = TRtfVerticalPosition::Normal;
 
@@ -36,7 +37,7 @@ struct TRtfCharState {
 
 struct TRtfParaState {
   Qt::Alignment alignment = Qt::AlignLeft;
-  int leftIndent = 0;   // twips
+  int leftIndent = 0;  // twips
   int rightIndent = 0;
   int firstIndent = 0;
   int spaceBefore = 0;

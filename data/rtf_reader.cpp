@@ -20,67 +20,195 @@ enum class TDestination { Normal, Skip, FontTable, ColorTable, Numbering };
 enum class TWord {
   Unknown,
   // document
-  Ansi, AnsiCpg, Mac, Pc, Pca, Deff, Uc, U,
+  Ansi,
+  AnsiCpg,
+  Mac,
+  Pc,
+  Pca,
+  Deff,
+  Uc,
+  U,
   // destinations
-  FontTable, ColorTable, Pn, PnText, SkipDestination,
+  FontTable,
+  ColorTable,
+  Pn,
+  PnText,
+  SkipDestination,
   // font and colour table entries
-  F, FCharset, Cpg, Red, Green, Blue,
+  F,
+  FCharset,
+  Cpg,
+  Red,
+  Green,
+  Blue,
   // characters
-  Par, Line, Tab, Cell, EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote,
-  LDblQuote, RDblQuote,
+  Par,
+  Line,
+  Tab,
+  Cell,
+  EmDash,
+  EnDash,
+  EmSpace,
+  EnSpace,
+  QmSpace,
+  Bullet,
+  LQuote,
+  RQuote,
+  LDblQuote,
+  RDblQuote,
   // character format
-  Plain, B, I, Ul, UlNone, Strike, FontSize, Cf, Highlight, Super, Sub, NoSuperSub,
+  Plain,
+  B,
+  I,
+  Ul,
+  UlNone,
+  Strike,
+  FontSize,
+  Cf,
+  Highlight,
+  Super,
+  Sub,
+  NoSuperSub,
   // paragraph format
-  Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Ls,
+  Pard,
+  Ql,
+  Qc,
+  Qr,
+  Qj,
+  Li,
+  Ri,
+  Fi,
+  Sb,
+  Sa,
+  Ls,
   // numbering
-  PnLvlBlt, PnLvlBody, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm, PnStart, PnTxt,
+  PnLvlBlt,
+  PnLvlBody,
+  PnLvl,
+  PnDec,
+  PnUcLtr,
+  PnLcLtr,
+  PnUcRm,
+  PnLcRm,
+  PnStart,
+  PnTxt,
 };
 
 const std::unordered_map<std::string_view, TWord>& Words() {
   static const std::unordered_map<std::string_view, TWord> words = {
-      {"ansi", TWord::Ansi}, {"ansicpg", TWord::AnsiCpg}, {"mac", TWord::Mac}, {"pc", TWord::Pc},
-      {"pca", TWord::Pca}, {"deff", TWord::Deff}, {"uc", TWord::Uc}, {"u", TWord::U},
-      {"fonttbl", TWord::FontTable}, {"colortbl", TWord::ColorTable}, {"pn", TWord::Pn},
-      {"pntext", TWord::PnText}, {"listtext", TWord::PnText},
-      {"info", TWord::SkipDestination}, {"stylesheet", TWord::SkipDestination},
-      {"pict", TWord::SkipDestination}, {"object", TWord::SkipDestination},
-      {"nonshppict", TWord::SkipDestination}, {"header", TWord::SkipDestination},
-      {"headerl", TWord::SkipDestination}, {"headerr", TWord::SkipDestination},
-      {"headerf", TWord::SkipDestination}, {"footer", TWord::SkipDestination},
-      {"footerl", TWord::SkipDestination}, {"footerr", TWord::SkipDestination},
-      {"footerf", TWord::SkipDestination}, {"footnote", TWord::SkipDestination},
-      {"annotation", TWord::SkipDestination}, {"fldinst", TWord::SkipDestination},
-      {"listtable", TWord::SkipDestination}, {"listoverridetable", TWord::SkipDestination},
-      {"revtbl", TWord::SkipDestination}, {"rsidtbl", TWord::SkipDestination},
-      {"filetbl", TWord::SkipDestination}, {"xmlnstbl", TWord::SkipDestination},
-      {"themedata", TWord::SkipDestination}, {"colorschememapping", TWord::SkipDestination},
-      {"latentstyles", TWord::SkipDestination}, {"datastore", TWord::SkipDestination},
-      {"generator", TWord::SkipDestination}, {"bkmkstart", TWord::SkipDestination},
-      {"bkmkend", TWord::SkipDestination}, {"xe", TWord::SkipDestination},
-      {"tc", TWord::SkipDestination}, {"template", TWord::SkipDestination},
-      {"userprops", TWord::SkipDestination}, {"docvar", TWord::SkipDestination},
-      {"f", TWord::F}, {"fcharset", TWord::FCharset}, {"cpg", TWord::Cpg}, {"red", TWord::Red},
-      {"green", TWord::Green}, {"blue", TWord::Blue},
-      {"par", TWord::Par}, {"sect", TWord::Par}, {"page", TWord::Par}, {"row", TWord::Par},
-      {"line", TWord::Line}, {"tab", TWord::Tab}, {"cell", TWord::Cell},
-      {"emdash", TWord::EmDash}, {"endash", TWord::EnDash}, {"emspace", TWord::EmSpace},
-      {"enspace", TWord::EnSpace}, {"qmspace", TWord::QmSpace}, {"bullet", TWord::Bullet},
-      {"lquote", TWord::LQuote}, {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote},
+      {"ansi", TWord::Ansi},
+      {"ansicpg", TWord::AnsiCpg},
+      {"mac", TWord::Mac},
+      {"pc", TWord::Pc},
+      {"pca", TWord::Pca},
+      {"deff", TWord::Deff},
+      {"uc", TWord::Uc},
+      {"u", TWord::U},
+      {"fonttbl", TWord::FontTable},
+      {"colortbl", TWord::ColorTable},
+      {"pn", TWord::Pn},
+      {"pntext", TWord::PnText},
+      {"listtext", TWord::PnText},
+      {"info", TWord::SkipDestination},
+      {"stylesheet", TWord::SkipDestination},
+      {"pict", TWord::SkipDestination},
+      {"object", TWord::SkipDestination},
+      {"nonshppict", TWord::SkipDestination},
+      {"header", TWord::SkipDestination},
+      {"headerl", TWord::SkipDestination},
+      {"headerr", TWord::SkipDestination},
+      {"headerf", TWord::SkipDestination},
+      {"footer", TWord::SkipDestination},
+      {"footerl", TWord::SkipDestination},
+      {"footerr", TWord::SkipDestination},
+      {"footerf", TWord::SkipDestination},
+      {"footnote", TWord::SkipDestination},
+      {"annotation", TWord::SkipDestination},
+      {"fldinst", TWord::SkipDestination},
+      {"listtable", TWord::SkipDestination},
+      {"listoverridetable", TWord::SkipDestination},
+      {"revtbl", TWord::SkipDestination},
+      {"rsidtbl", TWord::SkipDestination},
+      {"filetbl", TWord::SkipDestination},
+      {"xmlnstbl", TWord::SkipDestination},
+      {"themedata", TWord::SkipDestination},
+      {"colorschememapping", TWord::SkipDestination},
+      {"latentstyles", TWord::SkipDestination},
+      {"datastore", TWord::SkipDestination},
+      {"generator", TWord::SkipDestination},
+      {"bkmkstart", TWord::SkipDestination},
+      {"bkmkend", TWord::SkipDestination},
+      {"xe", TWord::SkipDestination},
+      {"tc", TWord::SkipDestination},
+      {"template", TWord::SkipDestination},
+      {"userprops", TWord::SkipDestination},
+      {"docvar", TWord::SkipDestination},
+      {"f", TWord::F},
+      {"fcharset", TWord::FCharset},
+      {"cpg", TWord::Cpg},
+      {"red", TWord::Red},
+      {"green", TWord::Green},
+      {"blue", TWord::Blue},
+      {"par", TWord::Par},
+      {"sect", TWord::Par},
+      {"page", TWord::Par},
+      {"row", TWord::Par},
+      {"line", TWord::Line},
+      {"tab", TWord::Tab},
+      {"cell", TWord::Cell},
+      {"emdash", TWord::EmDash},
+      {"endash", TWord::EnDash},
+      {"emspace", TWord::EmSpace},
+      {"enspace", TWord::EnSpace},
+      {"qmspace", TWord::QmSpace},
+      {"bullet", TWord::Bullet},
+      {"lquote", TWord::LQuote},
+      {"rquote", TWord::RQuote},
+      {"ldblquote", TWord::LDblQuote},
       {"rdblquote", TWord::RDblQuote},
-      {"plain", TWord::Plain}, {"b", TWord::B}, {"i", TWord::I}, {"ul", TWord::Ul},
-      {"uld", TWord::Ul}, {"uldb", TWord::Ul}, {"uldash", TWord::Ul}, {"ulw", TWord::Ul},
-      {"ulth", TWord::Ul}, {"ulwave", TWord::Ul}, {"ulnone", TWord::UlNone},
-      {"strike", TWord::Strike}, {"striked", TWord::Strike}, {"fs", TWord::FontSize},
-      {"cf", TWord::Cf}, {"highlight", TWord::Highlight}, {"cb", TWord::Highlight},
-      {"chcbpat", TWord::Highlight}, {"super", TWord::Super}, {"sub", TWord::Sub},
+      {"plain", TWord::Plain},
+      {"b", TWord::B},
+      {"i", TWord::I},
+      {"ul", TWord::Ul},
+      {"uld", TWord::Ul},
+      {"uldb", TWord::Ul},
+      {"uldash", TWord::Ul},
+      {"ulw", TWord::Ul},
+      {"ulth", TWord::Ul},
+      {"ulwave", TWord::Ul},
+      {"ulnone", TWord::UlNone},
+      {"strike", TWord::Strike},
+      {"striked", TWord::Strike},
+      {"fs", TWord::FontSize},
+      {"cf", TWord::Cf},
+      {"highlight", TWord::Highlight},
+      {"cb", TWord::Highlight},
+      {"chcbpat", TWord::Highlight},
+      {"super", TWord::Super},
+      {"sub", TWord::Sub},
       {"nosupersub", TWord::NoSuperSub},
-      {"pard", TWord::Pard}, {"ql", TWord::Ql}, {"qc", TWord::Qc}, {"qr", TWord::Qr},
-      {"qj", TWord::Qj}, {"li", TWord::Li}, {"ri", TWord::Ri}, {"fi", TWord::Fi},
-      {"sb", TWord::Sb}, {"sa", TWord::Sa}, {"ls", TWord::Ls},
-      {"pnlvlblt", TWord::PnLvlBlt}, {"pnlvlbody", TWord::PnLvlBody}, {"pnlvl", TWord::PnLvl},
-      {"pndec", TWord::PnDec}, {"pnucltr", TWord::PnUcLtr}, {"pnlcltr", TWord::PnLcLtr},
-      {"pnucrm", TWord::PnUcRm}, {"pnlcrm", TWord::PnLcRm}, {"pnstart", TWord::PnStart},
-      {"pntxta", TWord::PnTxt}, {"pntxtb", TWord::PnTxt},
+      {"pard", TWord::Pard},
+      {"ql", TWord::Ql},
+      {"qc", TWord::Qc},
+      {"qr", TWord::Qr},
+      {"qj", TWord::Qj},
+      {"li", TWord::Li},
+      {"ri", TWord::Ri},
+      {"fi", TWord::Fi},
+      {"sb", TWord::Sb},
+      {"sa", TWord::Sa},
+      {"ls", TWord::Ls},
+      {"pnlvlblt", TWord::PnLvlBlt},
+      {"pnlvlbody", TWord::PnLvlBody},
+      {"pnlvl", TWord::PnLvl},
+      {"pndec", TWord::PnDec},
+      {"pnucltr", TWord::PnUcLtr},
+      {"pnlcltr", TWord::PnLcLtr},
+      {"pnucrm", TWord::PnUcRm},
+      {"pnlcrm", TWord::PnLcRm},
+      {"pnstart", TWord::PnStart},
+      {"pntxta", TWord::PnTxt},
+      {"pntxtb", TWord::PnTxt},
   };
   return words;
 }
@@ -94,13 +222,15 @@ TWord LookUp(QByteArrayView word) {
 constexpr int kMaxIndent = 31680;  // 22 inches in twips
 constexpr int kMaxUnicodeSkip = 64;
 
-int Clamp(std::int32_t value, int low, int high) { return std::clamp<std::int32_t>(value, low, high); }
+int Clamp(std::int32_t value, int low, int high) {
+  return std::clamp<std::int32_t>(value, low, high);
+}
 
 struct TGroup {
   TDestination destination = TDestination::Normal;
   TRtfCharState chars;
   TRtfParaState para;
-  int unicodeSkip = 1;  // \uc
+  int unicodeSkip = 1;     // \uc
   bool ignorable = false;  // "\*" seen: an unknown destination word is skipped whole
 };
 
@@ -138,7 +268,7 @@ class TRtfReader {
   TRtfParaState m_lastPara;
   int m_ansiCodePage = kCodePage1252;
   int m_defaultFont = -1;
-  int m_skipLeft = 0;          // characters still to skip after a \uN
+  int m_skipLeft = 0;            // characters still to skip after a \uN
   bool m_numberingSeen = false;  // the paragraph defines its numbering itself
 
   QByteArray m_pendingBytes;
@@ -236,21 +366,34 @@ void TRtfReader::OnToken(const TRtfToken& token) {
   }
   if (destination == TDestination::Numbering) return;
   switch (token.kind) {
-    case TRtfTokenKind::ControlSymbol: return OnSymbol(token.symbol);
-    case TRtfTokenKind::HexByte: return AppendBytes(QByteArrayView(&token.byte, 1));
-    case TRtfTokenKind::Text: return AppendBytes(token.word);
-    default: return;  // binary data outside a picture carries no text
+    case TRtfTokenKind::ControlSymbol:
+      return OnSymbol(token.symbol);
+    case TRtfTokenKind::HexByte:
+      return AppendBytes(QByteArrayView(&token.byte, 1));
+    case TRtfTokenKind::Text:
+      return AppendBytes(token.word);
+    default:
+      return;  // binary data outside a picture carries no text
   }
 }
 
 void TRtfReader::OnSymbol(char symbol) {
   switch (symbol) {
-    case '*': Top().ignorable = true; return;
-    case '\\': case '{': case '}': return AppendBytes(QByteArrayView(&symbol, 1));
-    case '~': return AppendChars(QString(QChar(0x00A0)));
-    case '_': return AppendChars(QString(QChar(0x2011)));
-    case '\n': return EndParagraph();
-    default: return;  // \- (optional hyphen), \: and the rest show nothing
+    case '*':
+      Top().ignorable = true;
+      return;
+    case '\\':
+    case '{':
+    case '}':
+      return AppendBytes(QByteArrayView(&symbol, 1));
+    case '~':
+      return AppendChars(QString(QChar(0x00A0)));
+    case '_':
+      return AppendChars(QString(QChar(0x2011)));
+    case '\n':
+      return EndParagraph();
+    default:
+      return;  // \- (optional hyphen), \: and the rest show nothing
   }
 }
 
@@ -265,63 +408,147 @@ void TRtfReader::OnNormalWord(TWord word, const TRtfToken& token) {
       m_skipLeft = Top().unicodeSkip;
       return;
     }
-    case TWord::Tab: case TWord::Cell: return AppendChars(QStringLiteral("\t"));
-    case TWord::Line: return AppendChars(QString(QChar(QChar::LineSeparator)));
-    case TWord::EmDash: return AppendChars(QString(QChar(0x2014)));
-    case TWord::EnDash: return AppendChars(QString(QChar(0x2013)));
-    case TWord::EmSpace: return AppendChars(QString(QChar(0x2003)));
-    case TWord::EnSpace: return AppendChars(QString(QChar(0x2002)));
-    case TWord::QmSpace: return AppendChars(QString(QChar(0x2005)));
-    case TWord::Bullet: return AppendChars(QString(QChar(0x2022)));
-    case TWord::LQuote: return AppendChars(QString(QChar(0x2018)));
-    case TWord::RQuote: return AppendChars(QString(QChar(0x2019)));
-    case TWord::LDblQuote: return AppendChars(QString(QChar(0x201C)));
-    case TWord::RDblQuote: return AppendChars(QString(QChar(0x201D)));
-    case TWord::Unknown: return;
-    default: break;
+    case TWord::Tab:
+    case TWord::Cell:
+      return AppendChars(QStringLiteral("\t"));
+    case TWord::Line:
+      return AppendChars(QString(QChar(QChar::LineSeparator)));
+    case TWord::EmDash:
+      return AppendChars(QString(QChar(0x2014)));
+    case TWord::EnDash:
+      return AppendChars(QString(QChar(0x2013)));
+    case TWord::EmSpace:
+      return AppendChars(QString(QChar(0x2003)));
+    case TWord::EnSpace:
+      return AppendChars(QString(QChar(0x2002)));
+    case TWord::QmSpace:
+      return AppendChars(QString(QChar(0x2005)));
+    case TWord::Bullet:
+      return AppendChars(QString(QChar(0x2022)));
+    case TWord::LQuote:
+      return AppendChars(QString(QChar(0x2018)));
+    case TWord::RQuote:
+      return AppendChars(QString(QChar(0x2019)));
+    case TWord::LDblQuote:
+      return AppendChars(QString(QChar(0x201C)));
+    case TWord::RDblQuote:
+      return AppendChars(QString(QChar(0x201D)));
+    case TWord::Unknown:
+      return;
+    default:
+      break;
   }
   FlushText();
   TRtfCharState& chars = Top().chars;
   TRtfParaState& para = Top().para;
   switch (word) {
-    case TWord::Ansi: m_ansiCodePage = kCodePage1252; break;
-    case TWord::AnsiCpg: m_ansiCodePage = value > 0 ? value : kCodePage1252; break;
-    case TWord::Mac: m_ansiCodePage = 10000; break;
-    case TWord::Pc: m_ansiCodePage = 437; break;
-    case TWord::Pca: m_ansiCodePage = 850; break;
-    case TWord::Deff: m_defaultFont = value; chars.font = value; break;
-    case TWord::Uc: Top().unicodeSkip = Clamp(value, 0, kMaxUnicodeSkip); break;
-    case TWord::FontTable: Top().destination = TDestination::FontTable; m_fontIndex = -1; break;
-    case TWord::ColorTable: Top().destination = TDestination::ColorTable; break;
-    case TWord::PnText: case TWord::SkipDestination: case TWord::PnTxt:
+    case TWord::Ansi:
+      m_ansiCodePage = kCodePage1252;
+      break;
+    case TWord::AnsiCpg:
+      m_ansiCodePage = value > 0 ? value : kCodePage1252;
+      break;
+    case TWord::Mac:
+      m_ansiCodePage = 10000;
+      break;
+    case TWord::Pc:
+      m_ansiCodePage = 437;
+      break;
+    case TWord::Pca:
+      m_ansiCodePage = 850;
+      break;
+    case TWord::Deff:
+      m_defaultFont = value;
+      chars.font = value;
+      break;
+    case TWord::Uc:
+      Top().unicodeSkip = Clamp(value, 0, kMaxUnicodeSkip);
+      break;
+    case TWord::FontTable:
+      Top().destination = TDestination::FontTable;
+      m_fontIndex = -1;
+      break;
+    case TWord::ColorTable:
+      Top().destination = TDestination::ColorTable;
+      break;
+    case TWord::PnText:
+    case TWord::SkipDestination:
+    case TWord::PnTxt:
       Top().destination = TDestination::Skip;
       break;
-    case TWord::Par: EndParagraph(); break;
-    case TWord::Plain: chars = TRtfCharState{}; chars.font = m_defaultFont; break;
-    case TWord::F: chars.font = value; break;
-    case TWord::B: chars.bold = on; break;
-    case TWord::I: chars.italic = on; break;
-    case TWord::Ul: chars.underline = on; break;
-    case TWord::UlNone: chars.underline = false; break;
-    case TWord::Strike: chars.strike = on; break;
+    case TWord::Par:
+      EndParagraph();
+      break;
+    case TWord::Plain:
+      chars = TRtfCharState{};
+      chars.font = m_defaultFont;
+      break;
+    case TWord::F:
+      chars.font = value;
+      break;
+    case TWord::B:
+      chars.bold = on;
+      break;
+    case TWord::I:
+      chars.italic = on;
+      break;
+    case TWord::Ul:
+      chars.underline = on;
+      break;
+    case TWord::UlNone:
+      chars.underline = false;
+      break;
+    case TWord::Strike:
+      chars.strike = on;
+      break;
     case TWord::FontSize:
       chars.halfPoints = token.hasParameter ? Clamp(value, 2, 3276) : TRtfCharState::kDefaultHalfPoints;
       break;
-    case TWord::Cf: chars.foreground = value; break;
-    case TWord::Highlight: chars.background = value; break;
-    case TWord::Super: chars.position = TRtfVerticalPosition::Super; break;
-    case TWord::Sub: chars.position = TRtfVerticalPosition::Sub; break;
-    case TWord::NoSuperSub: chars.position = TRtfVerticalPosition::Normal; break;
-    case TWord::Pard: para = TRtfParaState{}; break;
-    case TWord::Ql: para.alignment = Qt::AlignLeft; break;
-    case TWord::Qc: para.alignment = Qt::AlignHCenter; break;
-    case TWord::Qr: para.alignment = Qt::AlignRight; break;
-    case TWord::Qj: para.alignment = Qt::AlignJustify; break;
-    case TWord::Li: para.leftIndent = Clamp(value, -kMaxIndent, kMaxIndent); break;
-    case TWord::Ri: para.rightIndent = Clamp(value, -kMaxIndent, kMaxIndent); break;
-    case TWord::Fi: para.firstIndent = Clamp(value, -kMaxIndent, kMaxIndent); break;
-    case TWord::Sb: para.spaceBefore = Clamp(value, 0, kMaxIndent); break;
-    case TWord::Sa: para.spaceAfter = Clamp(value, 0, kMaxIndent); break;
+    case TWord::Cf:
+      chars.foreground = value;
+      break;
+    case TWord::Highlight:
+      chars.background = value;
+      break;
+    case TWord::Super:
+      chars.position = TRtfVerticalPosition::Super;
+      break;
+    case TWord::Sub:
+      chars.position = TRtfVerticalPosition::Sub;
+      break;
+    case TWord::NoSuperSub:
+      chars.position = TRtfVerticalPosition::Normal;
+      break;
+    case TWord::Pard:
+      para = TRtfParaState{};
+      break;
+    case TWord::Ql:
+      para.alignment = Qt::AlignLeft;
+      break;
+    case TWord::Qc:
+      para.alignment = Qt::AlignHCenter;
+      break;
+    case TWord::Qr:
+      para.alignment = Qt::AlignRight;
+      break;
+    case TWord::Qj:
+      para.alignment = Qt::AlignJustify;
+      break;
+    case TWord::Li:
+      para.leftIndent = Clamp(value, -kMaxIndent, kMaxIndent);
+      break;
+    case TWord::Ri:
+      para.rightIndent = Clamp(value, -kMaxIndent, kMaxIndent);
+      break;
+    case TWord::Fi:
+      para.firstIndent = Clamp(value, -kMaxIndent, kMaxIndent);
+      break;
+    case TWord::Sb:
+      para.spaceBefore = Clamp(value, 0, kMaxIndent);
+      break;
+    case TWord::Sa:
+      para.spaceAfter = Clamp(value, 0, kMaxIndent);
+      break;
     case TWord::Ls:
       if (para.list == TRtfListStyle::None) para.list = TRtfListStyle::Bullet;
       break;
@@ -345,19 +572,35 @@ void TRtfReader::OnNumbering(TWord word, const TRtfToken& token) {
 
 void TRtfReader::ApplyNumbering(TRtfParaState& para, TWord word, const TRtfToken& token) {
   switch (word) {
-    case TWord::PnLvlBlt: para.list = TRtfListStyle::Bullet; break;
-    case TWord::PnLvlBody: case TWord::PnLvl:
+    case TWord::PnLvlBlt:
+      para.list = TRtfListStyle::Bullet;
+      break;
+    case TWord::PnLvlBody:
+    case TWord::PnLvl:
       if (para.list == TRtfListStyle::None || para.list == TRtfListStyle::Bullet) {
         para.list = TRtfListStyle::Decimal;
       }
       break;
-    case TWord::PnDec: para.list = TRtfListStyle::Decimal; break;
-    case TWord::PnUcLtr: para.list = TRtfListStyle::UpperAlpha; break;
-    case TWord::PnLcLtr: para.list = TRtfListStyle::LowerAlpha; break;
-    case TWord::PnUcRm: para.list = TRtfListStyle::UpperRoman; break;
-    case TWord::PnLcRm: para.list = TRtfListStyle::LowerRoman; break;
-    case TWord::PnStart: para.listStart = Clamp(token.parameter, 0, 32767); break;
-    default: break;
+    case TWord::PnDec:
+      para.list = TRtfListStyle::Decimal;
+      break;
+    case TWord::PnUcLtr:
+      para.list = TRtfListStyle::UpperAlpha;
+      break;
+    case TWord::PnLcLtr:
+      para.list = TRtfListStyle::LowerAlpha;
+      break;
+    case TWord::PnUcRm:
+      para.list = TRtfListStyle::UpperRoman;
+      break;
+    case TWord::PnLcRm:
+      para.list = TRtfListStyle::LowerRoman;
+      break;
+    case TWord::PnStart:
+      para.listStart = Clamp(token.parameter, 0, 32767);
+      break;
+    default:
+      break;
   }
 }
 
@@ -373,14 +616,20 @@ void TRtfReader::OnFontTable(const TRtfToken& token) {
         CommitFont();
         m_fontIndex = token.parameter;
         break;
-      case TWord::FCharset: m_font.charset = token.parameter; break;
-      case TWord::Cpg: m_font.codePage = token.parameter; break;
-      default: break;
+      case TWord::FCharset:
+        m_font.charset = token.parameter;
+        break;
+      case TWord::Cpg:
+        m_font.codePage = token.parameter;
+        break;
+      default:
+        break;
     }
     return;
   }
-  if (token.kind == TRtfTokenKind::ControlSymbol && token.symbol == '*') {
-    Top().ignorable = true;
+  if (token.kind == TRtfTokenKind::ControlSymbol) {
+    if (token.symbol == '*') Top().ignorable = true;
+    if (token.symbol == '\\' || token.symbol == '{' || token.symbol == '}') m_fontName.append(token.symbol);
     return;
   }
   if (token.kind == TRtfTokenKind::HexByte) {
@@ -415,10 +664,17 @@ void TRtfReader::OnColorTable(const TRtfToken& token) {
   if (token.kind == TRtfTokenKind::ControlWord) {
     const int value = Clamp(token.parameter, 0, 255);
     switch (LookUp(token.word)) {
-      case TWord::Red: m_red = value; break;
-      case TWord::Green: m_green = value; break;
-      case TWord::Blue: m_blue = value; break;
-      default: break;
+      case TWord::Red:
+        m_red = value;
+        break;
+      case TWord::Green:
+        m_green = value;
+        break;
+      case TWord::Blue:
+        m_blue = value;
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -473,7 +729,7 @@ void TRtfReader::FlushText() {
       text.append(c);
     } else if (unit == QChar::ParagraphSeparator) {
       text.append(QChar(QChar::LineSeparator));
-    } else if (unit < 0x20 || unit == 0x7F || unit == 0xFDD0 || unit == 0xFDD1 ||
+    } else if (unit < 0x20 || unit == 0x7F || unit == 0xFDD0 || unit == 0xFDD1 || unit >= 0xFFFE ||
                unit == QChar::ObjectReplacementCharacter) {
       continue;
     } else {
@@ -492,7 +748,9 @@ void TRtfReader::EndParagraph() {
 
 }  // namespace
 
-bool IsRtf(QByteArrayView bytes) { return bytes.startsWith(QByteArrayView("{\\rtf")); }
+bool IsRtf(QByteArrayView bytes) {
+  return bytes.startsWith(QByteArrayView("{\\rtf"));
+}
 
 TRtfReadResult ReadRtf(QByteArrayView rtf, QTextDocument& document) {
   if (!IsRtf(rtf)) {

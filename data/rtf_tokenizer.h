@@ -24,11 +24,11 @@ enum class TRtfTokenKind { End, GroupStart, GroupEnd, ControlWord, ControlSymbol
 
 struct TRtfToken {
   TRtfTokenKind kind = TRtfTokenKind::End;
-  QByteArrayView word;    // ControlWord: the letters; Text and Binary: the bytes
+  QByteArrayView word;  // ControlWord: the letters; Text and Binary: the bytes
   bool hasParameter = false;
   std::int32_t parameter = 0;
-  char symbol = 0;        // ControlSymbol
-  unsigned char byte = 0; // HexByte
+  char symbol = 0;         // ControlSymbol
+  unsigned char byte = 0;  // HexByte
 };
 
 class TRtfTokenizer {

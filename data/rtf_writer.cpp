@@ -32,16 +32,24 @@ QColor BrushColor(const QTextCharFormat& format, QTextFormat::Property property)
 
 TRtfListStyle ListStyleOf(const QTextListFormat& format) {
   switch (format.style()) {
-    case QTextListFormat::ListDecimal: return TRtfListStyle::Decimal;
-    case QTextListFormat::ListLowerAlpha: return TRtfListStyle::LowerAlpha;
-    case QTextListFormat::ListUpperAlpha: return TRtfListStyle::UpperAlpha;
-    case QTextListFormat::ListLowerRoman: return TRtfListStyle::LowerRoman;
-    case QTextListFormat::ListUpperRoman: return TRtfListStyle::UpperRoman;
-    default: return TRtfListStyle::Bullet;
+    case QTextListFormat::ListDecimal:
+      return TRtfListStyle::Decimal;
+    case QTextListFormat::ListLowerAlpha:
+      return TRtfListStyle::LowerAlpha;
+    case QTextListFormat::ListUpperAlpha:
+      return TRtfListStyle::UpperAlpha;
+    case QTextListFormat::ListLowerRoman:
+      return TRtfListStyle::LowerRoman;
+    case QTextListFormat::ListUpperRoman:
+      return TRtfListStyle::UpperRoman;
+    default:
+      return TRtfListStyle::Bullet;
   }
 }
 
-int Twips(qreal points) { return static_cast<int>(std::lround(points * 20.0)); }
+int Twips(qreal points) {
+  return static_cast<int>(std::lround(points * 20.0));
+}
 
 class TRtfWriter {
  public:
@@ -123,8 +131,8 @@ void TRtfWriter::CollectTables() {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       if (it.fragment().isValid()) CharState(it.fragment().charFormat());
     }
-    if (QTextList* list = block.textList(); list != nullptr && m_symbolFont < 0 &&
-                                            ListStyleOf(list->format()) == TRtfListStyle::Bullet) {
+    if (QTextList* list = block.textList();
+        list != nullptr && m_symbolFont < 0 && ListStyleOf(list->format()) == TRtfListStyle::Bullet) {
       m_fonts.push_back(QStringLiteral("Symbol"));
       m_symbolFont = static_cast<int>(m_fonts.size() - 1);
     }
@@ -248,11 +256,21 @@ void TRtfWriter::WriteNumbering(QTextList& list) {
   const QVariant start = list.format().property(kRtfListStartProperty);
   Word("pnstart", start.isValid() ? start.toInt() : 1);
   switch (style) {
-    case TRtfListStyle::LowerAlpha: Word("pnlcltr"); break;
-    case TRtfListStyle::UpperAlpha: Word("pnucltr"); break;
-    case TRtfListStyle::LowerRoman: Word("pnlcrm"); break;
-    case TRtfListStyle::UpperRoman: Word("pnucrm"); break;
-    default: Word("pndec"); break;
+    case TRtfListStyle::LowerAlpha:
+      Word("pnlcltr");
+      break;
+    case TRtfListStyle::UpperAlpha:
+      Word("pnucltr");
+      break;
+    case TRtfListStyle::LowerRoman:
+      Word("pnlcrm");
+      break;
+    case TRtfListStyle::UpperRoman:
+      Word("pnucrm");
+      break;
+    default:
+      Word("pndec");
+      break;
   }
   m_out.append("{\\pntxta.}}");
   m_needDelimiter = false;
@@ -271,9 +289,15 @@ void TRtfWriter::WriteCharState(const TRtfCharState& state) {
   if (all || state.background != old.background) Word("highlight", state.background);
   if (all || state.position != old.position) {
     switch (state.position) {
-      case TRtfVerticalPosition::Super: Word("super"); break;
-      case TRtfVerticalPosition::Sub: Word("sub"); break;
-      default: Word("nosupersub"); break;
+      case TRtfVerticalPosition::Super:
+        Word("super");
+        break;
+      case TRtfVerticalPosition::Sub:
+        Word("sub");
+        break;
+      default:
+        Word("nosupersub");
+        break;
     }
   }
   m_chars = state;
@@ -320,6 +344,8 @@ QByteArray TRtfWriter::Run() {
 
 }  // namespace
 
-QByteArray WriteRtf(const QTextDocument& document) { return TRtfWriter(document).Run(); }
+QByteArray WriteRtf(const QTextDocument& document) {
+  return TRtfWriter(document).Run();
+}
 
 }  // namespace zelvane

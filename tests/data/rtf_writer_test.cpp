@@ -1,0 +1,182 @@
+#include "data/rtf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <random>
+
+#include "data/rich_text.h"
+#include "data/rtf_describe.h"
+#include "data/rtf_reader.h"
+
+namespace zelvane {
+namespace {
+
+using testing::Describe;
+
+QTextCharFormat Format(bool bold, bool italic, QColor color = {}) {
+  QTextCharFormat format;
+  format.setFontFamilies({"Arial"});
+  format.setFontPointSize(10);
+  format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(italic);
+  if (color.isValid()) format.setForeground(color);
+  return format;
+}
+
+// The document of the acceptance case: bold, italic, colours, a bullet list and
+// characters from four scripts.
+void BuildSample(QTextDocument& document) {
+  QTextCursor cursor(&document);
+  cursor.insertText("Plain ", Format(false, false));
+  cursor.insertText("bold", Format(true, false));
+  cursor.insertText(" and ", Format(false, false));
+  cursor.insertText("italic red", Format(false, true, Qt::red));
+  cursor.insertText(" blue", Format(true, true, QColor(0, 0, 255)));
+  cursor.insertBlock();
+  cursor.createList(QTextListFormat::ListDisc);
+  cursor.insertText(QString::fromUtf8("é € ž 中"), Format(false, false));
+  cursor.insertBlock();
+  cursor.insertText(QString::fromUtf8("second {item} \\ tab\there"), Format(false, false, QColor(0, 128, 0)));
+  cursor.insertBlock();
+  cursor.currentList()->remove(cursor.block());
+  cursor.setBlockFormat(QTextBlockFormat());
+  cursor.insertText("after", Format(false, false));
+}
+
+QString RoundTrip(const QTextDocument& document, QByteArray* written = nullptr) {
+  const QByteArray rtf = WriteRtf(document);
+  if (written != nullptr) *written = rtf;
+  QTextDocument copy;
+  EXPECT_TRUE(ReadRtf(rtf, copy).Ok());
+  return Describe(copy, true);
+}
+
+TEST(RtfWriter, SampleReadsBackToSameTextAndFormatting) {
+  QTextDocument document;
+  BuildSample(document);
+  QByteArray rtf;
+  EXPECT_EQ(RoundTrip(document, &rtf), Describe(document, true));
+  EXPECT_EQ(Describe(document),
+            QString::fromUtf8("|[]Plain [b]bold[] and [i fg=#ff0000]italic red[b i fg=#0000ff] blue\n"
+                              "list=disc #1|[]é € ž 中\n"
+                              "list=disc #1|[fg=#008000]second {item} \\ tab\there\n"
+                              "|[]after"));
+  EXPECT_EQ(RtfToPlainText(rtf),
+            QString::fromUtf8(
+                "Plain bold and italic red blue\r\né € ž 中\r\nsecond {item} \\ tab\there\r\nafter\r\n"));
+}
+
+TEST(RtfWriter, OutputIsAsciiWithAnsiHeader) {
+  QTextDocument document;
+  BuildSample(document);
+  const QByteArray rtf = WriteRtf(document);
+  EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+  EXPECT_TRUE(rtf.endsWith('}'));
+  for (char c : rtf) EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << "byte " << int(c);
+  EXPECT_TRUE(rtf.contains("\\'e9 \\'80 \\'9e \\u20013?")) << rtf.toStdString();
+}
+
+TEST(RtfWriter, WritingTwiceGivesSameBytes) {
+  QTextDocument document;
+  BuildSample(document);
+  const QByteArray first = WriteRtf(document);
+  QTextDocument copy;
+  ASSERT_TRUE(ReadRtf(first, copy).Ok());
+  EXPECT_EQ(WriteRtf(copy), first);
+}
+
+TEST(RtfWriter, EmptyDocumentStaysEmpty) {
+  QTextDocument document;
+  QTextDocument copy;
+  copy.setPlainText("x");
+  ASSERT_TRUE(ReadRtf(WriteRtf(document), copy).Ok());
+  EXPECT_TRUE(copy.isEmpty());
+  EXPECT_EQ(RtfToPlainText(WriteRtf(document)), "");
+}
+
+TEST(RtfWriter, ParagraphFormatsAndListsReadBack) {
+  QTextDocument document;
+  QTextCursor cursor(&document);
+  QTextBlockFormat centred;
+  centred.setAlignment(Qt::AlignHCenter);
+  cursor.setBlockFormat(centred);
+  cursor.insertText("centred", Format(false, false));
+  QTextBlockFormat indented;
+  indented.setLeftMargin(36);
+  indented.setAlignment(Qt::AlignRight);
+  cursor.insertBlock(indented);
+  cursor.insertText(QString("right") + QChar(QChar::LineSeparator) + "second line", Format(false, false));
+  cursor.insertBlock(QTextBlockFormat());
+  QTextListFormat numbered;
+  numbered.setStyle(QTextListFormat::ListUpperRoman);
+  numbered.setProperty(kRtfListStartProperty, 4);
+  cursor.createList(numbered);
+  cursor.insertText("four", Format(false, false));
+  cursor.insertBlock();
+  QTextBlockFormat justified = cursor.blockFormat();
+  justified.setAlignment(Qt::AlignJustify);
+  cursor.setBlockFormat(justified);
+  cursor.insertText("five", Format(false, false));
+  // A second list right after the first stays a list of its own.
+  cursor.insertBlock(QTextBlockFormat());
+  cursor.createList(QTextListFormat::ListLowerAlpha);
+  cursor.insertText("a", Format(false, false));
+  cursor.insertBlock();
+  cursor.insertText("b", Format(false, false));
+
+  EXPECT_EQ(RoundTrip(document), Describe(document, true));
+  EXPECT_EQ(Describe(document),
+            QString("align=c|[]centred\nalign=r|[]right") + QChar(QChar::LineSeparator) +
+                "second line\nlist=ROMAN start=4 #1|[]four\nalign=j list=ROMAN start=4 #1|[]five\n"
+                "list=alpha #2|[]a\nlist=alpha #2|[]b");
+}
+
+TEST(RtfWriter, SupplementaryCharactersAndFontNames) {
+  QTextDocument document;
+  QTextCursor cursor(&document);
+  QTextCharFormat format = Format(false, false);
+  format.setFontFamilies({QString::fromUtf8("Šrift {x};")});
+  format.setFontPointSize(7.5);
+  format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  format.setBackground(QColor(1, 2, 3));
+  cursor.insertText(QString::fromUtf8("𝄞 ¤ Ω"), format);
+  const QString described = RoundTrip(document);
+  EXPECT_EQ(described, QString::fromUtf8("|[sup bg=#010203 font=Šrift {x} pt=7.5]𝄞 ¤ Ω"));
+}
+
+// Random documents against their own description: whatever the formats and
+// characters, writing and reading back changes nothing.
+TEST(RtfWriter, RandomDocumentsRoundTrip) {
+  const std::uint32_t seed = 20240611;
+  std::mt19937 random(seed);
+  const QString alphabet = QString::fromUtf8("abc XYZ\\{}\té€žč中Ω;?\u2028");
+  const QColor colors[] = {QColor(), Qt::red, QColor(0, 128, 0), QColor(17, 34, 51)};
+  for (int round = 0; round < 40; ++round) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const int paragraphs = 1 + static_cast<int>(random() % 5);
+    for (int p = 0; p < paragraphs; ++p) {
+      if (p > 0) cursor.insertBlock(QTextBlockFormat());
+      if (random() % 3 == 0)
+        cursor.createList(random() % 2 ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal);
+      const int runs = static_cast<int>(random() % 4);
+      for (int r = 0; r < runs; ++r) {
+        QTextCharFormat format = Format(random() % 2, random() % 2, colors[random() % 4]);
+        format.setFontUnderline(random() % 2);
+        format.setFontStrikeOut(random() % 4 == 0);
+        format.setFontPointSize(8 + random() % 10);
+        QString text;
+        for (int c = 1 + static_cast<int>(random() % 6); c > 0; --c)
+          text += alphabet[random() % alphabet.size()];
+        cursor.insertText(text, format);
+      }
+    }
+    ASSERT_EQ(RoundTrip(document), Describe(document, true)) << "seed " << seed << " round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace zelvane
