@@ -7,7 +7,7 @@
 // word wrap read back: one line per paragraph and per line break inside one,
 // each line followed by CR LF (so "" for an empty text, "abc\r\n" for "abc");
 // tabs stay, bullets and numbers of lists are not part of the text, pictures
-// give nothing. Plain text is split at CR LF, CR or LF, a break at its very
+// give nothing (images are no text). Plain text is split at CR LF, CR or LF, a break at its very
 // end ending the last line rather than opening an empty one. Rich text that
 // is malformed gives the text read up to the fault.
 //

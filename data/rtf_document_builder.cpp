@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QTextBlockFormat>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextListFormat>
+#include <QUrl>
 
 namespace zelvane {
 namespace {
@@ -85,6 +87,20 @@ void TRtfDocumentBuilder::AppendText(const QString& text, const TRtfCharState& s
     m_lastState = state;
   }
   m_cursor.insertText(text, m_lastFormat);
+}
+
+void TRtfDocumentBuilder::AppendImage(const TRtfPicture& picture) {
+  OpenPendingParagraph();
+  const QString name = QStringLiteral("rtfimage:%1").arg(++m_imageCount);
+  m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture.Data());
+  QTextImageFormat format;
+  format.setName(name);
+  format.setProperty(kRtfImageKindProperty,
+                     picture.Kind() == TRtfPictureKind::Png ? QStringLiteral("png") : QStringLiteral("jpeg"));
+  if (const double width = picture.WidthPoints(); width > 0) format.setWidth(width);
+  if (const double height = picture.HeightPoints(); height > 0) format.setHeight(height);
+  m_cursor.insertImage(format);
+  m_lastState.reset();  // the cursor's format is the image's now
 }
 
 void TRtfDocumentBuilder::EndParagraph(const TRtfParaState& state, bool restartList) {

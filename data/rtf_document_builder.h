@@ -10,6 +10,7 @@
 // Consecutive list paragraphs of the same style form one QTextList; a
 // paragraph that defines its numbering again (restartList) starts a new one.
 //
+// Images are added as resources holding the picture's bytes undecoded.
 // Contract: borrows the document, which must outlive the builder; the builder
 // clears it first. Threads: one builder per read. Nothing here throws.
 #pragma once
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "data/rtf_format_state.h"
+#include "data/rtf_picture.h"
 
 class QTextDocument;
 class QTextList;
@@ -45,6 +47,9 @@ class TRtfDocumentBuilder {
   void AddColor(const QColor& color) { m_colors.push_back(color); }  // invalid: automatic
 
   void AppendText(const QString& text, const TRtfCharState& state);
+  // A PNG or JPEG picture: its bytes become an image resource of the document
+  // ("rtfimage:N"), shown at the picture's size.
+  void AppendImage(const TRtfPicture& picture);
   void EndParagraph(const TRtfParaState& state, bool restartList);
   // Formats the last paragraph when no paragraph end closed it.
   void Finish(const TRtfParaState& state);
@@ -63,6 +68,7 @@ class TRtfDocumentBuilder {
   TRtfParaState m_listState;
   std::optional<TRtfCharState> m_lastState;
   QTextCharFormat m_lastFormat;
+  int m_imageCount = 0;
 };
 
 }  // namespace zelvane

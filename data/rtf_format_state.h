@@ -17,6 +17,10 @@ enum class TRtfListStyle { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerR
 // when it is not 1.
 inline constexpr int kRtfListStartProperty = QTextFormat::UserProperty + 1;
 
+// QTextImageFormat property naming the stored bytes of an image read from rich
+// text: "png" or "jpeg" (the image's resource holds those bytes undecoded).
+inline constexpr int kRtfImageKindProperty = QTextFormat::UserProperty + 2;
+
 enum class TRtfVerticalPosition { Normal, Super, Sub };
 
 struct TRtfCharState {

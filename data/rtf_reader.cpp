@@ -10,12 +10,13 @@
 #include "data/rtf_code_page.h"
 #include "data/rtf_document_builder.h"
 #include "data/rtf_format_state.h"
+#include "data/rtf_picture.h"
 #include "data/rtf_tokenizer.h"
 
 namespace zelvane {
 namespace {
 
-enum class TDestination { Normal, Skip, FontTable, ColorTable, Numbering };
+enum class TDestination { Normal, Skip, FontTable, ColorTable, Numbering, Picture };
 
 enum class TWord {
   Unknown,
@@ -34,6 +35,8 @@ enum class TWord {
   Pn,
   PnText,
   SkipDestination,
+  Pict,
+  ShpPict,
   // font and colour table entries
   F,
   FCharset,
@@ -111,7 +114,8 @@ const std::unordered_map<std::string_view, TWord>& Words() {
       {"listtext", TWord::PnText},
       {"info", TWord::SkipDestination},
       {"stylesheet", TWord::SkipDestination},
-      {"pict", TWord::SkipDestination},
+      {"pict", TWord::Pict},
+      {"shppict", TWord::ShpPict},
       {"object", TWord::SkipDestination},
       {"nonshppict", TWord::SkipDestination},
       {"header", TWord::SkipDestination},
@@ -248,6 +252,7 @@ class TRtfReader {
   void OnSymbol(char symbol);
   void OnFontTable(const TRtfToken& token);
   void OnColorTable(const TRtfToken& token);
+  void OnPicture(const TRtfToken& token);
   void OnNumbering(TWord word, const TRtfToken& token);
   void ApplyNumbering(TRtfParaState& para, TWord word, const TRtfToken& token);
 
@@ -279,6 +284,9 @@ class TRtfReader {
   TRtfFont m_font;
   QByteArray m_fontName;
   int m_red = -1, m_green = -1, m_blue = -1;
+
+  TRtfPicture m_picture;  // the {\pict} group being read
+  std::size_t m_pictureDepth = 0;
 };
 
 TRtfReadResult TRtfReader::Run() {
@@ -324,6 +332,10 @@ bool TRtfReader::OnGroupEnd() {
   FlushText();
   m_skipLeft = 0;
   if (Top().destination == TDestination::FontTable) CommitFont();
+  if (Top().destination == TDestination::Picture && m_groups.size() == m_pictureDepth) {
+    if (m_picture.IsImage()) m_builder.AppendImage(m_picture);
+    m_pictureDepth = 0;
+  }
   m_lastPara = Top().para;
   m_groups.pop_back();
   return !m_groups.empty();
@@ -345,6 +357,7 @@ void TRtfReader::OnToken(const TRtfToken& token) {
   if (destination == TDestination::Skip) return;
   if (destination == TDestination::FontTable) return OnFontTable(token);
   if (destination == TDestination::ColorTable) return OnColorTable(token);
+  if (destination == TDestination::Picture) return OnPicture(token);
 
   if (token.kind == TRtfTokenKind::ControlWord) {
     const TWord word = LookUp(token.word);
@@ -355,6 +368,7 @@ void TRtfReader::OnToken(const TRtfToken& token) {
       m_numberingSeen = true;
       return;
     }
+    if (word == TWord::ShpPict) return;  // {\*\shppict {\pict ...}}: the picture inside counts
     if (ignorable) {
       // The first word after "\*" names a destination we do not know.
       FlushText();
@@ -470,6 +484,11 @@ void TRtfReader::OnNormalWord(TWord word, const TRtfToken& token) {
       break;
     case TWord::ColorTable:
       Top().destination = TDestination::ColorTable;
+      break;
+    case TWord::Pict:
+      Top().destination = TDestination::Picture;
+      m_picture = TRtfPicture{};
+      m_pictureDepth = m_groups.size();
       break;
     case TWord::PnText:
     case TWord::SkipDestination:
@@ -687,6 +706,28 @@ void TRtfReader::OnColorTable(const TRtfToken& token) {
       m_builder.AddColor(QColor(std::max(m_red, 0), std::max(m_green, 0), std::max(m_blue, 0)));
     }
     m_red = m_green = m_blue = -1;
+  }
+}
+
+void TRtfReader::OnPicture(const TRtfToken& token) {
+  switch (token.kind) {
+    case TRtfTokenKind::ControlWord:
+      // {\*\picprop ...}, {\*\blipuid ...}: not picture data
+      if (std::exchange(Top().ignorable, false)) {
+        Top().destination = TDestination::Skip;
+      } else {
+        m_picture.OnWord(token.word, token.hasParameter, token.parameter);
+      }
+      return;
+    case TRtfTokenKind::ControlSymbol:
+      if (token.symbol == '*') Top().ignorable = true;
+      return;
+    case TRtfTokenKind::Text:
+      return m_picture.OnHexText(token.word);
+    case TRtfTokenKind::Binary:
+      return m_picture.OnBinary(token.word);
+    default:
+      return;
   }
 }
 

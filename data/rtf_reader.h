@@ -9,13 +9,15 @@
 // ({\*\pn ...}, \pnlvlblt, \pndec ...; Word's \ls gives bullets); "\'hh" bytes
 // in the code page of the font's \fcharset or \cpg, else of \ansicpg (1252 when
 // none); "\uN" characters with the \ucN following characters skipped; the
-// special characters (\emdash, \lquote, \~ ...). Unknown control words are
-// ignored; unknown "{\*...}" destinations, pictures (PNG, JPEG or any other,
-// with "\binN" data), objects, headers, footers, field instructions and
+// special characters (\emdash, \lquote, \~ ...); PNG and JPEG pictures
+// (also inside {\*\shppict}) as images whose resource holds the picture's
+// bytes undecoded (rtf_picture.h). Unknown control words are ignored; unknown
+// "{\*...}" destinations, other pictures (with any "\binN" data), the
+// {\nonshppict} stand-ins, objects, headers, footers, field instructions and
 // the numbering text are skipped whole.
 //
 // Bad input is a result, never a crash or a hang: text that does not begin
-// with "{\rtf" is refused (NotRtf); groups nested deeper than kMaxGroupDepth
+// with "{\rtf" is refused (NotRtf); groups nested deeper than kMaxRtfGroupDepth
 // stop the reading (TooDeep) with what was read so far kept; numbers are
 // clamped; braces missing at the end and bytes after the last brace are
 // tolerated, as the rich edit control tolerates them.

@@ -1,11 +1,15 @@
 #include "data/rtf_writer.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextListFormat>
+#include <QUrl>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -67,6 +71,7 @@ class TRtfWriter {
   void WriteListText(const QTextBlock& block, QTextList& list);
   void WriteNumbering(QTextList& list);
   void WriteCharState(const TRtfCharState& state);
+  void WritePicture(const QTextImageFormat& image);
   void Word(const char* word);
   void Word(const char* word, int value);
   void Text(QStringView text, bool inFontName = false);
@@ -303,6 +308,39 @@ void TRtfWriter::WriteCharState(const TRtfCharState& state) {
   m_chars = state;
 }
 
+void TRtfWriter::WritePicture(const QTextImageFormat& image) {
+  const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(image.name()));
+  QByteArray bytes;
+  QString kind = image.property(kRtfImageKindProperty).toString();
+  if (resource.typeId() == QMetaType::QByteArray) {
+    // Bytes read from rich text go back as they came, never decoded here.
+    bytes = resource.toByteArray();
+    if (kind.isEmpty() && bytes.startsWith("\x89PNG\r\n\x1a\n")) kind = QStringLiteral("png");
+    if (kind.isEmpty() && bytes.startsWith("\xFF\xD8\xFF")) kind = QStringLiteral("jpeg");
+  } else if (resource.typeId() == QMetaType::QImage) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!resource.value<QImage>().save(&buffer, "PNG")) bytes.clear();
+    kind = QStringLiteral("png");
+  }
+  if (bytes.isEmpty() || (kind != u"png" && kind != u"jpeg")) return;  // nothing we can store
+
+  m_out.append(kind == u"png" ? "{\\pict\\pngblip" : "{\\pict\\jpegblip");
+  if (image.width() > 0) {
+    Word("picw", static_cast<int>(std::lround(image.width() * 4 / 3)));
+    Word("picwgoal", Twips(image.width()));
+  }
+  if (image.height() > 0) {
+    Word("pich", static_cast<int>(std::lround(image.height() * 4 / 3)));
+    Word("pichgoal", Twips(image.height()));
+  }
+  const QByteArray hex = bytes.toHex();
+  constexpr qsizetype kHexLine = 128;
+  for (qsizetype at = 0; at < hex.size(); at += kHexLine) m_out.append("\r\n").append(hex.mid(at, kHexLine));
+  m_out.append('}');
+  m_needDelimiter = false;
+}
+
 void TRtfWriter::WriteBlock(const QTextBlock& block, const QTextBlock& previous) {
   QTextList* list = block.textList();
   const bool continuesList = list != nullptr && previous.isValid() && previous.textList() == list;
@@ -322,6 +360,10 @@ void TRtfWriter::WriteBlock(const QTextBlock& block, const QTextBlock& previous)
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment fragment = it.fragment();
     if (!fragment.isValid()) continue;
+    if (fragment.charFormat().isImageFormat()) {
+      for (int i = 0; i < fragment.length(); ++i) WritePicture(fragment.charFormat().toImageFormat());
+      continue;
+    }
     WriteCharState(CharState(fragment.charFormat()));
     Text(fragment.text());
   }

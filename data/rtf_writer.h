@@ -13,7 +13,10 @@
 // Kept: font family, size (half points), bold, italic, underline, strike,
 // text and background colour, super- and subscript; alignment, indents,
 // spacing; bullet and numbered lists ({\pntext} and, on each list's first
-// paragraph, {\*\pn}). Images and other embedded objects are left out.
+// paragraph, {\*\pn}); images as "{\pict\pngblip ...}" or "\jpegblip" with
+// their size in \picwgoal and \pichgoal: the bytes an image was read with go
+// back unchanged, an image made in the document (a QImage resource) is
+// written as PNG, and one that is neither is left out.
 //
 // Threads: any thread; reads the document only. Nothing here throws.
 #pragma once

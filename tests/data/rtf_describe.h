@@ -2,7 +2,8 @@
 // A compact text picture of a QTextDocument for rich text tests: one line per
 // paragraph, "<paragraph attributes>|" then each run as "[attributes]text".
 // Paragraph: align=c|r|j, list=disc|dec|... with start=N for numbered lists
-// and "#K" for the K-th list of the document. Run: b i u s sup sub,
+// and "#K" for the K-th list of the document. Image: "[img WxH kind]".
+// Run: b i u s sup sub,
 // fg=#rrggbb, bg=#rrggbb, and with the details flag font=Family and pt=N.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextListFormat>
 #include <map>
@@ -73,7 +75,18 @@ inline QString Describe(const QTextDocument& document, bool details = false) {
     QString line = attributes.join(' ') + "|";
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       if (!it.fragment().isValid()) continue;
-      line += DescribeRun(it.fragment().charFormat(), details) + it.fragment().text();
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        for (qsizetype i = 0; i < it.fragment().length(); ++i) {
+          line += QString("[img %1x%2 %3]")
+                      .arg(image.width())
+                      .arg(image.height())
+                      .arg(image.property(kRtfImageKindProperty).toString());
+        }
+        continue;
+      }
+      line += DescribeRun(format, details) + it.fragment().text();
     }
     lines << line;
   }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <random>
 
@@ -145,6 +148,60 @@ TEST(RtfWriter, SupplementaryCharactersAndFontNames) {
   cursor.insertText(QString::fromUtf8("𝄞 ¤ Ω"), format);
   const QString described = RoundTrip(document);
   EXPECT_EQ(described, QString::fromUtf8("|[sup bg=#010203 font=Šrift {x} pt=7.5]𝄞 ¤ Ω"));
+}
+
+QByteArray ImageBytes(const QTextDocument& document, int index) {
+  int seen = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      if (!it.fragment().charFormat().isImageFormat()) continue;
+      if (seen++ == index) {
+        const QString name = it.fragment().charFormat().toImageFormat().name();
+        return document.resource(QTextDocument::ImageResource, QUrl(name)).toByteArray();
+      }
+    }
+  }
+  return {};
+}
+
+TEST(RtfWriter, ImageMadeInDocumentIsWrittenAsPng) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(QColor(10, 20, 30));
+  image.setPixelColor(2, 1, QColor(200, 100, 50));
+  QTextDocument document;
+  document.addResource(QTextDocument::ImageResource, QUrl("mem:pic"), image);
+  QTextCursor cursor(&document);
+  cursor.insertText("x", Format(false, false));
+  QTextImageFormat format;
+  format.setName("mem:pic");
+  format.setWidth(30);
+  format.setHeight(20);
+  cursor.insertImage(format);
+
+  const QByteArray rtf = WriteRtf(document);
+  EXPECT_TRUE(rtf.contains("{\\pict\\pngblip\\picw40\\picwgoal600\\pich27\\pichgoal400"))
+      << rtf.toStdString();
+  QTextDocument copy;
+  ASSERT_TRUE(ReadRtf(rtf, copy).Ok());
+  EXPECT_EQ(Describe(copy), "|[]x[img 30x20 png]");
+  const QImage back = QImage::fromData(ImageBytes(copy, 0), "PNG");
+  ASSERT_EQ(back.size(), QSize(3, 2));
+  EXPECT_EQ(back.pixelColor(2, 1), QColor(200, 100, 50));
+  EXPECT_EQ(back.pixelColor(0, 0), QColor(10, 20, 30));
+}
+
+TEST(RtfWriter, PicturesReadGoBackByteForByte) {
+  const QByteArray jpeg = "\xFF\xD8\xFF\xE0 not decoded {}\\";
+  const QByteArray rtf = "{\\rtf1 a{\\pict\\jpegblip\\picwgoal200\\pichgoal100\\bin" +
+                         QByteArray::number(jpeg.size()) + " " + jpeg + "}{\\pict\\pngblip 0102}}";
+  QTextDocument first;
+  ASSERT_TRUE(ReadRtf(rtf, first).Ok());
+  QTextDocument second;
+  ASSERT_TRUE(ReadRtf(WriteRtf(first), second).Ok());
+  EXPECT_EQ(Describe(second), "|[]a[img 10x5 jpeg][img 0x0 png]");
+  EXPECT_EQ(ImageBytes(second, 0), jpeg);
+  EXPECT_EQ(ImageBytes(second, 1), QByteArray("\x01\x02"));
+  EXPECT_EQ(RtfToPlainText(rtf), "a\r\n");
 }
 
 // Random documents against their own description: whatever the formats and
