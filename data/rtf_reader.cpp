@@ -2,12 +2,11 @@
 
 #include <QTextDocument>
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "data/rtf_code_page.h"
+#include "data/rtf_control_words.h"
 #include "data/rtf_document_builder.h"
 #include "data/rtf_format_state.h"
 #include "data/rtf_picture.h"
@@ -17,211 +16,6 @@ namespace zelvane {
 namespace {
 
 enum class TDestination { Normal, Skip, FontTable, ColorTable, Numbering, Picture };
-
-enum class TWord {
-  Unknown,
-  // document
-  Ansi,
-  AnsiCpg,
-  Mac,
-  Pc,
-  Pca,
-  Deff,
-  Uc,
-  U,
-  // destinations
-  FontTable,
-  ColorTable,
-  Pn,
-  PnText,
-  SkipDestination,
-  Pict,
-  ShpPict,
-  // font and colour table entries
-  F,
-  FCharset,
-  Cpg,
-  Red,
-  Green,
-  Blue,
-  // characters
-  Par,
-  Line,
-  Tab,
-  Cell,
-  EmDash,
-  EnDash,
-  EmSpace,
-  EnSpace,
-  QmSpace,
-  Bullet,
-  LQuote,
-  RQuote,
-  LDblQuote,
-  RDblQuote,
-  // character format
-  Plain,
-  B,
-  I,
-  Ul,
-  UlNone,
-  Strike,
-  FontSize,
-  Cf,
-  Highlight,
-  Super,
-  Sub,
-  NoSuperSub,
-  // paragraph format
-  Pard,
-  Ql,
-  Qc,
-  Qr,
-  Qj,
-  Li,
-  Ri,
-  Fi,
-  Sb,
-  Sa,
-  Ls,
-  // numbering
-  PnLvlBlt,
-  PnLvlBody,
-  PnLvl,
-  PnDec,
-  PnUcLtr,
-  PnLcLtr,
-  PnUcRm,
-  PnLcRm,
-  PnStart,
-  PnTxt,
-};
-
-const std::unordered_map<std::string_view, TWord>& Words() {
-  static const std::unordered_map<std::string_view, TWord> words = {
-      {"ansi", TWord::Ansi},
-      {"ansicpg", TWord::AnsiCpg},
-      {"mac", TWord::Mac},
-      {"pc", TWord::Pc},
-      {"pca", TWord::Pca},
-      {"deff", TWord::Deff},
-      {"uc", TWord::Uc},
-      {"u", TWord::U},
-      {"fonttbl", TWord::FontTable},
-      {"colortbl", TWord::ColorTable},
-      {"pn", TWord::Pn},
-      {"pntext", TWord::PnText},
-      {"listtext", TWord::PnText},
-      {"info", TWord::SkipDestination},
-      {"stylesheet", TWord::SkipDestination},
-      {"pict", TWord::Pict},
-      {"shppict", TWord::ShpPict},
-      {"object", TWord::SkipDestination},
-      {"nonshppict", TWord::SkipDestination},
-      {"header", TWord::SkipDestination},
-      {"headerl", TWord::SkipDestination},
-      {"headerr", TWord::SkipDestination},
-      {"headerf", TWord::SkipDestination},
-      {"footer", TWord::SkipDestination},
-      {"footerl", TWord::SkipDestination},
-      {"footerr", TWord::SkipDestination},
-      {"footerf", TWord::SkipDestination},
-      {"footnote", TWord::SkipDestination},
-      {"annotation", TWord::SkipDestination},
-      {"fldinst", TWord::SkipDestination},
-      {"listtable", TWord::SkipDestination},
-      {"listoverridetable", TWord::SkipDestination},
-      {"revtbl", TWord::SkipDestination},
-      {"rsidtbl", TWord::SkipDestination},
-      {"filetbl", TWord::SkipDestination},
-      {"xmlnstbl", TWord::SkipDestination},
-      {"themedata", TWord::SkipDestination},
-      {"colorschememapping", TWord::SkipDestination},
-      {"latentstyles", TWord::SkipDestination},
-      {"datastore", TWord::SkipDestination},
-      {"generator", TWord::SkipDestination},
-      {"bkmkstart", TWord::SkipDestination},
-      {"bkmkend", TWord::SkipDestination},
-      {"xe", TWord::SkipDestination},
-      {"tc", TWord::SkipDestination},
-      {"template", TWord::SkipDestination},
-      {"userprops", TWord::SkipDestination},
-      {"docvar", TWord::SkipDestination},
-      {"f", TWord::F},
-      {"fcharset", TWord::FCharset},
-      {"cpg", TWord::Cpg},
-      {"red", TWord::Red},
-      {"green", TWord::Green},
-      {"blue", TWord::Blue},
-      {"par", TWord::Par},
-      {"sect", TWord::Par},
-      {"page", TWord::Par},
-      {"row", TWord::Par},
-      {"line", TWord::Line},
-      {"tab", TWord::Tab},
-      {"cell", TWord::Cell},
-      {"emdash", TWord::EmDash},
-      {"endash", TWord::EnDash},
-      {"emspace", TWord::EmSpace},
-      {"enspace", TWord::EnSpace},
-      {"qmspace", TWord::QmSpace},
-      {"bullet", TWord::Bullet},
-      {"lquote", TWord::LQuote},
-      {"rquote", TWord::RQuote},
-      {"ldblquote", TWord::LDblQuote},
-      {"rdblquote", TWord::RDblQuote},
-      {"plain", TWord::Plain},
-      {"b", TWord::B},
-      {"i", TWord::I},
-      {"ul", TWord::Ul},
-      {"uld", TWord::Ul},
-      {"uldb", TWord::Ul},
-      {"uldash", TWord::Ul},
-      {"ulw", TWord::Ul},
-      {"ulth", TWord::Ul},
-      {"ulwave", TWord::Ul},
-      {"ulnone", TWord::UlNone},
-      {"strike", TWord::Strike},
-      {"striked", TWord::Strike},
-      {"fs", TWord::FontSize},
-      {"cf", TWord::Cf},
-      {"highlight", TWord::Highlight},
-      {"cb", TWord::Highlight},
-      {"chcbpat", TWord::Highlight},
-      {"super", TWord::Super},
-      {"sub", TWord::Sub},
-      {"nosupersub", TWord::NoSuperSub},
-      {"pard", TWord::Pard},
-      {"ql", TWord::Ql},
-      {"qc", TWord::Qc},
-      {"qr", TWord::Qr},
-      {"qj", TWord::Qj},
-      {"li", TWord::Li},
-      {"ri", TWord::Ri},
-      {"fi", TWord::Fi},
-      {"sb", TWord::Sb},
-      {"sa", TWord::Sa},
-      {"ls", TWord::Ls},
-      {"pnlvlblt", TWord::PnLvlBlt},
-      {"pnlvlbody", TWord::PnLvlBody},
-      {"pnlvl", TWord::PnLvl},
-      {"pndec", TWord::PnDec},
-      {"pnucltr", TWord::PnUcLtr},
-      {"pnlcltr", TWord::PnLcLtr},
-      {"pnucrm", TWord::PnUcRm},
-      {"pnlcrm", TWord::PnLcRm},
-      {"pnstart", TWord::PnStart},
-      {"pntxta", TWord::PnTxt},
-      {"pntxtb", TWord::PnTxt},
-  };
-  return words;
-}
-
-TWord LookUp(QByteArrayView word) {
-  const auto& words = Words();
-  const auto found = words.find(std::string_view(word.data(), static_cast<std::size_t>(word.size())));
-  return found == words.end() ? TWord::Unknown : found->second;
-}
 
 constexpr int kMaxIndent = 31680;  // 22 inches in twips
 constexpr int kMaxUnicodeSkip = 64;
@@ -248,13 +42,13 @@ class TRtfReader {
   bool OnGroupEnd();  // false once the outermost group has closed
   void OnToken(const TRtfToken& token);
   bool SkipAfterUnicode(TRtfToken& token);
-  void OnNormalWord(TWord word, const TRtfToken& token);
+  void OnNormalWord(TRtfWord word, const TRtfToken& token);
   void OnSymbol(char symbol);
   void OnFontTable(const TRtfToken& token);
   void OnColorTable(const TRtfToken& token);
   void OnPicture(const TRtfToken& token);
-  void OnNumbering(TWord word, const TRtfToken& token);
-  void ApplyNumbering(TRtfParaState& para, TWord word, const TRtfToken& token);
+  void OnNumbering(TRtfWord word, const TRtfToken& token);
+  void ApplyNumbering(TRtfParaState& para, TRtfWord word, const TRtfToken& token);
 
   void AppendBytes(QByteArrayView bytes);
   void AppendChars(const QString& text);
@@ -360,15 +154,15 @@ void TRtfReader::OnToken(const TRtfToken& token) {
   if (destination == TDestination::Picture) return OnPicture(token);
 
   if (token.kind == TRtfTokenKind::ControlWord) {
-    const TWord word = LookUp(token.word);
+    const TRtfWord word = LookUpRtfWord(token.word);
     const bool ignorable = std::exchange(Top().ignorable, false);
-    if (word == TWord::Pn) {
+    if (word == TRtfWord::Pn) {
       FlushText();
       Top().destination = TDestination::Numbering;
       m_numberingSeen = true;
       return;
     }
-    if (word == TWord::ShpPict) return;  // {\*\shppict {\pict ...}}: the picture inside counts
+    if (word == TRtfWord::ShpPict) return;  // {\*\shppict {\pict ...}}: the picture inside counts
     if (ignorable) {
       // The first word after "\*" names a destination we do not know.
       FlushText();
@@ -411,43 +205,43 @@ void TRtfReader::OnSymbol(char symbol) {
   }
 }
 
-void TRtfReader::OnNormalWord(TWord word, const TRtfToken& token) {
+void TRtfReader::OnNormalWord(TRtfWord word, const TRtfToken& token) {
   const std::int32_t value = token.parameter;
   const bool on = !token.hasParameter || value != 0;
   // Words that only add characters keep the pending run open.
   switch (word) {
-    case TWord::U: {
+    case TRtfWord::U: {
       const auto unit = static_cast<char16_t>(static_cast<std::uint16_t>(value));
       AppendChars(QString(QChar(unit)));
       m_skipLeft = Top().unicodeSkip;
       return;
     }
-    case TWord::Tab:
-    case TWord::Cell:
+    case TRtfWord::Tab:
+    case TRtfWord::Cell:
       return AppendChars(QStringLiteral("\t"));
-    case TWord::Line:
+    case TRtfWord::Line:
       return AppendChars(QString(QChar(QChar::LineSeparator)));
-    case TWord::EmDash:
+    case TRtfWord::EmDash:
       return AppendChars(QString(QChar(0x2014)));
-    case TWord::EnDash:
+    case TRtfWord::EnDash:
       return AppendChars(QString(QChar(0x2013)));
-    case TWord::EmSpace:
+    case TRtfWord::EmSpace:
       return AppendChars(QString(QChar(0x2003)));
-    case TWord::EnSpace:
+    case TRtfWord::EnSpace:
       return AppendChars(QString(QChar(0x2002)));
-    case TWord::QmSpace:
+    case TRtfWord::QmSpace:
       return AppendChars(QString(QChar(0x2005)));
-    case TWord::Bullet:
+    case TRtfWord::Bullet:
       return AppendChars(QString(QChar(0x2022)));
-    case TWord::LQuote:
+    case TRtfWord::LQuote:
       return AppendChars(QString(QChar(0x2018)));
-    case TWord::RQuote:
+    case TRtfWord::RQuote:
       return AppendChars(QString(QChar(0x2019)));
-    case TWord::LDblQuote:
+    case TRtfWord::LDblQuote:
       return AppendChars(QString(QChar(0x201C)));
-    case TWord::RDblQuote:
+    case TRtfWord::RDblQuote:
       return AppendChars(QString(QChar(0x201D)));
-    case TWord::Unknown:
+    case TRtfWord::Unknown:
       return;
     default:
       break;
@@ -456,119 +250,119 @@ void TRtfReader::OnNormalWord(TWord word, const TRtfToken& token) {
   TRtfCharState& chars = Top().chars;
   TRtfParaState& para = Top().para;
   switch (word) {
-    case TWord::Ansi:
+    case TRtfWord::Ansi:
       m_ansiCodePage = kCodePage1252;
       break;
-    case TWord::AnsiCpg:
+    case TRtfWord::AnsiCpg:
       m_ansiCodePage = value > 0 ? value : kCodePage1252;
       break;
-    case TWord::Mac:
+    case TRtfWord::Mac:
       m_ansiCodePage = 10000;
       break;
-    case TWord::Pc:
+    case TRtfWord::Pc:
       m_ansiCodePage = 437;
       break;
-    case TWord::Pca:
+    case TRtfWord::Pca:
       m_ansiCodePage = 850;
       break;
-    case TWord::Deff:
+    case TRtfWord::Deff:
       m_defaultFont = value;
       chars.font = value;
       break;
-    case TWord::Uc:
+    case TRtfWord::Uc:
       Top().unicodeSkip = Clamp(value, 0, kMaxUnicodeSkip);
       break;
-    case TWord::FontTable:
+    case TRtfWord::FontTable:
       Top().destination = TDestination::FontTable;
       m_fontIndex = -1;
       break;
-    case TWord::ColorTable:
+    case TRtfWord::ColorTable:
       Top().destination = TDestination::ColorTable;
       break;
-    case TWord::Pict:
+    case TRtfWord::Pict:
       Top().destination = TDestination::Picture;
       m_picture = TRtfPicture{};
       m_pictureDepth = m_groups.size();
       break;
-    case TWord::PnText:
-    case TWord::SkipDestination:
-    case TWord::PnTxt:
+    case TRtfWord::PnText:
+    case TRtfWord::SkipDestination:
+    case TRtfWord::PnTxt:
       Top().destination = TDestination::Skip;
       break;
-    case TWord::Par:
+    case TRtfWord::Par:
       EndParagraph();
       break;
-    case TWord::Plain:
+    case TRtfWord::Plain:
       chars = TRtfCharState{};
       chars.font = m_defaultFont;
       break;
-    case TWord::F:
+    case TRtfWord::F:
       chars.font = value;
       break;
-    case TWord::B:
+    case TRtfWord::B:
       chars.bold = on;
       break;
-    case TWord::I:
+    case TRtfWord::I:
       chars.italic = on;
       break;
-    case TWord::Ul:
+    case TRtfWord::Ul:
       chars.underline = on;
       break;
-    case TWord::UlNone:
+    case TRtfWord::UlNone:
       chars.underline = false;
       break;
-    case TWord::Strike:
+    case TRtfWord::Strike:
       chars.strike = on;
       break;
-    case TWord::FontSize:
+    case TRtfWord::FontSize:
       chars.halfPoints = token.hasParameter ? Clamp(value, 2, 3276) : TRtfCharState::kDefaultHalfPoints;
       break;
-    case TWord::Cf:
+    case TRtfWord::Cf:
       chars.foreground = value;
       break;
-    case TWord::Highlight:
+    case TRtfWord::Highlight:
       chars.background = value;
       break;
-    case TWord::Super:
+    case TRtfWord::Super:
       chars.position = TRtfVerticalPosition::Super;
       break;
-    case TWord::Sub:
+    case TRtfWord::Sub:
       chars.position = TRtfVerticalPosition::Sub;
       break;
-    case TWord::NoSuperSub:
+    case TRtfWord::NoSuperSub:
       chars.position = TRtfVerticalPosition::Normal;
       break;
-    case TWord::Pard:
+    case TRtfWord::Pard:
       para = TRtfParaState{};
       break;
-    case TWord::Ql:
+    case TRtfWord::Ql:
       para.alignment = Qt::AlignLeft;
       break;
-    case TWord::Qc:
+    case TRtfWord::Qc:
       para.alignment = Qt::AlignHCenter;
       break;
-    case TWord::Qr:
+    case TRtfWord::Qr:
       para.alignment = Qt::AlignRight;
       break;
-    case TWord::Qj:
+    case TRtfWord::Qj:
       para.alignment = Qt::AlignJustify;
       break;
-    case TWord::Li:
+    case TRtfWord::Li:
       para.leftIndent = Clamp(value, -kMaxIndent, kMaxIndent);
       break;
-    case TWord::Ri:
+    case TRtfWord::Ri:
       para.rightIndent = Clamp(value, -kMaxIndent, kMaxIndent);
       break;
-    case TWord::Fi:
+    case TRtfWord::Fi:
       para.firstIndent = Clamp(value, -kMaxIndent, kMaxIndent);
       break;
-    case TWord::Sb:
+    case TRtfWord::Sb:
       para.spaceBefore = Clamp(value, 0, kMaxIndent);
       break;
-    case TWord::Sa:
+    case TRtfWord::Sa:
       para.spaceAfter = Clamp(value, 0, kMaxIndent);
       break;
-    case TWord::Ls:
+    case TRtfWord::Ls:
       if (para.list == TRtfListStyle::None) para.list = TRtfListStyle::Bullet;
       break;
     default:
@@ -578,8 +372,8 @@ void TRtfReader::OnNormalWord(TWord word, const TRtfToken& token) {
   }
 }
 
-void TRtfReader::OnNumbering(TWord word, const TRtfToken& token) {
-  if (word == TWord::PnTxt) {
+void TRtfReader::OnNumbering(TRtfWord word, const TRtfToken& token) {
+  if (word == TRtfWord::PnTxt) {
     Top().destination = TDestination::Skip;
     return;
   }
@@ -589,33 +383,33 @@ void TRtfReader::OnNumbering(TWord word, const TRtfToken& token) {
   ApplyNumbering(Top().para, word, token);
 }
 
-void TRtfReader::ApplyNumbering(TRtfParaState& para, TWord word, const TRtfToken& token) {
+void TRtfReader::ApplyNumbering(TRtfParaState& para, TRtfWord word, const TRtfToken& token) {
   switch (word) {
-    case TWord::PnLvlBlt:
+    case TRtfWord::PnLvlBlt:
       para.list = TRtfListStyle::Bullet;
       break;
-    case TWord::PnLvlBody:
-    case TWord::PnLvl:
+    case TRtfWord::PnLvlBody:
+    case TRtfWord::PnLvl:
       if (para.list == TRtfListStyle::None || para.list == TRtfListStyle::Bullet) {
         para.list = TRtfListStyle::Decimal;
       }
       break;
-    case TWord::PnDec:
+    case TRtfWord::PnDec:
       para.list = TRtfListStyle::Decimal;
       break;
-    case TWord::PnUcLtr:
+    case TRtfWord::PnUcLtr:
       para.list = TRtfListStyle::UpperAlpha;
       break;
-    case TWord::PnLcLtr:
+    case TRtfWord::PnLcLtr:
       para.list = TRtfListStyle::LowerAlpha;
       break;
-    case TWord::PnUcRm:
+    case TRtfWord::PnUcRm:
       para.list = TRtfListStyle::UpperRoman;
       break;
-    case TWord::PnLcRm:
+    case TRtfWord::PnLcRm:
       para.list = TRtfListStyle::LowerRoman;
       break;
-    case TWord::PnStart:
+    case TRtfWord::PnStart:
       para.listStart = Clamp(token.parameter, 0, 32767);
       break;
     default:
@@ -625,20 +419,20 @@ void TRtfReader::ApplyNumbering(TRtfParaState& para, TWord word, const TRtfToken
 
 void TRtfReader::OnFontTable(const TRtfToken& token) {
   if (token.kind == TRtfTokenKind::ControlWord) {
-    const TWord word = LookUp(token.word);
+    const TRtfWord word = LookUpRtfWord(token.word);
     if (std::exchange(Top().ignorable, false)) {  // {\*\panose ...}, {\*\falt ...}
       Top().destination = TDestination::Skip;
       return;
     }
     switch (word) {
-      case TWord::F:
+      case TRtfWord::F:
         CommitFont();
         m_fontIndex = token.parameter;
         break;
-      case TWord::FCharset:
+      case TRtfWord::FCharset:
         m_font.charset = token.parameter;
         break;
-      case TWord::Cpg:
+      case TRtfWord::Cpg:
         m_font.codePage = token.parameter;
         break;
       default:
@@ -682,14 +476,14 @@ void TRtfReader::CommitFont() {
 void TRtfReader::OnColorTable(const TRtfToken& token) {
   if (token.kind == TRtfTokenKind::ControlWord) {
     const int value = Clamp(token.parameter, 0, 255);
-    switch (LookUp(token.word)) {
-      case TWord::Red:
+    switch (LookUpRtfWord(token.word)) {
+      case TRtfWord::Red:
         m_red = value;
         break;
-      case TWord::Green:
+      case TRtfWord::Green:
         m_green = value;
         break;
-      case TWord::Blue:
+      case TRtfWord::Blue:
         m_blue = value;
         break;
       default:
