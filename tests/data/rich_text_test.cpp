@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "data/rtf_describe.h"
+#include "qstring_printer.h"
 
 namespace zelvane {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include "qstring_printer.h"
+
 namespace zelvane {
 namespace {
 

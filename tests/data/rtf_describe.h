@@ -18,11 +18,7 @@
 #include <ostream>
 
 #include "data/rtf_format_state.h"
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
+#include "qstring_printer.h"
 
 namespace zelvane::testing {
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "qstring_printer.h"
+
 namespace zelvane {
 namespace {
 
