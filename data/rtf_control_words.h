@@ -28,6 +28,9 @@ enum class TRtfWord {
   SkipDestination,
   Pict,
   ShpPict,
+  Field,
+  FldInst,
+  FldRslt,
   // font and colour table entries
   F,
   FCharset,

@@ -46,6 +46,11 @@ const TRtfFont* TRtfDocumentBuilder::FindFont(int index) const {
   return found == m_fonts.end() ? nullptr : &found->second;
 }
 
+int TRtfDocumentBuilder::AddLink(const QString& href) {
+  m_links.push_back(href);
+  return static_cast<int>(m_links.size() - 1);
+}
+
 QColor TRtfDocumentBuilder::ColorAt(int index) const {
   if (index <= 0 || static_cast<std::size_t>(index) >= m_colors.size()) return {};
   return m_colors[static_cast<std::size_t>(index)];
@@ -63,6 +68,10 @@ QTextCharFormat TRtfDocumentBuilder::CharFormat(const TRtfCharState& state) cons
   format.setFontStrikeOut(state.strike);
   if (const QColor color = ColorAt(state.foreground); color.isValid()) format.setForeground(color);
   if (const QColor color = ColorAt(state.background); color.isValid()) format.setBackground(color);
+  if (state.link >= 0 && static_cast<std::size_t>(state.link) < m_links.size()) {
+    format.setAnchor(true);
+    format.setAnchorHref(m_links[static_cast<std::size_t>(state.link)]);
+  }
   if (state.position == TRtfVerticalPosition::Super) {
     format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
   } else if (state.position == TRtfVerticalPosition::Sub) {

@@ -45,6 +45,8 @@ class TRtfDocumentBuilder {
   void AddFont(int index, const TRtfFont& font) { m_fonts[index] = font; }
   const TRtfFont* FindFont(int index) const;
   void AddColor(const QColor& color) { m_colors.push_back(color); }  // invalid: automatic
+  // A hyperlink target; text whose state names the returned index is an anchor to it.
+  int AddLink(const QString& href);
 
   void AppendText(const QString& text, const TRtfCharState& state);
   // A PNG or JPEG picture: its bytes become an image resource of the document
@@ -63,6 +65,7 @@ class TRtfDocumentBuilder {
   QTextCursor m_cursor;
   std::map<int, TRtfFont> m_fonts;
   std::vector<QColor> m_colors;
+  std::vector<QString> m_links;
   bool m_paragraphPending = false;
   QTextList* m_list = nullptr;  // the list the previous paragraph belongs to
   TRtfParaState m_listState;

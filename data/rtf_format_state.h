@@ -35,6 +35,7 @@ struct TRtfCharState {
   int foreground = 0;  // index into the colour table; 0 is the automatic colour
   int background = 0;
   TRtfVerticalPosition position = TRtfVerticalPosition::Normal;
+  int link = -1;  // index into the document's hyperlink targets; -1 none
 
   bool operator==(const TRtfCharState&) const = default;
 };

@@ -15,13 +15,34 @@
 namespace zelvane {
 namespace {
 
-enum class TDestination { Normal, Skip, FontTable, ColorTable, Numbering, Picture };
+enum class TDestination { Normal, Skip, FontTable, ColorTable, Numbering, Picture, FieldInstruction };
 
 constexpr int kMaxIndent = 31680;  // 22 inches in twips
 constexpr int kMaxUnicodeSkip = 64;
 
 int Clamp(std::int32_t value, int low, int high) {
   return std::clamp<std::int32_t>(value, low, high);
+}
+
+// The target of a field instruction "HYPERLINK "target"" (or "HYPERLINK \\l
+// "bookmark"", a place in the document); empty for any other field.
+QString HyperlinkTarget(const QString& instruction) {
+  QString rest = instruction.trimmed();
+  const QString kHyperlink = QStringLiteral("HYPERLINK");
+  if (!rest.startsWith(kHyperlink, Qt::CaseInsensitive)) return {};
+  rest = rest.mid(kHyperlink.size()).trimmed();
+  QString prefix;
+  if (rest.startsWith(QStringLiteral("\\l"))) {
+    prefix = QStringLiteral("#");
+    rest = rest.mid(2).trimmed();
+  }
+  if (rest.startsWith(u'"')) {
+    const qsizetype end = rest.indexOf(u'"', 1);
+    rest = end < 0 ? rest.mid(1) : rest.mid(1, end - 1);
+  } else {
+    rest = rest.section(u' ', 0, 0);
+  }
+  return rest.isEmpty() ? QString() : prefix + rest;
 }
 
 struct TGroup {
@@ -47,6 +68,7 @@ class TRtfReader {
   void OnFontTable(const TRtfToken& token);
   void OnColorTable(const TRtfToken& token);
   void OnPicture(const TRtfToken& token);
+  void OnFieldInstruction(const TRtfToken& token);
   void OnNumbering(TRtfWord word, const TRtfToken& token);
   void ApplyNumbering(TRtfParaState& para, TRtfWord word, const TRtfToken& token);
 
@@ -78,6 +100,10 @@ class TRtfReader {
   TRtfFont m_font;
   QByteArray m_fontName;
   int m_red = -1, m_green = -1, m_blue = -1;
+
+  QString m_fieldInstruction;  // the {\fldinst} group being read
+  std::size_t m_fieldDepth = 0;
+  QString m_fieldLink;  // the hyperlink target of the field being read
 
   TRtfPicture m_picture;  // the {\pict} group being read
   std::size_t m_pictureDepth = 0;
@@ -126,6 +152,10 @@ bool TRtfReader::OnGroupEnd() {
   FlushText();
   m_skipLeft = 0;
   if (Top().destination == TDestination::FontTable) CommitFont();
+  if (Top().destination == TDestination::FieldInstruction && m_groups.size() == m_fieldDepth) {
+    m_fieldLink = HyperlinkTarget(m_fieldInstruction);
+    m_fieldDepth = 0;
+  }
   if (Top().destination == TDestination::Picture && m_groups.size() == m_pictureDepth) {
     if (m_picture.IsImage()) m_builder.AppendImage(m_picture);
     m_pictureDepth = 0;
@@ -152,6 +182,7 @@ void TRtfReader::OnToken(const TRtfToken& token) {
   if (destination == TDestination::FontTable) return OnFontTable(token);
   if (destination == TDestination::ColorTable) return OnColorTable(token);
   if (destination == TDestination::Picture) return OnPicture(token);
+  if (destination == TDestination::FieldInstruction) return OnFieldInstruction(token);
 
   if (token.kind == TRtfTokenKind::ControlWord) {
     const TRtfWord word = LookUpRtfWord(token.word);
@@ -163,6 +194,13 @@ void TRtfReader::OnToken(const TRtfToken& token) {
       return;
     }
     if (word == TRtfWord::ShpPict) return;  // {\*\shppict {\pict ...}}: the picture inside counts
+    if (word == TRtfWord::FldInst) {
+      FlushText();
+      Top().destination = TDestination::FieldInstruction;
+      m_fieldInstruction.clear();
+      m_fieldDepth = m_groups.size();
+      return;
+    }
     if (ignorable) {
       // The first word after "\*" names a destination we do not know.
       FlushText();
@@ -278,6 +316,12 @@ void TRtfReader::OnNormalWord(TRtfWord word, const TRtfToken& token) {
       break;
     case TRtfWord::ColorTable:
       Top().destination = TDestination::ColorTable;
+      break;
+    case TRtfWord::Field:
+      m_fieldLink.clear();
+      break;
+    case TRtfWord::FldRslt:
+      if (!m_fieldLink.isEmpty()) chars.link = m_builder.AddLink(m_fieldLink);
       break;
     case TRtfWord::Pict:
       Top().destination = TDestination::Picture;
@@ -520,6 +564,33 @@ void TRtfReader::OnPicture(const TRtfToken& token) {
       return m_picture.OnHexText(token.word);
     case TRtfTokenKind::Binary:
       return m_picture.OnBinary(token.word);
+    default:
+      return;
+  }
+}
+
+void TRtfReader::OnFieldInstruction(const TRtfToken& token) {
+  switch (token.kind) {
+    case TRtfTokenKind::ControlWord:
+      if (std::exchange(Top().ignorable, false)) {  // {\*\datafield ...}
+        Top().destination = TDestination::Skip;
+      } else if (LookUpRtfWord(token.word) == TRtfWord::U) {
+        m_fieldInstruction.append(QChar(static_cast<char16_t>(static_cast<std::uint16_t>(token.parameter))));
+        m_skipLeft = Top().unicodeSkip;
+      }
+      return;
+    case TRtfTokenKind::ControlSymbol:
+      if (token.symbol == '*') Top().ignorable = true;
+      if (token.symbol == '\\' || token.symbol == '{' || token.symbol == '}')
+        m_fieldInstruction.append(token.symbol);
+      return;
+    case TRtfTokenKind::HexByte:
+      m_fieldInstruction.append(
+          m_decoder.Decode(QByteArray(1, static_cast<char>(token.byte)), m_ansiCodePage));
+      return;
+    case TRtfTokenKind::Text:
+      m_fieldInstruction.append(m_decoder.Decode(token.word.toByteArray(), m_ansiCodePage));
+      return;
     default:
       return;
   }

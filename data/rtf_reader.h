@@ -11,10 +11,11 @@
 // none); "\uN" characters with the \ucN following characters skipped; the
 // special characters (\emdash, \lquote, \~ ...); PNG and JPEG pictures
 // (also inside {\*\shppict}) as images whose resource holds the picture's
-// bytes undecoded (rtf_picture.h). Unknown control words are ignored; unknown
+// bytes undecoded (rtf_picture.h); "HYPERLINK" fields as anchors on their
+// result text (other fields give their result as plain text). Unknown control words are ignored; unknown
 // "{\*...}" destinations, other pictures (with any "\binN" data), the
-// {\nonshppict} stand-ins, objects, headers, footers, field instructions and
-// the numbering text are skipped whole.
+// {\nonshppict} stand-ins, objects, headers, footers and the numbering text
+// are skipped whole.
 //
 // Bad input is a result, never a crash or a hang: text that does not begin
 // with "{\rtf" is refused (NotRtf); groups nested deeper than kMaxRtfGroupDepth

@@ -72,6 +72,7 @@ class TRtfWriter {
   void WriteNumbering(QTextList& list);
   void WriteCharState(const TRtfCharState& state);
   void WritePicture(const QTextImageFormat& image);
+  void SetLink(const QString& href);
   void Word(const char* word);
   void Word(const char* word, int value);
   void Text(QStringView text, bool inFontName = false);
@@ -82,6 +83,8 @@ class TRtfWriter {
   std::vector<QColor> m_colors;  // entry 0 is the automatic colour
   int m_symbolFont = -1;
   std::optional<TRtfCharState> m_chars;
+  QString m_link;  // the hyperlink whose field is open; empty when none
+  std::optional<TRtfCharState> m_charsBeforeLink;
   QByteArray m_out;
   bool m_needDelimiter = false;
 };
@@ -341,6 +344,27 @@ void TRtfWriter::WritePicture(const QTextImageFormat& image) {
   m_needDelimiter = false;
 }
 
+// A hyperlink is a field whose result is the linked text:
+// {\field{\*\fldinst{HYPERLINK "target"}}{\fldrslt{text}}}. The character
+// state inside the field's groups ends with them.
+void TRtfWriter::SetLink(const QString& href) {
+  if (href == m_link) return;
+  if (!m_link.isEmpty()) {
+    m_out.append("}}}");
+    m_chars = m_charsBeforeLink;
+    m_needDelimiter = false;
+  }
+  m_link = href;
+  if (m_link.isEmpty()) return;
+  m_out.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+  m_needDelimiter = false;
+  QString target = m_link;
+  Text(target.replace(u'"', QStringLiteral("%22")));
+  m_out.append("\"}}{\\fldrslt{");
+  m_needDelimiter = false;
+  m_charsBeforeLink = m_chars;
+}
+
 void TRtfWriter::WriteBlock(const QTextBlock& block, const QTextBlock& previous) {
   QTextList* list = block.textList();
   const bool continuesList = list != nullptr && previous.isValid() && previous.textList() == list;
@@ -360,13 +384,17 @@ void TRtfWriter::WriteBlock(const QTextBlock& block, const QTextBlock& previous)
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment fragment = it.fragment();
     if (!fragment.isValid()) continue;
-    if (fragment.charFormat().isImageFormat()) {
-      for (int i = 0; i < fragment.length(); ++i) WritePicture(fragment.charFormat().toImageFormat());
+    const QTextCharFormat format = fragment.charFormat();
+    if (format.isImageFormat()) {
+      SetLink({});
+      for (int i = 0; i < fragment.length(); ++i) WritePicture(format.toImageFormat());
       continue;
     }
-    WriteCharState(CharState(fragment.charFormat()));
+    SetLink(format.isAnchor() ? format.anchorHref() : QString());
+    WriteCharState(CharState(format));
     Text(fragment.text());
   }
+  SetLink({});
   Word("par");
   m_out.append("\r\n");
   m_needDelimiter = false;

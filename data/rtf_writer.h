@@ -11,7 +11,9 @@
 // character as "\uN?" (N the signed UTF-16 unit, "?" its one-byte stand-in);
 // "\", "{" and "}" are escaped; tabs are "\tab", line breaks (U+2028) "\line".
 // Kept: font family, size (half points), bold, italic, underline, strike,
-// text and background colour, super- and subscript; alignment, indents,
+// text and background colour, super- and subscript, hyperlinks (as
+// "{\field{\*\fldinst{HYPERLINK "target"}}{\fldrslt{...}}}", a double quote
+// in the target written %22); alignment, indents,
 // spacing; bullet and numbered lists ({\pntext} and, on each list's first
 // paragraph, {\*\pn}); images as "{\pict\pngblip ...}" or "\jpegblip" with
 // their size in \picwgoal and \pichgoal: the bytes an image was read with go

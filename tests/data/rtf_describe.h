@@ -4,7 +4,7 @@
 // Paragraph: align=c|r|j, list=disc|dec|... with start=N for numbered lists
 // and "#K" for the K-th list of the document. Image: "[img WxH kind]".
 // Run: b i u s sup sub,
-// fg=#rrggbb, bg=#rrggbb, and with the details flag font=Family and pt=N.
+// fg=#rrggbb, bg=#rrggbb, a=<link target>, and with the details flag font=Family and pt=N.
 #pragma once
 
 #include <QColor>
@@ -36,6 +36,7 @@ inline QString DescribeRun(const QTextCharFormat& format, bool details) {
   if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
     attributes << "bg=" + format.background().color().name();
   }
+  if (format.isAnchor()) attributes << "a=" + format.anchorHref();
   if (details) {
     const QStringList families = format.fontFamilies().toStringList();
     attributes << "font=" + (families.isEmpty() ? QString() : families.first());

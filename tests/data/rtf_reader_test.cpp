@@ -84,8 +84,14 @@ const TReadCase kReadCases[] = {
      "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict 00}}b}", "|[]a[img 0x0 png][]b"},
     {"OtherPicturesSkipped",
      "{\\rtf1 a{\\pict\\wmetafile8\\picw10 0100}{\\pict\\emfblip 01}{\\pict\\pngblip}b}", "|[]ab"},
-    {"FieldShowsResult", "{\\rtf1 {\\field{\\*\\fldinst{HYPERLINK \"http://x\"}}{\\fldrslt{\\ul link}}}}",
-     "|[u]link"},
+    {"HyperlinkFieldIsAnchor",
+     "{\\rtf1 {\\field{\\*\\fldinst{HYPERLINK \"http://x/a b\"}}{\\fldrslt{\\ul link}}} after}",
+     "|[u a=http://x/a b]link[] after"},
+    {"HyperlinkToBookmarkAndOtherFields",
+     "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt here}}"
+     "{\\field{\\*\\fldinst{PAGE}}{\\fldrslt 3}}{\\field{\\fldinst HYPERLINK x{\\*\\datafield 00}}{\\fldrslt "
+     "y}}}",
+     "|[a=#top]here[]3[a=x]y"},
     {"UnknownWordsIgnored", "{\\rtf1\\viewkind4\\nouicompat\\lang1033\\sl240\\slmult1 a\\zzz b}", "|[]ab"},
     {"RichEditBullets",
      "{\\rtf1" + kFonts +

@@ -204,6 +204,31 @@ TEST(RtfWriter, PicturesReadGoBackByteForByte) {
   EXPECT_EQ(RtfToPlainText(rtf), "a\r\n");
 }
 
+TEST(RtfWriter, HyperlinksReadBack) {
+  QTextDocument document;
+  QTextCursor cursor(&document);
+  cursor.insertText("see ", Format(false, false));
+  QTextCharFormat link = Format(true, false, Qt::blue);
+  link.setAnchor(true);
+  link.setAnchorHref(QString::fromUtf8("http://example.org/ž?a={b}"));
+  cursor.insertText("site", link);
+  link.setFontItalic(true);
+  cursor.insertText(" too", link);
+  cursor.insertText(" end", Format(false, false));
+  QByteArray rtf;
+  EXPECT_EQ(RoundTrip(document, &rtf), Describe(document, true));
+  EXPECT_TRUE(
+      rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"http://example.org/\\'9e?a=\\{b\\}\"}}{\\fldrslt{"))
+      << rtf.toStdString();
+
+  link.setAnchorHref("http://q/\"x\"");
+  QTextDocument quoted;
+  QTextCursor(&quoted).insertText("q", link);
+  QTextDocument copy;
+  ASSERT_TRUE(ReadRtf(WriteRtf(quoted), copy).Ok());
+  EXPECT_EQ(Describe(copy), "|[b i fg=#0000ff a=http://q/%22x%22]q");
+}
+
 // Random documents against their own description: whatever the formats and
 // characters, writing and reading back changes nothing.
 TEST(RtfWriter, RandomDocumentsRoundTrip) {
@@ -225,6 +250,10 @@ TEST(RtfWriter, RandomDocumentsRoundTrip) {
         format.setFontUnderline(random() % 2);
         format.setFontStrikeOut(random() % 4 == 0);
         format.setFontPointSize(8 + random() % 10);
+        if (random() % 4 == 0) {
+          format.setAnchor(true);
+          format.setAnchorHref("http://h/" + QString::number(random() % 3));
+        }
         QString text;
         for (int c = 1 + static_cast<int>(random() % 6); c > 0; --c)
           text += alphabet[random() % alphabet.size()];
