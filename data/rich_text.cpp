@@ -13,10 +13,11 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-// Lines of plain text; a break at the very end closes the last line.
+// Lines of plain text; a break at the very end closes the last line. A NUL
+// (the terminator some writers store with the text) is no character.
 QStringList SplitPlainLines(const QString& text) {
   QString normalized = text;
-  normalized.replace(kLineBreak, QStringLiteral("\n")).replace(u'\r', u'\n');
+  normalized.remove(QChar(0)).replace(kLineBreak, QStringLiteral("\n")).replace(u'\r', u'\n');
   QStringList lines = normalized.split(u'\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;

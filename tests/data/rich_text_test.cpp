@@ -42,6 +42,8 @@ const TPlainCase kPlainCases[] = {
     {"PlainWindows1252", "caf\xe9 \x80\r\nnext", QString::fromUtf8("café €\r\nnext\r\n")},
     {"PlainMixedBreaks", "a\rb\nc\r\n\r\nd\r\n", "a\r\nb\r\nc\r\n\r\nd\r\n"},
     {"PlainEmpty", "", ""},
+    {"PlainWithTerminator", QByteArray("ab\r\n\0", 5), "ab\r\n"},
+    {"RichWithTerminator", QByteArray("{\\rtf1 ab\\par}\r\n\0", 17), "ab\r\n"},
     {"PlainLooksLikeRtfLater", " {\\rtf1 x}", " {\\rtf1 x}\r\n"},
     {"MalformedGivesTextReadSoFar", "{\\rtf1 ab{\\b c", "abc\r\n"},
 };
