@@ -10,6 +10,7 @@
 #include "data/rtf_document_builder.h"
 #include "data/rtf_format_state.h"
 #include "data/rtf_picture.h"
+#include "data/rtf_table_reader.h"
 #include "data/rtf_tokenizer.h"
 
 namespace zelvane {
@@ -55,7 +56,8 @@ struct TGroup {
 
 class TRtfReader {
  public:
-  TRtfReader(QByteArrayView rtf, QTextDocument& document) : m_tokens(rtf), m_builder(document) {}
+  TRtfReader(QByteArrayView rtf, QTextDocument& document)
+      : m_tokens(rtf), m_builder(document), m_tables(m_builder, m_decoder) {}
   TRtfReadResult Run();
 
  private:
@@ -66,7 +68,6 @@ class TRtfReader {
   void OnNormalWord(TRtfWord word, const TRtfToken& token);
   void OnSymbol(char symbol);
   void OnFontTable(const TRtfToken& token);
-  void OnColorTable(const TRtfToken& token);
   void OnPicture(const TRtfToken& token);
   void OnFieldInstruction(const TRtfToken& token);
   void OnNumbering(TRtfWord word, const TRtfToken& token);
@@ -77,7 +78,6 @@ class TRtfReader {
   void FlushBytes();
   void FlushText();
   void EndParagraph();
-  void CommitFont();
   int CodePageOfFont(int index) const;
 
   TGroup& Top() { return m_groups.back(); }
@@ -96,10 +96,7 @@ class TRtfReader {
   int m_pendingCodePage = 0;
   QString m_pendingText;
 
-  int m_fontIndex = -1;  // the font table entry being read
-  TRtfFont m_font;
-  QByteArray m_fontName;
-  int m_red = -1, m_green = -1, m_blue = -1;
+  TRtfTableReader m_tables;
 
   QString m_fieldInstruction;  // the {\fldinst} group being read
   std::size_t m_fieldDepth = 0;
@@ -151,7 +148,7 @@ bool TRtfReader::OnGroupEnd() {
   if (m_groups.empty()) return false;
   FlushText();
   m_skipLeft = 0;
-  if (Top().destination == TDestination::FontTable) CommitFont();
+  if (Top().destination == TDestination::FontTable) m_tables.CommitFont(m_ansiCodePage);
   if (Top().destination == TDestination::FieldInstruction && m_groups.size() == m_fieldDepth) {
     m_fieldLink = HyperlinkTarget(m_fieldInstruction);
     m_fieldDepth = 0;
@@ -180,7 +177,7 @@ void TRtfReader::OnToken(const TRtfToken& token) {
   const TDestination destination = Top().destination;
   if (destination == TDestination::Skip) return;
   if (destination == TDestination::FontTable) return OnFontTable(token);
-  if (destination == TDestination::ColorTable) return OnColorTable(token);
+  if (destination == TDestination::ColorTable) return m_tables.OnColorToken(token);
   if (destination == TDestination::Picture) return OnPicture(token);
   if (destination == TDestination::FieldInstruction) return OnFieldInstruction(token);
 
@@ -312,7 +309,7 @@ void TRtfReader::OnNormalWord(TRtfWord word, const TRtfToken& token) {
       break;
     case TRtfWord::FontTable:
       Top().destination = TDestination::FontTable;
-      m_fontIndex = -1;
+      m_tables.CommitFont(m_ansiCodePage);
       break;
     case TRtfWord::ColorTable:
       Top().destination = TDestination::ColorTable;
@@ -462,89 +459,12 @@ void TRtfReader::ApplyNumbering(TRtfParaState& para, TRtfWord word, const TRtfTo
 }
 
 void TRtfReader::OnFontTable(const TRtfToken& token) {
-  if (token.kind == TRtfTokenKind::ControlWord) {
-    const TRtfWord word = LookUpRtfWord(token.word);
-    if (std::exchange(Top().ignorable, false)) {  // {\*\panose ...}, {\*\falt ...}
-      Top().destination = TDestination::Skip;
-      return;
-    }
-    switch (word) {
-      case TRtfWord::F:
-        CommitFont();
-        m_fontIndex = token.parameter;
-        break;
-      case TRtfWord::FCharset:
-        m_font.charset = token.parameter;
-        break;
-      case TRtfWord::Cpg:
-        m_font.codePage = token.parameter;
-        break;
-      default:
-        break;
-    }
+  if (token.kind == TRtfTokenKind::ControlSymbol && token.symbol == '*') {
+    Top().ignorable = true;
     return;
   }
-  if (token.kind == TRtfTokenKind::ControlSymbol) {
-    if (token.symbol == '*') Top().ignorable = true;
-    if (token.symbol == '\\' || token.symbol == '{' || token.symbol == '}') m_fontName.append(token.symbol);
-    return;
-  }
-  if (token.kind == TRtfTokenKind::HexByte) {
-    m_fontName.append(static_cast<char>(token.byte));
-    return;
-  }
-  if (token.kind != TRtfTokenKind::Text) return;
-  for (char c : token.word) {
-    if (c == ';') {
-      CommitFont();
-    } else {
-      m_fontName.append(c);
-    }
-  }
-}
-
-void TRtfReader::CommitFont() {
-  if (m_fontIndex >= 0 || !m_fontName.isEmpty()) {
-    if (m_fontIndex >= 0) {
-      int codePage = m_font.codePage > 0 ? m_font.codePage : CodePageOfCharset(m_font.charset);
-      if (codePage == 0) codePage = m_ansiCodePage;
-      m_font.name = m_decoder.Decode(m_fontName, codePage).trimmed();
-      m_builder.AddFont(m_fontIndex, m_font);
-    }
-  }
-  m_fontIndex = -1;
-  m_font = TRtfFont{};
-  m_fontName.clear();
-}
-
-void TRtfReader::OnColorTable(const TRtfToken& token) {
-  if (token.kind == TRtfTokenKind::ControlWord) {
-    const int value = Clamp(token.parameter, 0, 255);
-    switch (LookUpRtfWord(token.word)) {
-      case TRtfWord::Red:
-        m_red = value;
-        break;
-      case TRtfWord::Green:
-        m_green = value;
-        break;
-      case TRtfWord::Blue:
-        m_blue = value;
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  if (token.kind != TRtfTokenKind::Text) return;
-  for (char c : token.word) {
-    if (c != ';') continue;
-    if (m_red < 0 && m_green < 0 && m_blue < 0) {
-      m_builder.AddColor(QColor());  // the automatic colour
-    } else {
-      m_builder.AddColor(QColor(std::max(m_red, 0), std::max(m_green, 0), std::max(m_blue, 0)));
-    }
-    m_red = m_green = m_blue = -1;
-  }
+  const bool ignorable = token.kind == TRtfTokenKind::ControlWord && std::exchange(Top().ignorable, false);
+  if (!m_tables.OnFontToken(token, ignorable, m_ansiCodePage)) Top().destination = TDestination::Skip;
 }
 
 void TRtfReader::OnPicture(const TRtfToken& token) {
