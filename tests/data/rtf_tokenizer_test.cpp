@@ -25,8 +25,8 @@ std::string Tokens(const QByteArray& input) {
         out += "}";
         break;
       case TRtfTokenKind::ControlWord:
-        out += "\\" + token.word.toByteArray().toStdString();
-        if (token.hasParameter) out += "=" + std::to_string(token.parameter);
+        out.append("\\").append(token.word.data(), static_cast<std::size_t>(token.word.size()));
+        if (token.hasParameter) out.append("=").append(std::to_string(token.parameter));
         break;
       case TRtfTokenKind::ControlSymbol:
         out += std::string("\\sym:") + token.symbol;
