@@ -2,14 +2,10 @@
 
 #include <array>
 
+#include "platform/code_page.h"
+
 namespace zelvane {
 namespace {
-
-// Windows-1252 positions 0x80-0x9F; unassigned positions keep their C1 value.
-constexpr std::array<char16_t, 32> k1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 const char* IcuNameOfCodePage(int codePage) {
   switch (codePage) {
@@ -57,19 +53,13 @@ const char* IcuNameOfCodePage(int codePage) {
 QString Windows1252ToUnicode(const QByteArray& bytes) {
   QString text;
   text.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.append(QChar(byte >= 0x80 && byte <= 0x9F ? k1252High[byte - 0x80] : char16_t{byte}));
-  }
+  for (char c : bytes) text.append(QChar(platform::Cp1252ToChar16(c)));
   return text;
 }
 
 std::optional<unsigned char> UnicodeToWindows1252(char16_t unit) {
-  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<unsigned char>(unit);
-  for (std::size_t i = 0; i < k1252High.size(); ++i) {
-    if (k1252High[i] == unit) return static_cast<unsigned char>(0x80 + i);
-  }
-  return std::nullopt;
+  if (!platform::IsCp1252Char(unit)) return std::nullopt;
+  return static_cast<unsigned char>(platform::Char16ToCp1252(unit));
 }
 
 int CodePageOfCharset(int charset) {

@@ -1,9 +1,9 @@
 // data/rtf_code_page.h
 // The 8-bit code pages that rich text names for its "\'hh" bytes.
 //
-// Windows-1252 is converted here with our own table (the 32 positions
-// 0x80-0x9F differ from Latin-1; 0x81, 0x8D, 0x8F, 0x90 and 0x9D are unassigned
-// and map to the C1 control of the same value, as the system converter does).
+// Windows-1252 goes through the platform's code page (platform/code_page.h):
+// the unassigned 0x81, 0x8D, 0x8F, 0x90 and 0x9D map to the C1 control of the
+// same value, as the system converter does.
 // Other code pages (a font's \fcharset or \cpg, a document's \ansicpg) are
 // decoded by Qt's ICU converters; a code page Qt cannot decode falls back to
 // Windows-1252, so no byte is ever lost or rejected.
