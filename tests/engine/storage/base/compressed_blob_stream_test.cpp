@@ -202,13 +202,14 @@ TEST(CompressedBLOBStreamTest, DefaultBlockSizeByLevel) {
 }
 
 TEST(CompressedBLOBStreamTest, DamagedBlockFailsAlone) {
-  for (std::uint8_t algorithm : {kCompressionZlib, kCompressionBzip}) {
+  for (std::uint8_t algorithm : {kCompressionZlib, kCompressionBzip, kCompressionPPM}) {
     TVSXMemoryStream stored;
     TVSXCompressedBLOBStream stream(stored, true, Descriptor(algorithm));
     const std::string value = Text(3 * kBlock, 9);
     Append(stream, value);
     const auto d = stream.Descriptor();
-    for (std::int32_t offset : {0, 7, -1}) {
+    int failures = 0;
+    for (std::int32_t offset : {0, 7, 15, -1}) {
       TVSXMemoryStream copy;
       stream.Seek(0, 0);
       stored.Seek(0, 0);
@@ -219,9 +220,18 @@ TEST(CompressedBLOBStreamTest, DamagedBlockFailsAlone) {
       copy.Memory()[at] ^= std::byte{0x10};
       auto damaged = Reopen(copy, d);
       char buffer[kBlock];
-      damaged->Seek(kBlock + 3, 0);
-      const int code = NativeErrorOf([&] { damaged->Read(buffer, 1); });
-      EXPECT_TRUE(code == 10087 || code == 10088 || code == 10089) << int(algorithm) << " " << code;
+      damaged->Seek(kBlock, 0);
+      const int code = NativeErrorOf([&] { damaged->Read(buffer, kBlock); });
+      if (code == 0) {
+        // Some bits do not matter to the decoder (the PPM arena size while
+        // it is not exhausted, the coder's last flushed byte): then the
+        // block must read back intact, never as different bytes.
+        EXPECT_EQ(std::string(buffer, kBlock), value.substr(kBlock, kBlock))
+            << int(algorithm) << " " << offset;
+      } else {
+        EXPECT_TRUE(code == 10087 || code == 10088 || code == 10089) << int(algorithm) << " " << code;
+        ++failures;
+      }
       damaged->Seek(0, 0);
       ASSERT_EQ(damaged->Read(buffer, kBlock), kBlock);
       EXPECT_EQ(std::string(buffer, kBlock), value.substr(0, kBlock));
@@ -229,6 +239,7 @@ TEST(CompressedBLOBStreamTest, DamagedBlockFailsAlone) {
       ASSERT_EQ(damaged->Read(buffer, kBlock), kBlock);
       EXPECT_EQ(std::string(buffer, kBlock), value.substr(2 * kBlock));
     }
+    EXPECT_GE(failures, 2) << int(algorithm);
   }
 }
 
@@ -385,7 +396,7 @@ TEST_P(CompressedBLOBStreamModelTest, MatchesStringModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, CompressedBLOBStreamModelTest,
-                         ::testing::Values(kCompressionZlib, kCompressionBzip));
+                         ::testing::Values(kCompressionZlib, kCompressionBzip, kCompressionPPM));
 
 }  // namespace
 }  // namespace vsx

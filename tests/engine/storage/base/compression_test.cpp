@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Bzip, CompressionRoundTripTest,
                          ::testing::Combine(::testing::Values(kCompressionBzip),
                                             ::testing::Range<std::uint8_t>(1, 10)),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(PPM, CompressionRoundTripTest,
+                         ::testing::Combine(::testing::Values(kCompressionPPM),
+                                            ::testing::Range<std::uint8_t>(1, 10)),
+                         CaseName);
 
 TEST(CompressionTest, NothingToDoIsFalse) {
   const std::byte data[4] = {};
