@@ -225,6 +225,8 @@ std::int32_t TVSXCompressedBLOBStream::Write(const void* buffer, std::int32_t co
     const std::int32_t n = m_underlying.Write(buffer, count);
     m_position = m_underlying.Position() - m_descriptor.startPosition;
     m_size = m_underlying.Size() - m_descriptor.startPosition;
+    // The table layer stores the value's length from the descriptor.
+    m_descriptor.uncompressedSize = m_size;
     return n;
   }
   if (count <= 0 || m_position < m_size) return 0;
@@ -312,6 +314,7 @@ void TVSXCompressedBLOBStream::SetSize(std::int64_t newSize) {
   if (!Compressed()) {
     m_underlying.SetSize(m_descriptor.startPosition + newSize);
     m_size = newSize;
+    m_descriptor.uncompressedSize = newSize;
     m_position = m_underlying.Position() - m_descriptor.startPosition;
     return;
   }

@@ -322,6 +322,7 @@ TEST(CompressedBLOBStreamTest, UncompressedPassThrough) {
   EXPECT_EQ(stream.GetSize(), 0);
   Append(stream, "hello world");
   EXPECT_EQ(stream.GetSize(), 11);
+  EXPECT_EQ(stream.Descriptor().uncompressedSize, 11) << "the table layer stores the length from here";
   EXPECT_EQ(stream.Position(), 11);
   EXPECT_DOUBLE_EQ(stream.CompressionRate(), 0);
   EXPECT_EQ(stream.Seek(6, 0), 6);
@@ -331,6 +332,7 @@ TEST(CompressedBLOBStreamTest, UncompressedPassThrough) {
   EXPECT_EQ(std::string(buffer, 5), "world");
   stream.SetSize(5);
   EXPECT_EQ(stored.GetSize(), 11);
+  EXPECT_EQ(stream.Descriptor().uncompressedSize, 5);
 
   d.uncompressedSize = 5;
   stored.Seek(0, 0);
