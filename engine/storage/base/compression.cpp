@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include "engine/storage/base/compression_p.h"
 #include "engine/storage/base/ppm_compressor.h"
@@ -16,7 +17,11 @@ constexpr std::array<PPMParameters, 10> kPPMLevels = {
 bool CompressPPM(std::uint8_t level, const void* inBuf, std::int32_t inSize, HeapBuffer& outBuf,
                  std::int32_t& outSize) {
   const PPMParameters parameters = PPMParametersForLevel(level);
+  // Level 0 (order 0, 0 MB) and unknown levels are refused before anything
+  // is allocated.
+  if (!PPMParametersValid(parameters.modelOrder, parameters.memoryMB)) return false;
   const std::int64_t capacity = static_cast<std::int64_t>(inSize) + inSize / 20 + 50;
+  if (capacity > std::numeric_limits<std::int32_t>::max()) return false;
   detail::ReallocHeap(outBuf, capacity);
   std::memset(outBuf.get(), 0, static_cast<std::size_t>(capacity));
   outSize = PPMCompress(inBuf, inSize, outBuf.get(), static_cast<std::int32_t>(capacity),

@@ -11,14 +11,10 @@ namespace {
 
 constexpr std::int32_t kInfoSize = 4;
 
-bool ParametersValid(int maxOrder, int memoryMB) {
-  return maxOrder >= kPPMMinOrder && maxOrder <= kPPMMaxOrder && memoryMB >= 1 && memoryMB <= kPPMMaxMemoryMB;
-}
-
 // The model with its arena, or null when either cannot be had. Checked
 // before anything is allocated, so order 0 / 0 MB costs nothing.
 std::unique_ptr<ppm::Model> StartModel(int maxOrder, int memoryMB) {
-  if (!ParametersValid(maxOrder, memoryMB)) return nullptr;
+  if (!PPMParametersValid(maxOrder, memoryMB)) return nullptr;
   std::unique_ptr<ppm::Model> model(new (std::nothrow) ppm::Model());
   if (!model || !model->Create(static_cast<std::uint32_t>(memoryMB) << 20)) return nullptr;
   model->Init(maxOrder);

@@ -32,6 +32,11 @@ inline constexpr int kPPMMinOrder = 2;
 inline constexpr int kPPMMaxOrder = 16;
 inline constexpr int kPPMMaxMemoryMB = 256;
 
+// Order 2-16 and 1-256 MB: what the info word can carry and the model runs.
+constexpr bool PPMParametersValid(int maxOrder, int memoryMB) noexcept {
+  return maxOrder >= kPPMMinOrder && maxOrder <= kPPMMaxOrder && memoryMB >= 1 && memoryMB <= kPPMMaxMemoryMB;
+}
+
 std::int32_t PPMCompress(const void* inBuf, std::int32_t inSize, void* outBuf, std::int32_t outCapacity,
                          int maxOrder, int memoryMB) noexcept;
 std::int32_t PPMDecompress(const void* inBuf, std::int32_t inSize, void* outBuf,

@@ -99,6 +99,44 @@ TEST(CompressedBLOBStreamTest, BlocksAndTheirHeaders) {
   EXPECT_EQ(again->CompressedSize(), compressedTotal);
 }
 
+// Every algorithm and level through the stream: empty, 1-byte, block-sized
+// and multi-block values of text, zeros and random bytes. BZIP and PPM
+// refuse level 0 with the compression failure.
+TEST(CompressedBLOBStreamTest, RoundTripEveryAlgorithmAndLevel) {
+  constexpr std::int32_t kSmallBlock = 4096;
+  std::mt19937 rng(31);
+  std::string noise(3 * kSmallBlock + 17, '\0');
+  for (auto& c : noise) c = static_cast<char>(rng());
+  const std::string sources[] = {Text(noise.size(), 2), std::string(noise.size(), '\0'), noise};
+  for (std::uint8_t algorithm : {kCompressionZlib, kCompressionBzip, kCompressionPPM}) {
+    for (std::uint8_t level = 0; level <= 9; ++level) {
+      for (const std::string& source : sources) {
+        for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{kSmallBlock}, source.size()}) {
+          const std::string value = source.substr(0, size);
+          TVSXMemoryStream stored;
+          TVSXCompressedBLOBStream stream(stored, true, Descriptor(algorithm, kSmallBlock, level));
+          const auto what = [&] {
+            return std::to_string(algorithm) + "/" + std::to_string(level) + "/" + std::to_string(size);
+          };
+          if (level == 0 && algorithm != kCompressionZlib && size > 0) {
+            EXPECT_EQ(NativeErrorOf([&] { stream.Write(value.data(), static_cast<std::int32_t>(size)); }),
+                      10085)
+                << what();
+            EXPECT_EQ(stream.GetSize(), 0) << what();
+            continue;
+          }
+          if (size > 0) Append(stream, value);
+          EXPECT_EQ(stream.Descriptor().blockCount,
+                    static_cast<std::int64_t>((size + kSmallBlock - 1) / kSmallBlock));
+          auto again = Reopen(stored, stream.Descriptor());
+          ASSERT_EQ(again->GetSize(), static_cast<std::int64_t>(size)) << what();
+          EXPECT_EQ(ReadAll(*again), value) << what();
+        }
+      }
+    }
+  }
+}
+
 TEST(CompressedBLOBStreamTest, ReadAcrossBlockBoundary) {
   TVSXMemoryStream stored;
   TVSXCompressedBLOBStream stream(stored, true, Descriptor(kCompressionBzip));

@@ -108,6 +108,19 @@ TEST(CompressionTest, LevelsThatLibrariesRefuse) {
   }
 }
 
+// Capacities are computed in 64 bits: an input whose output could not fit a
+// 32-bit size is refused before any byte of it is read (ASan would see a
+// read past the 16 bytes here).
+TEST(CompressionTest, OversizedInputIsRefusedUpFront) {
+  const std::byte small[16] = {};
+  for (std::uint8_t algorithm : {kCompressionZlib, kCompressionBzip, kCompressionPPM}) {
+    HeapBuffer out;
+    std::int32_t outSize = 0;
+    EXPECT_FALSE(CompressBuffer(algorithm, 1, small, 2147483600, out, outSize)) << int(algorithm);
+    EXPECT_EQ(outSize, 0);
+  }
+}
+
 TEST(CompressionTest, CorruptOrTruncatedInputFails) {
   const auto input = MakeInput(Content::Text, 20000);
   for (std::uint8_t algorithm : {kCompressionZlib, kCompressionBzip}) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/storage/base/engine_error.h"
@@ -92,6 +93,20 @@ TEST_F(FileStreamTest, ReadOnlyStreamRefusesWrites) {
   { TVSXFileStream(m_dir + "/data", false, TVSXFileStream::kCreateMode).Write("abc", 3); }
   TVSXFileStream stream(m_dir + "/data", false, TVSXFileStream::kOpenRead);
   EXPECT_EQ(stream.Write("x", 1), 0);
+}
+
+// The destructor never throws; a failing close is reported by Close().
+TEST_F(FileStreamTest, CloseReportsFailure) {
+  auto stream = std::make_unique<TVSXFileStream>(m_dir + "/data", false, TVSXFileStream::kCreateMode);
+  ASSERT_EQ(::close(stream->Handle()), 0);  // pulled from under the stream
+  try {
+    stream->Close();
+    FAIL() << "expected EOSError";
+  } catch (const platform::EOSError& e) {
+    EXPECT_EQ(e.ErrorCode(), 6u);
+  }
+  EXPECT_EQ(stream->Handle(), -1);
+  EXPECT_NO_THROW(stream.reset());
 }
 
 TEST_F(FileStreamTest, TemporaryFilesLeaveNoName) {
