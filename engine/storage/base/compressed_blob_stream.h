@@ -26,7 +26,11 @@
 //    table layer, which stores it with the stored bytes.
 // Ownership: the underlying stream is borrowed and must outlive this stream;
 //  the block table is owned.
-// Errors: EVSXException 10079-10083 and 10085-10103 (see the .cpp).
+// Errors (EVSXException): opening 10103 (start position), 10079-10083 (start,
+//  stored bytes too short, broken chain); block damage 10087 (compressed size
+//  or bytes), 10088 (uncompressed size), 10089 (CRC-32); writing 10085
+//  (compression refused, e.g. BZIP or PPM at level 0), 10091-10102 (positions
+//  and short writes of the underlying stream); reading 10086, 10090.
 // Threads: none taken; see TVSXStream.
 #pragma once
 
