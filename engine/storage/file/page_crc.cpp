@@ -1,27 +1,20 @@
 #include "engine/storage/file/page_crc.h"
 
-#include <array>
+#include <algorithm>
+#include <limits>
+
+#include "engine/storage/base/crc32.h"
 
 namespace vsx {
-namespace {
-
-constexpr std::array<std::uint32_t, 256> MakeTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
-
-}  // namespace
 
 std::uint32_t PageCRC32(std::span<const std::byte> data) noexcept {
+  // Pages and the check block are far below 2 GiB; larger spans are chained.
   std::uint32_t crc = 0;
-  for (std::byte b : data) crc = kTable[(crc ^ static_cast<std::uint32_t>(b)) & 0xFF] ^ (crc >> 8);
+  constexpr std::size_t kChunk = std::numeric_limits<std::int32_t>::max();
+  for (std::size_t at = 0; at < data.size(); at += kChunk) {
+    const std::size_t n = std::min(kChunk, data.size() - at);
+    crc = CalcCRC32(crc, data.data() + at, static_cast<std::int32_t>(n));
+  }
   return crc;
 }
 
