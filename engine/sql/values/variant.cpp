@@ -1,0 +1,93 @@
+#include "engine/sql/values/variant.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/sql/values/base_type_codes_p.h"
+#include "engine/storage/base/engine_error.h"
+
+namespace vsx {
+
+void TVSXVariant::ReleaseBuffer() {
+  m_data = nullptr;
+  m_borrowed = false;
+  if (m_heap) m_heap.Reset();
+}
+
+std::byte* TVSXVariant::PrepareOwnedBuffer(std::int32_t size) {
+  if (size >= 0 && size <= kInlineCapacity) {
+    ReleaseBuffer();
+    m_data = m_inline;
+  } else if (!(OwnsHeapBuffer() && m_size == size)) {
+    ReleaseBuffer();
+    // A negative size reaches the memory manager, which refuses it.
+    m_heap = EngineBuffer(size);
+    m_data = m_heap.data();
+  }
+  m_borrowed = false;
+  return m_data;
+}
+
+void TVSXVariant::Clear(std::uint8_t dataType) {
+  ReleaseBuffer();
+  m_dataType = dataType;
+  m_size = 0;
+  m_nullFlag = kNullFlagNull;
+}
+
+void TVSXVariant::CheckNotNull() const {
+  if (IsNull()) throw EVSXException(30016, "Value is Null");
+}
+
+void TVSXVariant::Assign(const TVSXVariant& source, bool copyData) {
+  if (&source == this) return;
+  Clear(0);
+  m_dataType = source.m_dataType;
+  m_size = source.m_size;
+  m_nullFlag = source.m_nullFlag;
+  if (source.IsNull()) return;
+  if (copyData) {
+    std::byte* dest = PrepareOwnedBuffer(source.m_size);
+    if (source.m_size > 0) std::memcpy(dest, source.m_data, static_cast<std::size_t>(source.m_size));
+  } else {
+    m_data = source.m_data;
+    m_borrowed = true;
+  }
+}
+
+void TVSXVariant::SetData(const void* buffer, std::int32_t size, std::uint8_t dataType, bool copyData) {
+  if (copyData) {
+    const auto* from = static_cast<const std::byte*>(buffer);
+    // The source may be this value's own bytes; keep them until copied.
+    std::vector<std::byte> keep;
+    if (from != nullptr && m_data != nullptr && from >= m_data && from < m_data + m_size) {
+      keep.assign(from, from + size);
+      from = keep.data();
+    }
+    std::byte* dest = PrepareOwnedBuffer(size);
+    if (size > 0 && from != nullptr) std::memmove(dest, from, static_cast<std::size_t>(size));
+  } else {
+    ReleaseBuffer();
+    // The value never writes through a borrowed pointer.
+    m_data = static_cast<std::byte*>(const_cast<void*>(buffer));
+    m_borrowed = true;
+  }
+  m_size = size;
+  m_dataType = dataType;
+  m_nullFlag = 0;
+}
+
+bool TVSXVariant::GetData(void* buffer, std::int32_t maxSize) const {
+  if (IsNull()) return false;
+  if (maxSize != -1 && maxSize < m_size) throw EVSXException(20056, "Buffer size exceeded");
+  if (values_detail::IsStringCode(m_dataType) && m_size <= 1) return false;
+  if (m_size > 0) std::memcpy(buffer, m_data, static_cast<std::size_t>(m_size));
+  return true;
+}
+
+std::int32_t TVSXVariant::GetStringLength() const noexcept {
+  if (IsNull() || !values_detail::IsStringCode(m_dataType)) return -1;
+  return values_detail::IsWideStringCode(m_dataType) ? m_size / 2 - 1 : m_size - 1;
+}
+
+}  // namespace vsx
