@@ -1,34 +1,16 @@
 #include "engine/sql/parse/sql_params.h"
 
+#include "platform/collation.h"
 #include "platform/exception.h"
 #include "platform/format.h"
 
 namespace vsx {
 namespace {
 
-// Upper-case of one Windows-1252 character, as the ANSI rules map it.
-char AnsiUpperChar(char c) noexcept {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-  if (u >= 0xE0 && u != 0xF7 && u != 0xFF) return static_cast<char>(u - 32);
-  switch (u) {
-    case 0x9A:
-      return static_cast<char>(0x8A);  // s caron
-    case 0x9C:
-      return static_cast<char>(0x8C);  // oe
-    case 0x9E:
-      return static_cast<char>(0x8E);  // z caron
-    case 0xFF:
-      return static_cast<char>(0x9F);  // y diaeresis
-    default:
-      return c;
-  }
-}
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i])) return false;
+    if (platform::AnsiUpperChar(a[i]) != platform::AnsiUpperChar(b[i])) return false;
   }
   return true;
 }

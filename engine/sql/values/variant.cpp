@@ -3,29 +3,28 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/sql/values/base_type_codes_p.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
 
 namespace vsx {
 
 void TVSXVariant::ReleaseBuffer() {
   m_data = nullptr;
   m_borrowed = false;
-  if (m_heap) m_heap.Reset();
+  m_owned.Reset();
 }
 
-std::byte* TVSXVariant::PrepareOwnedBuffer(std::int32_t size) {
-  if (size >= 0 && size <= kInlineCapacity) {
-    ReleaseBuffer();
-    m_data = m_inline;
-  } else if (!(OwnsHeapBuffer() && m_size == size)) {
-    ReleaseBuffer();
-    // A negative size reaches the memory manager, which refuses it.
-    m_heap = EngineBuffer(size);
-    m_data = m_heap.data();
+void TVSXVariant::TakeOwned(const TVSXValueBytes& bytes, std::uint8_t dataType) {
+  // bytes may be m_owned itself (a computation done in place).
+  if (&bytes != &m_owned) {
+    std::byte* dest = m_owned.Allocate(bytes.Size());
+    if (bytes.Size() > 0) std::memcpy(dest, bytes.Data(), static_cast<std::size_t>(bytes.Size()));
   }
+  m_data = m_owned.Data();
+  m_size = m_owned.Size();
   m_borrowed = false;
-  return m_data;
+  m_dataType = dataType;
+  m_nullFlag = 0;
 }
 
 void TVSXVariant::Clear(std::uint8_t dataType) {
@@ -47,8 +46,9 @@ void TVSXVariant::Assign(const TVSXVariant& source, bool copyData) {
   m_nullFlag = source.m_nullFlag;
   if (source.IsNull()) return;
   if (copyData) {
-    std::byte* dest = PrepareOwnedBuffer(source.m_size);
+    std::byte* dest = m_owned.Allocate(source.m_size);
     if (source.m_size > 0) std::memcpy(dest, source.m_data, static_cast<std::size_t>(source.m_size));
+    m_data = dest;
   } else {
     m_data = source.m_data;
     m_borrowed = true;
@@ -64,8 +64,11 @@ void TVSXVariant::SetData(const void* buffer, std::int32_t size, std::uint8_t da
       keep.assign(from, from + size);
       from = keep.data();
     }
-    std::byte* dest = PrepareOwnedBuffer(size);
+    if (!OwnsBuffer()) m_data = nullptr;
+    m_borrowed = false;
+    std::byte* dest = m_owned.Allocate(size);
     if (size > 0 && from != nullptr) std::memmove(dest, from, static_cast<std::size_t>(size));
+    m_data = dest;
   } else {
     ReleaseBuffer();
     // The value never writes through a borrowed pointer.
@@ -80,14 +83,30 @@ void TVSXVariant::SetData(const void* buffer, std::int32_t size, std::uint8_t da
 bool TVSXVariant::GetData(void* buffer, std::int32_t maxSize) const {
   if (IsNull()) return false;
   if (maxSize != -1 && maxSize < m_size) throw EVSXException(20056, "Buffer size exceeded");
-  if (values_detail::IsStringCode(m_dataType) && m_size <= 1) return false;
+  if (IsStringBaseType(m_dataType) && m_size <= 1) return false;
   if (m_size > 0) std::memcpy(buffer, m_data, static_cast<std::size_t>(m_size));
   return true;
 }
 
+bool TVSXVariant::IsNumeric() const noexcept {
+  return IsNumericBaseType(m_dataType);
+}
+bool TVSXVariant::IsString() const noexcept {
+  return IsStringBaseType(m_dataType);
+}
+bool TVSXVariant::IsWideString() const noexcept {
+  return IsWideStringBaseType(m_dataType);
+}
+bool TVSXVariant::IsBLOB() const noexcept {
+  return IsBLOBBaseType(m_dataType);
+}
+bool TVSXVariant::IsDateTime() const noexcept {
+  return IsDateTimeBaseType(m_dataType);
+}
+
 std::int32_t TVSXVariant::GetStringLength() const noexcept {
-  if (IsNull() || !values_detail::IsStringCode(m_dataType)) return -1;
-  return values_detail::IsWideStringCode(m_dataType) ? m_size / 2 - 1 : m_size - 1;
+  if (IsNull() || !IsStringBaseType(m_dataType)) return -1;
+  return IsWideStringBaseType(m_dataType) ? m_size / 2 - 1 : m_size - 1;
 }
 
 }  // namespace vsx
