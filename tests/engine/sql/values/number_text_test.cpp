@@ -52,7 +52,9 @@ class TextToFloatTest : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(TextToFloatTest, ReadsTheWholeText) {
   long double value = -1;
   EXPECT_EQ(TryTextToFloat(GetParam().text, '.', value), GetParam().ok) << GetParam().text;
-  if (GetParam().ok) EXPECT_EQ(value, GetParam().value) << GetParam().text;
+  if (GetParam().ok) {
+    EXPECT_EQ(value, GetParam().value) << GetParam().text;
+  }
 }
 
 const ParseCase kParses[] = {
@@ -75,7 +77,9 @@ class StrToInt64Test : public ::testing::TestWithParam<Int64Case> {};
 TEST_P(StrToInt64Test, Parses) {
   std::int64_t value = 0;
   EXPECT_EQ(TryStrToInt64(GetParam().text, value), GetParam().ok) << GetParam().text;
-  if (GetParam().ok) EXPECT_EQ(value, GetParam().value);
+  if (GetParam().ok) {
+    EXPECT_EQ(value, GetParam().value);
+  }
 }
 
 const Int64Case kInt64s[] = {
