@@ -1,9 +1,9 @@
 // data/data_texts.h
 // The data module's texts that the shared routines show (duration units, the
 // relative day names, yes and no, reminder lead times), by their "IDS_"
-// number. The built-in English texts are the default; the localisation table
-// of the data module takes over through SetDataModuleTextProvider, so these
-// routines follow a language switch without knowing about it.
+// number, read from the data module's text table siLang_DM, so they follow a
+// language switch. SetDataModuleTextProvider puts another source in front
+// (tests, embedders).
 //
 // Contract: DataModuleText never throws; a provider that gives an empty text
 // (a missing translation) falls back to the built-in English text, and an

@@ -1,14 +1,16 @@
 // data/user_formats.h
 // The user's date, time and number formats as the shared routines use them:
 // decimal separator, short date and time patterns (Qt date-format patterns)
-// and day names. They start from the system locale; SetUserFormats replaces
-// them (the program's format settings, and fixed formats in tests).
+// and day names. They start from the process-wide format settings that the
+// engine uses too (platform/format_settings.h), so text the organiser writes
+// into SQL reads back the same; SetUserFormats replaces them (tests).
 // Threads: user-interface thread only.
 #pragma once
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace zelvane {
 
@@ -20,7 +22,11 @@ struct TUserFormats {
   QStringList LongDayNames;   // 7 names, Monday first
 };
 
+// The formats derived from platform::FormatSettings(), its class-library
+// date letters turned into Qt patterns.
 TUserFormats SystemUserFormats();
+// Class-library date/time letters ("M/d/yyyy", "h:nn AMPM") as a Qt pattern.
+QString QtDateTimePattern(const std::string& classLibraryPattern);
 const TUserFormats& UserFormats();
 void SetUserFormats(const TUserFormats& formats);
 
