@@ -179,3 +179,31 @@ TEST(LexerNavigationTest, BuildsStatementsInCode) {
 
 }  // namespace
 }  // namespace vsx
+
+namespace vsx {
+namespace {
+
+TEST(LexerSplitTest, ScriptWithParameters) {
+  TVSXSQLParams params;
+  TVSXSQLParam* id = params.AddParam();
+  id->Name = "id";
+  id->SetAsInteger(7);
+  params.AddParam()->SetAsString("first ?");
+  const char* script =
+      "UPDATE [Notes] SET Text = 'don''t' -- a comment with ? and :x\n"
+      "WHERE ID = :ID AND Title = ?;\n"
+      "/* ; ? */ DELETE FROM \"Notes\" WHERE Tag = ?";
+  TVSXLexer lexer(script, &params);
+  EXPECT_EQ(
+      testing::Describe(lexer),
+      "R212:UPDATE@1:1 B:Notes@1:8 R182:SET@1:16 W:Text@1:20 W:=@1:25 Q:don't@1:27"
+      " R224:WHERE@2:1 W:ID@2:7 W:=@2:10 P:ID@2:12 R6:AND@2:16 W:Title@2:20 W:=@2:26 P:Param1@2:28"
+      " | R62:DELETE@3:11 R90:FROM@3:18 Q:Notes@3:23 R224:WHERE@3:31 W:Tag@3:37 W:=@3:41 P:Param2@3:43");
+  EXPECT_EQ(lexer.Command(0).Tokens[9].Value->GetAsInteger(), 7);
+  // '?' marks take list items by their own count from 0, whatever names took.
+  EXPECT_EQ(lexer.Command(0).Tokens[13].Value->GetAsInteger(), 7);
+  EXPECT_EQ(lexer.Command(1).Tokens[6].Value->GetAsString(), "first ?");
+}
+
+}  // namespace
+}  // namespace vsx
