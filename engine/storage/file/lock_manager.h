@@ -1,0 +1,109 @@
+// engine/storage/file/lock_manager.h
+// TVSXDatabaseTableLockManager: the table and record locks of every session
+// of one open multi-user database. Per session slot it keeps the list of
+// held locks (engine/storage/file/table_locks_list.h), decides which requests
+// need a byte of the table's locks file (table_locks_file.h) and which are
+// covered by a lock already held, waits and retries, and converts and
+// releases a transaction's locks at commit and rollback.
+//
+// Contract
+//  * Sessions are slots 0 .. N - 1; another SessionID raises 20200.
+//  * While the database file is open exclusively every table lock is granted
+//    without bookkeeping.
+//  * A file whose handle lost its locks (reopened) is never treated as still
+//    locked: lock calls raise 20203/20205 at once, unlock calls drop the
+//    entry and raise 20204/20206.
+//  * Every path out of an operation, errors included, gives back the
+//    internal-file lock it took (all but a granted exclusive lock, which keeps
+//    it until UnlockTable).
+//  * Waits that fail give false where a result is defined (LockTable,
+//    UnlockTable, LockRecord) and raise the site's code where nothing would
+//    check it (UnlockRecord: 20206).
+//  * Close() raises 20201 while a session still holds locks; the destructor
+//    never raises.
+// Error codes: 20200 session out of range, 20201 locks remain, 20202 lock not
+//  found, 20203 cannot set table lock, 20204 cannot unlock table, 20205 cannot
+//  lock record, 20206 cannot unlock record, 20234 type-4 locks remain after a
+//  failed commit conversion.
+// Lock order: the manager's critical section, then a locks file's
+//  internal-file lock, then single bytes. Waits leave the critical section
+//  while sleeping, except the waits of LockModifiedTables and
+//  ReleaseTransactionLocks (InCriticalSection), which sleep holding it.
+// Threads: any thread; the critical section serialises all calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/storage/file/random_source.h"
+#include "engine/storage/file/table_locks_file.h"
+#include "engine/storage/file/table_locks_list.h"
+#include "engine/storage/file/try_repeatedly.h"
+#include "platform/critical_section.h"
+
+namespace vsx {
+
+// Opens the locks file of a table given by its start page (the disk page
+// manager in a database, fakes in tests).
+class TVSXTableLocksOpener {
+ public:
+  virtual ~TVSXTableLocksOpener() = default;
+  virtual std::unique_ptr<TVSXTableLocksFile> OpenTableLocks(std::int32_t startPage) = 0;
+};
+
+// Tries and pauses of the manager's own waits.
+inline constexpr int kTableUnlockTries = 4500;
+inline constexpr int kTableUnlockSleepMs = 20;
+inline constexpr int kCommitLockTries = 900;
+inline constexpr int kCommitLockSleepMs = 100;
+
+class TVSXDatabaseTableLockManager {
+ public:
+  // opener must outlive the manager; exclusive tells whether the database
+  // file is open exclusively.
+  TVSXDatabaseTableLockManager(int maxSessions, TVSXTableLocksOpener& opener,
+                               std::function<bool()> exclusive);
+  ~TVSXDatabaseTableLockManager();
+  TVSXDatabaseTableLockManager(const TVSXDatabaseTableLockManager&) = delete;
+  TVSXDatabaseTableLockManager& operator=(const TVSXDatabaseTableLockManager&) = delete;
+
+  bool LockTable(int session, TVSXTableLockType type, TVSXTableLocksFile& file, int tries, int sleepMs,
+                 bool inCriticalSection, bool allowWriters);
+  bool UnlockTable(int session, TVSXTableLockType type, TVSXTableLocksFile& file, bool onlyIfHeld,
+                   bool removeAll);
+  bool LockRecord(int session, TVSXTableLocksFile& file, const TVSXLockedRecord& record, int tries,
+                  int sleepMs);
+  bool UnlockRecord(int session, TVSXTableLocksFile& file, const TVSXLockedRecord& record);
+
+  bool LockModifiedTables(int session);
+  bool ReleaseTransactionLocks(int session);
+
+  // A copy of the session's list (tests and diagnostics).
+  std::vector<TVSXTableLockEntry> HeldLocks(int session);
+  void Close();
+
+  void SetSleepProc(TVSXSleepProc sleep) noexcept { m_sleep = sleep; }
+  void SetRandomProc(TVSXRandomProc random) noexcept { m_random = random; }
+
+ private:
+  class TSectionHold;
+
+  TVSXTableLockList& List(int session);
+  bool ConvertCovered(int session, TVSXTableLockType type, TVSXTableLocksFile& file, TSectionHold& hold);
+  bool ReleaseByte(int session, TVSXTableLockType type, TVSXTableLocksFile& file, TSectionHold& hold);
+  bool LockTableInSection(int session, TVSXTableLockType type, TVSXTableLocksFile& file, int tries,
+                          int sleepMs, bool allowWriters, TSectionHold& hold);
+  bool UnlockTableInSection(int session, TVSXTableLockType type, TVSXTableLocksFile& file, bool onlyIfHeld,
+                            bool removeAll, TSectionHold& hold);
+
+  std::vector<TVSXTableLockList> m_lists;
+  platform::TCriticalSection m_section;
+  TVSXTableLocksOpener& m_opener;
+  std::function<bool()> m_exclusive;
+  TVSXSleepProc m_sleep = SleepMilliseconds;
+  TVSXRandomProc m_random = RandomBelow;
+};
+
+}  // namespace vsx
