@@ -1,0 +1,45 @@
+#include "engine/storage/file/internal_file_layout.h"
+
+#include <algorithm>
+
+#include "engine/storage/base/byte_codec.h"
+
+namespace vsx {
+
+void EncodeInternalFileHeader(const TVSXInternalFileHeader& header,
+                              std::span<std::byte, kInternalFileHeaderSize> out) noexcept {
+  out[0] = static_cast<std::byte>(kInternalFileMarker);
+  codec::StoreI32LE(out.data() + 1, header.StoredSize);
+  codec::StoreI32LE(out.data() + 5, header.UncompressedSize);
+  out[9] = static_cast<std::byte>(header.Compression);
+}
+
+TVSXInternalFileHeader DecodeInternalFileHeader(
+    std::span<const std::byte, kInternalFileHeaderSize> in) noexcept {
+  return {codec::LoadI32LE(in.data() + 1), codec::LoadI32LE(in.data() + 5), static_cast<std::uint8_t>(in[9])};
+}
+
+std::int32_t InternalFilePageCount(std::int64_t size, std::int32_t dataSize) noexcept {
+  const std::int64_t bytes = std::max<std::int64_t>(size, 0) + kInternalFileHeaderSize;
+  return static_cast<std::int32_t>((bytes + dataSize - 1) / dataSize);
+}
+
+TVSXInternalFilePosition MapInternalFilePosition(std::int64_t position, std::int32_t dataSize) noexcept {
+  const std::int64_t at = position + kInternalFileHeaderSize;
+  return {static_cast<std::int32_t>(at / dataSize), static_cast<std::int32_t>(at % dataSize)};
+}
+
+std::vector<TVSXInternalFileRun> InternalFileRuns(std::int64_t position, std::int64_t count,
+                                                  std::int32_t dataSize) {
+  std::vector<TVSXInternalFileRun> runs;
+  while (count > 0) {
+    const auto at = MapInternalFilePosition(position, dataSize);
+    const std::int64_t take = std::min<std::int64_t>(count, dataSize - at.DataOffset);
+    runs.push_back({at.ChainPage, at.DataOffset, static_cast<std::int32_t>(take)});
+    position += take;
+    count -= take;
+  }
+  return runs;
+}
+
+}  // namespace vsx
