@@ -11,10 +11,14 @@
 #include "engine/storage/file/design_time_mode.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
+#include "support/engine_error_util.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx {
 namespace {
+
+using testutil::MessageOf;
+using testutil::NativeErrorOf;
 
 using platform::FileFaults;
 using platform::TFileOp;
@@ -41,26 +45,6 @@ std::vector<std::byte> Bytes(const std::string& text) {
   std::vector<std::byte> out;
   for (char c : text) out.push_back(static_cast<std::byte>(c));
   return out;
-}
-
-template <class Body>
-int NativeErrorOf(Body&& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
-
-template <class Body>
-std::string MessageOf(Body&& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.what();
-  }
-  return "";
 }
 
 class DatabaseFileTest : public ::testing::Test {

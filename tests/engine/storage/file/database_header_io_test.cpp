@@ -10,11 +10,14 @@
 #include "engine/storage/file/database_file.h"
 #include "engine/storage/file/page_cipher.h"
 #include "engine/storage/file/page_crc.h"
+#include "support/engine_error_util.h"
 #include "tests/engine/storage/file/file_format_fixtures.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx {
 namespace {
+
+using testutil::MessageOf;
 
 using fixtures::Bytes;
 using fixtures::Cat;
@@ -39,16 +42,6 @@ std::uint32_t CountingRandom(std::uint32_t bound) {
   return g_next++ % bound;
 }
 void NoSleep(int) {}
-
-template <class Body>
-std::string MessageOf(Body&& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.what();
-  }
-  return "";
-}
 
 class DatabaseHeaderTest : public ::testing::Test {
  protected:
