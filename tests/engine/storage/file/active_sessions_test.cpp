@@ -50,7 +50,10 @@ TEST_F(ActiveSessionsTest, SessionsOfOneProcessGetTheFirstFreeSlots) {
   EXPECT_EQ(here.sessions.AddSession(), 0);
   EXPECT_EQ(here.sessions.AddSession(), 1);
   EXPECT_EQ(here.sessions.CountActiveSessions(), 2);
-  EXPECT_EQ(NativeErrorOf([&] { here.sessions.AddSession(); }), 20094);
+  EXPECT_EQ(
+      testutil::MessageOf([&] { here.sessions.AddSession(); }),
+      "Cannot connect session. Maximum connections quantity exceeded or database is open in single-user "
+      "mode - Native error: 20094");
   here.sessions.RemoveSession(0);
   EXPECT_EQ(here.sessions.CountActiveSessions(), 1);
   EXPECT_EQ(here.sessions.AddSession(), 0);

@@ -21,6 +21,7 @@
 #include "engine/storage/file/internal_file_region.h"
 #include "engine/storage/file/lock_manager.h"
 #include "engine/storage/file/table_locks_file.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx::testing_locks {
 
@@ -107,14 +108,6 @@ inline void MakeLockFile(TVSXDatabaseFile& file, const std::string& name, int ta
   file.OpenFile(name, kAccessReadWrite, kShareReadWrite);
 }
 
-template <class Body>
-int NativeErrorOf(Body&& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
+using testutil::NativeErrorOf;
 
 }  // namespace vsx::testing_locks
