@@ -1,5 +1,6 @@
 #include "engine/storage/file/lock_manager.h"
 
+#include <exception>
 #include <utility>
 
 #include "engine/storage/file/internal_file_lock_guard.h"
@@ -190,7 +191,7 @@ bool TVSXDatabaseTableLockManager::ReleaseByte(int session, TVSXTableLockType ty
 }
 
 bool TVSXDatabaseTableLockManager::LockModifiedTables(int session) {
-  TSectionHold hold(m_section, true, m_sleep);
+  TSectionHold hold(m_section, true, m_sleep, TSectionHold::TWhileSleeping::Keep);
   auto& list = List(session);
   if (list.Empty()) return true;
 
@@ -216,24 +217,30 @@ bool TVSXDatabaseTableLockManager::LockModifiedTables(int session) {
 }
 
 bool TVSXDatabaseTableLockManager::ReleaseTransactionLocks(int session) {
-  TSectionHold hold(m_section, true, m_sleep);
+  TSectionHold hold(m_section, true, m_sleep, TSectionHold::TWhileSleeping::Keep);
   auto& list = List(session);
   bool result = true;
+  std::exception_ptr firstError;
 
   // Held record locks outlive the transaction: an edit lock keeps other
-  // transactions from writing the table under them.
+  // transactions from writing the table under them. A table already edited
+  // (exclusively or not) needs nothing more.
   for (const auto& ref : EntriesOfType(list, kTableLockRecord)) {
     if (list.Find(kTableLockEdit, ref.Table)) continue;
-    auto file = m_opener.OpenTableLocks(ref.Table);
-    if (!LockTableInSection(session, kTableLockEdit, *file, kCommitLockTries, kCommitLockSleepMs, true,
-                            hold)) {
+    try {
+      auto file = m_opener.OpenTableLocks(ref.Table);
+      if (!LockTableInSection(session, kTableLockEdit, *file, kCommitLockTries, kCommitLockSleepMs, true,
+                              hold)) {
+        result = false;
+      }
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
       result = false;
     }
   }
 
   // Every transaction lock goes, whatever happened above; one that cannot be
   // released stays listed and makes the result false (no endless retry).
-  std::exception_ptr firstError;
   std::vector<TTableRef> held = EntriesOfType(list, kTableLockTransaction);
   for (const auto& ref : EntriesOfType(list, kTableLockWrite)) held.push_back(ref);
   for (const auto& ref : held) {

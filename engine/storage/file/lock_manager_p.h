@@ -20,12 +20,19 @@ inline constexpr int kErrUnlockRecord = 20206;
 inline constexpr int kErrWriteLocksRemain = 20234;
 
 // Holds the manager's critical section for one call, unless the caller
-// already holds it for a longer operation; Sleep leaves it meanwhile only in
-// the first case.
+// already holds it for a longer operation. Sleep leaves it meanwhile, except
+// when the section was not entered here or the operation keeps it throughout
+// (commit conversion and release of transaction locks).
 class TVSXDatabaseTableLockManager::TSectionHold {
  public:
-  TSectionHold(platform::TCriticalSection& section, bool enter, TVSXSleepProc sleep)
-      : m_section(section), m_entered(enter), m_sleep(sleep) {
+  enum class TWhileSleeping { Leave, Keep };
+
+  TSectionHold(platform::TCriticalSection& section, bool enter, TVSXSleepProc sleep,
+               TWhileSleeping whileSleeping = TWhileSleeping::Leave)
+      : m_section(section),
+        m_entered(enter),
+        m_leave(enter && whileSleeping == TWhileSleeping::Leave),
+        m_sleep(sleep) {
     if (m_entered) m_section.Enter();
   }
   ~TSectionHold() {
@@ -35,7 +42,7 @@ class TVSXDatabaseTableLockManager::TSectionHold {
   TSectionHold& operator=(const TSectionHold&) = delete;
 
   void Sleep(int milliseconds) {
-    if (!m_entered) {
+    if (!m_leave) {
       m_sleep(milliseconds);
       return;
     }
@@ -47,6 +54,7 @@ class TVSXDatabaseTableLockManager::TSectionHold {
  private:
   platform::TCriticalSection& m_section;
   bool m_entered;
+  bool m_leave;
   TVSXSleepProc m_sleep;
 };
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <thread>
 
 #include "tests/engine/storage/file/table_locks_test_support.h"
 #include "tests/platform/child_process.h"
@@ -310,6 +311,29 @@ TEST_F(LockManagerTest, LostLocksAreNeverTreatedAsHeld) {
   m_tables.Faults(kTableA).locksLost = false;
   m_a->UnlockTypeByte(0, kTableLockOpen);
   m_a->UnlockRecordByte(0);
+}
+
+TVSXDatabaseTableLockManager* g_manager = nullptr;
+int g_otherThreadCalls = 0;
+// Another thread asks the manager something while the waiter sleeps; this
+// returns only when the waiter left the critical section.
+void SleepWhileAnotherThreadCalls(int) {
+  std::thread other([] {
+    g_manager->HeldLocks(1);
+    ++g_otherThreadCalls;
+  });
+  other.join();
+}
+
+TEST_F(LockManagerTest, AWaitingLockLeavesTheCriticalSectionWhileSleeping) {
+  ASSERT_TRUE(Lock(0, kTableLockRead, *m_a));
+  g_manager = &m_manager;
+  g_otherThreadCalls = 0;
+  m_manager.SetSleepProc(SleepWhileAnotherThreadCalls);
+  EXPECT_FALSE(Lock(1, kTableLockWrite, *m_a, false, 3));
+  EXPECT_EQ(g_otherThreadCalls, 2);
+  m_manager.SetSleepProc(CountSleep);
+  ASSERT_TRUE(Unlock(0, kTableLockRead, *m_a));
 }
 
 TEST_F(LockManagerTest, CloseReportsLocksStillHeld) {
