@@ -20,13 +20,11 @@ namespace vsx::testing {
 
 class FakePageManager : public TVSXPageManager {
  public:
-  static constexpr std::uint16_t kPageSize = 256;
-
-  FakePageManager() : TVSXPageManager(kPageSize, TVSXPage::kHeaderSize) {}
+  explicit FakePageManager(std::uint16_t pageSize = 256) : TVSXPageManager(pageSize, TVSXPage::kHeaderSize) {}
 
   // Stores a page of the given type whose first data byte is value.
   void Seed(std::int32_t pageNo, std::uint8_t value, std::int16_t type = 10) {
-    std::vector<std::byte> image(kPageSize, std::byte{0});
+    std::vector<std::byte> image(PageSize(), std::byte{0});
     codec::StoreI32LE(image.data() + TVSXPage::kChangeCounterOffset, 100);
     codec::StoreU16LE(image.data() + TVSXPage::kPageTypeOffset, static_cast<std::uint16_t>(type));
     image[TVSXPage::kHeaderSize] = std::byte{value};
@@ -76,7 +74,7 @@ class FakePageManager : public TVSXPageManager {
       page.SetChangeCounter(TVSXPage::kInvalidCounter);
       return false;
     }
-    std::memcpy(page.GetBuffer(), it->second.data(), kPageSize);
+    std::memcpy(page.GetBuffer(), it->second.data(), PageSize());
     page.SetReadFromDisk(true);
     return true;
   }
@@ -85,7 +83,7 @@ class FakePageManager : public TVSXPageManager {
     if (failingWrites.count(page.PageNo())) throw EVSXException(10469, "write failed");
     const std::int64_t counter = std::int64_t{page.ChangeCounter()} + 1;
     page.SetChangeCounter(counter >= 0x7FFFFFFD ? 0 : static_cast<std::int32_t>(counter));
-    stored[page.PageNo()].assign(page.GetBuffer(), page.GetBuffer() + kPageSize);
+    stored[page.PageNo()].assign(page.GetBuffer(), page.GetBuffer() + PageSize());
     written.push_back(page.PageNo());
   }
 
