@@ -7,6 +7,7 @@
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/fake_page_manager.h"
+#include "engine/storage/file/page_controller.h"
 
 namespace vsx {
 namespace {
@@ -59,6 +60,21 @@ TEST(PageTest, SessionStampsGrowOnDemand) {
   EXPECT_EQ(stamp, 9);
   EXPECT_FALSE(page.GetSessionStamp(2, stamp));
   EXPECT_FALSE(page.GetSessionStamp(-2, stamp));
+}
+
+TEST(PageTest, ControllerForwardsToItsPage) {
+  testing::FakePageManager pm;
+  TVSXPageController empty;
+  EXPECT_EQ(CodeOf([&] { empty.GetData(); }), 20038);
+  TVSXPage page(pm);
+  page.AllocateBuffer();
+  TVSXPageController controller(&page);
+  controller.SetPageNo(12);
+  controller.SetModified(true);
+  EXPECT_EQ(page.PageNo(), 12);
+  EXPECT_TRUE(page.Modified());
+  EXPECT_EQ(controller.GetData(), page.GetBuffer() + 40);
+  EXPECT_EQ(controller.GetDataSize(), 216);
 }
 
 }  // namespace
