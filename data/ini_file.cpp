@@ -1,0 +1,266 @@
+#include "data/ini_file.h"
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace zelvane {
+
+namespace {
+
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Windows-1252 for bytes 0x80-0x9F; the rest is Latin-1.
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString DecodeFileText(const QByteArray& bytes) {
+  QByteArray body = bytes;
+  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(body);
+  if (!utf8.hasError()) return text;
+  text.clear();
+  text.reserve(body.size());
+  for (char c : body) {
+    const auto b = static_cast<unsigned char>(c);
+    text += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t{b});
+  }
+  return text;
+}
+
+QString OneLine(QString value) {
+  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return value;
+}
+
+}  // namespace
+
+bool TIniFile::LoadFromFile(const QString& fileName) {
+  m_sections.clear();
+  QFile file(fileName);
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  LoadFromText(DecodeFileText(bytes));
+  return true;
+}
+
+bool TIniFile::SaveToFile(const QString& fileName) const {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray bytes = ToText().toUtf8();
+  if (file.write(bytes) != bytes.size() || !file.flush()) return false;
+  if (::fsync(file.handle()) != 0) return false;
+  file.close();
+  return file.error() == QFileDevice::NoError;
+}
+
+void TIniFile::LoadFromText(const QString& text) {
+  m_sections.clear();
+  QString normalised = text;
+  normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QStringList lines = normalised.split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (const QString& rawLine : lines) {
+    const QString trimmed = rawLine.trimmed();
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+      m_sections.push_back({trimmed.mid(1, trimmed.size() - 2), true, {}});
+      continue;
+    }
+    if (m_sections.empty()) m_sections.push_back({QString(), false, {}});
+    Line line;
+    const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+    if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
+      line.isEntry = true;
+      line.key = trimmed.left(eq).trimmed();
+      line.value = trimmed.mid(eq + 1).trimmed();
+    } else {
+      line.raw = rawLine;
+    }
+    m_sections.back().lines.push_back(std::move(line));
+  }
+}
+
+QString TIniFile::ToText() const {
+  QString text;
+  for (const Section& section : m_sections) {
+    if (section.hasHeader) text += QLatin1Char('[') + section.name + QLatin1String("]\n");
+    for (const Line& line : section.lines) {
+      text += line.isEntry ? line.key + QLatin1Char('=') + line.value : line.raw;
+      text += QLatin1Char('\n');
+    }
+  }
+  return text;
+}
+
+const TIniFile::Section* TIniFile::FindSection(const QString& name) const {
+  for (const Section& s : m_sections) {
+    if (s.hasHeader && SameName(s.name, name)) return &s;
+  }
+  return nullptr;
+}
+
+TIniFile::Section* TIniFile::FindSection(const QString& name) {
+  return const_cast<Section*>(static_cast<const TIniFile*>(this)->FindSection(name));
+}
+
+const TIniFile::Line* TIniFile::FindEntry(const Section& section, const QString& key) {
+  for (const Line& line : section.lines) {
+    if (line.isEntry && SameName(line.key, key)) return &line;
+  }
+  return nullptr;
+}
+
+QStringList TIniFile::Sections() const {
+  QStringList names;
+  for (const Section& s : m_sections) {
+    if (s.hasHeader) names << s.name;
+  }
+  return names;
+}
+
+QStringList TIniFile::Keys(const QString& section) const {
+  QStringList keys;
+  if (const Section* s = FindSection(section)) {
+    for (const Line& line : s->lines) {
+      if (line.isEntry) keys << line.key;
+    }
+  }
+  return keys;
+}
+
+bool TIniFile::SectionExists(const QString& section) const {
+  return FindSection(section) != nullptr;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+  return ReadValue(section, key).has_value();
+}
+
+std::optional<QString> TIniFile::ReadValue(const QString& section, const QString& key) const {
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  const Line* line = FindEntry(*s, key);
+  if (!line) return std::nullopt;
+  return line->value;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+  return ReadValue(section, key).value_or(defaultValue);
+}
+
+std::optional<int> TIniFile::TextToInteger(const QString& text) {
+  QString t = text.trimmed();
+  bool negative = false;
+  if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+    negative = t.startsWith(QLatin1Char('-'));
+    t.remove(0, 1);
+  }
+  int base = 10;
+  if (t.startsWith(QLatin1Char('$'))) {
+    base = 16;
+    t.remove(0, 1);
+  } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    base = 16;
+    t.remove(0, 2);
+  }
+  if (t.isEmpty() || !t.front().isLetterOrNumber()) return std::nullopt;
+  bool ok = false;
+  const qlonglong magnitude = t.toLongLong(&ok, base);
+  if (!ok) return std::nullopt;
+  const qlonglong value = negative ? -magnitude : magnitude;
+  // Hexadecimal texts may spell a negative 32-bit value ("$FFFFFFFF").
+  if (base == 16 && !negative && value > 0x7FFFFFFFLL && value <= 0xFFFFFFFFLL) {
+    return static_cast<int>(static_cast<std::uint32_t>(value));
+  }
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<double> TIniFile::TextToFloat(const QString& text) {
+  QString t = text.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double value = t.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+QString TIniFile::FloatToText(double value) {
+  return QString::number(value, 'g', 15);
+}
+
+std::optional<int> TIniFile::ReadInteger(const QString& section, const QString& key) const {
+  const auto value = ReadValue(section, key);
+  return value ? TextToInteger(*value) : std::nullopt;
+}
+
+std::optional<bool> TIniFile::ReadBool(const QString& section, const QString& key) const {
+  const auto value = ReadInteger(section, key);
+  if (!value) return std::nullopt;
+  return *value != 0;
+}
+
+std::optional<double> TIniFile::ReadFloat(const QString& section, const QString& key) const {
+  const auto value = ReadValue(section, key);
+  return value ? TextToFloat(*value) : std::nullopt;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  Section* s = FindSection(section);
+  if (!s) {
+    m_sections.push_back({section, true, {}});
+    s = &m_sections.back();
+  }
+  for (Line& line : s->lines) {
+    if (line.isEntry && SameName(line.key, key)) {
+      line.value = OneLine(value).trimmed();
+      return;
+    }
+  }
+  // After the last entry, so that blank lines closing the section stay last.
+  auto insertAt = s->lines.end();
+  while (insertAt != s->lines.begin() && !(insertAt - 1)->isEntry &&
+         (insertAt - 1)->raw.trimmed().isEmpty()) {
+    --insertAt;
+  }
+  Line line;
+  line.isEntry = true;
+  line.key = key;
+  line.value = OneLine(value).trimmed();
+  s->lines.insert(insertAt, std::move(line));
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+  WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteFloat(const QString& section, const QString& key, double value) {
+  WriteString(section, key, FloatToText(value));
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+  Section* s = FindSection(section);
+  if (!s) return;
+  std::erase_if(s->lines, [&](const Line& line) { return line.isEntry && SameName(line.key, key); });
+}
+
+void TIniFile::EraseSection(const QString& section) {
+  std::erase_if(m_sections, [&](const Section& s) { return s.hasHeader && SameName(s.name, section); });
+}
+
+}  // namespace zelvane
