@@ -6,7 +6,7 @@ cd "$ZELVANE_ROOT"
 source tools/setup.sh
 zelvane_install_packages
 
-zelvane_configure build/release -DCMAKE_BUILD_TYPE=Release -DZELVANE_BENCH=ON
+zelvane_configure build/release -DCMAKE_BUILD_TYPE=Release -DZELVANE_BENCH=ON -DZELVANE_TESTS=OFF
 cmake --build build/release -j "$(zelvane_jobs)"
 
 if [ -x build/release/zelvane ]; then

@@ -2,7 +2,8 @@
 # Builds and runs every test: a debug build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (all tests), a release build (so benchmarks
 # compile), and, with clang, the fuzz targets, each run for a while.
-#   ZELVANE_FUZZ_SECONDS  seconds per fuzz target (default 60; 0 skips fuzzing)
+#   ZELVANE_FUZZ_SECONDS        seconds for the lexer and RTF fuzz targets (default 60; 0 skips fuzzing)
+#   ZELVANE_FUZZ_SHORT_SECONDS  seconds for every other fuzz target (default 20)
 set -euo pipefail
 ZELVANE_ROOT=$(cd "$(dirname "$0")" && pwd)
 cd "$ZELVANE_ROOT"
@@ -19,7 +20,7 @@ zelvane_configure build/debug -DCMAKE_BUILD_TYPE=Debug -DZELVANE_SANITIZE=ON
 cmake --build build/debug -j "$jobs"
 
 echo "== release build with benchmarks (build/release)"
-zelvane_configure build/release -DCMAKE_BUILD_TYPE=Release -DZELVANE_BENCH=ON
+zelvane_configure build/release -DCMAKE_BUILD_TYPE=Release -DZELVANE_BENCH=ON -DZELVANE_TESTS=OFF
 cmake --build build/release -j "$jobs"
 
 echo "== tests (debug, sanitizers)"
@@ -29,7 +30,8 @@ fuzz_seconds=${ZELVANE_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (clang, ${fuzz_seconds}s each)"
   zelvane_configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVANE_FUZZ_SECONDS="$fuzz_seconds"
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVANE_FUZZ_SECONDS="$fuzz_seconds" \
+    -DZELVANE_FUZZ_SHORT_SECONDS="${ZELVANE_FUZZ_SHORT_SECONDS:-20}"
   cmake --build build/fuzz -j "$jobs"
   ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
 fi

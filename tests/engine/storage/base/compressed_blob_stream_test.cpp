@@ -12,20 +12,14 @@
 #include "engine/storage/base/crc32.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_stream.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
 
-constexpr std::int32_t kBlock = 1000;
+using testutil::NativeErrorOf;
 
-int NativeErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
+constexpr std::int32_t kBlock = 1000;
 
 std::string Text(std::size_t size, unsigned seed = 1) {
   std::mt19937 rng(seed);

@@ -8,18 +8,12 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "platform/memory_status.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
 
-int NativeErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
+using testutil::NativeErrorOf;
 
 class MemoryManagerTest : public ::testing::Test {
  protected:

@@ -8,18 +8,12 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_stream.h"
 #include "engine/storage/base/stream_exact.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
 
-int NativeErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
+using testutil::NativeErrorOf;
 
 std::string Content(TVSXMemoryStream& stream) {
   return std::string(reinterpret_cast<const char*>(stream.Memory()),

@@ -1,0 +1,149 @@
+#include "engine/sql/values/compare_values.h"
+
+#include <string>
+#include <string_view>
+
+#include "engine/sql/values/common_type.h"
+#include "engine/sql/values/convert_value.h"
+#include "engine/sql/values/value_bytes.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/base/time_stamp.h"
+#include "platform/collation.h"
+
+namespace vsx {
+namespace {
+
+template <class T>
+int Order(T a, T b) noexcept {
+  if (a < b) return 1;
+  if (b < a) return 2;
+  return 0;
+}
+
+int CollationCode(int result, int unknownCode) {
+  switch (result) {
+    case platform::kCstrLessThan:
+      return 1;
+    case platform::kCstrEqual:
+      return 0;
+    case platform::kCstrGreaterThan:
+      return 2;
+    default:
+      if (unknownCode == 30045) throw EVSXException::CreateFmt(30045, "Unknown return code: %d", {result});
+      throw EVSXException(
+          30046,
+          "Unicode is not supported by this version of Windows. Please place the Microsoft Layer "
+          "for Unicode library (\"unicows.dll\") in the application folder");
+  }
+}
+
+std::uint32_t Flags(bool caseInsensitive) noexcept {
+  return platform::kSortStringSort | (caseInsensitive ? platform::kNormIgnoreCase : 0);
+}
+
+int CompareAnsi(const std::byte* a, const std::byte* b, std::int32_t length, bool caseInsensitive) {
+  std::string_view textA = AnsiTextOf(a, length < 0 ? -1 : length);
+  std::string_view textB = AnsiTextOf(b, length < 0 ? -1 : length);
+  // A length of 0 compares nothing: the texts are equal.
+  if (length == 0) textA = textB = std::string_view();
+  return CollationCode(platform::CompareStringA(Flags(caseInsensitive), textA, textB), 30045);
+}
+
+std::u16string WidePrefix(const std::byte* at, std::int32_t length) {
+  const std::size_t units = WideLength(at, length < 0 ? -1 : length);
+  std::u16string text(units, u'\0');
+  for (std::size_t i = 0; i < units; ++i)
+    text[i] = static_cast<char16_t>(LoadIntegerValue(btWord, at + 2 * i));
+  return text;
+}
+
+int CompareWide(const std::byte* a, const std::byte* b, std::int32_t length, bool caseInsensitive) {
+  return CollationCode(
+      platform::CompareStringW(Flags(caseInsensitive), WidePrefix(a, length), WidePrefix(b, length)), 30046);
+}
+
+int CompareSameType(const std::byte* a, const std::byte* b, std::uint8_t type, std::int32_t length,
+                    bool caseInsensitive) {
+  switch (type) {
+    case btChar:
+    case btString:
+    case btBytes:
+      return CompareAnsi(a, b, length, caseInsensitive);
+    case btWideChar:
+    case btWideString:
+      return CompareWide(a, b, length, caseInsensitive);
+    case btShortint:
+    case btSmallint:
+    case btInteger:
+    case btLargeint:
+    case btDate:
+    case btTime:
+      return Order(LoadIntegerValue(type, a), LoadIntegerValue(type, b));
+    case btByte:
+    case btWord:
+    case btCardinal:
+      return Order(LoadIntegerValue(type, a), LoadIntegerValue(type, b));  // zero-extended
+    case btDateTime: {
+      const TVSXTimeStamp x = LoadTimeStamp(a);
+      const TVSXTimeStamp y = LoadTimeStamp(b);
+      return x.Date != y.Date ? Order(x.Date, y.Date) : Order(x.Time, y.Time);
+    }
+    case btSingle:
+    case btFloat:
+    case btExtended:
+    case btCurrency:
+      return Order(LoadFloatValue(type, a), LoadFloatValue(type, b));
+    case btLogical:
+      return Order(LoadIntegerValue(type, a) != 0, LoadIntegerValue(type, b) != 0);
+    default:
+      throw EVSXException::CreateFmt(30047, "Unknown DataType: '%s'", {BaseTypeName(type)});
+  }
+}
+
+}  // namespace
+
+int CompareValueBuffers(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
+                        std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
+                        bool caseInsensitive, std::uint32_t) {
+  if (isNull1 || isNull2) return isNull1 && isNull2 ? 5 : (isNull1 ? 3 : 4);
+  if (type1 == type2 && type1 != btMemo && type1 != btWideMemo) {
+    if (buffer1 == nullptr || buffer2 == nullptr) throw EVSXException(30140, "Value is Null");
+    return CompareSameType(buffer1, buffer2, type1, length, caseInsensitive);
+  }
+  // Memos compare as texts, so a memo goes through promotion even against a memo.
+  const std::uint8_t common = CommonBaseType(type1, type2, true);
+  if (common == 0) {
+    throw EVSXException::CreateFmt(30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'",
+                                   {BaseTypeName(type1), BaseTypeName(type2)});
+  }
+  TVSXValueBytes converted1, converted2;
+  if (buffer1 != nullptr && type1 != common) {
+    ConvertValueInto(buffer1, -1, type1, common, converted1);
+    buffer1 = converted1.Data();
+  }
+  if (buffer2 != nullptr && type2 != common) {
+    ConvertValueInto(buffer2, -1, type2, common, converted2);
+    buffer2 = converted2.Data();
+  }
+  if (buffer1 == nullptr || buffer2 == nullptr) throw EVSXException(30140, "Value is Null");
+  return CompareSameType(buffer1, buffer2, common, length, caseInsensitive);
+}
+
+int CompareValueBuffersAsInt(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
+                             std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
+                             bool caseInsensitive, std::uint32_t locale) {
+  switch (CompareValueBuffers(buffer1, buffer2, type1, type2, isNull1, isNull2, length, caseInsensitive,
+                              locale)) {
+    case 1:
+    case 3:
+      return -1;
+    case 2:
+    case 4:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace vsx

@@ -1,0 +1,41 @@
+// engine/sql/values/compare_values.h
+// CompareValueBuffers: the order of two value buffers, NULLs included.
+//
+// Codes: 0 equal, 1 first less, 2 first greater, 3 only the first NULL,
+// 4 only the second NULL, 5 both NULL. CompareValueBuffersAsInt folds them to
+// -1 (1, 3), +1 (2, 4) or 0: NULL sorts before every value.
+//
+// Rules
+//  * NULL flags decide first; nothing else is looked at then.
+//  * Equal types other than MEMO and WIDEMEMO compare as they are; otherwise
+//    both go to CommonBaseType(.., ForComparison true) (30044 "Cannot compare
+//    Incompatible DataTypes: '%s' and '%s'" when there is none).
+//  * Texts (CHAR, STRING, BYTES; WIDECHAR, WIDESTRING) by the platform
+//    collation, ignoring case on request. length >= 0 compares at most that
+//    many characters of each text, never past either text's terminator
+//    (a prefix comparison); -1 compares whole texts.
+//  * Integers, DATE, TIME signed; BYTE, WORD, CARDINAL unsigned; DATETIME by
+//    Date then Time; floats and CURRENCY numerically (unordered values such as
+//    NaN compare equal); LOGICAL false < true.
+// Errors: 30140 "Value is Null" for a missing buffer of a non-NULL value;
+// 30047 "Unknown DataType: '%s'" for types without an order (BLOB, VARBYTES,
+// a memo against itself after promotion cannot happen); conversion errors of
+// ConvertValue. 30045 and 30046 report a result the collation cannot give.
+// The locale argument is accepted for the callers' sake: the collation is the
+// same in every locale.
+// Threads: pure function.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vsx {
+
+int CompareValueBuffers(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
+                        std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
+                        bool caseInsensitive, std::uint32_t locale = 0);
+int CompareValueBuffersAsInt(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
+                             std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
+                             bool caseInsensitive, std::uint32_t locale = 0);
+
+}  // namespace vsx

@@ -1,0 +1,25 @@
+// Comparison of two TVSXVariant values.
+#include "engine/sql/values/compare_values.h"
+#include "engine/sql/values/variant.h"
+
+namespace vsx {
+
+int TVSXVariant::Compare(const TVSXVariant& other, bool rawNullCodes, bool caseInsensitive,
+                         bool limitToLength) const {
+  const std::int32_t length = limitToLength ? other.GetStringLength() : -1;
+  const int code = CompareValueBuffers(m_data, other.m_data, m_dataType, other.m_dataType, IsNull(),
+                                       other.IsNull(), length, caseInsensitive);
+  if (rawNullCodes) return code;
+  switch (code) {
+    case 3:
+      return 1;
+    case 4:
+      return 2;
+    case 5:
+      return 0;
+    default:
+      return code;
+  }
+}
+
+}  // namespace vsx

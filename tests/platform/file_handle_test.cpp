@@ -1,0 +1,169 @@
+#include "platform/file_handle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_faults.h"
+#include "platform/win_error.h"
+#include "tests/platform/child_process.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+
+std::vector<std::byte> Bytes(const std::string& text) {
+  std::vector<std::byte> out;
+  for (char c : text) out.push_back(static_cast<std::byte>(c));
+  return out;
+}
+
+std::string ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+TEST(FileHandleTest, ReadsWritesAndSizesAtAbsolutePositions) {
+  TempDir dir;
+  TFileHandle file;
+  ASSERT_EQ(
+      file.Open(dir.File("a"), TFileAccess::ReadWrite, TFileShare::Exclusive, TFileCreation::CreateAlways),
+      kErrorSuccess);
+  ASSERT_EQ(file.Write(5, Bytes("hello")), kErrorSuccess);
+  std::int64_t size = 0;
+  ASSERT_EQ(file.GetSize(size), kErrorSuccess);
+  EXPECT_EQ(size, 10);
+
+  // A read across the end is a success with fewer bytes; the rest of the
+  // caller's buffer stays as it was.
+  std::vector<std::byte> buffer(8, std::byte{'#'});
+  std::size_t done = 0;
+  ASSERT_EQ(file.Read(3, buffer, done), kErrorSuccess);
+  EXPECT_EQ(done, 7u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), 8), std::string("\0\0hello#", 8));
+
+  ASSERT_EQ(file.SetSize(6), kErrorSuccess);
+  ASSERT_EQ(file.GetSize(size), kErrorSuccess);
+  EXPECT_EQ(size, 6);
+  EXPECT_EQ(file.Read(-1, buffer, done), kErrorNegativeSeek);
+  EXPECT_EQ(file.Flush(), kErrorSuccess);
+  EXPECT_EQ(file.Close(), kErrorSuccess);
+  EXPECT_EQ(file.Read(0, buffer, done), kErrorInvalidHandle);
+  EXPECT_EQ(file.Close(), kErrorInvalidHandle);
+}
+
+TEST(FileHandleTest, OpenErrorsUseWindowsCodes) {
+  TempDir dir;
+  TFileHandle file;
+  EXPECT_EQ(
+      file.Open(dir.File("missing"), TFileAccess::Read, TFileShare::ReadWrite, TFileCreation::OpenExisting),
+      kErrorFileNotFound);
+  EXPECT_EQ(file.Open(dir.File("no/such/dir"), TFileAccess::Read, TFileShare::ReadWrite,
+                      TFileCreation::OpenExisting),
+            kErrorFileNotFound);
+  WriteAll(dir.File("ro"), "x");
+  ::chmod(dir.File("ro").c_str(), 0444);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(
+        file.Open(dir.File("ro"), TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::OpenExisting),
+        kErrorAccessDenied);
+  }
+  ASSERT_EQ(file.Open(dir.File("ro"), TFileAccess::Read, TFileShare::ReadWrite, TFileCreation::OpenExisting),
+            kErrorSuccess);
+  EXPECT_EQ(file.Write(0, Bytes("y")), kErrorAccessDenied);
+  EXPECT_EQ(file.SetSize(0), kErrorAccessDenied);
+  EXPECT_EQ(SysErrorMessage(kErrorLockViolation),
+            "The process cannot access the file because another process has locked a portion of the file.");
+}
+
+TEST(FileHandleTest, CreateAlwaysReplacesAReadOnlyFile) {
+  TempDir dir;
+  const std::string name = dir.File("db");
+  WriteAll(name, "old contents");
+  ::chmod(name.c_str(), 0444);
+  TFileHandle file;
+  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::Exclusive, TFileCreation::CreateAlways),
+            kErrorSuccess);
+  std::int64_t size = -1;
+  ASSERT_EQ(file.GetSize(size), kErrorSuccess);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(file.Write(0, Bytes("new")), kErrorSuccess);
+  file.Close();
+  EXPECT_EQ(ReadAll(name), "new");
+}
+
+TEST(FileHandleTest, CreateAlwaysLeavesAFileThatIsOpenElsewhereAlone) {
+  TempDir dir;
+  const std::string name = dir.File("db");
+  WriteAll(name, "keep me");
+  for (TFileShare share : {TFileShare::ReadWrite, TFileShare::Read, TFileShare::Exclusive}) {
+    TFileHandle other;
+    ASSERT_EQ(other.Open(name, TFileAccess::Read, share, TFileCreation::OpenExisting), kErrorSuccess);
+    TFileHandle file;
+    EXPECT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::Exclusive, TFileCreation::CreateAlways),
+              kErrorSharingViolation);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ReadAll(name), "keep me");
+  }
+}
+
+class FileFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FileFaults::Reset(); }
+  void TearDown() override { FileFaults::Reset(); }
+  TempDir m_dir;
+};
+
+TEST_F(FileFaultsTest, InjectedFailuresHitTheNamedOperationOnly) {
+  const std::string name = m_dir.File("f");
+  TFileHandle file;
+  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::Exclusive, TFileCreation::CreateAlways),
+            kErrorSuccess);
+  ASSERT_EQ(file.Write(0, Bytes("abc")), kErrorSuccess);
+  FileFaults::FailNext(name, TFileOp::Read, kErrorNetnameDeleted, 2);
+  FileFaults::FailNext(name, TFileOp::Lock, kErrorLockViolation);
+  std::vector<std::byte> buffer(3);
+  std::size_t done = 0;
+  EXPECT_EQ(file.Read(0, buffer, done), kErrorNetnameDeleted);
+  EXPECT_EQ(file.Read(0, buffer, done), kErrorNetnameDeleted);
+  EXPECT_EQ(file.Read(0, buffer, done), kErrorSuccess);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(file.Lock(10, 1), kErrorLockViolation);
+  EXPECT_EQ(file.HeldLockCount(), 0u);
+  EXPECT_EQ(file.Lock(10, 1), kErrorSuccess);
+  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Read), 3);
+  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Lock), 2);
+  EXPECT_EQ(FileFaults::Calls(m_dir.File("other"), TFileOp::Read), 0);
+}
+
+TEST_F(FileFaultsTest, BrokenHandlesFailUntilReopenedByName) {
+  const std::string name = m_dir.File("f");
+  TFileHandle file;
+  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::CreateAlways),
+            kErrorSuccess);
+  ASSERT_EQ(file.Lock(7, 1), kErrorSuccess);
+  FileFaults::BreakHandles(name);
+  std::int64_t size = 0;
+  EXPECT_EQ(file.GetSize(size), kErrorInvalidHandle);
+  EXPECT_EQ(file.Write(0, Bytes("x")), kErrorInvalidHandle);
+
+  // Reopening by name gives a working handle; the broken one's locks go with it.
+  file.Close();
+  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::OpenExisting),
+            kErrorSuccess);
+  EXPECT_EQ(file.GetSize(size), kErrorSuccess);
+  EXPECT_EQ(file.HeldLockCount(), 0u);
+  EXPECT_EQ(file.Lock(7, 1), kErrorSuccess);
+}
+
+}  // namespace
+}  // namespace platform
