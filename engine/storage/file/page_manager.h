@@ -38,6 +38,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/storage/base/stream.h"
 #include "engine/storage/btree/integer_array.h"
 #include "engine/storage/file/page.h"
 #include "engine/storage/file/sorted_page_list.h"
@@ -67,6 +68,10 @@ class TVSXPageManager {
   virtual std::int32_t GetPageCount();
   virtual bool IsPageUpToDate(std::int32_t sessionID, TVSXPage& page);
   virtual void NotePageRead(std::int32_t sessionID, TVSXPage& page);
+  // Storages that keep their pages in memory save and load them here; a file
+  // needs neither.
+  virtual void LoadFromStream(TVSXStream& /*stream*/) {}
+  virtual void SaveToStream(TVSXStream& /*stream*/) {}
   // Gives Page a free page number and a set-up buffer.
   virtual void AllocatePage(TVSXPage& page) = 0;
   virtual void FreePage(std::int32_t pageNo) = 0;
