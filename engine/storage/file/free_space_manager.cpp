@@ -1,39 +1,20 @@
 #include "engine/storage/file/free_space_manager.h"
 
 #include <algorithm>
-#include <array>
-#include <string>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/map_pages.h"
+#include "engine/storage/file/page_header.h"
 #include "engine/storage/file/page_manager.h"
 
 namespace vsx {
 
 namespace {
 
-constexpr std::int16_t kEAMPageType = 2;
-constexpr std::int16_t kPFSPageType = 3;
+constexpr TVSXPageType kEAMPageType = TVSXPageType::EAM;
+constexpr TVSXPageType kPFSPageType = TVSXPageType::PFS;
 // The session id of the engine's own structural work.
 constexpr std::int32_t kEngineSession = -2;
-
-std::string PageTypeName(std::int16_t type) {
-  static constexpr std::array<const char*, 13> kNames = {"Unknown Page",
-                                                         "Empty Page",
-                                                         "EAM Page",
-                                                         "PFS Page",
-                                                         "FileSystemDirectory Page",
-                                                         "ActiveSessionList Page",
-                                                         "TableList Page",
-                                                         "TableLocks Page",
-                                                         "TableMetaData Page",
-                                                         "TableMostUpdated Page",
-                                                         "TableRecord Page",
-                                                         "TableBlob Page",
-                                                         "TableIndex Page"};
-  if (type < 0 || type >= static_cast<std::int16_t>(kNames.size()))
-    throw EVSXException::CreateFmt(30382, "Unknown Page Type: (%d)", {static_cast<int>(type)});
-  return kNames[static_cast<std::size_t>(type)];
-}
 
 }  // namespace
 
@@ -41,17 +22,14 @@ std::string PageTypeName(std::int16_t type) {
 // written by Write only when a byte changed, destroyed with the object.
 class TVSXDatabaseFreeSpaceManager::MapPage {
  public:
-  MapPage(TVSXPageManager& pages, std::int64_t pageNo, std::int16_t type, int nativeCode)
+  MapPage(TVSXPageManager& pages, std::int64_t pageNo, TVSXPageType type, int nativeCode)
       : m_pages(pages), m_page(pages) {
     m_page.SetPageNo(static_cast<std::int32_t>(pageNo));
     m_page.SetSessionID(kEngineSession);
     m_page.SetMayEncipher(false);
     if (!pages.ReadPage(m_page))
       throw EVSXException::CreateFmt(nativeCode, "Cannot read page. PageNo: %d", {m_page.PageNo()});
-    const std::int16_t found = m_page.PageType();
-    if (found != type)
-      throw EVSXException::CreateFmt(nativeCode, "Wrong page type. Found '%s', but expecting: '%s'",
-                                     {PageTypeName(found), PageTypeName(type)});
+    CheckPageType(m_page.PageType(), type, nativeCode);
   }
   std::byte& Byte(std::int64_t index) { return m_page.GetData()[index]; }
   std::int32_t DataSize() const { return m_page.GetDataSize(); }
@@ -88,10 +66,7 @@ std::int64_t TVSXDatabaseFreeSpaceManager::EAMPagePosition(std::int64_t index) c
 }
 
 bool TVSXDatabaseFreeSpaceManager::IsMapPage(std::int32_t pageNo) const noexcept {
-  const std::int64_t p = pageNo;
-  if (p < 0) return false;
-  return p % m_pfsInterval == 0 || p % m_eamInterval == 0 ||
-         (p >= 1 && (p - 1) % m_pfsInterval == 0 && (p - 1) % m_eamInterval == 0);
+  return vsx::IsMapPage(pageNo, m_pfsInterval / 8, m_pagesPerExtent);
 }
 
 void TVSXDatabaseFreeSpaceManager::CheckNotMapPage(std::int32_t pageNo) const {
@@ -218,14 +193,14 @@ std::int32_t TVSXDatabaseFreeSpaceManager::FindFreePage() {
   return candidate;
 }
 
-void TVSXDatabaseFreeSpaceManager::WriteNewMapPage(std::int64_t pageNo, std::int16_t type) {
+void TVSXDatabaseFreeSpaceManager::WriteNewMapPage(std::int64_t pageNo, TVSXPageType type) {
   TVSXPageManager& pages = m_host.MapPages();
   TVSXPage page(pages);
   page.SetPageNo(static_cast<std::int32_t>(pageNo));
   page.SetSessionID(kEngineSession);
   page.SetMayEncipher(false);
   page.AllocateBuffer();
-  page.SetPageType(type);
+  page.SetPageType(static_cast<std::int16_t>(type));
   page.GetData()[0] = std::byte{1};
   pages.WritePage(page);
 }

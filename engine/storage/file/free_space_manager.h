@@ -99,7 +99,7 @@ class TVSXDatabaseFreeSpaceManager {
   void ShrinkFile();
   std::int64_t LastPFSIndex() const noexcept;
   std::int64_t LastEAMIndex() const noexcept;
-  void WriteNewMapPage(std::int64_t pageNo, std::int16_t type);
+  void WriteNewMapPage(std::int64_t pageNo, TVSXPageType type);
 
   TVSXFreeSpaceHost& m_host;
   std::int32_t m_pagesPerExtent;

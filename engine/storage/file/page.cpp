@@ -3,7 +3,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/page_manager.h"
 
@@ -21,13 +20,7 @@ void TVSXPage::AllocateBuffer() {
 
 void TVSXPage::InitHeader() {
   if (!m_buffer || m_manager->PageHeaderSize() < kHeaderSize) return;
-  std::byte* h = m_buffer;
-  std::memset(h, 0, kHeaderSize);
-  const char signature[4] = {'V', 'S', 'X', 'P'};
-  for (int i = 0; i < 4; ++i) h[kSignatureOffset + i] = static_cast<std::byte>(signature[i]);
-  codec::StoreI32LE(h + kNextPageOffset, -1);
-  codec::StoreI32LE(h + kOwnerOffset, -1);
-  codec::StoreI32LE(h + kReserved26Offset, -1);
+  InitPageHeader(std::span<std::byte>(m_buffer, kPageHeaderSize));
 }
 
 void TVSXPage::FreeBuffer() {
@@ -86,22 +79,22 @@ void TVSXPage::CheckHeader() const {
 
 std::int32_t TVSXPage::ChangeCounter() const {
   CheckHeader();
-  return codec::LoadI32LE(m_buffer + kChangeCounterOffset);
+  return PageChangeCounter(std::span<const std::byte>(m_buffer, kPageHeaderSize));
 }
 
 void TVSXPage::SetChangeCounter(std::int32_t value) {
   CheckHeader();
-  codec::StoreI32LE(m_buffer + kChangeCounterOffset, value);
+  SetPageChangeCounter(std::span<std::byte>(m_buffer, kPageHeaderSize), value);
 }
 
 std::int16_t TVSXPage::PageType() const {
   CheckHeader();
-  return static_cast<std::int16_t>(codec::LoadU16LE(m_buffer + kPageTypeOffset));
+  return vsx::PageType(std::span<const std::byte>(m_buffer, kPageHeaderSize));
 }
 
 void TVSXPage::SetPageType(std::int16_t value) {
   CheckHeader();
-  codec::StoreU16LE(m_buffer + kPageTypeOffset, static_cast<std::uint16_t>(value));
+  vsx::SetPageType(std::span<std::byte>(m_buffer, kPageHeaderSize), static_cast<TVSXPageType>(value));
 }
 
 bool TVSXPage::GetSessionStamp(std::int32_t sessionID, std::int32_t& stamp) const {

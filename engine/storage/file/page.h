@@ -7,21 +7,8 @@
 // is freed with the page; a lent buffer (OwnsBuffer false) belongs to the
 // storage that lent it and outlives the page.
 //
-// Page header (40 bytes, little-endian, only when the manager's header size is
-// not 0):
-//   offset size field                         set-up value
-//    0      4   signature "VSXP"                "VSXP"
-//    4      4   change counter (i32)            0
-//    8      2   page type (i16)                 0
-//   10      4   next page in a chain (i32)      -1
-//   14      4   CRC-32 of the plain data (u32)  0
-//   18      2   reserved                        0
-//   20      1   cipher index                    0
-//   21      1   reserved                        0
-//   22      4   owner object id (i32)           -1
-//   26      4   reserved (i32)                  -1
-//   30      2   reserved (i16)                  0
-//   32      8   reserved                        0
+// Page header: 40 bytes when the manager's header size is not 0, laid out
+// in engine/storage/file/page_header.h.
 //
 // Contract
 //  * UseCount counts pins; a pinned page is never written, dropped or freed
@@ -37,6 +24,8 @@
 #include <vector>
 
 #include "engine/storage/base/memory_manager.h"
+#include "engine/storage/file/change_counter.h"
+#include "engine/storage/file/page_header.h"
 
 namespace vsx {
 
@@ -45,17 +34,9 @@ class TVSXSortedPageList;
 
 class TVSXPage {
  public:
-  static constexpr std::int32_t kSignatureOffset = 0;
-  static constexpr std::int32_t kChangeCounterOffset = 4;
-  static constexpr std::int32_t kPageTypeOffset = 8;
-  static constexpr std::int32_t kNextPageOffset = 10;
-  static constexpr std::int32_t kCrcOffset = 14;
-  static constexpr std::int32_t kCipherOffset = 20;
-  static constexpr std::int32_t kOwnerOffset = 22;
-  static constexpr std::int32_t kReserved26Offset = 26;
-  static constexpr std::int32_t kHeaderSize = 40;
+  static constexpr std::int32_t kHeaderSize = static_cast<std::int32_t>(kPageHeaderSize);
   // A counter that stands for "no valid version": freed on disk or unreadable.
-  static constexpr std::int32_t kInvalidCounter = 0x7FFFFFFF;
+  static constexpr std::int32_t kInvalidCounter = kNoValidVersion;
   // Page type 255 given to GetPage accepts any stored type.
   static constexpr std::uint8_t kAnyPageType = 255;
 

@@ -4,13 +4,10 @@
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/change_counter.h"
+#include "engine/storage/file/random_source.h"
 
 namespace vsx {
-
-namespace {
-// Written change counters start below this bound.
-constexpr std::uint32_t kCounterStartBound = 0x3FFFFFFF;
-}  // namespace
 
 std::int32_t TVSXPageManager::CachedPagesFor(std::int64_t availableBytes) noexcept {
   const std::int64_t pages = std::max<std::int64_t>(availableBytes, 0) / kBytesPerCachedPage;
@@ -20,8 +17,7 @@ std::int32_t TVSXPageManager::CachedPagesFor(std::int64_t availableBytes) noexce
 TVSXPageManager::TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize)
     : m_pageSize(pageSize),
       m_pageHeaderSize(pageHeaderSize),
-      m_maxCachedPages(CachedPagesFor(EngineMemoryManager().GetAvailableMemory())),
-      m_random(std::random_device{}()) {}
+      m_maxCachedPages(CachedPagesFor(EngineMemoryManager().GetAvailableMemory())) {}
 
 TVSXPageManager::~TVSXPageManager() {
   // Lists destroy their own pages; nothing here can throw.
@@ -35,8 +31,7 @@ void TVSXPageManager::SetGeometry(std::uint16_t pageSize, std::uint16_t pageHead
 }
 
 std::int32_t TVSXPageManager::RandomCounterStart() {
-  return static_cast<std::int32_t>(
-      std::uniform_int_distribution<std::uint32_t>(0, kCounterStartBound - 1)(m_random));
+  return static_cast<std::int32_t>(RandomBelow(kStartCounterBound));
 }
 
 std::int32_t TVSXPageManager::GetPageCount() {
@@ -181,7 +176,7 @@ void TVSXPageManager::DropPage(TVSXSortedPageList& list, std::int32_t pageNo) {
   if (page->UseCount() > 0) m_detached.push_back(std::move(page));
 }
 
-void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
+void TVSXPageManager::CheckCanApply(std::int32_t sessionID) {
   for (std::int32_t i = 0; i < m_sharedCache.Count(); ++i) {
     const TVSXPage& p = m_sharedCache[i];
     if (p.SessionID() == sessionID && p.UseCount() > 0)
@@ -189,14 +184,21 @@ void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
   }
   std::int32_t index = -1;
   if (!FindSession(sessionID, index)) return;
-  TVSXPageSessionEntry& session = SessionAt(index);
   // Misuse is found before anything reaches the storage, so it never leaves
   // half a transaction written.
+  const TVSXPageSessionEntry& session = SessionAt(index);
   for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i) {
     const TVSXPage& p = session.ChangedPages[i];
     if (!p.Modified()) throw EVSXException(20085, "Invalid page");
     if (p.UseCount() > 0) throw EVSXException(20086, "Cannot write used page");
   }
+}
+
+void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
+  CheckCanApply(sessionID);
+  std::int32_t index = -1;
+  if (!FindSession(sessionID, index)) return;
+  TVSXPageSessionEntry& session = SessionAt(index);
 
   // Each removed page leaves the list once freed, so a retry after a failure
   // does not free it twice.

@@ -35,7 +35,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "engine/storage/base/stream.h"
@@ -119,6 +118,9 @@ class TVSXPageManager {
 
  protected:
   void SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) noexcept;
+  // The misuse checks of ApplyChanges (20152, 20085, 20086), so that a storage
+  // can run them before it marks its file as being written.
+  void CheckCanApply(std::int32_t sessionID);
   // A start value for the change counter of a newly allocated page.
   std::int32_t RandomCounterStart();
 
@@ -135,7 +137,6 @@ class TVSXPageManager {
   TVSXSortedPageList m_sharedCache;
   std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
   std::vector<std::unique_ptr<TVSXPage>> m_detached;
-  std::mt19937 m_random;
 };
 
 }  // namespace vsx

@@ -25,8 +25,8 @@ class FakePageManager : public TVSXPageManager {
   // Stores a page of the given type whose first data byte is value.
   void Seed(std::int32_t pageNo, std::uint8_t value, std::int16_t type = 10) {
     std::vector<std::byte> image(PageSize(), std::byte{0});
-    codec::StoreI32LE(image.data() + TVSXPage::kChangeCounterOffset, 100);
-    codec::StoreU16LE(image.data() + TVSXPage::kPageTypeOffset, static_cast<std::uint16_t>(type));
+    codec::StoreI32LE(image.data() + page_header::kChangeCounter, 100);
+    codec::StoreU16LE(image.data() + page_header::kPageType, static_cast<std::uint16_t>(type));
     image[TVSXPage::kHeaderSize] = std::byte{value};
     stored[pageNo] = image;
     m_next = std::max(m_next, pageNo + 1);
@@ -36,7 +36,7 @@ class FakePageManager : public TVSXPageManager {
     return static_cast<std::uint8_t>(stored.at(pageNo)[TVSXPage::kHeaderSize]);
   }
   std::int32_t StoredCounter(std::int32_t pageNo) const {
-    return codec::LoadI32LE(stored.at(pageNo).data() + TVSXPage::kChangeCounterOffset);
+    return codec::LoadI32LE(stored.at(pageNo).data() + page_header::kChangeCounter);
   }
 
   // Another process rewrites the page; bumpCounter false forges a change the
