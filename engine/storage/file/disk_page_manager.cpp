@@ -1,0 +1,221 @@
+#include "engine/storage/file/disk_page_manager.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "engine/storage/base/byte_codec.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/design_time_mode.h"
+#include "engine/storage/file/disk_page_manager_p.h"
+#include "engine/storage/file/header_layout.h"
+#include "engine/storage/file/lock_map.h"
+#include "engine/storage/file/try_repeatedly.h"
+
+namespace vsx {
+
+TVSXDiskPageManager::TVSXDiskPageManager() : TVSXPageManager(kDefaultPageSize, TVSXPage::kHeaderSize) {}
+
+TVSXDiskPageManager::~TVSXDiskPageManager() {
+  try {
+    if (m_file.Opened()) m_file.CloseFile();
+  } catch (...) {
+    // Close() is where a failed close is reported; here it can only be dropped.
+  }
+}
+
+void TVSXDiskPageManager::CheckOpen(int nativeCode) const {
+  if (!m_file.Opened()) throw EVSXException(nativeCode, "Error - database file is not opened.");
+}
+
+void TVSXDiskPageManager::CreateFreeSpace() {
+  TVSXFreeSpaceHost& host = *this;
+  m_freeSpace = std::make_unique<TVSXDatabaseFreeSpaceManager>(host, PagesPerExtent(), HeaderPageCount(),
+                                                               HeaderLastUsedPage());
+}
+
+void TVSXDiskPageManager::ReadHeader() {
+  m_header.ReadBlockA(m_file);
+}
+
+void TVSXDiskPageManager::WriteHeader(bool check) {
+  CheckOpen(10460);
+  if (DesignTimeMode()) {
+    std::array<std::byte, kBlockASize> onDisk{};
+    m_file.ReadBufferExact(onDisk, 20195, m_header.Positions.HeaderPos);
+    if (check && codec::LoadI32LE(&onDisk[block_a::kCommitCounter]) != CommitCounter() &&
+        onDisk[block_a::kState] == std::byte{kStateCommitting})
+      throw EVSXException(20196, "Cannot write changes. Database file was modified by external application");
+  }
+  m_header.WriteBlockA(m_file);
+}
+
+void TVSXDiskPageManager::ReadBlockB() {
+  m_header.ReadBlockB(m_file);
+}
+void TVSXDiskPageManager::WriteBlockB() {
+  m_header.WriteBlockB(m_file);
+}
+void TVSXDiskPageManager::ReadBlockCSize() {
+  m_header.ReadBlockCSize(m_file);
+}
+void TVSXDiskPageManager::WriteBlockC() {
+  m_header.WriteBlockC(m_file);
+}
+
+void TVSXDiskPageManager::CreateFile(const std::string& fileName, const TVSXPassword& password,
+                                     std::uint16_t pagesPerExtent, std::uint16_t pageSize) {
+  if (m_file.Opened())
+    throw EVSXException::CreateFmt(10461, "Error - database file %s is in use.", {fileName});
+  // Extents of no pages would divide by zero in the map arithmetic.
+  if (pagesPerExtent == 0) throw EVSXException(20237, "Invalid database format");
+  m_password = password;
+  SetMultiUser(false);
+  m_exclusive = true;
+  m_freeSpace.reset();
+  CreateDatabaseFile(m_file, m_header, fileName, password, pageSize, pagesPerExtent);
+  SetGeometry(pageSize, TVSXPage::kHeaderSize);
+  CreateFreeSpace();
+}
+
+void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& password, bool& multiUser,
+                                   bool exclusive, bool& needsRepair, bool& readOnly) {
+  if (m_file.Opened())
+    throw EVSXException::CreateFmt(10462, "Error - database file %s is in use.", {fileName});
+  if (!readOnly && platform::FileExists(fileName)) readOnly = IsFileReadOnly(fileName, multiUser);
+  if (readOnly || exclusive) multiUser = false;
+  SetMultiUser(multiUser);
+  m_exclusive = exclusive;
+  m_freeSpace.reset();
+  if (readOnly)
+    m_file.OpenFile(fileName, kAccessReadOnly, kShareReadWrite);
+  else
+    m_file.OpenFile(fileName, kAccessReadWrite, exclusive ? kShareNone : kShareReadWrite);
+  if (DesignTimeMode()) m_file.CloseFile();
+  AccessScope access(*this);
+  const TVSXOpenedHeader opened = OpenDatabaseHeader(m_file, m_header, password);
+  needsRepair = opened.NeedsRepair;
+  m_password = password;
+  if (PagesPerExtent() == 0) throw EVSXException(20237, "Invalid database format");
+  SetGeometry(static_cast<std::uint16_t>(m_header.PageSize()), TVSXPage::kHeaderSize);
+  CreateFreeSpace();
+}
+
+void TVSXDiskPageManager::Close() {
+  m_freeSpace.reset();
+  try {
+    ReleaseAll();
+  } catch (const EVSXException&) {
+    // Pending changes stay with their sessions; only clean pages are dropped.
+  }
+  if (m_file.Opened()) m_file.CloseFile();
+}
+
+bool TVSXDiskPageManager::IsFileReadOnly(const std::string& fileName, bool& multiUser) {
+  // No write permission for anyone stands for the read-only attribute; it
+  // holds even for a user whom the system would let write anyway.
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    multiUser = false;
+    return true;
+  }
+  if (::access(fileName.c_str(), W_OK) != 0) {
+    multiUser = false;
+    return true;
+  }
+  TVSXDatabaseFile probe;
+  try {
+    probe.OpenFile(fileName, kAccessReadWrite, multiUser ? kShareReadWrite : kShareNone);
+  } catch (const EVSXException&) {
+    return true;
+  }
+  bool failed = false;
+  std::array<std::byte, 1> one{};
+  try {
+    if (probe.GetSize() > 0 && probe.ReadBuffer(one, 0)) probe.WriteBuffer(one, 0, 0);
+  } catch (const EVSXException&) {
+    failed = true;
+  }
+  try {
+    probe.CloseFile();
+  } catch (const EVSXException&) {
+    // The probe's answer stands.
+  }
+  return failed;
+}
+
+std::int32_t TVSXDiskPageManager::NextObjectID() {
+  AccessScope access(*this);
+  CheckOpen(30399);
+  if (!TryRepeatedly(kLockAttempts, kLockSleepMs, [&] { return LockFileArea(); }))
+    throw EVSXException(30401, "Cannot get NextObjectID. File area is Locked.");
+  struct Unlock {
+    TVSXDiskPageManager& self;
+    ~Unlock() { self.UnlockFileArea(); }
+  } unlock{*this};
+  std::array<std::byte, 4> raw{};
+  m_file.ReadBufferExact(raw, 30400, m_header.Positions.ObjectIdPos);
+  std::int32_t id = static_cast<std::int32_t>(static_cast<std::uint32_t>(codec::LoadI32LE(raw.data())) + 1u);
+  if (!ReadOnly()) {
+    codec::StoreI32LE(raw.data(), id);
+    m_file.WriteBuffer(raw, 30404, m_header.Positions.ObjectIdPos);
+  } else {
+    id += std::uniform_int_distribution<std::int32_t>(0, 9999)(m_objectIdRandom);
+  }
+  return id;
+}
+
+void TVSXDiskPageManager::InitObjectID() {
+  AccessScope access(*this);
+  if (!TryRepeatedly(kLockAttempts, kLockSleepMs, [&] { return LockFileArea(); })) return;
+  struct Unlock {
+    TVSXDiskPageManager& self;
+    ~Unlock() { self.UnlockFileArea(); }
+  } unlock{*this};
+  if (ReadOnly()) return;
+  const std::array<std::byte, 4> zero{};
+  m_file.WriteBuffer(zero, 30406, m_header.Positions.ObjectIdPos);
+}
+
+bool TVSXDiskPageManager::LockTables() {
+  return m_file.LockByte(1, TablesLockPosition(m_header.Positions.BlockCPos));
+}
+bool TVSXDiskPageManager::UnlockTables() {
+  return m_file.UnlockByte(1, TablesLockPosition(m_header.Positions.BlockCPos));
+}
+
+bool TVSXDiskPageManager::LockHeader() {
+  if (m_headerLockCount == 0 && !m_file.LockByte(1, HeaderLockPosition(m_header.Positions.BlockCPos)))
+    return false;
+  ++m_headerLockCount;
+  return true;
+}
+
+bool TVSXDiskPageManager::UnlockHeader() {
+  if (m_headerLockCount <= 0) return false;
+  if (--m_headerLockCount > 0) return true;
+  return m_file.UnlockByte(1, HeaderLockPosition(m_header.Positions.BlockCPos));
+}
+
+bool TVSXDiskPageManager::LockFileArea() {
+  return m_file.LockByte(1, FileAreaLockPosition(m_header.Positions.ObjectIdPos));
+}
+bool TVSXDiskPageManager::UnlockFileArea() {
+  return m_file.UnlockByte(1, FileAreaLockPosition(m_header.Positions.ObjectIdPos));
+}
+
+bool TVSXDiskPageManager::LockPageByte(std::int32_t pageNo, std::int32_t offset) {
+  return m_file.LockByte(1, PagePosition(pageNo) + offset);
+}
+bool TVSXDiskPageManager::UnlockPageByte(std::int32_t pageNo, std::int32_t offset) {
+  return m_file.UnlockByte(1, PagePosition(pageNo) + offset);
+}
+bool TVSXDiskPageManager::IsPageByteLocked(std::int32_t pageNo, std::int32_t offset) {
+  return m_file.IsByteLocked(PagePosition(pageNo) + offset);
+}
+bool TVSXDiskPageManager::IsPageRegionLocked(std::int32_t pageNo, std::int32_t offset, std::int32_t length) {
+  return m_file.IsRegionLocked(length, PagePosition(pageNo) + offset);
+}
+
+}  // namespace vsx

@@ -1,0 +1,324 @@
+#include "engine/storage/file/free_space_manager.h"
+
+#include <algorithm>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/map_pages.h"
+#include "engine/storage/file/page_header.h"
+#include "engine/storage/file/page_manager.h"
+
+namespace vsx {
+
+namespace {
+
+constexpr TVSXPageType kEAMPageType = TVSXPageType::EAM;
+constexpr TVSXPageType kPFSPageType = TVSXPageType::PFS;
+// The session id of the engine's own structural work.
+constexpr std::int32_t kEngineSession = -2;
+
+}  // namespace
+
+// One map page read for a single change: read and type-checked on creation,
+// written by Write only when a byte changed, destroyed with the object.
+class TVSXDatabaseFreeSpaceManager::MapPage {
+ public:
+  MapPage(TVSXPageManager& pages, std::int64_t pageNo, TVSXPageType type, int nativeCode)
+      : m_pages(pages), m_page(pages) {
+    m_page.SetPageNo(static_cast<std::int32_t>(pageNo));
+    m_page.SetSessionID(kEngineSession);
+    m_page.SetMayEncipher(false);
+    if (!pages.ReadPage(m_page))
+      throw EVSXException::CreateFmt(nativeCode, "Cannot read page. PageNo: %d", {m_page.PageNo()});
+    CheckPageType(m_page.PageType(), type, nativeCode);
+  }
+  std::byte& Byte(std::int64_t index) { return m_page.GetData()[index]; }
+  std::int32_t DataSize() const { return m_page.GetDataSize(); }
+  void SetByte(std::int64_t index, std::byte value) {
+    if (Byte(index) == value) return;
+    Byte(index) = value;
+    m_changed = true;
+  }
+  void WriteIfChanged() {
+    if (m_changed) m_pages.WritePage(m_page);
+    m_changed = false;
+  }
+
+ private:
+  TVSXPageManager& m_pages;
+  TVSXPage m_page;
+  bool m_changed = false;
+};
+
+TVSXDatabaseFreeSpaceManager::TVSXDatabaseFreeSpaceManager(TVSXFreeSpaceHost& host,
+                                                           std::int32_t pagesPerExtent,
+                                                           std::int32_t pageCount, std::int32_t lastUsedPage)
+    : m_host(host),
+      m_pagesPerExtent(std::max(pagesPerExtent, 1)),
+      m_pfsInterval(8 * static_cast<std::int64_t>(host.MapPages().PageDataSize())),
+      m_extentsPerEAM(4 * static_cast<std::int64_t>(host.MapPages().PageDataSize())),
+      m_eamInterval(m_extentsPerEAM * m_pagesPerExtent),
+      m_pageCount(pageCount),
+      m_lastUsedPage(lastUsedPage) {}
+
+std::int64_t TVSXDatabaseFreeSpaceManager::EAMPagePosition(std::int64_t index) const noexcept {
+  const std::int64_t at = index * m_eamInterval;
+  return at % m_pfsInterval == 0 ? at + 1 : at;
+}
+
+bool TVSXDatabaseFreeSpaceManager::IsMapPage(std::int32_t pageNo) const noexcept {
+  return vsx::IsMapPage(pageNo, m_pfsInterval / 8, m_pagesPerExtent);
+}
+
+void TVSXDatabaseFreeSpaceManager::CheckNotMapPage(std::int32_t pageNo) const {
+  if (IsMapPage(pageNo))
+    throw EVSXException::CreateFmt(30434, "Cannot delete PFS or EAM page. PageNo=%d", {pageNo});
+}
+
+std::int32_t TVSXDatabaseFreeSpaceManager::GrowthStep() const noexcept {
+  return m_pageCount == 0 ? 6 : std::max(m_pageCount / 10, m_pagesPerExtent);
+}
+
+std::int64_t TVSXDatabaseFreeSpaceManager::LastPFSIndex() const noexcept {
+  return std::max(m_pageCount - 1, 0) / m_pfsInterval;
+}
+
+std::int64_t TVSXDatabaseFreeSpaceManager::LastEAMIndex() const noexcept {
+  return std::max(m_pageCount - 1, 0) / m_eamInterval;
+}
+
+bool TVSXDatabaseFreeSpaceManager::IsPageUsed(std::int32_t pageNo) {
+  const std::int64_t pfsPage = (pageNo / m_pfsInterval) * m_pfsInterval;
+  if (m_lastUsedPage < pfsPage) return false;
+  const std::int64_t bit = pageNo % m_pfsInterval;
+  MapPage pfs(m_host.MapPages(), pfsPage, kPFSPageType, 30430);
+  return (std::to_integer<unsigned>(pfs.Byte(bit / 8)) >> (bit % 8)) & 1u;
+}
+
+void TVSXDatabaseFreeSpaceManager::SetPageUsed(std::int32_t pageNo, bool used, bool tolerateSame) {
+  if (pageNo < 0 || pageNo >= m_pageCount)
+    throw EVSXException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d",
+                                   {pageNo, m_pageCount});
+  const std::int64_t bit = pageNo % m_pfsInterval;
+  MapPage pfs(m_host.MapPages(), pageNo - bit, kPFSPageType, 30424);
+  const unsigned old = std::to_integer<unsigned>(pfs.Byte(bit / 8));
+  const unsigned mask = 1u << (bit % 8);
+  const bool isUsed = (old & mask) != 0;
+  if (isUsed == used) {
+    if (tolerateSame) return;
+    if (used) throw EVSXException::CreateFmt(30425, "Page: %d already used", {pageNo});
+    throw EVSXException::CreateFmt(30427, "Page: %d already free", {pageNo});
+  }
+  pfs.SetByte(bit / 8, static_cast<std::byte>(used ? (old | mask) : (old & ~mask)));
+  pfs.WriteIfChanged();
+}
+
+void TVSXDatabaseFreeSpaceManager::UpdateExtentState(std::int32_t pageNo) {
+  if (pageNo < 0 || pageNo >= m_pageCount)
+    throw EVSXException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d",
+                                   {pageNo, m_pageCount});
+  const std::int64_t extent = pageNo / m_pagesPerExtent;
+  const std::int64_t eamIndex = extent / m_extentsPerEAM;
+  const std::int64_t entry = extent % m_extentsPerEAM;
+  MapPage eam(m_host.MapPages(), EAMPagePosition(eamIndex), kEAMPageType, 30428);
+  int usedCount = 0;
+  int freeCount = 0;
+  for (std::int64_t p = extent * m_pagesPerExtent; p < (extent + 1) * m_pagesPerExtent; ++p) {
+    if (IsPageUsed(static_cast<std::int32_t>(p)))
+      ++usedCount;
+    else
+      ++freeCount;
+    if (usedCount > 0 && freeCount > 0) break;
+  }
+  const unsigned state = (usedCount > 0 && freeCount == 0) ? 3u : 1u;
+  const unsigned shift = 2u * static_cast<unsigned>(entry % 4);
+  const unsigned old = std::to_integer<unsigned>(eam.Byte(entry / 4));
+  eam.SetByte(entry / 4, static_cast<std::byte>((old & ~(3u << shift)) | (state << shift)));
+  eam.WriteIfChanged();
+}
+
+void TVSXDatabaseFreeSpaceManager::MarkPage(std::int32_t pageNo, bool used) {
+  SetPageUsed(pageNo, used);
+  UpdateExtentState(pageNo);
+}
+
+std::uint8_t TVSXDatabaseFreeSpaceManager::ExtentState(std::int64_t extent) {
+  MapPage eam(m_host.MapPages(), EAMPagePosition(extent / m_extentsPerEAM), kEAMPageType, 30428);
+  const std::int64_t entry = extent % m_extentsPerEAM;
+  return static_cast<std::uint8_t>((std::to_integer<unsigned>(eam.Byte(entry / 4)) >> (2 * (entry % 4))) &
+                                   3u);
+}
+
+std::int32_t TVSXDatabaseFreeSpaceManager::SearchEAMPage(std::int64_t eamIndex) {
+  std::int64_t extent = -1;
+  {
+    MapPage eam(m_host.MapPages(), EAMPagePosition(eamIndex), kEAMPageType, 30423);
+    for (std::int64_t i = 0; i < eam.DataSize() && extent < 0; ++i) {
+      const unsigned byte = std::to_integer<unsigned>(eam.Byte(i));
+      if (byte == 255) continue;
+      for (unsigned j = 0; j < 4; ++j) {
+        if (((byte >> (2 * j)) & 2u) == 0) {
+          extent = eamIndex * m_extentsPerEAM + 4 * i + j;
+          break;
+        }
+      }
+    }
+  }
+  if (extent < 0) return -1;
+  const std::int64_t first = (extent * m_pagesPerExtent) / m_pfsInterval;
+  std::int64_t last = (extent * m_pagesPerExtent + m_pagesPerExtent - 1) / m_pfsInterval;
+  if (first * m_pfsInterval >= m_pageCount) return -1;
+  while (last * m_pfsInterval >= m_pageCount) --last;
+  if (last < first) return -1;
+  std::int64_t candidate = -1;
+  for (std::int64_t k = first; k <= last; ++k) {
+    MapPage pfs(m_host.MapPages(), k * m_pfsInterval, kPFSPageType, 30423);
+    for (std::int64_t i = 0; i < pfs.DataSize(); ++i) {
+      const unsigned byte = std::to_integer<unsigned>(pfs.Byte(i));
+      if (byte == 255) continue;
+      unsigned b = 0;
+      while ((byte >> b) & 1u) ++b;
+      candidate = k * m_pfsInterval + 8 * i + b;
+      break;
+    }
+  }
+  return (candidate >= 0 && candidate < m_pageCount) ? static_cast<std::int32_t>(candidate) : -1;
+}
+
+std::int32_t TVSXDatabaseFreeSpaceManager::FindFreePage() {
+  if (m_lastUsedPage == -1) return -1;
+  const std::int64_t lastEAM = LastEAMIndex();
+  std::int32_t candidate = SearchEAMPage(lastEAM);
+  for (std::int64_t a = 0; candidate < 0 && a < lastEAM; ++a) candidate = SearchEAMPage(a);
+  if (candidate >= 0) MarkPage(candidate, true);
+  return candidate;
+}
+
+void TVSXDatabaseFreeSpaceManager::WriteNewMapPage(std::int64_t pageNo, TVSXPageType type) {
+  TVSXPageManager& pages = m_host.MapPages();
+  TVSXPage page(pages);
+  page.SetPageNo(static_cast<std::int32_t>(pageNo));
+  page.SetSessionID(kEngineSession);
+  page.SetMayEncipher(false);
+  page.AllocateBuffer();
+  page.SetPageType(static_cast<std::int16_t>(type));
+  page.GetData()[0] = std::byte{1};
+  pages.WritePage(page);
+}
+
+std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile() {
+  const bool fresh = m_lastUsedPage == -1;
+  const std::int64_t oldLastPFS = fresh ? -1 : LastPFSIndex();
+  const std::int64_t oldLastEAM = fresh ? -1 : LastEAMIndex();
+
+  std::int32_t newPage = m_lastUsedPage + 1;
+  while (IsMapPage(newPage)) ++newPage;
+
+  std::int32_t count = GrowthStep();
+  if (newPage >= static_cast<std::int64_t>(m_pageCount) + count) count = newPage - m_pageCount + 1;
+  while (IsMapPage(m_pageCount + count - 1)) ++count;
+
+  m_host.AddPages(count);
+  m_pageCount += count;
+
+  const std::int64_t newLastPFS = LastPFSIndex();
+  const std::int64_t newLastEAM = LastEAMIndex();
+  for (std::int64_t k = oldLastPFS + 1; k <= newLastPFS; ++k)
+    WriteNewMapPage(PFSPagePosition(k), kPFSPageType);
+  for (std::int64_t k = oldLastEAM + 1; k <= newLastEAM; ++k)
+    WriteNewMapPage(EAMPagePosition(k), kEAMPageType);
+
+  m_lastUsedPage = newPage;
+  // A PFS page that survived a shrink may still mark its EAM page used.
+  for (std::int64_t k = oldLastEAM + 1; k <= newLastEAM; ++k)
+    SetPageUsed(static_cast<std::int32_t>(EAMPagePosition(k)), true, /*tolerateSame=*/true);
+  for (std::int64_t k = oldLastPFS + 1; k <= newLastPFS; ++k)
+    UpdateExtentState(static_cast<std::int32_t>(PFSPagePosition(k)));
+
+  MarkPage(newPage, true);
+  return newPage;
+}
+
+std::int32_t TVSXDatabaseFreeSpaceManager::FindLastUsedPage() {
+  if (m_lastUsedPage == -1) return -1;
+  for (std::int64_t k = LastPFSIndex(); k >= 0; --k) {
+    MapPage pfs(m_host.MapPages(), k * m_pfsInterval, kPFSPageType, 30432);
+    for (std::int64_t i = pfs.DataSize() - 1; i >= 0; --i) {
+      const unsigned byte = std::to_integer<unsigned>(pfs.Byte(i));
+      if (byte == 0) continue;
+      for (int b = 7; b >= 0; --b) {
+        if (((byte >> b) & 1u) == 0) continue;
+        const std::int64_t page = k * m_pfsInterval + 8 * i + b;
+        if (!IsMapPage(static_cast<std::int32_t>(page))) return static_cast<std::int32_t>(page);
+      }
+    }
+  }
+  return -1;
+}
+
+void TVSXDatabaseFreeSpaceManager::ShrinkFile() {
+  const std::int32_t step = GrowthStep();
+  const std::int32_t spare = m_pageCount - m_lastUsedPage - 1;
+  if (spare < step) return;
+  std::int32_t cut = (spare / step) * step;
+  // The file must not end on a PFS page whose EAM page stands right behind
+  // it: the EAM page would be gone while the page count still points at it.
+  const std::int64_t newLast = static_cast<std::int64_t>(m_pageCount) - cut - 1;
+  if (newLast >= 0 && newLast % m_pfsInterval == 0 && newLast % m_eamInterval == 0) --cut;
+  if (cut <= 0) return;
+  m_host.RemovePages(cut);
+  std::int32_t lastUsed = 0;
+  m_host.ReadPageCounts(m_pageCount, lastUsed);
+}
+
+std::int32_t TVSXDatabaseFreeSpaceManager::AllocatePage() {
+  if (!m_host.WaitForHeaderLock()) throw EVSXException(20231, "Database is locked");
+  bool countsRead = false;
+  try {
+    m_host.ReadPageCounts(m_pageCount, m_lastUsedPage);
+    countsRead = true;
+    std::int32_t page = FindFreePage();
+    if (page < 0) page = ExtendFile();
+    m_lastUsedPage = std::max(m_lastUsedPage, page);
+    m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
+    m_host.ReleaseHeaderLock();
+    return page;
+  } catch (...) {
+    if (countsRead) {
+      try {
+        m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
+      } catch (...) {
+        // The first error is the one reported.
+      }
+    }
+    m_host.ReleaseHeaderLock();
+    throw;
+  }
+}
+
+void TVSXDatabaseFreeSpaceManager::FreePage(std::int32_t pageNo) {
+  // Clearing a map page's own bit would let it be handed out as data.
+  CheckNotMapPage(pageNo);
+  if (!m_host.WaitForHeaderLock()) throw EVSXException(20232, "Database is locked");
+  bool countsRead = false;
+  try {
+    m_host.ReadPageCounts(m_pageCount, m_lastUsedPage);
+    countsRead = true;
+    MarkPage(pageNo, false);
+    m_lastUsedPage = FindLastUsedPage();
+    ShrinkFile();
+    m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
+    m_host.ReleaseHeaderLock();
+  } catch (...) {
+    if (countsRead) {
+      try {
+        m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
+      } catch (...) {
+        // The first error is the one reported.
+      }
+    }
+    m_host.ReleaseHeaderLock();
+    throw;
+  }
+}
+
+}  // namespace vsx

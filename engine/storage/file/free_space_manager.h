@@ -1,0 +1,114 @@
+// engine/storage/file/free_space_manager.h
+// TVSXDatabaseFreeSpaceManager: which page of a database file a new page gets,
+// and taking pages back. It keeps two kinds of map pages inside the file:
+//
+//   PFS page k  at page k * PFSInterval (PFSInterval = 8 * PageDataSize):
+//     bit b of data byte i (least significant first) = page k*PFSInterval + 8i + b,
+//     1 used, 0 free.
+//   EAM page k  at page k * EAMInterval, or one page later when that page is a
+//     PFS page (EAMInterval = 4 * PageDataSize * PagesPerExtent):
+//     data byte i holds four 2-bit entries, entry j in bits 2j..2j+1 for extent
+//     k*4*PageDataSize + 4i + j; 3 = every page of the extent used, 1 = known
+//     not full, 0 = not yet computed.
+// Both carry the 40-byte page header (type 3 PFS, type 2 EAM) and are stored
+// plain; they are read and written directly, never through the page cache.
+//
+// Every AllocatePage and FreePage runs under the file's header lock and starts
+// by re-reading the page count and highest used page from header block A, so
+// that several processes can share one file; both are written back after.
+//
+// Contract
+//  * A page the file still needs (map pages included) is never cut off when
+//    the file shrinks; in particular the file never ends on a PFS page whose
+//    EAM page stands one page behind it.
+//  * A map page that cannot be read raises the operation's code, never reads
+//    as zeros.
+// Errors: EVSXException 20231/20232 (header lock), 30423, 30424, 30425, 30427,
+//  30428, 30430, 30431, 30432, 30434, and the page-type error of the map pages.
+//  The header lock is released on every path.
+// Threads: not thread-safe; the caller holds the database's critical section.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/storage/file/page.h"
+
+namespace vsx {
+
+class TVSXPageManager;
+
+// What the free-space manager needs from the file it maps; the disk page
+// manager implements it.
+class TVSXFreeSpaceHost {
+ public:
+  virtual ~TVSXFreeSpaceHost() = default;
+  // ReadPage / WritePage of map pages and the page geometry.
+  virtual TVSXPageManager& MapPages() = 0;
+  // Waits for the header lock (4500 attempts, 20 ms apart); false when it
+  // could not be had. Nestable within one host.
+  virtual bool WaitForHeaderLock() = 0;
+  virtual void ReleaseHeaderLock() noexcept = 0;
+  // Re-reads header block A and gives its page count and highest used page.
+  virtual void ReadPageCounts(std::int32_t& pageCount, std::int32_t& lastUsedPage) = 0;
+  // Stores both in block A and rewrites it when the file's copy differs.
+  virtual void WritePageCounts(std::int32_t pageCount, std::int32_t lastUsedPage) = 0;
+  // Grows the file by count pages and adds them to block A's page count
+  // (block A is written by WritePageCounts).
+  virtual void AddPages(std::int32_t count) = 0;
+  // Cuts count pages off the end, subtracts them and rewrites block A.
+  virtual void RemovePages(std::int32_t count) = 0;
+};
+
+class TVSXDatabaseFreeSpaceManager {
+ public:
+  // pagesPerExtent is block A offset 28; the counts are block A's.
+  TVSXDatabaseFreeSpaceManager(TVSXFreeSpaceHost& host, std::int32_t pagesPerExtent, std::int32_t pageCount,
+                               std::int32_t lastUsedPage);
+
+  std::int32_t AllocatePage();
+  void FreePage(std::int32_t pageNo);
+  void CheckNotMapPage(std::int32_t pageNo) const;
+  bool IsMapPage(std::int32_t pageNo) const noexcept;
+  bool IsPageUsed(std::int32_t pageNo);
+
+  bool RepairMode() const noexcept { return m_repairMode; }
+  void SetRepairMode(bool value) noexcept { m_repairMode = value; }
+
+  std::int32_t PagesPerExtent() const noexcept { return m_pagesPerExtent; }
+  std::int64_t PFSInterval() const noexcept { return m_pfsInterval; }
+  std::int64_t EAMInterval() const noexcept { return m_eamInterval; }
+  std::int64_t ExtentsPerEAM() const noexcept { return m_extentsPerEAM; }
+  std::int32_t PageCount() const noexcept { return m_pageCount; }
+  std::int32_t LastUsedPage() const noexcept { return m_lastUsedPage; }
+  std::int64_t PFSPagePosition(std::int64_t index) const noexcept { return index * m_pfsInterval; }
+  std::int64_t EAMPagePosition(std::int64_t index) const noexcept;
+  // The 2-bit entry of extent e (reads its EAM page); for checks and tests.
+  std::uint8_t ExtentState(std::int64_t extent);
+  std::int32_t GrowthStep() const noexcept;
+
+ private:
+  class MapPage;
+
+  void SetPageUsed(std::int32_t pageNo, bool used, bool tolerateSame = false);
+  void UpdateExtentState(std::int32_t pageNo);
+  void MarkPage(std::int32_t pageNo, bool used);
+  std::int32_t SearchEAMPage(std::int64_t eamIndex);
+  std::int32_t FindFreePage();
+  std::int32_t ExtendFile();
+  std::int32_t FindLastUsedPage();
+  void ShrinkFile();
+  std::int64_t LastPFSIndex() const noexcept;
+  std::int64_t LastEAMIndex() const noexcept;
+  void WriteNewMapPage(std::int64_t pageNo, TVSXPageType type);
+
+  TVSXFreeSpaceHost& m_host;
+  std::int32_t m_pagesPerExtent;
+  std::int64_t m_pfsInterval;
+  std::int64_t m_extentsPerEAM;
+  std::int64_t m_eamInterval;
+  std::int32_t m_pageCount;
+  std::int32_t m_lastUsedPage;
+  bool m_repairMode = false;
+};
+
+}  // namespace vsx

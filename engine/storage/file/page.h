@@ -1,0 +1,113 @@
+// engine/storage/file/page.h
+// TVSXPage: one page image held by a page manager, with the bookkeeping the
+// cache needs (pins, owning list, session, per-session stamps).
+//
+// Buffer: PageSize bytes (the manager's geometry), page header first, then the
+// data. An owned buffer comes from the engine memory manager, zero-filled, and
+// is freed with the page; a lent buffer (OwnsBuffer false) belongs to the
+// storage that lent it and outlives the page.
+//
+// Page header: 40 bytes when the manager's header size is not 0, laid out
+// in engine/storage/file/page_header.h.
+//
+// Contract
+//  * UseCount counts pins; a pinned page is never written, dropped or freed
+//    by its manager (a drop detaches it and it dies at its last release).
+//  * List is the sorted list that owns the page, nullptr while detached.
+// Errors: Resize raises 20038 (no buffer) and 20039 (smaller than a page);
+//  Refresh raises 20154 when the page cannot be read again.
+// Threads: owned by one page manager; not thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/storage/base/memory_manager.h"
+#include "engine/storage/file/change_counter.h"
+#include "engine/storage/file/page_header.h"
+
+namespace vsx {
+
+class TVSXPageManager;
+class TVSXSortedPageList;
+
+class TVSXPage {
+ public:
+  static constexpr std::int32_t kHeaderSize = static_cast<std::int32_t>(kPageHeaderSize);
+  // A counter that stands for "no valid version": freed on disk or unreadable.
+  static constexpr std::int32_t kInvalidCounter = kNoValidVersion;
+  // Page type 255 given to GetPage accepts any stored type.
+  static constexpr std::uint8_t kAnyPageType = 255;
+
+  explicit TVSXPage(TVSXPageManager& manager);
+  ~TVSXPage() = default;  // EngineBuffer frees an owned buffer without throwing
+  TVSXPage(const TVSXPage&) = delete;
+  TVSXPage& operator=(const TVSXPage&) = delete;
+
+  void AllocateBuffer();
+  void InitHeader();
+  void FreeBuffer();
+  // Points the page at memory the storage keeps; the page never frees it.
+  void LendBuffer(std::byte* buffer) noexcept;
+  void Resize(std::int64_t newSize);
+  // Multi-user disk pages: checks the stored change counter and reads the
+  // page again when it moved (or could not be read).
+  void Refresh();
+
+  std::byte* GetBuffer() const noexcept { return m_buffer; }
+  std::byte* GetData() const noexcept;
+  std::int32_t GetDataSize() const noexcept;
+  std::int32_t GetPageSize() const noexcept;
+  std::int32_t GetHeaderSize() const noexcept;
+
+  // Header fields; the page must have a buffer and a 40-byte header.
+  std::int32_t ChangeCounter() const;
+  void SetChangeCounter(std::int32_t value);
+  std::int16_t PageType() const;
+  void SetPageType(std::int16_t value);
+
+  bool GetSessionStamp(std::int32_t sessionID, std::int32_t& stamp) const;
+  void SetSessionStamp(std::int32_t sessionID, std::int32_t stamp);
+
+  TVSXPageManager& Manager() const noexcept { return *m_manager; }
+  std::int32_t PageNo() const noexcept { return m_pageNo; }
+  void SetPageNo(std::int32_t pageNo) noexcept { m_pageNo = pageNo; }
+  bool OwnsBuffer() const noexcept { return m_ownsBuffer; }
+  bool Modified() const noexcept { return m_modified; }
+  void SetModified(bool value) noexcept { m_modified = value; }
+  std::int32_t UseCount() const noexcept { return m_useCount; }
+  TVSXSortedPageList* List() const noexcept { return m_list; }
+  std::int32_t SessionID() const noexcept { return m_sessionID; }
+  void SetSessionID(std::int32_t sessionID) noexcept { m_sessionID = sessionID; }
+  bool ReadFromDisk() const noexcept { return m_readFromDisk; }
+  void SetReadFromDisk(bool value) noexcept { m_readFromDisk = value; }
+  bool MayEncipher() const noexcept { return m_mayEncipher; }
+  void SetMayEncipher(bool value) noexcept { m_mayEncipher = value; }
+
+ private:
+  friend class TVSXPageManager;
+  friend class TVSXSortedPageList;
+
+  struct Stamp {
+    std::int32_t value = -1;
+    bool valid = false;
+  };
+
+  void CheckHeader() const;
+
+  TVSXPageManager* m_manager;
+  std::int32_t m_pageNo = -1;
+  EngineBuffer m_owned;
+  std::byte* m_buffer = nullptr;  // m_owned.data() or a lent buffer
+  bool m_ownsBuffer = true;
+  bool m_modified = false;
+  std::int32_t m_useCount = 0;
+  TVSXSortedPageList* m_list = nullptr;
+  std::int32_t m_sessionID = -1;
+  bool m_readFromDisk = false;
+  bool m_mayEncipher = true;
+  std::vector<Stamp> m_sessionStamps;  // index SessionID + 2
+};
+
+}  // namespace vsx

@@ -1,0 +1,255 @@
+#include "engine/storage/file/page_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/change_counter.h"
+#include "engine/storage/file/random_source.h"
+
+namespace vsx {
+
+std::int32_t TVSXPageManager::CachedPagesFor(std::int64_t availableBytes) noexcept {
+  const std::int64_t pages = std::max<std::int64_t>(availableBytes, 0) / kBytesPerCachedPage;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(pages, kMaxCachedPagesLimit));
+}
+
+TVSXPageManager::TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize)
+    : m_pageSize(pageSize),
+      m_pageHeaderSize(pageHeaderSize),
+      m_maxCachedPages(CachedPagesFor(EngineMemoryManager().GetAvailableMemory())) {}
+
+TVSXPageManager::~TVSXPageManager() {
+  // Lists destroy their own pages; nothing here can throw.
+  m_sessions.clear();
+  m_detached.clear();
+}
+
+void TVSXPageManager::SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) noexcept {
+  m_pageSize = pageSize;
+  m_pageHeaderSize = pageHeaderSize;
+}
+
+std::int32_t TVSXPageManager::RandomCounterStart() {
+  return static_cast<std::int32_t>(RandomBelow(kStartCounterBound));
+}
+
+std::int32_t TVSXPageManager::GetPageCount() {
+  return m_pageCount;
+}
+bool TVSXPageManager::IsPageUpToDate(std::int32_t, TVSXPage&) {
+  return false;
+}
+void TVSXPageManager::NotePageRead(std::int32_t, TVSXPage&) {}
+
+std::int32_t TVSXPageManager::AddSession(std::int32_t sessionID) {
+  m_sessions.push_back(std::make_unique<TVSXPageSessionEntry>(sessionID));
+  return static_cast<std::int32_t>(m_sessions.size()) - 1;
+}
+
+bool TVSXPageManager::FindSession(std::int32_t sessionID, std::int32_t& index) const noexcept {
+  for (std::size_t i = 0; i < m_sessions.size(); ++i) {
+    if (m_sessions[i]->SessionID == sessionID) {
+      index = static_cast<std::int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+TVSXPageSessionEntry* TVSXPageManager::Session(std::int32_t sessionID) noexcept {
+  std::int32_t index = -1;
+  return FindSession(sessionID, index) ? m_sessions[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void TVSXPageManager::RemovePage(std::int32_t sessionID, std::int32_t pageNo) {
+  std::int32_t index = -1;
+  if (!FindSession(sessionID, index)) index = AddSession(sessionID);
+  SessionAt(index).RemovedPages.Append(pageNo);
+}
+
+TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, bool refresh,
+                                   std::uint8_t expectedType) {
+  if (sessionID == -1) throw EVSXException(20186, "Invalid Session ID");
+  std::int32_t index = -1;
+  if (!FindSession(sessionID, index)) index = AddSession(sessionID);
+  TVSXPageSessionEntry& session = SessionAt(index);
+
+  TVSXPage* page = session.ChangedPages.Find(pageNo);
+  if (!page) {
+    page = m_sharedCache.Find(pageNo);
+    if (page) {
+      // Checked before any refresh, so a page another session is using is
+      // never read again underneath it.
+      if (page->UseCount() > 0 && page->SessionID() != sessionID)
+        throw EVSXException(20090, "Page is used by other session");
+      // A pinned page is in use (maybe changed) by this session: it was
+      // current when pinned and is not read again.
+      if (refresh && page->UseCount() == 0 && !IsPageUpToDate(sessionID, *page)) {
+        try {
+          page->Refresh();
+        } catch (...) {
+          DropPage(m_sharedCache, pageNo);
+          throw;
+        }
+        NotePageRead(sessionID, *page);
+      }
+    } else {
+      auto fresh = std::make_unique<TVSXPage>(*this);
+      fresh->SetPageNo(pageNo);
+      fresh->SetSessionID(sessionID);
+      // A failed read is never cached nor handed out as page content.
+      if (!ReadPage(*fresh)) throw EVSXException::CreateFmt(20154, "Cannot read page. PageNo: %d", {pageNo});
+      page = &m_sharedCache.Insert(std::move(fresh));
+      if (m_pageHeaderSize > 0 && expectedType != TVSXPage::kAnyPageType && page->PageType() != expectedType)
+        throw EVSXException::CreateFmt(20153,
+                                       "Invalid page type. Possible data corruption. Expecting type %d, "
+                                       "but found %d",
+                                       {static_cast<int>(expectedType), static_cast<int>(page->PageType())});
+      NotePageRead(sessionID, *page);
+    }
+  }
+  if (page->UseCount() > 0 && page->SessionID() != sessionID)
+    throw EVSXException(20090, "Page is used by other session");
+  page->SetSessionID(sessionID);
+  ++page->m_useCount;
+  return *page;
+}
+
+TVSXPage& TVSXPageManager::AddPage(std::int32_t sessionID, std::int16_t pageType) {
+  std::int32_t index = -1;
+  if (!FindSession(sessionID, index)) index = AddSession(sessionID);
+  TVSXPageSessionEntry& session = SessionAt(index);
+
+  auto fresh = std::make_unique<TVSXPage>(*this);
+  AllocatePage(*fresh);
+  const std::int32_t pageNo = fresh->PageNo();
+  if (pageNo == -1) throw EVSXException(20064, "Invalid page number");
+  fresh->m_useCount = 1;
+  fresh->SetModified(true);
+  fresh->SetReadFromDisk(false);
+  if (m_pageHeaderSize > 0) {
+    fresh->SetPageType(pageType);
+    fresh->SetChangeCounter(RandomCounterStart());
+  }
+  fresh->SetSessionID(sessionID);
+  // A copy of an earlier page of that number is stale now.
+  DropPage(m_sharedCache, pageNo);
+  TVSXPage& page = session.ChangedPages.Insert(std::move(fresh));
+  session.AddedPages.Append(pageNo);
+  return page;
+}
+
+void TVSXPageManager::DestroyDetached(const TVSXPage& page) noexcept {
+  auto it = std::find_if(m_detached.begin(), m_detached.end(),
+                         [&](const std::unique_ptr<TVSXPage>& p) { return p.get() == &page; });
+  if (it != m_detached.end()) m_detached.erase(it);
+}
+
+void TVSXPageManager::ReleasePage(TVSXPage& page) {
+  if (page.m_useCount <= 0) throw std::logic_error("TVSXPageManager: page released more often than pinned");
+  if (--page.m_useCount > 0) return;
+  page.SetReadFromDisk(false);
+  if (page.List() == nullptr) {
+    DestroyDetached(page);
+    return;
+  }
+  if (page.List() != &m_sharedCache) return;
+  if (page.Modified()) {
+    std::int32_t index = -1;
+    if (!FindSession(page.SessionID(), index)) index = AddSession(page.SessionID());
+    SessionAt(index).ChangedPages.Insert(m_sharedCache.Delete(page.PageNo()));
+    return;
+  }
+  m_sharedCache.Touch(page);
+  if (m_sharedCache.Count() > m_maxCachedPages) {
+    TVSXPage* lru = m_sharedCache.LeastRecentlyUsed();
+    if (lru && lru->UseCount() == 0) (void)m_sharedCache.Delete(lru->PageNo());
+  }
+}
+
+void TVSXPageManager::DropPage(TVSXSortedPageList& list, std::int32_t pageNo) {
+  if (!list.Find(pageNo)) return;
+  std::unique_ptr<TVSXPage> page = list.Delete(pageNo);
+  // Someone still holds a pin: the object lives on, detached, until its last
+  // release, so the holder never touches freed memory.
+  if (page->UseCount() > 0) m_detached.push_back(std::move(page));
+}
+
+void TVSXPageManager::CheckCanApply(std::int32_t sessionID) {
+  for (std::int32_t i = 0; i < m_sharedCache.Count(); ++i) {
+    const TVSXPage& p = m_sharedCache[i];
+    if (p.SessionID() == sessionID && p.UseCount() > 0)
+      throw EVSXException(20152, "Some session pages not released");
+  }
+  std::int32_t index = -1;
+  if (!FindSession(sessionID, index)) return;
+  // Misuse is found before anything reaches the storage, so it never leaves
+  // half a transaction written.
+  const TVSXPageSessionEntry& session = SessionAt(index);
+  for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i) {
+    const TVSXPage& p = session.ChangedPages[i];
+    if (!p.Modified()) throw EVSXException(20085, "Invalid page");
+    if (p.UseCount() > 0) throw EVSXException(20086, "Cannot write used page");
+  }
+}
+
+void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
+  CheckCanApply(sessionID);
+  std::int32_t index = -1;
+  if (!FindSession(sessionID, index)) return;
+  TVSXPageSessionEntry& session = SessionAt(index);
+
+  // Each removed page leaves the list once freed, so a retry after a failure
+  // does not free it twice.
+  while (session.RemovedPages.Count() > 0) {
+    const std::int32_t pageNo = session.RemovedPages[0];
+    FreePage(pageNo);
+    session.RemovedPages.Delete(0);
+    DropPage(session.ChangedPages, pageNo);
+    DropPage(m_sharedCache, pageNo);
+  }
+  session.RemovedPages.SetSize(0);
+  session.AddedPages.SetSize(0);
+
+  while (session.ChangedPages.Count() > 0) {
+    TVSXPage& page = session.ChangedPages[0];
+    WritePage(page);
+    page.SetModified(false);
+    const std::int32_t pageNo = page.PageNo();
+    DropPage(m_sharedCache, pageNo);  // an older copy another session read meanwhile
+    std::unique_ptr<TVSXPage> written = session.ChangedPages.Delete(pageNo);
+    if (m_sharedCache.Count() < m_maxCachedPages) m_sharedCache.Insert(std::move(written));
+  }
+}
+
+void TVSXPageManager::DiscardChanges(std::int32_t sessionID) {
+  std::int32_t index = -1;
+  if (!FindSession(sessionID, index)) return;
+  TVSXPageSessionEntry& session = SessionAt(index);
+  for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i) {
+    const TVSXPage& p = session.ChangedPages[i];
+    if (!p.Modified()) throw EVSXException(20087, "Invalid index page");
+    if (p.UseCount() > 0) throw EVSXException(20088, "Cannot remove used page");
+  }
+  while (session.ChangedPages.Count() > 0)
+    (void)session.ChangedPages.Delete(session.ChangedPages[0].PageNo());
+  while (session.AddedPages.Count() > 0) {
+    FreePage(session.AddedPages[0]);
+    session.AddedPages.Delete(0);
+  }
+  session.AddedPages.SetSize(0);
+  session.RemovedPages.SetSize(0);
+}
+
+void TVSXPageManager::ReleaseAll() {
+  for (const auto& session : m_sessions)
+    if (session->ChangedPages.Count() > 0) throw EVSXException(20097, "Cannot free non-commited pages");
+  m_sessions.clear();
+  while (m_sharedCache.Count() > 0) {
+    std::unique_ptr<TVSXPage> page = m_sharedCache.Delete(m_sharedCache[0].PageNo());
+    if (page->UseCount() > 0) m_detached.push_back(std::move(page));
+  }
+}
+
+}  // namespace vsx

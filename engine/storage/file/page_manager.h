@@ -1,0 +1,142 @@
+// engine/storage/file/page_manager.h
+// TVSXPageManager: the page cache shared by the database file, TEMP and MEMORY
+// storages. It keeps one shared cache of clean pages and, per session, the
+// private versions of the pages the session changed or allocated in its
+// current transaction. ApplyChanges writes a session's versions to the
+// storage; DiscardChanges drops them and returns the pages the session
+// allocated.
+//
+// Page life cycle (each page object sits in exactly one list, or is detached):
+//   GetPage (not cached)      storage --ReadPage--> SharedCache, pinned
+//   ReleasePage, Modified     SharedCache -> session's ChangedPages
+//   ReleasePage, clean        stays in SharedCache (touched; may evict the LRU)
+//   AddPage                   AllocatePage --> session's ChangedPages, pinned
+//   ApplyChanges              ChangedPages --WritePage--> SharedCache (room) or freed
+//   DiscardChanges            ChangedPages --> freed; AddedPages --> FreePage
+//   DropPage while pinned     detached; destroyed at its last ReleasePage
+// Invariants
+//  1. A page number occurs at most once per list.
+//  2. Every page of a session's ChangedPages is Modified and has that SessionID.
+//  3. A page with UseCount > 0 is never destroyed (nor written by ApplyChanges).
+//  4. A page whose read failed is never handed out nor cached.
+//
+// Callers pin with GetPage or AddPage and unpin with ReleasePage exactly once
+// per pin; a session's pages must be unpinned before its changes are applied
+// or discarded.
+//
+// Errors: EVSXException with the codes of each operation (20186, 20153, 20154,
+//  20090, 20064, 20152, 20085, 20086, 20087, 20088, 20097). A failed
+//  ApplyChanges leaves the pages not yet written in the session's list.
+// Destruction never throws: pending changes are dropped silently there;
+//  ReleaseAll reports them (20097) when the owner wants to know.
+// Threads: not thread-safe; all calls for one database come under that
+//  database's critical section.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/storage/base/stream.h"
+#include "engine/storage/btree/integer_array.h"
+#include "engine/storage/file/page.h"
+#include "engine/storage/file/sorted_page_list.h"
+
+namespace vsx {
+
+// One session's pending transaction.
+struct TVSXPageSessionEntry {
+  explicit TVSXPageSessionEntry(std::int32_t id) : SessionID(id) {}
+  std::int32_t SessionID;
+  TVSXSortedPageList ChangedPages;
+  TVSXIntegerArray AddedPages{0, 10, 100};    // allocated by the session
+  TVSXIntegerArray RemovedPages{0, 10, 100};  // given up, freed on apply
+};
+
+class TVSXPageManager {
+ public:
+  // The largest shared cache, whatever the memory.
+  static constexpr std::int32_t kMaxCachedPagesLimit = 1000;
+  static constexpr std::int64_t kBytesPerCachedPage = 65536;
+
+  TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize);
+  virtual ~TVSXPageManager();
+  TVSXPageManager(const TVSXPageManager&) = delete;
+  TVSXPageManager& operator=(const TVSXPageManager&) = delete;
+
+  virtual std::int32_t GetPageCount();
+  virtual bool IsPageUpToDate(std::int32_t sessionID, TVSXPage& page);
+  virtual void NotePageRead(std::int32_t sessionID, TVSXPage& page);
+  // Storages that keep their pages in memory save and load them here; a file
+  // needs neither.
+  virtual void LoadFromStream(TVSXStream& /*stream*/) {}
+  virtual void SaveToStream(TVSXStream& /*stream*/) {}
+  // Gives Page a free page number and a set-up buffer.
+  virtual void AllocatePage(TVSXPage& page) = 0;
+  virtual void FreePage(std::int32_t pageNo) = 0;
+  // Fills Page's buffer from the storage; false when the read failed.
+  virtual bool ReadPage(TVSXPage& page) = 0;
+  virtual void WritePage(TVSXPage& page) = 0;
+  virtual void RemovePage(std::int32_t sessionID, std::int32_t pageNo);
+  virtual TVSXPage& GetPage(std::int32_t sessionID, std::int32_t pageNo, bool refresh,
+                            std::uint8_t expectedType);
+  virtual void ApplyChanges(std::int32_t sessionID);
+
+  // Refresh support: true where other processes may change stored pages, and
+  // the stored change counter of a page (TVSXPage::kInvalidCounter when it
+  // cannot be read).
+  virtual bool RefreshesFromStorage() const { return false; }
+  virtual std::int32_t ReadPageCounter(std::int32_t /*pageNo*/) { return 0; }
+
+  std::int32_t AddSession(std::int32_t sessionID);
+  bool FindSession(std::int32_t sessionID, std::int32_t& index) const noexcept;
+  TVSXPage& AddPage(std::int32_t sessionID, std::int16_t pageType);
+  void ReleasePage(TVSXPage& page);
+  void DropPage(TVSXSortedPageList& list, std::int32_t pageNo);
+  void DiscardChanges(std::int32_t sessionID);
+  // Frees every session entry and cached page; 20097 when a session still has
+  // changed pages (nothing is freed then).
+  void ReleaseAll();
+
+  std::uint16_t PageSize() const noexcept { return m_pageSize; }
+  std::uint16_t PageHeaderSize() const noexcept { return m_pageHeaderSize; }
+  std::uint16_t PageDataSize() const noexcept {
+    return static_cast<std::uint16_t>(m_pageSize - m_pageHeaderSize);
+  }
+  std::int32_t MaxCachedPages() const noexcept { return m_maxCachedPages; }
+  void SetMaxCachedPages(std::int32_t value) noexcept { m_maxCachedPages = value; }
+  bool MultiUser() const noexcept { return m_multiUser; }
+  void SetMultiUser(bool value) noexcept { m_multiUser = value; }
+  TVSXSortedPageList& SharedCache() noexcept { return m_sharedCache; }
+  // The session's entry, or nullptr.
+  TVSXPageSessionEntry* Session(std::int32_t sessionID) noexcept;
+  // Pages dropped while pinned, waiting for their last release.
+  std::size_t DetachedPageCount() const noexcept { return m_detached.size(); }
+
+  // min(available memory / 64 KiB, 1000), computed in 64 bits.
+  static std::int32_t CachedPagesFor(std::int64_t availableBytes) noexcept;
+
+ protected:
+  void SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) noexcept;
+  // The misuse checks of ApplyChanges (20152, 20085, 20086), so that a storage
+  // can run them before it marks its file as being written.
+  void CheckCanApply(std::int32_t sessionID);
+  // A start value for the change counter of a newly allocated page.
+  std::int32_t RandomCounterStart();
+
+  std::int32_t m_pageCount = 0;
+
+ private:
+  TVSXPageSessionEntry& SessionAt(std::int32_t index) { return *m_sessions[static_cast<std::size_t>(index)]; }
+  void DestroyDetached(const TVSXPage& page) noexcept;
+
+  std::uint16_t m_pageSize;
+  std::uint16_t m_pageHeaderSize;
+  bool m_multiUser = false;
+  std::int32_t m_maxCachedPages;
+  TVSXSortedPageList m_sharedCache;
+  std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
+  std::vector<std::unique_ptr<TVSXPage>> m_detached;
+};
+
+}  // namespace vsx

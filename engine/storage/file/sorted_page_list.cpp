@@ -1,0 +1,110 @@
+#include "engine/storage/file/sorted_page_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/storage/base/engine_error.h"
+
+namespace vsx {
+
+namespace {
+constexpr std::int32_t kMaxStep = 10000;
+}
+
+TVSXSortedPageList::TVSXSortedPageList(std::int32_t initialCount) {
+  if (initialCount > 0) {
+    m_capacity = initialCount;
+    m_pageNos.reserve(static_cast<std::size_t>(initialCount));
+    m_items.reserve(static_cast<std::size_t>(initialCount));
+  }
+}
+
+TVSXSortedPageList::~TVSXSortedPageList() {
+  for (Item& item : m_items)
+    if (item.page) item.page->m_list = nullptr;
+}
+
+std::size_t TVSXSortedPageList::LowerBound(std::int32_t pageNo) const noexcept {
+  return static_cast<std::size_t>(std::lower_bound(m_pageNos.begin(), m_pageNos.end(), pageNo) -
+                                  m_pageNos.begin());
+}
+
+void TVSXSortedPageList::AdjustCapacity(bool grew) {
+  const std::int32_t count = Count();
+  if (count == 0) {
+    m_pageNos.shrink_to_fit();
+    m_items.shrink_to_fit();
+    m_capacity = 0;
+    return;
+  }
+  if (grew) {
+    if (count <= m_capacity) return;
+    m_growStep = std::min(m_growStep * 2, kMaxStep);
+    m_capacity = std::max(m_capacity + m_growStep, count);
+    m_pageNos.reserve(static_cast<std::size_t>(m_capacity));
+    m_items.reserve(static_cast<std::size_t>(m_capacity));
+  } else if (m_capacity - count > m_shrinkStep) {
+    m_shrinkStep = std::min(m_shrinkStep * 2, kMaxStep);
+    m_capacity = count;
+    m_pageNos.shrink_to_fit();
+    m_items.shrink_to_fit();
+  }
+}
+
+TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
+  if (!page) RaiseNilPointer(20166);
+  const std::int32_t pageNo = page->PageNo();
+  const std::size_t at = LowerBound(pageNo);
+  if (at < m_pageNos.size() && m_pageNos[at] == pageNo)
+    throw std::logic_error("TVSXSortedPageList: page " + std::to_string(pageNo) + " is already listed");
+  // Reserve first so that a failed allocation leaves both arrays as they were.
+  m_pageNos.reserve(m_pageNos.size() + 1);
+  m_items.reserve(m_items.size() + 1);
+  page->m_list = this;
+  TVSXPage& result = *page;
+  m_pageNos.insert(m_pageNos.begin() + static_cast<std::ptrdiff_t>(at), pageNo);
+  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter});
+  AdjustCapacity(true);
+  return result;
+}
+
+std::unique_ptr<TVSXPage> TVSXSortedPageList::Delete(std::int32_t pageNo) {
+  if (m_pageNos.empty()) throw EVSXException(20165, "TSortedPageList.Delete - no elements in array!");
+  const std::int32_t index = IndexOf(pageNo);
+  if (index < 0)
+    throw EVSXException::CreateFmt(
+        20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d", {pageNo, Count()});
+  std::unique_ptr<TVSXPage> page = std::move(m_items[static_cast<std::size_t>(index)].page);
+  m_pageNos.erase(m_pageNos.begin() + index);
+  m_items.erase(m_items.begin() + index);
+  page->m_list = nullptr;
+  AdjustCapacity(false);
+  return page;
+}
+
+TVSXPage* TVSXSortedPageList::Find(std::int32_t pageNo) const noexcept {
+  const std::int32_t index = IndexOf(pageNo);
+  return index < 0 ? nullptr : m_items[static_cast<std::size_t>(index)].page.get();
+}
+
+std::int32_t TVSXSortedPageList::IndexOf(std::int32_t pageNo) const noexcept {
+  const std::size_t at = LowerBound(pageNo);
+  if (at < m_pageNos.size() && m_pageNos[at] == pageNo) return static_cast<std::int32_t>(at);
+  return -1;
+}
+
+void TVSXSortedPageList::Touch(const TVSXPage& page) {
+  const std::int32_t index = IndexOf(page.PageNo());
+  if (index < 0 || m_items[static_cast<std::size_t>(index)].page.get() != &page)
+    throw EVSXException(20167, "Page not found");
+  m_items[static_cast<std::size_t>(index)].stamp = ++m_useCounter;
+}
+
+TVSXPage* TVSXSortedPageList::LeastRecentlyUsed() const noexcept {
+  const Item* best = nullptr;
+  for (const Item& item : m_items)
+    if (!best || item.stamp < best->stamp) best = &item;
+  return best ? best->page.get() : nullptr;
+}
+
+}  // namespace vsx

@@ -1,0 +1,64 @@
+// engine/storage/file/sorted_page_list.h
+// TVSXSortedPageList: pages kept in ascending page-number order, each number at
+// most once, with a use stamp per page for least-recently-used eviction. The
+// page manager uses one for its shared cache of clean pages and one per
+// session for the session's changed pages.
+//
+// Contract
+//  * The list owns its pages: Insert takes a page over (and sets its List),
+//    Delete hands it back to the caller (and clears its List); the destructor
+//    destroys what is left.
+//  * Every Insert and Touch gives the page the next value of a 64-bit use
+//    counter; LeastRecentlyUsed is the page with the smallest stamp.
+//  * Capacity grows by a step that starts at 1000 and doubles up to 10000,
+//    and is given back past a shrink step with the same rule.
+// Errors: 20165 Delete on an empty list, 20166 Delete of a missing number,
+//  20167 Touch of a page that is not in the list; inserting a number that is
+//  already there throws std::logic_error (caller misuse).
+// Threads: not thread-safe; used under the owning manager's lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/storage/file/page.h"
+
+namespace vsx {
+
+class TVSXSortedPageList {
+ public:
+  explicit TVSXSortedPageList(std::int32_t initialCount = 0);
+  ~TVSXSortedPageList();
+  TVSXSortedPageList(const TVSXSortedPageList&) = delete;
+  TVSXSortedPageList& operator=(const TVSXSortedPageList&) = delete;
+
+  TVSXPage& Insert(std::unique_ptr<TVSXPage> page);
+  [[nodiscard]] std::unique_ptr<TVSXPage> Delete(std::int32_t pageNo);
+  TVSXPage* Find(std::int32_t pageNo) const noexcept;
+  std::int32_t IndexOf(std::int32_t pageNo) const noexcept;
+  void Touch(const TVSXPage& page);
+  TVSXPage* LeastRecentlyUsed() const noexcept;
+
+  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_pageNos.size()); }
+  std::int32_t Capacity() const noexcept { return m_capacity; }
+  TVSXPage& operator[](std::int32_t index) const { return *m_items.at(static_cast<std::size_t>(index)).page; }
+
+ private:
+  struct Item {
+    std::unique_ptr<TVSXPage> page;
+    std::uint64_t stamp = 0;
+  };
+
+  std::size_t LowerBound(std::int32_t pageNo) const noexcept;
+  void AdjustCapacity(bool grew);
+
+  std::vector<std::int32_t> m_pageNos;  // ascending, parallel to m_items
+  std::vector<Item> m_items;
+  std::uint64_t m_useCounter = 0;
+  std::int32_t m_capacity = 0;
+  std::int32_t m_growStep = 1000;
+  std::int32_t m_shrinkStep = 1000;
+};
+
+}  // namespace vsx

@@ -1,0 +1,500 @@
+#include "engine/storage/file/disk_page_manager.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/storage/base/byte_codec.h"
+#include "engine/storage/base/engine_error.h"
+#include "platform/child_process.h"
+#include "platform/file_faults.h"
+
+namespace vsx {
+namespace {
+
+using testing_support::TempDir;
+
+struct Raised {
+  int code = 0;
+  std::string message;
+};
+
+Raised RaisedBy(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const EVSXException& e) {
+    return {e.NativeError(), e.what()};
+  }
+  return {};
+}
+
+std::vector<std::byte> FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::byte> bytes(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) bytes[i] = static_cast<std::byte>(raw[i]);
+  return bytes;
+}
+
+std::uint8_t StoredState(const std::string& name) {
+  return std::to_integer<std::uint8_t>(FileBytes(name)[42]);
+}
+
+void Fill(TVSXPage& page, std::uint8_t value) {
+  std::memset(page.GetData(), value, static_cast<std::size_t>(page.GetDataSize()));
+  page.SetModified(true);
+}
+
+bool Holds(const TVSXPage& page, std::uint8_t value) {
+  for (std::int32_t i = 0; i < page.GetDataSize(); ++i)
+    if (page.GetData()[i] != std::byte{value}) return false;
+  return true;
+}
+
+struct Opened {
+  bool multiUser = false;
+  bool needsRepair = false;
+  bool readOnly = false;
+};
+
+Opened Open(TVSXDiskPageManager& pm, const std::string& name, bool multiUser = false, bool exclusive = false,
+            TVSXPassword password = {}) {
+  Opened o;
+  o.multiUser = multiUser;
+  pm.OpenFile(name, password, o.multiUser, exclusive, o.needsRepair, o.readOnly);
+  return o;
+}
+
+// Adds count pages filled with value in one commit of session 0.
+std::vector<std::int32_t> AddFilled(TVSXDiskPageManager& pm, int count, std::uint8_t value) {
+  std::vector<std::int32_t> pages;
+  for (int i = 0; i < count; ++i) {
+    TVSXPage& page = pm.AddPage(0, 10);
+    Fill(page, value);
+    pages.push_back(page.PageNo());
+    pm.ReleasePage(page);
+  }
+  pm.ApplyChanges(0);
+  return pages;
+}
+
+void Rewrite(TVSXDiskPageManager& pm, std::int32_t session, std::int32_t pageNo, std::uint8_t value) {
+  TVSXPage& page = pm.GetPage(session, pageNo, true, 10);
+  Fill(page, value);
+  pm.ReleasePage(page);
+}
+
+std::uint8_t ValueAt(TVSXDiskPageManager& pm, std::int32_t session, std::int32_t pageNo) {
+  TVSXPage& page = pm.GetPage(session, pageNo, true, TVSXPage::kAnyPageType);
+  const auto v = std::to_integer<std::uint8_t>(page.GetData()[0]);
+  pm.ReleasePage(page);
+  return v;
+}
+
+class DiskPageManagerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::FileFaults::Reset(); }
+  TempDir dir;
+  std::string name = dir.File("test.vsx");
+};
+
+TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndGrowsByTheRules) {
+  TVSXDiskPageManager pm;
+  pm.CreateFile(name, {}, 8, 4096);
+  std::vector<std::byte> bytes = FileBytes(name);
+  ASSERT_EQ(bytes.size(), 380u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 16), "VORSAL1XDATABASE");
+  EXPECT_EQ(codec::LoadU16LE(&bytes[16]), 76);
+  EXPECT_DOUBLE_EQ(codec::LoadF64LE(&bytes[18]), 5.18);
+  EXPECT_EQ(codec::LoadU16LE(&bytes[26]), 4096);
+  EXPECT_EQ(codec::LoadU16LE(&bytes[28]), 8);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 0);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), -1);
+  EXPECT_EQ(bytes[42], std::byte{2});
+  EXPECT_EQ(codec::LoadI32LE(&bytes[376]), 0);
+
+  TVSXPage& page = pm.AddPage(0, 10);
+  EXPECT_EQ(page.PageNo(), 2);
+  pm.ReleasePage(page);
+  bytes = FileBytes(name);
+  EXPECT_EQ(bytes.size(), 380u + 6 * 4096);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 6);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 2);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 0);  // an allocation is no commit
+  EXPECT_EQ(bytes[42], std::byte{2});
+  pm.ApplyChanges(0);
+  bytes = FileBytes(name);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 1);
+  EXPECT_EQ(bytes[42], std::byte{2});
+  EXPECT_EQ(codec::LoadU16LE(&bytes[380 + 4096 * 2 + 8]), 10);  // page 2's type on disk
+  pm.Close();
+}
+
+TEST_F(DiskPageManagerTest, CommitWithNothingChangedTouchesNothing) {
+  TVSXDiskPageManager pm;
+  pm.CreateFile(name, {}, 8, 4096);
+  AddFilled(pm, 1, 7);
+  const std::vector<std::byte> before = FileBytes(name);
+  EXPECT_EQ(ValueAt(pm, 0, 2), 7);
+  pm.ApplyChanges(0);
+  pm.ApplyChanges(5);
+  EXPECT_EQ(FileBytes(name), before);
+  pm.Close();
+}
+
+TEST_F(DiskPageManagerTest, MapPagesAndBadRegionsAreRefused) {
+  TVSXDiskPageManager pm;
+  pm.CreateFile(name, {}, 8, 4096);
+  AddFilled(pm, 1, 1);
+  EXPECT_EQ(RaisedBy([&] { pm.GetPage(0, 0, false, 255); }).code, 30434);
+  EXPECT_EQ(RaisedBy([&] { pm.RemovePage(0, 1); }).code, 30434);
+  EXPECT_EQ(RaisedBy([&] { pm.FreePage(1); }).code, 30434);
+  std::array<std::byte, 16> buffer{};
+  const Raised r = RaisedBy([&] { pm.ReadPageRegion(buffer, 2, 10, 4090); });
+  EXPECT_EQ(r.code, 10476);
+  EXPECT_NE(r.message.find("4100"), std::string::npos);
+  EXPECT_NE(r.message.find("4096"), std::string::npos);
+  EXPECT_EQ(RaisedBy([&] { pm.WritePageRegion(buffer, 2, 10, 4090); }).code, 10477);
+  EXPECT_EQ(RaisedBy([&] { pm.PagePosition(-1); }).code, 10471);
+  pm.Close();
+}
+
+struct Cipher {
+  const char* password;
+  std::uint8_t algorithm;
+};
+
+class DiskPageManagerCipherTest : public DiskPageManagerTest, public ::testing::WithParamInterface<Cipher> {};
+
+TEST_P(DiskPageManagerCipherTest, PagesSurviveReopenAndStayUnreadableWithoutThePassword) {
+  const Cipher c = GetParam();
+  const TVSXPassword password{c.password, c.algorithm};
+  std::vector<std::int32_t> pages;
+  {
+    TVSXDiskPageManager pm;
+    pm.CreateFile(name, password, 8, 1024);
+    pages = AddFilled(pm, 5, 0x5C);
+    pm.Close();
+  }
+  const std::vector<std::byte> bytes = FileBytes(name);
+  const std::size_t dataAt = 380 + 1024 * static_cast<std::size_t>(pages[0]) + 40;
+  const bool plainOnDisk = bytes[dataAt] == std::byte{0x5C} && bytes[dataAt + 1] == std::byte{0x5C};
+  EXPECT_EQ(plainOnDisk, std::string(c.password).empty());
+  {
+    TVSXDiskPageManager pm;
+    TVSXPassword offered{c.password, 0};
+    const Opened o = Open(pm, name, false, false, offered);
+    EXPECT_FALSE(o.needsRepair);
+    for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 0x5C);
+    EXPECT_EQ(pm.CommitCounter(), 1);
+    pm.Close();
+  }
+  if (!std::string(c.password).empty()) {
+    TVSXDiskPageManager pm;
+    EXPECT_EQ(RaisedBy([&] {
+                Open(pm, name, false, false, TVSXPassword{"wrong", c.algorithm});
+              }).code,
+              30445);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, DiskPageManagerCipherTest,
+                         ::testing::Values(Cipher{"", 0}, Cipher{"secret", 0}, Cipher{"secret", 4},
+                                           Cipher{"secret", 7}));
+
+TEST_F(DiskPageManagerTest, AlteredEncryptedPageFailsItsCheck) {
+  std::vector<std::int32_t> pages;
+  {
+    TVSXDiskPageManager pm;
+    pm.CreateFile(name, {"pw", 0}, 8, 1024);
+    pages = AddFilled(pm, 1, 9);
+    pm.Close();
+  }
+  {
+    std::fstream f(name, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(380 + 1024 * pages[0] + 100);
+    f.put('\x55');
+  }
+  TVSXDiskPageManager pm;
+  Open(pm, name, false, false, {"pw", 0});
+  EXPECT_EQ(RaisedBy([&] { pm.GetPage(0, pages[0], false, 10); }).code, 30446);
+  EXPECT_EQ(pm.SharedCache().Find(pages[0]), nullptr);
+  pm.Close();
+}
+
+// Random allocations, changes and releases over several commits against a
+// model of the used pages and their contents, then a reopen.
+TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
+  const unsigned seed = 1234;
+  std::mt19937 rng(seed);
+  std::map<std::int32_t, std::uint8_t> model;  // committed data pages and their value
+  auto check = [&](TVSXDiskPageManager& pm, const std::string& where) {
+    TVSXDatabaseFreeSpaceManager& fsm = *pm.FreeSpace();
+    const std::int32_t count = pm.HeaderPageCount();
+    ASSERT_EQ(pm.HeaderLastUsedPage(), model.empty() ? -1 : model.rbegin()->first) << where;
+    ASSERT_EQ(std::filesystem::file_size(name), 380u + 64u * static_cast<std::uint64_t>(count)) << where;
+    for (std::int32_t p = 0; p < count; ++p) {
+      // The PFS bit as stored, read past the cache.
+      const auto pfs = static_cast<std::int32_t>(p / fsm.PFSInterval() * fsm.PFSInterval());
+      const std::int32_t bit = p - pfs;
+      std::array<std::byte, 1> byte{};
+      pm.ReadPageRegion(byte, pfs, 1, 40 + bit / 8);
+      const bool used = (std::to_integer<unsigned>(byte[0]) >> (bit % 8)) & 1u;
+      ASSERT_EQ(used, fsm.IsMapPage(p) || model.count(p) == 1) << where << " page " << p;
+    }
+  };
+  {
+    TVSXDiskPageManager pm;
+    pm.SetFlushOnCommit(false);
+    pm.CreateFile(name, {}, 8, 64);  // 192 pages per PFS page, 768 per EAM page
+    for (int commit = 0; commit < 150; ++commit) {
+      std::map<std::int32_t, std::uint8_t> pending = model;
+      const int ops = 1 + static_cast<int>(rng() % 12);
+      for (int i = 0; i < ops; ++i) {
+        const unsigned op = rng() % 10;
+        const auto value = static_cast<std::uint8_t>(rng());
+        if (op < 5 || pending.empty()) {
+          TVSXPage& page = pm.AddPage(0, 10);
+          Fill(page, value);
+          ASSERT_EQ(pending.count(page.PageNo()), 0u);
+          pending[page.PageNo()] = value;
+          pm.ReleasePage(page);
+        } else {
+          auto it = pending.begin();
+          std::advance(it, static_cast<long>(rng() % pending.size()));
+          if (op < 8) {
+            Rewrite(pm, 0, it->first, value);
+            it->second = value;
+          } else if (model.count(it->first) == 1) {
+            pm.RemovePage(0, it->first);
+            pending.erase(it);
+          }
+        }
+      }
+      if (rng() % 4 == 0) {
+        pm.DiscardChanges(0);
+      } else {
+        pm.ApplyChanges(0);
+        model = pending;
+      }
+      check(pm, "seed " + std::to_string(seed) + " commit " + std::to_string(commit));
+      if (HasFatalFailure()) return;
+    }
+    pm.Close();
+  }
+  TVSXDiskPageManager pm;
+  const Opened o = Open(pm, name);
+  EXPECT_FALSE(o.needsRepair);
+  check(pm, "after reopen");
+  for (const auto& [pageNo, value] : model) EXPECT_EQ(ValueAt(pm, 0, pageNo), value) << "page " << pageNo;
+  pm.Close();
+}
+
+// The commit writes state 1 and flushes before any page; when that flush
+// fails nothing else is written and the file says it needs repair.
+TEST_F(DiskPageManagerTest, StateOneIsOnDiskBeforeAnyPageOfTheCommit) {
+  TVSXDiskPageManager pm;
+  pm.CreateFile(name, {}, 8, 4096);
+  const std::vector<std::int32_t> pages = AddFilled(pm, 3, 1);
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
+  platform::FileFaults::Reset();
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);
+  EXPECT_NE(RaisedBy([&] { pm.ApplyChanges(0); }).code, 0);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 1);  // block A with state 1
+  EXPECT_EQ(StoredState(name), 1);
+  const std::vector<std::byte> bytes = FileBytes(name);
+  for (std::int32_t p : pages) EXPECT_EQ(bytes[380 + 4096 * static_cast<std::size_t>(p) + 40], std::byte{1});
+
+  // The torn state is never written over by a later change.
+  const int writes = platform::FileFaults::Calls(name, platform::TFileOp::Write);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 20239);
+  EXPECT_EQ(RaisedBy([&] { pm.AddPage(1, 10); }).code, 20239);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), writes);
+  EXPECT_EQ(StoredState(name), 1);
+  pm.DiscardChanges(0);
+  pm.Close();
+  TVSXDiskPageManager again;
+  EXPECT_TRUE(Open(again, name).needsRepair);
+  again.Close();
+}
+
+TEST_F(DiskPageManagerTest, CommitFlushesTwiceAndWritesStateTwoLast) {
+  TVSXDiskPageManager pm;
+  pm.CreateFile(name, {}, 8, 4096);
+  const std::vector<std::int32_t> pages = AddFilled(pm, 10, 1);
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
+  platform::FileFaults::Reset();
+  pm.ApplyChanges(0);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Flush), 2);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 12);  // block A, 10 pages, block A
+  EXPECT_EQ(StoredState(name), 2);
+
+  // A failing first header write leaves the file as it was, consistent.
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 3);
+  platform::FileFaults::FailNext(name, platform::TFileOp::Write, 5, 2);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 10462);
+  EXPECT_EQ(StoredState(name), 2);
+  pm.ApplyChanges(0);
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 3);
+  pm.Close();
+}
+
+TEST_F(DiskPageManagerTest, WithoutFlushNoSyncIsMade) {
+  TVSXDiskPageManager pm;
+  pm.SetFlushOnCommit(false);
+  pm.CreateFile(name, {}, 8, 4096);
+  platform::FileFaults::Reset();
+  AddFilled(pm, 4, 1);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Flush), 0);
+  EXPECT_EQ(StoredState(name), 2);
+  pm.Close();
+}
+
+TEST_F(DiskPageManagerTest, AnotherProcessSeesAChangedPageByItsCounter) {
+  {
+    TVSXDiskPageManager creator;
+    creator.CreateFile(name, {}, 8, 4096);
+    AddFilled(creator, 2, 1);
+    creator.Close();
+  }
+  TVSXDiskPageManager pm;
+  const Opened o = Open(pm, name, /*multiUser=*/true);
+  ASSERT_TRUE(o.multiUser);
+  EXPECT_EQ(ValueAt(pm, 0, 2), 1);
+  EXPECT_EQ(ValueAt(pm, 0, 3), 1);
+  testing_support::ChildProcess child([&](testing_support::ChildChannel&) {
+    TVSXDiskPageManager other;
+    Open(other, name, true);
+    Rewrite(other, 0, 2, 42);
+    other.ApplyChanges(0);
+    other.Close();
+    return 0;
+  });
+  ASSERT_EQ(child.Wait(), 0);
+  EXPECT_EQ(ValueAt(pm, 0, 2), 42);  // counter moved: read again
+  EXPECT_EQ(ValueAt(pm, 0, 3), 1);
+  pm.Close();
+}
+
+TEST_F(DiskPageManagerTest, ObjectIdsAndOpenModes) {
+  {
+    TVSXDiskPageManager pm;
+    pm.CreateFile(name, {}, 8, 4096);
+    EXPECT_EQ(pm.NextObjectID(), 1);
+    EXPECT_EQ(pm.NextObjectID(), 2);
+    pm.Close();
+  }
+  {
+    TVSXDiskPageManager pm;
+    const Opened o = Open(pm, name, /*multiUser=*/true, /*exclusive=*/true);
+    EXPECT_FALSE(o.multiUser);
+    EXPECT_EQ(pm.NextObjectID(), 3);
+    EXPECT_EQ(RaisedBy([&] {
+                bool m = false, n = false, r = false;
+                TVSXPassword pw;
+                pm.OpenFile(name, pw, m, false, n, r);
+              }).code,
+              10462);
+    pm.Close();
+  }
+  ::chmod(name.c_str(), 0444);
+  const std::vector<std::byte> before = FileBytes(name);
+  TVSXDiskPageManager pm;
+  const Opened o = Open(pm, name, /*multiUser=*/true);
+  EXPECT_TRUE(o.readOnly);
+  EXPECT_FALSE(o.multiUser);
+  const std::int32_t id = pm.NextObjectID();
+  EXPECT_GE(id, 4);
+  EXPECT_LT(id, 4 + 10000);
+  EXPECT_EQ(FileBytes(name), before);
+  pm.Close();
+  ::chmod(name.c_str(), 0644);
+}
+
+// A child commits over and over and is killed (kill -9) at random moments.
+// Each time the file opens either flagged as needing repair, or with every
+// page of the last commit whole: never marked consistent over torn pages.
+TEST_F(DiskPageManagerTest, KilledCommitsLeaveAConsistentOrFlaggedFile) {
+  const unsigned seed = 777;
+  std::mt19937 rng(seed);
+  constexpr int kPages = 32;
+  int torn = 0;
+  int whole = 0;
+  for (int round = 0; round < 24; ++round) {
+    // Without flushes the page writes fill most of a commit, so more kills
+    // land among them; a killed process loses no completed write either way.
+    const bool flush = round % 3 == 0;
+    SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
+    const std::string file = dir.File("kill" + std::to_string(round) + ".vsx");
+    std::vector<std::int32_t> pages;
+    {
+      TVSXDiskPageManager pm;
+      pm.CreateFile(file, {}, 8, 512);
+      pages = AddFilled(pm, kPages, 0);
+      pm.Close();
+    }
+    testing_support::ChildProcess child([&](testing_support::ChildChannel& channel) {
+      TVSXDiskPageManager pm;
+      pm.SetFlushOnCommit(flush);
+      Open(pm, file);
+      channel.Send('R');
+      std::vector<std::int32_t> extra;
+      for (std::uint32_t c = 1;; ++c) {
+        for (std::int32_t p : pages) Rewrite(pm, 0, p, static_cast<std::uint8_t>(c));
+        // Churn the maps too: one page more, the oldest extra one given back.
+        TVSXPage& page = pm.AddPage(0, 11);
+        Fill(page, static_cast<std::uint8_t>(c));
+        extra.push_back(page.PageNo());
+        pm.ReleasePage(page);
+        if (extra.size() > 3) {
+          pm.RemovePage(0, extra.front());
+          extra.erase(extra.begin());
+        }
+        pm.ApplyChanges(0);
+      }
+      return 0;
+    });
+    ASSERT_EQ(child.Receive(), 'R');
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+    child.KillHard();
+
+    TVSXDiskPageManager pm;
+    const Opened o = Open(pm, file);
+    if (o.needsRepair) {
+      ++torn;
+      EXPECT_EQ(StoredState(file), 1);
+      pm.Close();
+      continue;
+    }
+    ++whole;
+    const auto expected = static_cast<std::uint8_t>(pm.CommitCounter() - 1);
+    for (std::int32_t p : pages) {
+      TVSXPage& page = pm.GetPage(0, p, false, 10);
+      EXPECT_TRUE(Holds(page, expected)) << "page " << p << " is not all " << int{expected};
+      pm.ReleasePage(page);
+    }
+    EXPECT_EQ(std::filesystem::file_size(file),
+              380u + 512u * static_cast<std::uint64_t>(pm.HeaderPageCount()));
+    for (std::int32_t p : pages) EXPECT_TRUE(pm.FreeSpace()->IsPageUsed(p)) << "page " << p;
+    // The maps still hand out only free pages.
+    for (std::int32_t p : AddFilled(pm, 3, 1)) EXPECT_EQ(std::count(pages.begin(), pages.end(), p), 0);
+    pm.Close();
+  }
+  std::cout << "killed commits: " << whole << " whole, " << torn << " flagged for repair\n";
+  EXPECT_GT(whole + torn, 0);
+}
+
+}  // namespace
+}  // namespace vsx

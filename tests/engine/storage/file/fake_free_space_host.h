@@ -1,0 +1,47 @@
+// tests/engine/storage/file/fake_free_space_host.h
+// A file in memory for the free-space manager: block A's two counts, a header
+// lock that a test can withhold, and pages that vanish when the file is cut.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/storage/file/fake_page_manager.h"
+#include "engine/storage/file/free_space_manager.h"
+
+namespace vsx::testing {
+
+class FakeFreeSpaceHost : public TVSXFreeSpaceHost {
+ public:
+  explicit FakeFreeSpaceHost(std::uint16_t pageSize) : pages(pageSize) {}
+
+  TVSXPageManager& MapPages() override { return pages; }
+  bool WaitForHeaderLock() override {
+    if (!lockAvailable) return false;
+    ++lockDepth;
+    return true;
+  }
+  void ReleaseHeaderLock() noexcept override { --lockDepth; }
+  void ReadPageCounts(std::int32_t& pageCount, std::int32_t& lastUsedPage) override {
+    EXPECT_GT(lockDepth, 0) << "block A read outside the header lock";
+    pageCount = blockPageCount;
+    lastUsedPage = blockLastUsed;
+  }
+  void WritePageCounts(std::int32_t pageCount, std::int32_t lastUsedPage) override {
+    EXPECT_GT(lockDepth, 0) << "block A written outside the header lock";
+    blockPageCount = pageCount;
+    blockLastUsed = lastUsedPage;
+  }
+  void AddPages(std::int32_t count) override { blockPageCount += count; }
+  void RemovePages(std::int32_t count) override {
+    blockPageCount -= count;
+    pages.stored.erase(pages.stored.lower_bound(blockPageCount), pages.stored.end());
+  }
+
+  FakePageManager pages;
+  std::int32_t blockPageCount = 0;
+  std::int32_t blockLastUsed = -1;
+  int lockDepth = 0;
+  bool lockAvailable = true;
+};
+
+}  // namespace vsx::testing

@@ -1,0 +1,352 @@
+#include "engine/storage/file/page_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/fake_page_manager.h"
+#include "platform/memory_status.h"
+
+namespace vsx {
+namespace {
+
+using testing::FakePageManager;
+using testing::SetValue;
+using testing::ValueOf;
+
+struct Raised {
+  int code = 0;
+  std::string message;
+};
+
+Raised RaisedBy(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const EVSXException& e) {
+    return {e.NativeError(), e.what()};
+  }
+  return {};
+}
+
+class PageManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int p = 0; p < 10; ++p) pm.Seed(p, static_cast<std::uint8_t>(p));
+  }
+  // Pins, changes and releases a page as a caller would.
+  void Change(std::int32_t session, std::int32_t pageNo, std::uint8_t value) {
+    TVSXPage& page = pm.GetPage(session, pageNo, false, 10);
+    SetValue(page, value);
+    pm.ReleasePage(page);
+  }
+  std::uint8_t Look(std::int32_t session, std::int32_t pageNo, bool refresh = false) {
+    TVSXPage& page = pm.GetPage(session, pageNo, refresh, TVSXPage::kAnyPageType);
+    const std::uint8_t v = ValueOf(page);
+    pm.ReleasePage(page);
+    return v;
+  }
+
+  FakePageManager pm;
+};
+
+TEST_F(PageManagerTest, TwoSessionsVersionsStayApartUntilApplied) {
+  Change(1, 7, 77);
+  EXPECT_EQ(pm.Session(1)->ChangedPages.Count(), 1);
+  EXPECT_EQ(pm.SharedCache().Find(7), nullptr);
+  EXPECT_EQ(Look(2, 7), 7);   // a fresh copy from the storage
+  EXPECT_EQ(Look(1, 7), 77);  // its own private version
+  EXPECT_EQ(pm.StoredValue(7), 7);
+
+  Change(2, 7, 99);  // session 2 now has a private version of its own
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.StoredValue(7), 77);
+  EXPECT_EQ(Look(3, 7), 77);
+  EXPECT_EQ(Look(2, 7), 99);
+  pm.DiscardChanges(2);
+  EXPECT_EQ(Look(2, 7), 77);
+  EXPECT_EQ(pm.StoredValue(7), 77);
+}
+
+TEST_F(PageManagerTest, SamePageTwiceMustBeReleasedTwice) {
+  TVSXPage& a = pm.GetPage(1, 3, false, 10);
+  TVSXPage& b = pm.GetPage(1, 3, false, 10);
+  EXPECT_EQ(&a, &b);
+  EXPECT_EQ(a.UseCount(), 2);
+  SetValue(a, 33);
+  pm.ReleasePage(a);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(1); }).code, 20152);
+  EXPECT_EQ(RaisedBy([&] { pm.GetPage(2, 3, false, 10); }).code, 20090);
+  pm.ReleasePage(b);
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.StoredValue(3), 33);
+}
+
+TEST_F(PageManagerTest, DiscardReturnsTheSessionsNewPages) {
+  std::vector<std::int32_t> added;
+  for (int i = 0; i < 3; ++i) {
+    TVSXPage& page = pm.AddPage(1, 11);
+    EXPECT_EQ(page.PageType(), 11);
+    EXPECT_LT(page.ChangeCounter(), 0x3FFFFFFF);
+    EXPECT_TRUE(page.Modified());
+    added.push_back(page.PageNo());
+    pm.ReleasePage(page);
+  }
+  pm.RemovePage(1, 4);
+  pm.DiscardChanges(1);
+  EXPECT_EQ(pm.freed, added);  // the removed page 4 is not freed by a discard
+  EXPECT_EQ(pm.Session(1)->ChangedPages.Count(), 0);
+  EXPECT_EQ(pm.Session(1)->AddedPages.Count(), 0);
+  EXPECT_EQ(pm.Session(1)->RemovedPages.Count(), 0);
+  EXPECT_TRUE(pm.written.empty());
+}
+
+TEST_F(PageManagerTest, ApplyFreesRemovedPagesAndWritesInPageOrder) {
+  Change(1, 8, 1);
+  Change(1, 2, 1);
+  TVSXPage& added = pm.AddPage(1, 10);
+  const std::int32_t addedNo = added.PageNo();
+  pm.ReleasePage(added);
+  pm.RemovePage(1, 5);
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.freed, std::vector<std::int32_t>{5});
+  EXPECT_EQ(pm.written, (std::vector<std::int32_t>{2, 8, addedNo}));
+  EXPECT_EQ(pm.Session(1)->AddedPages.Count(), 0);
+  pm.DiscardChanges(1);  // nothing left to give back
+  EXPECT_EQ(pm.freed, std::vector<std::int32_t>{5});
+}
+
+TEST_F(PageManagerTest, StalePageIsReadAgainByItsChangeCounter) {
+  pm.SetMultiUser(true);
+  EXPECT_EQ(Look(1, 4, true), 4);
+  pm.ChangeBehindTheCache(4, 40, /*bumpCounter=*/false);
+  EXPECT_EQ(Look(1, 4, true), 4);  // same counter: the cached copy stands
+  pm.ChangeBehindTheCache(4, 41);
+  EXPECT_EQ(Look(1, 4, false), 4);  // no refresh asked
+  EXPECT_EQ(Look(1, 4, true), 41);
+}
+
+TEST_F(PageManagerTest, SingleUserCacheIsNeverRefreshed) {
+  EXPECT_EQ(Look(1, 4, true), 4);
+  pm.ChangeBehindTheCache(4, 40);
+  EXPECT_EQ(Look(1, 4, true), 4);
+}
+
+TEST_F(PageManagerTest, TableLockStampSkipsTheCounterCheck) {
+  pm.SetMultiUser(true);
+  const auto* table = reinterpret_cast<const TVSXTableData*>(0x1000);
+  pm.tablePages.PushTable(1, table);
+  pm.tablePages.IncLock1(1, table);
+  pm.tablePages.SetStamp(1, table, 5);
+  EXPECT_EQ(Look(1, 6, true), 6);
+  pm.ChangeBehindTheCache(6, 60);
+  EXPECT_EQ(Look(1, 6, true), 6);  // the lock says nobody else changed it
+  pm.tablePages.DecLock1(1, table);
+  EXPECT_EQ(Look(1, 6, true), 60);
+}
+
+TEST_F(PageManagerTest, FailedCounterReadDoesNotKeepAStalePage) {
+  pm.SetMultiUser(true);
+  EXPECT_EQ(Look(1, 4, true), 4);
+  pm.ChangeBehindTheCache(4, 44);
+  pm.failCounterReads = true;
+  EXPECT_EQ(Look(1, 4, true), 44);  // read again in full
+}
+
+TEST_F(PageManagerTest, FailedReadIsNeverUsedAsData) {
+  pm.failingReads.insert(5);
+  const Raised r = RaisedBy([&] { pm.GetPage(1, 5, false, 10); });
+  EXPECT_EQ(r.code, 20154);
+  EXPECT_NE(r.message.find("PageNo: 5"), std::string::npos);
+  EXPECT_EQ(pm.SharedCache().Find(5), nullptr);
+
+  // A cached page whose refresh cannot read it is dropped, not kept.
+  pm.SetMultiUser(true);
+  pm.failingReads.clear();
+  EXPECT_EQ(Look(1, 6, true), 6);
+  pm.ChangeBehindTheCache(6, 66);
+  pm.failingReads.insert(6);
+  EXPECT_EQ(RaisedBy([&] { pm.GetPage(1, 6, true, 10); }).code, 20154);
+  EXPECT_EQ(pm.SharedCache().Find(6), nullptr);
+  pm.failingReads.clear();
+  EXPECT_EQ(Look(1, 6, true), 66);
+}
+
+TEST_F(PageManagerTest, WrongStoredTypeIsReported) {
+  pm.Seed(12, 0, 11);
+  const Raised r = RaisedBy([&] { pm.GetPage(1, 12, false, 10); });
+  EXPECT_EQ(r.code, 20153);
+  EXPECT_NE(r.message.find("Expecting type 10, but found 11"), std::string::npos);
+  EXPECT_EQ(Look(1, 12), 0);  // 255 accepts any type
+}
+
+TEST_F(PageManagerTest, MisuseIsRefusedWithItsCode) {
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"invalid session", [&] { pm.GetPage(-1, 1, false, 10); }, 20186},
+      {"page of another session",
+       [&] {
+         pm.GetPage(1, 1, false, 10);
+         pm.GetPage(2, 1, false, 10);
+       },
+       20090},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RaisedBy(c.body).code, c.code) << c.name;
+}
+
+TEST_F(PageManagerTest, PinnedPrivatePageStopsApplyAndDiscardBeforeAnyChange) {
+  Change(1, 3, 30);
+  pm.RemovePage(1, 2);
+  TVSXPage& pinned = pm.GetPage(1, 3, false, 10);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(1); }).code, 20086);
+  EXPECT_EQ(RaisedBy([&] { pm.DiscardChanges(1); }).code, 20088);
+  EXPECT_TRUE(pm.freed.empty());
+  EXPECT_TRUE(pm.written.empty());
+  pm.ReleasePage(pinned);
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.freed, std::vector<std::int32_t>{2});
+  EXPECT_EQ(pm.StoredValue(3), 30);
+}
+
+TEST_F(PageManagerTest, DroppedWhilePinnedLivesUntilItsLastRelease) {
+  TVSXPage& held = pm.GetPage(2, 4, false, 10);
+  pm.RemovePage(1, 4);
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.freed, std::vector<std::int32_t>{4});
+  EXPECT_EQ(pm.SharedCache().Find(4), nullptr);
+  EXPECT_EQ(pm.DetachedPageCount(), 1u);
+  EXPECT_EQ(ValueOf(held), 4);  // still valid memory (the sanitizer checks)
+  // The freed number is handed out again; the held object is not that page.
+  TVSXPage& reused = pm.AddPage(1, 10);
+  EXPECT_EQ(reused.PageNo(), 4);
+  EXPECT_NE(&reused, &held);
+  pm.ReleasePage(reused);
+  pm.ReleasePage(held);
+  EXPECT_EQ(pm.DetachedPageCount(), 0u);
+  pm.ApplyChanges(1);
+}
+
+TEST_F(PageManagerTest, ApplyDropsAnOlderSharedCopyEvenWhilePinned) {
+  Change(1, 6, 61);
+  TVSXPage& older = pm.GetPage(2, 6, false, 10);  // read from the storage: 6
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.DetachedPageCount(), 1u);
+  EXPECT_EQ(ValueOf(older), 6);
+  pm.ReleasePage(older);
+  EXPECT_EQ(Look(2, 6), 61);
+}
+
+TEST_F(PageManagerTest, CacheIsBoundedAndNeverEvictsAPinnedPage) {
+  pm.SetMaxCachedPages(3);
+  for (int p = 0; p < 6; ++p) Look(1, p);
+  EXPECT_EQ(pm.SharedCache().Count(), 3);
+  EXPECT_NE(pm.SharedCache().Find(5), nullptr);
+
+  // Least recently used is pinned: nothing is evicted by this release.
+  TVSXPage& lru = pm.GetPage(1, 3, false, 10);
+  EXPECT_NE(pm.SharedCache().Find(3), nullptr);
+  Look(1, 4);
+  Look(1, 5);
+  Look(1, 6);  // four in the cache, LRU (page 3) pinned
+  EXPECT_EQ(pm.SharedCache().Count(), 4);
+  pm.ReleasePage(lru);
+}
+
+TEST_F(PageManagerTest, ApplyCachesOnlyWhatFits) {
+  pm.SetMaxCachedPages(2);
+  for (int p = 0; p < 5; ++p) Change(1, p, static_cast<std::uint8_t>(50 + p));
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.SharedCache().Count(), 2);
+  for (int p = 0; p < 5; ++p) EXPECT_EQ(pm.StoredValue(p), 50 + p);
+}
+
+TEST_F(PageManagerTest, FailedWriteKeepsTheUnwrittenPages) {
+  for (int p = 1; p <= 3; ++p) Change(1, p, 70);
+  pm.failingWrites.insert(2);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(1); }).code, 10469);
+  EXPECT_EQ(pm.Session(1)->ChangedPages.Count(), 2);
+  EXPECT_NE(pm.Session(1)->ChangedPages.Find(2), nullptr);
+  pm.failingWrites.clear();
+  pm.ApplyChanges(1);
+  EXPECT_EQ(pm.written, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_F(PageManagerTest, ReleaseAllReportsPendingChanges) {
+  Change(1, 1, 10);
+  EXPECT_EQ(RaisedBy([&] { pm.ReleaseAll(); }).code, 20097);
+  pm.ApplyChanges(1);
+  pm.ReleaseAll();
+  EXPECT_EQ(pm.SharedCache().Count(), 0);
+  // Destroying a manager with pending changes does not throw either.
+  auto other = std::make_unique<FakePageManager>();
+  other->Seed(0, 1);
+  TVSXPage& page = other->GetPage(1, 0, false, 10);
+  SetValue(page, 2);
+  other->ReleasePage(page);
+  other.reset();
+}
+
+TEST(PageManagerSizing, CachedPagesUse64BitArithmetic) {
+  constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(5 * 65536), 5);
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(4 * kGiB + 5 * 65536), 1000);  // 32 bits would give 5
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(-1), 0);
+  platform::SetAvailablePhysicalMemoryOverride(std::uint64_t{16} * static_cast<std::uint64_t>(kGiB) + 65536);
+  FakePageManager pm;
+  EXPECT_EQ(pm.MaxCachedPages(), 1000);
+  platform::SetAvailablePhysicalMemoryOverride(std::nullopt);
+}
+
+// Two sessions read, change, apply and discard at random; every read must see
+// the session's private version when it has one, else the stored value.
+TEST(PageManagerModel, RandomSessionsMatchAModel) {
+  const unsigned seed = 9001;
+  std::mt19937 rng(seed);
+  FakePageManager pm;
+  pm.SetMaxCachedPages(4);
+  constexpr int kPages = 12;
+  std::map<int, std::uint8_t> storage;
+  std::map<int, std::map<int, std::uint8_t>> pending;
+  for (int p = 0; p < kPages; ++p) {
+    pm.Seed(p, static_cast<std::uint8_t>(p));
+    storage[p] = static_cast<std::uint8_t>(p);
+  }
+  for (int step = 0; step < 5000; ++step) {
+    const int session = static_cast<int>(rng() % 2);
+    const int page = static_cast<int>(rng() % kPages);
+    const int op = static_cast<int>(rng() % 20);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+    if (op < 12) {
+      TVSXPage& p = pm.GetPage(session, page, false, 10);
+      const auto& mine = pending[session];
+      const std::uint8_t expected = mine.count(page) ? mine.at(page) : storage[page];
+      ASSERT_EQ(ValueOf(p), expected);
+      if (op < 5) {
+        const auto v = static_cast<std::uint8_t>(rng());
+        SetValue(p, v);
+        pending[session][page] = v;
+      }
+      pm.ReleasePage(p);
+    } else if (op < 16) {
+      pm.ApplyChanges(session);
+      for (auto [pg, v] : pending[session]) storage[pg] = v;
+      pending[session].clear();
+    } else {
+      pm.DiscardChanges(session);
+      pending[session].clear();
+    }
+    ASSERT_LE(pm.SharedCache().Count(), 5);
+  }
+  for (int p = 0; p < kPages; ++p) EXPECT_EQ(pm.StoredValue(p), storage[p]);
+}
+
+}  // namespace
+}  // namespace vsx
