@@ -20,25 +20,15 @@
 #include "engine/storage/base/engine_error.h"
 #include "platform/child_process.h"
 #include "platform/file_faults.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
 
 using testing_support::TempDir;
 
-struct Raised {
-  int code = 0;
-  std::string message;
-};
-
-Raised RaisedBy(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return {e.NativeError(), e.what()};
-  }
-  return {};
-}
+using testutil::Raised;
+using testutil::RaisedBy;
 
 std::vector<std::byte> FileBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

@@ -10,20 +10,12 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/fake_free_space_host.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
 
 using testing::FakeFreeSpaceHost;
-
-int CodeOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
 
 struct Geometry {
   std::uint16_t pageSize;
@@ -133,12 +125,12 @@ TEST(FreeSpaceManagerTest, ErrorsReleaseTheHeaderLock) {
       {"outside the file", [&] { f.fsm.FreePage(500); }, 30430},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CodeOf(c.body), c.code) << c.name;
+    EXPECT_EQ(testutil::NativeErrorOf(c.body), c.code) << c.name;
     EXPECT_EQ(f.host.lockDepth, 0) << c.name;
   }
   f.host.lockAvailable = false;
-  EXPECT_EQ(CodeOf([&] { f.fsm.AllocatePage(); }), 20231);
-  EXPECT_EQ(CodeOf([&] { f.fsm.FreePage(2); }), 20232);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 20231);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.FreePage(2); }), 20232);
   EXPECT_EQ(f.host.lockDepth, 0);
 }
 
@@ -146,10 +138,10 @@ TEST(FreeSpaceManagerTest, MapPageThatCannotBeReadIsAnError) {
   FreeSpaceFixture f({4096, 8});
   f.fsm.AllocatePage();
   f.host.pages.failingReads.insert(0);
-  EXPECT_EQ(CodeOf([&] { f.fsm.AllocatePage(); }), 30423);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 30423);
   f.host.pages.stored[0][8] = std::byte{10};  // a record page where PFS 0 belongs
   f.host.pages.failingReads.clear();
-  EXPECT_EQ(CodeOf([&] { f.fsm.AllocatePage(); }), 30423);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 30423);
   EXPECT_EQ(f.host.lockDepth, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/fake_page_manager.h"
 #include "platform/memory_status.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
@@ -19,19 +20,8 @@ using testing::FakePageManager;
 using testing::SetValue;
 using testing::ValueOf;
 
-struct Raised {
-  int code = 0;
-  std::string message;
-};
-
-Raised RaisedBy(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return {e.NativeError(), e.what()};
-  }
-  return {};
-}
+using testutil::Raised;
+using testutil::RaisedBy;
 
 class PageManagerTest : public ::testing::Test {
  protected:

@@ -8,18 +8,10 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/fake_page_manager.h"
 #include "engine/storage/file/page_controller.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
-
-int CodeOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
 
 // The set-up header of a fresh page buffer, byte for byte.
 TEST(PageTest, AllocatedBufferHoldsTheSetUpHeader) {
@@ -38,11 +30,11 @@ TEST(PageTest, AllocatedBufferHoldsTheSetUpHeader) {
 TEST(PageTest, ResizeChecksAndCopiesALentBuffer) {
   testing::FakePageManager pm;
   TVSXPage page(pm);
-  EXPECT_EQ(CodeOf([&] { page.Resize(512); }), 20038);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { page.Resize(512); }), 20038);
   std::vector<std::byte> lent(256, std::byte{0x5A});
   page.LendBuffer(lent.data());
   EXPECT_FALSE(page.OwnsBuffer());
-  EXPECT_EQ(CodeOf([&] { page.Resize(255); }), 20039);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { page.Resize(255); }), 20039);
   page.Resize(512);
   EXPECT_TRUE(page.OwnsBuffer());
   EXPECT_NE(page.GetBuffer(), lent.data());
@@ -65,7 +57,7 @@ TEST(PageTest, SessionStampsGrowOnDemand) {
 TEST(PageTest, ControllerForwardsToItsPage) {
   testing::FakePageManager pm;
   TVSXPageController empty;
-  EXPECT_EQ(CodeOf([&] { empty.GetData(); }), 20038);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { empty.GetData(); }), 20038);
   TVSXPage page(pm);
   page.AllocateBuffer();
   TVSXPageController controller(&page);

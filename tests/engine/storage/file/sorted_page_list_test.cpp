@@ -8,18 +8,10 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/fake_page_manager.h"
+#include "support/engine_error_util.h"
 
 namespace vsx {
 namespace {
-
-int CodeOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EVSXException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
 
 class SortedPageListTest : public ::testing::Test {
  protected:
@@ -34,10 +26,10 @@ class SortedPageListTest : public ::testing::Test {
 
 TEST_F(SortedPageListTest, ErrorsOfDeleteAndTouch) {
   const auto lonely = MakePage(3);
-  EXPECT_EQ(CodeOf([&] { (void)list.Delete(1); }), 20165);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { (void)list.Delete(1); }), 20165);
   list.Insert(MakePage(2));
-  EXPECT_EQ(CodeOf([&] { (void)list.Delete(1); }), 20166);
-  EXPECT_EQ(CodeOf([&] { list.Touch(*lonely); }), 20167);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { (void)list.Delete(1); }), 20166);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { list.Touch(*lonely); }), 20167);
   EXPECT_THROW(list.Insert(MakePage(2)), std::logic_error);
   EXPECT_EQ(list.Count(), 1);
 }
