@@ -28,7 +28,7 @@ ctest --test-dir build/debug --output-on-failure -j "$jobs" --timeout 900
 
 fuzz_seconds=${ZELVANE_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
-  echo "== fuzz targets (clang, ${fuzz_seconds}s each)"
+  echo "== fuzz targets (clang; lexer and RTF ${fuzz_seconds} s, the others ${ZELVANE_FUZZ_SHORT_SECONDS:-20} s)"
   zelvane_configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVANE_FUZZ_SECONDS="$fuzz_seconds" \
     -DZELVANE_FUZZ_SHORT_SECONDS="${ZELVANE_FUZZ_SHORT_SECONDS:-20}"

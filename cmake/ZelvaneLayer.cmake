@@ -26,7 +26,11 @@ endfunction()
 
 # zelvane_tests(NAME LIBS lib... DIRS dir...)
 # One GoogleTest executable per tested layer, from every *_test.cpp below the
-# named test folders; each test case becomes a CTest test.
+# named test folders. CTest runs it as ZELVANE_TEST_SHARDS shards (GoogleTest's
+# own sharding), not one process per test case: under the sanitizers starting a
+# process costs far more than most tests, and the shards still run in parallel.
+# Run one case by hand with: tests/<name> --gtest_filter=Suite.Case
+set(ZELVANE_TEST_SHARDS 4 CACHE STRING "Shards each test executable is split into under CTest")
 function(zelvane_tests name)
   cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
   set(sources "")
@@ -41,6 +45,11 @@ function(zelvane_tests name)
   add_executable(${name} ${sources} ${support})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVANE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  math(EXPR last "${ZELVANE_TEST_SHARDS} - 1")
+  foreach(shard RANGE 0 ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name}.${shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZELVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 1200)
+  endforeach()
 endfunction()
