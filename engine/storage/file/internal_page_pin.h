@@ -1,0 +1,44 @@
+// engine/storage/file/internal_page_pin.h
+// TVSXPagePin: one pin on a page of a page manager, released when the pin
+// goes out of scope so that no error path leaves a page pinned. Release()
+// releases early and lets its failure be seen; the destructor never throws.
+// Threads: belongs to the calling thread.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "engine/storage/file/page_manager.h"
+
+namespace vsx {
+
+class TVSXPagePin {
+ public:
+  TVSXPagePin(TVSXPageManager& manager, TVSXPage& page) noexcept : m_manager(manager), m_page(&page) {}
+  ~TVSXPagePin() {
+    if (!m_page) return;
+    try {
+      m_manager.ReleasePage(*m_page);
+    } catch (...) {
+      // The operation's own error is the one reported.
+    }
+  }
+  TVSXPagePin(const TVSXPagePin&) = delete;
+  TVSXPagePin& operator=(const TVSXPagePin&) = delete;
+
+  TVSXPage& Page() const noexcept { return *m_page; }
+  std::span<std::byte> Bytes() const noexcept {
+    return {m_page->GetBuffer(), static_cast<std::size_t>(m_page->GetPageSize())};
+  }
+  void Release() {
+    TVSXPage* page = m_page;
+    m_page = nullptr;
+    if (page) m_manager.ReleasePage(*page);
+  }
+
+ private:
+  TVSXPageManager& m_manager;
+  TVSXPage* m_page;
+};
+
+}  // namespace vsx
