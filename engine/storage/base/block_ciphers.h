@@ -30,68 +30,56 @@
 
 namespace vsx {
 
-class TCipher_Rijndael final : public TCipher {
+namespace detail {
+// A cipher whose single-block routine is one Crypto++ primitive; the class
+// below it only names itself and shapes the key.
+template <class Primitive>
+class TCryptoPPBlockCipher : public TCipher {
+ protected:
+  explicit TCryptoPPBlockCipher(const TCipherContext& context) : TCipher(context) {}
+  bool HasKeySchedule() const noexcept override { return m_cipher.HasKey(); }
+  void WipeKeySchedule(std::byte) noexcept override { m_cipher.Reset(); }
+  void RawEncipherBlock(std::byte* block) override { m_cipher.Encipher(block); }
+  void RawDecipherBlock(std::byte* block) override { m_cipher.Decipher(block); }
+
+  BlockCipherPair<Primitive> m_cipher;
+};
+}  // namespace detail
+
+class TCipher_Rijndael final : public detail::TCryptoPPBlockCipher<CryptoPP::Rijndael> {
  public:
-  TCipher_Rijndael() : TCipher({16, 32}) {}
+  TCipher_Rijndael() : TCryptoPPBlockCipher({16, 32}) {}
   std::string_view ClassName() const noexcept override { return "TCipher_Rijndael"; }
 
  protected:
   void SetupKey(std::span<const std::byte> key) override;
-  bool HasKeySchedule() const noexcept override { return m_cipher.HasKey(); }
-  void WipeKeySchedule(std::byte) noexcept override { m_cipher.Reset(); }
-  void RawEncipherBlock(std::byte* block) override { m_cipher.Encipher(block); }
-  void RawDecipherBlock(std::byte* block) override { m_cipher.Decipher(block); }
-
- private:
-  detail::BlockCipherPair<CryptoPP::Rijndael> m_cipher;
 };
 
-class TCipher_Twofish final : public TCipher {
+class TCipher_Twofish final : public detail::TCryptoPPBlockCipher<CryptoPP::Twofish> {
  public:
-  TCipher_Twofish() : TCipher({16, 32}) {}
+  TCipher_Twofish() : TCryptoPPBlockCipher({16, 32}) {}
   std::string_view ClassName() const noexcept override { return "TCipher_Twofish"; }
 
  protected:
   void SetupKey(std::span<const std::byte> key) override;
-  bool HasKeySchedule() const noexcept override { return m_cipher.HasKey(); }
-  void WipeKeySchedule(std::byte) noexcept override { m_cipher.Reset(); }
-  void RawEncipherBlock(std::byte* block) override { m_cipher.Encipher(block); }
-  void RawDecipherBlock(std::byte* block) override { m_cipher.Decipher(block); }
-
- private:
-  detail::BlockCipherPair<CryptoPP::Twofish> m_cipher;
 };
 
-class TCipher_Blowfish final : public TCipher {
+class TCipher_Blowfish final : public detail::TCryptoPPBlockCipher<CryptoPP::Blowfish> {
  public:
-  TCipher_Blowfish() : TCipher({8, 56}) {}
+  TCipher_Blowfish() : TCryptoPPBlockCipher({8, 56}) {}
   std::string_view ClassName() const noexcept override { return "TCipher_Blowfish"; }
 
  protected:
   void SetupKey(std::span<const std::byte> key) override;
-  bool HasKeySchedule() const noexcept override { return m_cipher.HasKey(); }
-  void WipeKeySchedule(std::byte) noexcept override { m_cipher.Reset(); }
-  void RawEncipherBlock(std::byte* block) override { m_cipher.Encipher(block); }
-  void RawDecipherBlock(std::byte* block) override { m_cipher.Decipher(block); }
-
- private:
-  detail::BlockCipherPair<CryptoPP::Blowfish> m_cipher;
 };
 
-class TCipher_Square final : public TCipher {
+class TCipher_Square final : public detail::TCryptoPPBlockCipher<CryptoPP::Square> {
  public:
-  TCipher_Square() : TCipher({16, 16}) {}
+  TCipher_Square() : TCryptoPPBlockCipher({16, 16}) {}
   std::string_view ClassName() const noexcept override { return "TCipher_Square"; }
 
  protected:
   void SetupKey(std::span<const std::byte> key) override;
-  bool HasKeySchedule() const noexcept override { return m_cipher.HasKey(); }
-  void WipeKeySchedule(std::byte) noexcept override { m_cipher.Reset(); }
-  void RawEncipherBlock(std::byte* block) override { m_cipher.Encipher(block); }
-  void RawDecipherBlock(std::byte* block) override { m_cipher.Decipher(block); }
-
- private:
-  detail::BlockCipherPair<CryptoPP::Square> m_cipher;
 };
 
 // Single DES, and the base of the triple-DES classes (cipher_3tdes.h), which
