@@ -245,7 +245,8 @@ void TRecurrencyHandler::Generate() {
     }
   } else {
     const Ms until = wall::FromQDateTime(Until);
-    const Ms untilDay = wall::DayStart(until);
+    // No UNTIL (kNoTime): the loop below does not run, and DayStart of it would overflow.
+    const Ms untilDay = until == wall::kNoTime ? wall::kNoTime : wall::DayStart(until);
     while (x < until && x != wall::kNoTime) {
       x = Step(Frequency, Interval, x);
       // `last` is always the start of the last occurrence in Dates.
