@@ -32,6 +32,7 @@ struct TVSXTimeStamp {
 };
 
 inline constexpr std::size_t kTimeStampSize = 8;
+// At a value buffer the caller has bounded to kTimeStampSize bytes or more.
 void StoreTimeStamp(std::byte* at, const TVSXTimeStamp& stamp) noexcept;
 TVSXTimeStamp LoadTimeStamp(const std::byte* at) noexcept;
 
