@@ -2,9 +2,7 @@
 #include "platform/collation.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "platform/collation_weights.h"
 
@@ -101,8 +99,8 @@ class ElementReader {
 // stay aligned, so the first difference seen on the way on each later level
 // is exactly what separate level passes would find.
 template <class Unit>
-int CompareElements(const CollationTables& t, const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd,
-                    bool ignoreCase) noexcept {
+int CompareElements(const CollationTables& t, const Unit* a, const Unit* aEnd, const Unit* b,
+                    const Unit* bEnd, bool ignoreCase) noexcept {
   ElementReader<Unit> ra(t, a, aEnd);
   ElementReader<Unit> rb(t, b, bEnd);
   Element ea{};
@@ -150,19 +148,19 @@ int CompareUnits(const CollationTables& t, const Unit* a, std::size_t na, const 
 }
 
 // Whether two single characters compare equal, without building elements
-// where both are plain characters.
+// where both are plain characters. Two different characters never compare
+// equal when case matters (collation_weights.h, invariant 1).
 template <class Unit>
 bool SameChar(Unit a, Unit b, bool ignoreCase) noexcept {
   if (a == b) return true;
+  if (!ignoreCase) return false;
   const CollationTables& t = GetCollationTables();
   const Weights* table = UnitTraits<Unit>::Table(t);
   const Weights& wa = table[UnitTraits<Unit>::Index(a)];
   const Weights& wb = table[UnitTraits<Unit>::Index(b)];
-  if (wa.kind == kSingle && wb.kind == kSingle) {
-    return wa.primary == wb.primary && wa.secondary == wb.secondary && wa.upperRank == wb.upperRank &&
-           (ignoreCase || (wa.tertiary == wb.tertiary && wa.twinRank == wb.twinRank));
-  }
-  return CompareUnits(t, &a, 1, &b, 1, ignoreCase) == 0;
+  if (wa.kind == kSingle && wb.kind == kSingle)
+    return wa.primary == wb.primary && wa.secondary == wb.secondary && wa.upperRank == wb.upperRank;
+  return CompareUnits(t, &a, 1, &b, 1, true) == 0;
 }
 
 int ToCstr(int r) noexcept {

@@ -67,7 +67,8 @@ void SeparateTies(CollationTables& t) {
     end = begin + 1;
     while (end < units.size() && keys[units[end]] == keys[units[begin]]) ++end;
     if (end - begin == 1) continue;
-    group.assign(units.begin() + static_cast<std::ptrdiff_t>(begin), units.begin() + static_cast<std::ptrdiff_t>(end));
+    group.assign(units.begin() + static_cast<std::ptrdiff_t>(begin),
+                 units.begin() + static_cast<std::ptrdiff_t>(end));
 
     auto upperForm = [&](char16_t c) { return UpperForm(TertiaryOf(t, t.upper[c]), t.upper[c]); };
     uppers.clear();
@@ -80,7 +81,9 @@ void SeparateTies(CollationTables& t) {
       UpperRankOf(t, c) = static_cast<std::uint8_t>(found - uppers.begin());
     }
 
-    auto twinKey = [&](char16_t c) { return std::tuple(UpperRankOf(t, c), TertiaryOf(t, c), LetterCase(t, c), c); };
+    auto twinKey = [&](char16_t c) {
+      return std::tuple(UpperRankOf(t, c), TertiaryOf(t, c), LetterCase(t, c), c);
+    };
     std::sort(group.begin(), group.end(), [&](char16_t a, char16_t b) { return twinKey(a) < twinKey(b); });
     std::uint8_t rank = 0;
     for (std::size_t i = 1; i < group.size(); ++i) {

@@ -19,10 +19,11 @@
 // The last two only split what would otherwise compare equal: every text
 // that sorted before another without them still does.
 // Invariants (checked over the whole BMP by tests/platform/collation_bmp_test.cpp)
-//  1. Two different code units that are not combining marks never have equal
-//     weights on all five levels.
-//  2. Two such code units have equal primary, secondary and upperRank weights
-//     exactly when their simple upper-case mappings are the same.
+//  1. Two different code units never have equal weights on all five levels
+//     (combining marks have primaries of their own).
+//  2. Two code units that are not combining marks have equal primary,
+//     secondary and upperRank weights exactly when their simple upper-case
+//     mappings are the same.
 //  3. A letter's usual form has both ranks 0, so a precomposed letter keeps
 //     comparing equal to its base letter followed by combining marks.
 // Threads: GetCollationTables() builds the tables on first use (thread-safe);
@@ -43,7 +44,7 @@ inline constexpr std::uint8_t kUpperBit = 1;
 inline constexpr std::uint8_t kFormBit = 2;  // another form of the letter (long s, Kelvin sign...)
 
 struct Weights {
-  std::uint32_t primary;    // kExpansion: index into CollationTables::expansions
+  std::uint32_t primary;  // kExpansion: index into CollationTables::expansions
   std::uint16_t secondary;
   std::uint8_t tertiary;
   std::uint8_t kind;
