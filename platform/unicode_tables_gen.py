@@ -21,7 +21,7 @@ Where the data comes from
    "unicode-data", which ships Unicode 15.0.0) must hold UnicodeData.txt and
    DerivedAge.txt; characters assigned after 14.0 are left out by their age,
    and the result is checked against unicodedata: the same characters are
-   assigned, and every mapping that is one character in both agrees.
+   assigned, and every full mapping that is one character is the simple one.
 """
 import os
 import sys
