@@ -21,9 +21,10 @@
 //     accent), then, unless case is ignored, level 3 compares the case: lower
 //     before upper, the usual form of a letter before another (long s, final
 //     sigma, dotless i, micro sign, the Greek symbol forms).
-//  4. Characters still equal after that are told apart last, by their simple
-//     upper case (ǅ and ǆ upper-case to Ǆ, "²" and "₂" to themselves), and,
-//     unless case is ignored, by case again (ǆ < ǅ < Ǆ) and by code. So two
+//  4. Characters still equal after that are told apart last: by their simple
+//     upper case ("²" and "₂" upper-case to themselves and differ even when
+//     case is ignored; ǆ, ǅ and Ǆ all upper-case to Ǆ), then, unless case is
+//     ignored, by case again (title-case ǅ before Ǆ) and by code. So two
 //     different characters never compare equal when case matters, and
 //     ignoring case equates exactly the characters whose simple upper case is
 //     the same: comparing a and b ignoring case agrees with comparing UPPER(a)
