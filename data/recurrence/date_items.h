@@ -1,4 +1,4 @@
-// data/date_items.h
+// data/recurrence/date_items.h
 // TDateItem / TDateItems: the occurrences of a recurring item (start and end
 // pairs) and the excluded ranges of its rule text.
 //
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/wall_time.h"
+#include "data/recurrence/wall_time.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-#include "data/rrule_date_time.h"
+#include "data/recurrence/recurrence_date_time.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-// data/rrule_date_time.h
+// data/recurrence/recurrence_date_time.h
 // The small text routines of the recurrence rule format.
 //
 // Date-time text (15 characters): year in decimal, then month, day, "T",

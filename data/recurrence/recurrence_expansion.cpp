@@ -1,8 +1,8 @@
 // Expansion of a parsed rule into occurrences: StepDate and Generate.
 #include <algorithm>
 
-#include "data/recurrency_handler.h"
-#include "data/rrule_date_time.h"
+#include "data/recurrence/recurrence_date_time.h"
+#include "data/recurrence/recurrence_handler.h"
 
 namespace zelvane {
 

@@ -1,9 +1,9 @@
 // Reading and writing rule texts; the expansion is in recurrency_expansion.cpp.
-#include "data/recurrency_handler.h"
+#include "data/recurrence/recurrence_handler.h"
 
 #include <QStringList>
 
-#include "data/rrule_date_time.h"
+#include "data/recurrence/recurrence_date_time.h"
 #include "platform/exception.h"
 
 namespace zelvane {

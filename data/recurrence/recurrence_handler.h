@@ -1,4 +1,4 @@
-// data/recurrency_handler.h
+// data/recurrence/recurrence_handler.h
 // TRecurrencyHandler: reads a recurrence rule text into fields (Parse),
 // expands it into occurrences (Generate) and writes fields back (Compose).
 //
@@ -37,9 +37,9 @@
 #include <bitset>
 #include <cstdint>
 
-#include "data/date_items.h"
-#include "data/recurrence_int_list.h"
-#include "data/wall_time.h"
+#include "data/recurrence/date_items.h"
+#include "data/recurrence/recurrence_int_list.h"
+#include "data/recurrence/wall_time.h"
 
 namespace zelvane {
 

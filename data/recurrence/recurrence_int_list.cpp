@@ -1,8 +1,8 @@
-#include "data/recurrence_int_list.h"
+#include "data/recurrence/recurrence_int_list.h"
 
 #include <algorithm>
 
-#include "data/rrule_date_time.h"
+#include "data/recurrence/recurrence_date_time.h"
 #include "platform/exception.h"
 
 namespace zelvane::planrecurr {

@@ -1,4 +1,4 @@
-// data/recurrence_int_list.h
+// data/recurrence/recurrence_int_list.h
 // planrecurr::TIntList: the integer lists of a recurrence rule (BYDAY, BYHOUR,
 // BYMONTH) with the running position Cursor that the expansion moves through
 // them. Not the ID index of the item lists, hence its own namespace.

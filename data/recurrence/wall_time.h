@@ -1,4 +1,4 @@
-// data/wall_time.h
+// data/recurrence/wall_time.h
 // Wall-clock date-times as one integer: milliseconds from the start of Julian
 // day 0, on the proleptic Gregorian calendar, with no time zone and no daylight
 // saving. The recurrence expansion works on these so that adding days, hours

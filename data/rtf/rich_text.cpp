@@ -1,12 +1,12 @@
-#include "data/rich_text.h"
+#include "data/rtf/rich_text.h"
 
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "data/rtf_code_page.h"
-#include "data/rtf_reader.h"
+#include "data/rtf/rtf_code_page.h"
+#include "data/rtf/rtf_reader.h"
 
 namespace zelvane {
 namespace {

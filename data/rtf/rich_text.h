@@ -1,4 +1,4 @@
-// data/rich_text.h
+// data/rtf/rich_text.h
 // Rich text of notes without a window: what the organiser stores in its notes
 // columns is either RTF ("{\rtf..." bytes, read by rtf_reader.h) or, when the
 // bytes do not begin with "{\rtf", plain Windows-1252 text.

@@ -1,4 +1,4 @@
-#include "data/rtf_code_page.h"
+#include "data/rtf/rtf_code_page.h"
 
 #include <array>
 

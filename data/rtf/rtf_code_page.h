@@ -1,4 +1,4 @@
-// data/rtf_code_page.h
+// data/rtf/rtf_code_page.h
 // The 8-bit code pages that rich text names for its "\'hh" bytes.
 //
 // Windows-1252 goes through the platform's code page (platform/code_page.h):

@@ -1,4 +1,4 @@
-#include "data/rtf_control_words.h"
+#include "data/rtf/rtf_control_words.h"
 
 #include <string_view>
 #include <unordered_map>

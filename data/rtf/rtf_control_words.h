@@ -1,4 +1,4 @@
-// data/rtf_control_words.h
+// data/rtf/rtf_control_words.h
 // The rich text control words the reader acts on, by name. Any other word is
 // Unknown and ignored. Several names share one meaning (every underline style
 // is Ul, \sect and \page end a paragraph like \par).

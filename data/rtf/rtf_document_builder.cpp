@@ -1,4 +1,4 @@
-#include "data/rtf_document_builder.h"
+#include "data/rtf/rtf_document_builder.h"
 
 #include <QFont>
 #include <QTextBlockFormat>

@@ -1,4 +1,4 @@
-// data/rtf_document_builder.h
+// data/rtf/rtf_document_builder.h
 // TRtfDocumentBuilder: puts what the rich text reader collects into a
 // QTextDocument: text runs with their character format, paragraph ends with
 // the paragraph's format (applied to the whole paragraph, as the format says),
@@ -24,8 +24,8 @@
 #include <optional>
 #include <vector>
 
-#include "data/rtf_format_state.h"
-#include "data/rtf_picture.h"
+#include "data/rtf/rtf_format_state.h"
+#include "data/rtf/rtf_picture.h"
 
 class QTextDocument;
 class QTextList;

@@ -1,4 +1,4 @@
-// data/rtf_format_state.h
+// data/rtf/rtf_format_state.h
 // The character and paragraph state that a rich text group carries, as the
 // reader collects it from control words and the document builder applies it.
 // Units are those of the format: font sizes in half points, distances in twips.

@@ -1,4 +1,4 @@
-#include "data/rtf_picture.h"
+#include "data/rtf/rtf_picture.h"
 
 #include <algorithm>
 

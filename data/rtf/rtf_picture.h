@@ -1,4 +1,4 @@
-// data/rtf_picture.h
+// data/rtf/rtf_picture.h
 // TRtfPicture: what a "{\pict ...}" group of rich text holds, as the reader
 // collects it: the picture kind, its sizes and its bytes (hex text, or raw
 // after "\binN"). Only PNG and JPEG pictures become images; the bytes are

@@ -1,17 +1,17 @@
-#include "data/rtf_reader.h"
+#include "data/rtf/rtf_reader.h"
 
 #include <QTextDocument>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "data/rtf_code_page.h"
-#include "data/rtf_control_words.h"
-#include "data/rtf_document_builder.h"
-#include "data/rtf_format_state.h"
-#include "data/rtf_picture.h"
-#include "data/rtf_table_reader.h"
-#include "data/rtf_tokenizer.h"
+#include "data/rtf/rtf_code_page.h"
+#include "data/rtf/rtf_control_words.h"
+#include "data/rtf/rtf_document_builder.h"
+#include "data/rtf/rtf_format_state.h"
+#include "data/rtf/rtf_picture.h"
+#include "data/rtf/rtf_table_reader.h"
+#include "data/rtf/rtf_tokenizer.h"
 
 namespace zelvane {
 namespace {

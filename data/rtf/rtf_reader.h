@@ -1,4 +1,4 @@
-// data/rtf_reader.h
+// data/rtf/rtf_reader.h
 // ReadRtf: loads rich text (RTF, as a rich edit control writes it) into a
 // QTextDocument, replacing its content.
 //

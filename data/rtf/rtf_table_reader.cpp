@@ -1,8 +1,8 @@
-#include "data/rtf_table_reader.h"
+#include "data/rtf/rtf_table_reader.h"
 
 #include <algorithm>
 
-#include "data/rtf_control_words.h"
+#include "data/rtf/rtf_control_words.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-// data/rtf_table_reader.h
+// data/rtf/rtf_table_reader.h
 // TRtfTableReader: reads the font table ({\fonttbl}) and the colour table
 // ({\colortbl}) of rich text into the document builder.
 //
@@ -14,9 +14,9 @@
 
 #include <QByteArray>
 
-#include "data/rtf_code_page.h"
-#include "data/rtf_document_builder.h"
-#include "data/rtf_tokenizer.h"
+#include "data/rtf/rtf_code_page.h"
+#include "data/rtf/rtf_document_builder.h"
+#include "data/rtf/rtf_tokenizer.h"
 
 namespace zelvane {
 

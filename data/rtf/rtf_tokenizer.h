@@ -1,4 +1,4 @@
-// data/rtf_tokenizer.h
+// data/rtf/rtf_tokenizer.h
 // TRtfTokenizer: splits rich text bytes into the tokens of its syntax.
 //
 //   "{" "}"                group start and end

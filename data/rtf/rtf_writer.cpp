@@ -1,4 +1,4 @@
-#include "data/rtf_writer.h"
+#include "data/rtf/rtf_writer.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "data/rtf_code_page.h"
-#include "data/rtf_format_state.h"
+#include "data/rtf/rtf_code_page.h"
+#include "data/rtf/rtf_format_state.h"
 
 namespace zelvane {
 namespace {

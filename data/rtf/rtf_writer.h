@@ -1,4 +1,4 @@
-// data/rtf_writer.h
+// data/rtf/rtf_writer.h
 // WriteRtf: the rich text (RTF) of a QTextDocument, in the form a rich edit
 // control writes and ReadRtf (rtf_reader.h) reads back to the same text and
 // formatting.

@@ -1,10 +1,13 @@
-#include "data/ini_file.h"
-
-#include <unistd.h>
+#include "data/settings/ini_file.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <cmath>
+#include <span>
+#include <string>
+
+#include "platform/file_handle.h"
+#include "platform/win_error.h"
 
 namespace zelvane {
 
@@ -54,14 +57,27 @@ bool TIniFile::LoadFromFile(const QString& fileName) {
   return true;
 }
 
+// Written through the platform file layer, not QFile: its Flush syncs to disk
+// and reports a failed sync (QSaveFile ignores one, and a file whose bytes
+// never reached the disk must not be renamed over the settings), and tests can
+// inject faults into it.
 bool TIniFile::SaveToFile(const QString& fileName) const {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  using namespace platform;
+  const std::string name = QFile::encodeName(fileName).toStdString();
+  TFileHandle file;
+  // An existing file is truncated in place, so its permissions and links stay.
+  std::uint32_t error = file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::OpenExisting);
+  if (error == kErrorSuccess) {
+    error = file.SetSize(0);
+  } else if (error == kErrorFileNotFound) {
+    error = file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::CreateAlways);
+  }
+  if (error != kErrorSuccess) return false;
   const QByteArray bytes = ToText().toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush()) return false;
-  if (::fsync(file.handle()) != 0) return false;
-  file.close();
-  return file.error() == QFileDevice::NoError;
+  error = file.Write(0, std::as_bytes(std::span(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+  if (error == kErrorSuccess) error = file.Flush();
+  const std::uint32_t closed = file.Close();
+  return error == kErrorSuccess && closed == kErrorSuccess;
 }
 
 void TIniFile::LoadFromText(const QString& text) {

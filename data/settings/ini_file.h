@@ -1,4 +1,4 @@
-// data/ini_file.h
+// data/settings/ini_file.h
 // TIniFile: our reader and writer of ini files ("Zelvane.ini", "Filters.ini",
 // "Toolbars.ini"...), held whole in memory.
 //
@@ -32,8 +32,9 @@ namespace zelvane {
 class TIniFile {
  public:
   bool LoadFromFile(const QString& fileName);
-  // Writes the whole text to fileName (created or truncated) and flushes it to
-  // disk before returning true.
+  // Writes the whole text to fileName (created, or truncated in place) and
+  // syncs it to disk before returning true; a failed open, write, sync or close
+  // returns false.
   bool SaveToFile(const QString& fileName) const;
   void LoadFromText(const QString& text);
   QString ToText() const;

@@ -1,11 +1,11 @@
-#include "data/key_value.h"
+#include "data/settings/key_value.h"
 
 #include <QDateTime>
 #include <cmath>
 #include <optional>
 
-#include "data/date_serial.h"
-#include "data/ini_file.h"
+#include "data/settings/ini_file.h"
+#include "data/shared/date_serial.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-// data/key_value.h
+// data/settings/key_value.h
 // TKeyValue / TKeyValues: the named settings of the settings store, each with
 // its section (SubKey), default and current value.
 //

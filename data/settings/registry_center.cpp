@@ -1,11 +1,11 @@
-#include "data/registry_center.h"
+#include "data/settings/registry_center.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
-#include "data/date_serial.h"
-#include "data/ini_file.h"
+#include "data/settings/ini_file.h"
+#include "data/shared/date_serial.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-// data/registry_center.h
+// data/settings/registry_center.h
 // TRegistryCenter: the settings store. Holds the 206 named settings
 // (settings_table.cpp) with their sections, defaults and current values, and
 // loads and saves them, with the owner window's placement, in an ini file.
@@ -25,8 +25,8 @@
 
 #include <QString>
 
-#include "data/key_value.h"
-#include "data/window_placement.h"
+#include "data/settings/key_value.h"
+#include "data/settings/window_placement.h"
 
 namespace zelvane {
 

@@ -1,11 +1,11 @@
-#include "data/settings_startup.h"
+#include "data/settings/settings_startup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "data/ini_file.h"
-#include "data/registry_center.h"
+#include "data/settings/ini_file.h"
+#include "data/settings/registry_center.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-// data/settings_startup.h
+// data/settings/settings_startup.h
 // Choosing and reading the settings at start-up, before they are applied.
 //
 //  1. Settings of the older version kept in the Windows registry: there is no

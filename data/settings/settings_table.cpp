@@ -1,7 +1,7 @@
 // The program's settings in their fixed order: name, section, default (whose
 // type is the setting's kind). "XPStyle" occurs twice; lookups find the first.
-#include "data/date_serial.h"
-#include "data/registry_center.h"
+#include "data/settings/registry_center.h"
+#include "data/shared/date_serial.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-// data/window_placement.h
+// data/settings/window_placement.h
 // The placement of the settings store's owner window, kept in the section
 // "WindowPos" of the settings file. The store reaches the window only through
 // TPlacementOwner, which the main window implements; a store without an owner

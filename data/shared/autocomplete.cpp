@@ -1,4 +1,4 @@
-#include "data/autocomplete.h"
+#include "data/shared/autocomplete.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// data/autocomplete.h
+// data/shared/autocomplete.h
 // The matching logic of completing a word while it is typed into an edit
 // (categories, assignees). The edit is given as its text and selection; the
 // control applies the result.

@@ -1,4 +1,4 @@
-#include "data/colors.h"
+#include "data/shared/colors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// data/colors.h
+// data/shared/colors.h
 // Colour and font-style routines. Colours are the class library's TColor
 // integers: 0x00BBGGRR (blue in the high byte); only the low 24 bits count.
 // Font styles are stored in the setting "NotesFontStyle" as bold 1, italic 2,

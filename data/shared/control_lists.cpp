@@ -1,6 +1,6 @@
-#include "data/control_lists.h"
+#include "data/shared/control_lists.h"
 
-#include "data/data_texts.h"
+#include "data/texts/data_texts.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-// data/control_lists.h
+// data/shared/control_lists.h
 // Lists that fill controls: reminder lead times and item statuses.
 //
 // StatusNames: the five localised status names in status order (0 Active,

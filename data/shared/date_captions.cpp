@@ -1,8 +1,8 @@
-#include "data/date_captions.h"
+#include "data/shared/date_captions.h"
 
-#include "data/data_texts.h"
-#include "data/globals.h"
-#include "data/user_formats.h"
+#include "data/settings/program_settings.h"
+#include "data/shared/user_formats.h"
+#include "data/texts/data_texts.h"
 
 namespace zelvane {
 

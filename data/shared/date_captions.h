@@ -1,4 +1,4 @@
-// data/date_captions.h
+// data/shared/date_captions.h
 // Date and time texts and week and month bounds for the views.
 //
 // FormatDateCaption: with relative, today, yesterday and tomorrow by name;

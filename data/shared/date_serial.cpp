@@ -1,4 +1,4 @@
-#include "data/date_serial.h"
+#include "data/shared/date_serial.h"
 
 #include <cmath>
 

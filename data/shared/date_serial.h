@@ -1,4 +1,4 @@
-// data/date_serial.h
+// data/shared/date_serial.h
 // The class library's date-time number: days since 1899-12-30 00:00 with the
 // time of day as the fraction. Settings of real kind that hold a date-time
 // ("LastAlarm") and older files store it so. For negative numbers the fraction

@@ -1,29 +1,10 @@
-#include "data/globals.h"
+#include "data/shared/display_switches.h"
 
 namespace zelvane {
 
 bool AggregateParentPropOn = true;
 bool AggregatePriorityOn = false;
 bool BoldParentTasksOn = true;
-
-namespace {
-
-TRegistryCenter*& Registered() {
-  static TRegistryCenter* store = nullptr;
-  return store;
-}
-
-}  // namespace
-
-TRegistryCenter& Settings() {
-  if (Registered()) return *Registered();
-  static TRegistryCenter defaults;
-  return defaults;
-}
-
-void SetSettings(TRegistryCenter* store) {
-  Registered() = store;
-}
 
 bool IsAggregatedColumn(int column) {
   if (!AggregateParentPropOn) return false;

@@ -1,40 +1,28 @@
-// data/globals.h
-// The organiser's shared routines, one header per concern, gathered here for
-// callers that want them all; plus the program-wide settings store and the
-// switches that tell the item model whether parent tasks roll up their
-// subtasks' values.
+// data/shared/display_switches.h
+// The display switches: program-wide copies of the settings
+// "AggregateParentProp", "AggregatePriority" and "BoldParentTasks". They tell
+// the item model whether parent tasks roll up their subtasks' values and the
+// task tree which columns show rolled-up values and whether parent rows are
+// bold. Copies rather than settings lookups, because the tree reads them for
+// every cell it paints.
 //
-// Settings(): the main window's store once it has registered it with
-// SetSettings; before that (and in tests) a store of defaults owned here.
-// The store passed to SetSettings is not owned and must outlive its use.
-// Threads: user-interface thread only.
+// Owner: the main window's settings application is the only writer; it sets
+// all three from the settings store (settings/program_settings.h) whenever
+// settings are applied. Everything else only reads them. Until then they hold
+// the settings' defaults. A test that sets them puts the old values back.
+// Threads: user-interface thread only, writes and reads alike. They are plain
+// Booleans, not guarded: the writer and every reader run on that thread.
 #pragma once
-
-#include "data/autocomplete.h"
-#include "data/colors.h"
-#include "data/control_lists.h"
-#include "data/date_captions.h"
-#include "data/durations.h"
-#include "data/float_compare.h"
-#include "data/folders.h"
-#include "data/int_array.h"
-#include "data/registry_center.h"
-#include "data/text_routines.h"
-#include "data/uid.h"
-#include "data/wide_find.h"
 
 namespace zelvane {
 
-TRegistryCenter& Settings();
-void SetSettings(TRegistryCenter* store);
+extern bool AggregateParentPropOn;  // "AggregateParentProp", default true
+extern bool AggregatePriorityOn;    // "AggregatePriority", default false
+extern bool BoldParentTasksOn;      // "BoldParentTasks", default true
 
-// Copies of "AggregateParentProp", "AggregatePriority" and "BoldParentTasks",
-// set when settings are applied.
-extern bool AggregateParentPropOn;
-extern bool AggregatePriorityOn;
-extern bool BoldParentTasksOn;
-
-// Whether a task-tree column (fixed index 0..17) shows a rolled-up value.
+// Whether a task-tree column (fixed index 0..17) shows a rolled-up value: with
+// AggregateParentPropOn the columns 2, 3, 4, 6, 7 and 11, and 12 as well when
+// AggregatePriorityOn; otherwise none.
 bool IsAggregatedColumn(int column);
 
 }  // namespace zelvane

@@ -1,10 +1,10 @@
-#include "data/durations.h"
+#include "data/shared/durations.h"
 
 #include <cmath>
 #include <limits>
 
-#include "data/data_texts.h"
-#include "data/user_formats.h"
+#include "data/shared/user_formats.h"
+#include "data/texts/data_texts.h"
 
 namespace zelvane {
 

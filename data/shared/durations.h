@@ -1,4 +1,4 @@
-// data/durations.h
+// data/shared/durations.h
 // Durations in whole minutes, as shown and typed: "90 minutes", "4.2 hours",
 // "3 h". Unit names come from the data module's texts (data_texts.h), the
 // decimal separator from the user's formats (user_formats.h).

@@ -1,4 +1,4 @@
-// data/float_compare.h
+// data/shared/float_compare.h
 // Comparisons of real numbers (durations in days, completion) with a
 // tolerance of 0.001.
 #pragma once

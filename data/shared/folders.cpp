@@ -1,4 +1,4 @@
-#include "data/folders.h"
+#include "data/shared/folders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-// data/folders.h
+// data/shared/folders.h
 // Where the organiser's files live. Every folder returned ends with "/".
 //
 // The program counts as installed when its executable lies under /usr or

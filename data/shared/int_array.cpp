@@ -1,4 +1,4 @@
-#include "data/int_array.h"
+#include "data/shared/int_array.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// data/int_array.h
+// data/shared/int_array.h
 // TArrayOfInteger: the category and assignee ID lists of an item and the
 // results of the pick dialogs, with their small operations.
 // Threads: none; values.

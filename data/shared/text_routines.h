@@ -1,4 +1,4 @@
-// data/text_routines.h
+// data/shared/text_routines.h
 // Small text routines shared by the item model, the CSV import and the views.
 //
 // StringsToText / TextToStrings: a string list as text in the class library's

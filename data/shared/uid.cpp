@@ -1,4 +1,4 @@
-#include "data/uid.h"
+#include "data/shared/uid.h"
 
 #include <QUuid>
 

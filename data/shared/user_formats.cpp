@@ -1,4 +1,4 @@
-#include "data/user_formats.h"
+#include "data/shared/user_formats.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-// data/user_formats.h
+// data/shared/user_formats.h
 // The user's date, time and number formats as the shared routines use them:
 // decimal separator, short date and time patterns (Qt date-format patterns)
 // and day names. They start from the process-wide format settings that the

@@ -1,4 +1,4 @@
-#include "data/wide_find.h"
+#include "data/shared/wide_find.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// data/wide_find.h
+// data/shared/wide_find.h
 // WideFindText: the find dialog's search in the notes text, from the current
 // selection. Down searches forward from selStart + selLength, up backward from
 // selStart - length of searchText. Without match case both texts compare in

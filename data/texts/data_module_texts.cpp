@@ -1,4 +1,4 @@
-#include "data/data_module_texts.h"
+#include "data/texts/data_module_texts.h"
 
 namespace zelvane {
 

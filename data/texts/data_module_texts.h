@@ -1,4 +1,4 @@
-// data/data_module_texts.h
+// data/texts/data_module_texts.h
 // siLang_DM: the data module's text table (localized_texts.h), with the
 // built-in English texts of the data layer's messages, status names and unit
 // names. The duration routines read their unit names here ("IDS_2" to
@@ -10,7 +10,7 @@
 // which therefore outlives it). Threads: as localized_texts.h.
 #pragma once
 
-#include "data/localized_texts.h"
+#include "data/texts/localized_texts.h"
 
 namespace zelvane {
 

@@ -1,6 +1,6 @@
-#include "data/data_texts.h"
+#include "data/texts/data_texts.h"
 
-#include "data/data_module_texts.h"
+#include "data/texts/data_module_texts.h"
 
 namespace zelvane {
 

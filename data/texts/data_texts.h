@@ -1,4 +1,4 @@
-// data/data_texts.h
+// data/texts/data_texts.h
 // The data module's texts that the shared routines show (duration units, the
 // relative day names, yes and no, reminder lead times), by their "IDS_"
 // number, read from the data module's text table siLang_DM, so they follow a

@@ -1,11 +1,11 @@
-#include "data/language_manager.h"
+#include "data/texts/language_manager.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
-#include "data/localized_texts.h"
+#include "data/texts/localized_texts.h"
 
 namespace zelvane {
 namespace {

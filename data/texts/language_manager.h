@@ -1,4 +1,4 @@
-// data/language_manager.h
+// data/texts/language_manager.h
 // TLanguageManager: the process-wide language switch behind every text table
 // (localized_texts.h), our stand-in for the localisation dispatcher.
 //
@@ -27,7 +27,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/translation_file.h"
+#include "data/texts/translation_file.h"
 
 namespace zelvane {
 

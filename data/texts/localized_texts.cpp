@@ -1,6 +1,6 @@
-#include "data/localized_texts.h"
+#include "data/texts/localized_texts.h"
 
-#include "data/language_manager.h"
+#include "data/texts/language_manager.h"
 
 namespace zelvane {
 namespace {

@@ -1,4 +1,4 @@
-// data/localized_texts.h
+// data/texts/localized_texts.h
 // TLocalizedTexts: the text table of one form or module, our stand-in for a
 // localisation component. It holds the built-in English texts, keyed by "IDS_"
 // and a number or by a name ("strErrExclusive"), and the texts of the language
@@ -22,7 +22,7 @@
 #include <mutex>
 #include <utility>
 
-#include "data/translation_file.h"
+#include "data/texts/translation_file.h"
 
 namespace zelvane {
 

@@ -1,4 +1,4 @@
-#include "data/translation_file.h"
+#include "data/texts/translation_file.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,4 +1,4 @@
-// data/translation_file.h
+// data/texts/translation_file.h
 // Translation files "<Language>.sil": the texts of every localised table in
 // one language. Our own simple format:
 //

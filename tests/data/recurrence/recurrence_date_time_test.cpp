@@ -1,10 +1,10 @@
-#include "data/rrule_date_time.h"
+#include "data/recurrence/recurrence_date_time.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "data/recurrence_int_list.h"
+#include "data/recurrence/recurrence_int_list.h"
 #include "platform/exception.h"
 
 namespace zelvane {

@@ -1,4 +1,4 @@
-#include "data/recurrency_handler.h"
+#include "data/recurrence/recurrence_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <random>
 
-#include "data/rrule_date_time.h"
+#include "data/recurrence/recurrence_date_time.h"
 #include "platform/exception.h"
 
 namespace zelvane {

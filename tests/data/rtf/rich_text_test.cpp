@@ -1,11 +1,11 @@
-#include "data/rich_text.h"
+#include "data/rtf/rich_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QTextDocument>
 
-#include "data/rtf_describe.h"
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
+#include "tests/data/rtf/rtf_describe.h"
 
 namespace zelvane {
 namespace {

@@ -1,10 +1,10 @@
-#include "data/rtf_code_page.h"
+#include "data/rtf/rtf_code_page.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringDecoder>
 
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
 
 namespace zelvane {
 namespace {

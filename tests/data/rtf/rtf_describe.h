@@ -17,8 +17,8 @@
 #include <map>
 #include <ostream>
 
-#include "data/rtf_format_state.h"
-#include "qstring_printer.h"
+#include "data/rtf/rtf_format_state.h"
+#include "tests/data/qstring_printer.h"
 
 namespace zelvane::testing {
 

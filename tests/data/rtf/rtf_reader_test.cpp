@@ -1,11 +1,11 @@
-#include "data/rtf_reader.h"
+#include "data/rtf/rtf_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <QTextDocument>
 #include <string>
 
-#include "data/rtf_describe.h"
+#include "tests/data/rtf/rtf_describe.h"
 
 namespace zelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "data/rtf_tokenizer.h"
+#include "data/rtf/rtf_tokenizer.h"
 
 #include <gtest/gtest.h>
 

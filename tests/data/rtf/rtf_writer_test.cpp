@@ -1,4 +1,4 @@
-#include "data/rtf_writer.h"
+#include "data/rtf/rtf_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <QTextList>
 #include <random>
 
-#include "data/rich_text.h"
-#include "data/rtf_describe.h"
-#include "data/rtf_reader.h"
+#include "data/rtf/rich_text.h"
+#include "data/rtf/rtf_reader.h"
+#include "tests/data/rtf/rtf_describe.h"
 
 namespace zelvane {
 namespace {

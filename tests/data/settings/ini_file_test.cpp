@@ -1,10 +1,13 @@
-#include "data/ini_file.h"
+#include "data/settings/ini_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <ostream>
+
+#include "platform/file_faults.h"
+#include "platform/win_error.h"
 
 namespace zelvane {
 namespace {
@@ -84,6 +87,52 @@ TEST(IniFileTest, FilesAreUtf8AndOldFilesWindows1252) {
 
   EXPECT_TRUE(back.LoadFromFile(dir.filePath("missing.ini")));
   EXPECT_TRUE(back.Sections().isEmpty());
+}
+
+QByteArray ReadAll(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+TEST(IniFileTest, SaveReplacesTheWholeOfAnExistingFile) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("a.ini");
+  QFile old(name);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("[Long]\nkey=a value longer than the text that replaces it\n");
+  old.close();
+  TIniFile ini;
+  ini.WriteInteger("S", "k", 1);
+  ASSERT_TRUE(ini.SaveToFile(name));
+  EXPECT_EQ(ReadAll(name), QByteArray("[S]\nk=1\n"));
+}
+
+class IniFileFaultTest : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::FileFaults::Reset(); }
+};
+
+// Every failing step of a save is reported, the sync to disk above all: a copy
+// that may not be on disk must never be renamed over the settings file.
+TEST_F(IniFileFaultTest, EveryFailedStepOfASaveIsReported) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("a.ini");
+  const std::string fileName = QFile::encodeName(name).toStdString();
+  TIniFile ini;
+  ini.WriteInteger("S", "k", 1);
+  ASSERT_TRUE(ini.SaveToFile(name));  // exists from here: the truncating path
+  for (const platform::TFileOp op : {platform::TFileOp::Open, platform::TFileOp::SetSize, platform::TFileOp::Write,
+                                     platform::TFileOp::Flush, platform::TFileOp::Close}) {
+    platform::FileFaults::FailNext(fileName, op, platform::kErrorDiskFull);
+    EXPECT_FALSE(ini.SaveToFile(name)) << static_cast<int>(op);
+    platform::FileFaults::Reset();
+  }
+  ASSERT_TRUE(QFile::remove(name));
+  platform::FileFaults::FailNext(fileName, platform::TFileOp::Flush, platform::kErrorGenFailure);
+  EXPECT_FALSE(ini.SaveToFile(name));  // the creating path
+  platform::FileFaults::Reset();
+  EXPECT_TRUE(ini.SaveToFile(name));
+  EXPECT_EQ(ReadAll(name), QByteArray("[S]\nk=1\n"));
 }
 
 }  // namespace

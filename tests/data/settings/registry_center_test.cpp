@@ -1,4 +1,4 @@
-#include "data/registry_center.h"
+#include "data/settings/registry_center.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-#include "data/ini_file.h"
-#include "data/settings_startup.h"
+#include "data/settings/ini_file.h"
+#include "data/settings/settings_startup.h"
+#include "platform/file_faults.h"
+#include "platform/win_error.h"
 
 namespace zelvane {
 namespace {
@@ -157,6 +159,30 @@ TEST(RegistryCenterTest, SaveOverAStaleCopyAndUnconvertibleValues) {
   EXPECT_EQ(ini.ReadValue("\\Scheduled", "TimeResolution"), "30");
   EXPECT_EQ(ini.ReadValue("\\Tasks", "CriticalDue"), "7");
   EXPECT_FALSE(ini.SectionExists("WindowPos"));  // no owner window
+}
+
+TEST(RegistryCenterTest, FailedSyncOfTheCopyKeepsTheFileAndLeavesNoCopy) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("Zelvane.ini");
+  const QByteArray before = "[\\Scheduled]\nTimeResolution=10\n";
+  WriteFile(name, before);
+  TRegistryCenter rc;
+  rc.Values().SetValue("TimeResolution", 15);
+  const std::string copy = QFile::encodeName(dir.filePath("Zelvane.~ini")).toStdString();
+  platform::FileFaults::FailNext(copy, platform::TFileOp::Flush, platform::kErrorGenFailure);
+  const bool saved = rc.SaveToIniFile(name);
+  platform::FileFaults::Reset();
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Zelvane.ini"});
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+
+  ASSERT_TRUE(rc.SaveToIniFile(name));
+  TIniFile ini;
+  ASSERT_TRUE(ini.LoadFromFile(name));
+  EXPECT_EQ(ini.ReadValue("\\Scheduled", "TimeResolution"), "15");
 }
 
 TEST(RegistryCenterTest, XPStyleReadsTheGeneralSection) {

@@ -1,11 +1,11 @@
-#include "data/date_captions.h"
+#include "data/shared/date_captions.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "data/globals.h"
-#include "data/user_formats.h"
+#include "data/settings/program_settings.h"
+#include "data/shared/user_formats.h"
 
 namespace zelvane {
 namespace {

@@ -1,11 +1,11 @@
-#include "data/durations.h"
+#include "data/shared/durations.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "data/data_texts.h"
-#include "data/user_formats.h"
+#include "data/shared/user_formats.h"
+#include "data/texts/data_texts.h"
 
 namespace zelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "data/text_routines.h"
+#include "data/shared/text_routines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "data/wide_find.h"
+#include "data/shared/wide_find.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "data/autocomplete.h"
+#include "data/shared/autocomplete.h"
 
 namespace zelvane {
 namespace {

@@ -1,16 +1,19 @@
-#include "data/data_texts.h"
+#include "data/texts/data_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "data/language_manager.h"
+#include "data/texts/language_manager.h"
+#include "tests/data/texts/language_fixture.h"
 
 namespace zelvane {
 namespace {
 
-TEST(DataTextsTest, SharedRoutinesFollowALanguageSwitch) {
+class DataTextsTest : public LanguageRestoringTest {};
+
+TEST_F(DataTextsTest, SharedRoutinesFollowALanguageSwitch) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   QFile file(folder.filePath(QStringLiteral("Deutsch.sil")));

@@ -1,4 +1,4 @@
-#include "data/language_manager.h"
+#include "data/texts/language_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "data/data_module_texts.h"
-#include "data/localized_texts.h"
-#include "qstring_printer.h"
+#include "data/texts/data_module_texts.h"
+#include "data/texts/localized_texts.h"
+#include "tests/data/qstring_printer.h"
+#include "tests/data/texts/language_fixture.h"
 
 namespace zelvane {
 namespace {
 
-class LanguageManagerTest : public ::testing::Test {
+class LanguageManagerTest : public LanguageRestoringTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_root.isValid());
@@ -24,8 +25,6 @@ class LanguageManagerTest : public ::testing::Test {
           "[siLang_DM]\nIDS_8=Heute\nIDS_58=Gesperrt. \nIDS_999=not built in\n"
           "[siLangLinked_frmTest]\nIDS_0=Neu\nstrTitle=Titel\n");
   }
-  void TearDown() override { Manager().SetLanguage(kEnglishLanguage, m_folder); }
-
   void Write(const QString& name, const QByteArray& content, const QString& folder = {}) {
     QFile file(QDir(folder.isEmpty() ? m_folder : folder).filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -1,11 +1,11 @@
-#include "data/translation_file.h"
+#include "data/texts/translation_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
 
 namespace zelvane {
 namespace {
