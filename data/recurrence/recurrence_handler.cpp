@@ -1,4 +1,4 @@
-// Reading and writing rule texts; the expansion is in recurrency_expansion.cpp.
+// Reading and writing rule texts; the expansion is in recurrence_expansion.cpp.
 #include "data/recurrence/recurrence_handler.h"
 
 #include <QStringList>

@@ -5,7 +5,7 @@
 // Kinds: the QVariant type of DefaultValue decides how a setting is read and
 // written (TValueKind): integer types are Integer, double, float, QDate and
 // QDateTime are Real (a date-time as the class library's day number, see
-// date_serial.h), bool is Boolean, QString is Text. SetDefaultValue turns an
+// shared/date_serial.h), bool is Boolean, QString is Text. SetDefaultValue turns an
 // invalid, null or other value into an empty text.
 // Contract: TKeyValues owns its items; pointers and references to items stay
 // valid for the collection's life. Lookups by name are exact (case-sensitive)

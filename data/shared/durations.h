@@ -1,6 +1,6 @@
 // data/shared/durations.h
 // Durations in whole minutes, as shown and typed: "90 minutes", "4.2 hours",
-// "3 h". Unit names come from the data module's texts (data_texts.h), the
+// "3 h". Unit names come from the data module's texts (texts/data_texts.h), the
 // decimal separator from the user's formats (user_formats.h).
 //
 // FormatDuration: empty below one minute; minutes step up to hours and days
