@@ -66,7 +66,8 @@ bool TIniFile::SaveToFile(const QString& fileName) const {
   const std::string name = QFile::encodeName(fileName).toStdString();
   TFileHandle file;
   // An existing file is truncated in place, so its permissions and links stay.
-  std::uint32_t error = file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::OpenExisting);
+  std::uint32_t error =
+      file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::OpenExisting);
   if (error == kErrorSuccess) {
     error = file.SetSize(0);
   } else if (error == kErrorFileNotFound) {

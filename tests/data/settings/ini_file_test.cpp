@@ -121,8 +121,9 @@ TEST_F(IniFileFaultTest, EveryFailedStepOfASaveIsReported) {
   TIniFile ini;
   ini.WriteInteger("S", "k", 1);
   ASSERT_TRUE(ini.SaveToFile(name));  // exists from here: the truncating path
-  for (const platform::TFileOp op : {platform::TFileOp::Open, platform::TFileOp::SetSize, platform::TFileOp::Write,
-                                     platform::TFileOp::Flush, platform::TFileOp::Close}) {
+  for (const platform::TFileOp op :
+       {platform::TFileOp::Open, platform::TFileOp::SetSize, platform::TFileOp::Write,
+        platform::TFileOp::Flush, platform::TFileOp::Close}) {
     platform::FileFaults::FailNext(fileName, op, platform::kErrorDiskFull);
     EXPECT_FALSE(ini.SaveToFile(name)) << static_cast<int>(op);
     platform::FileFaults::Reset();
