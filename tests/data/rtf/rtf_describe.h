@@ -1,4 +1,4 @@
-// tests/data/rtf_describe.h
+// tests/data/rtf/rtf_describe.h
 // A compact text picture of a QTextDocument for rich text tests: one line per
 // paragraph, "<paragraph attributes>|" then each run as "[attributes]text".
 // Paragraph: align=c|r|j, list=disc|dec|... with start=N for numbered lists
