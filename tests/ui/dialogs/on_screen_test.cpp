@@ -15,6 +15,7 @@
 #include "data/globals.h"
 #include "tests/ui/layout_check.h"
 #include "tests/ui/modal_script.h"
+#include "tests/ui/posted_input.h"
 #include "tests/ui/qt_test_app.h"
 #include "tests/ui/screenshot.h"
 #include "tests/ui/stress_languages.h"
@@ -126,13 +127,7 @@ TEST_F(OnScreen, ProgressIsSeenAndCancelClickedWhileTheCallerWorks) {
       half = test::GrabFromScreen(window);
       test::SaveScreenshot(half, "progress");
       // The user clicks Cancel; the click waits in the queue like a real one.
-      const QPointF at = QRectF(window.Button1().rect()).center();
-      QCoreApplication::postEvent(&window.Button1(),
-                                  new QMouseEvent(QEvent::MouseButtonPress, at, window.Button1().mapToGlobal(at),
-                                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-      QCoreApplication::postEvent(&window.Button1(),
-                                  new QMouseEvent(QEvent::MouseButtonRelease, at, window.Button1().mapToGlobal(at),
-                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+      test::PostClick(window.Button1());
     }
     StepProgress();
   }

@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include "data/localized_texts.h"
 #include "tests/ui/layout_check.h"
+#include "tests/ui/posted_input.h"
 #include "tests/ui/qt_test_app.h"
 #include "tests/ui/stress_languages.h"
 
@@ -24,17 +24,6 @@ int OpenProgressWindows() {
     if (dynamic_cast<TF_ProgressDialog*>(widget) != nullptr) ++count;
   }
   return count;
-}
-
-// A click as the window system delivers it: queued, seen only when the
-// application processes its messages.
-void PostClick(QWidget& widget) {
-  const QPointF at = QRectF(widget.rect()).center();
-  const QPointF global = widget.mapToGlobal(at);
-  QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                       Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                       Qt::NoButton, Qt::NoModifier));
 }
 
 class ProgressDialogTest : public ::testing::Test {
@@ -79,7 +68,7 @@ TEST_F(ProgressDialogTest, CancelReachesACallerThatKeepsWorking) {
   QPushButton& cancel = ProgressDialog()->Button1();
   int record = 0;
   for (; record < 1000 && !ProgressCancelled(); ++record) {
-    if (record == 10) PostClick(cancel);  // the user clicks while record 10 is read
+    if (record == 10) test::PostClick(cancel);  // the user clicks while record 10 is read
     StepProgress();
   }
   EXPECT_EQ(record, 11) << "the click must be seen at the next step";
