@@ -25,6 +25,16 @@ TLocalizedTexts& siLang_DM() {
           {"IDS_12", "Tomorrow"},
           {"IDS_14", "Yes"},
           {"IDS_15", "No"},
+          // message boxes: the "Don't ask me again" text and the buttons
+          {"IDS_0", "Don't ask me again"},
+          {"IDS_1", "&Yes"},
+          {"IDS_13", "&No"},
+          {"IDS_16", "&OK"},
+          {"IDS_17", "&Cancel"},
+          {"IDS_18", "&Help"},
+          {"IDS_19", "&Abort"},
+          {"IDS_20", "&Retry"},
+          {"IDS_21", "&Ignore"},
           // reminder lead times
           {"IDS_25", "0 minutes"},
           {"IDS_26", "5 minutes"},
