@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/language_manager.h"
-#include "data/localized_texts.h"
-#include "data/translation_file.h"
+#include "data/texts/language_manager.h"
+#include "data/texts/localized_texts.h"
+#include "data/texts/translation_file.h"
 
 namespace zelvane::test {
 

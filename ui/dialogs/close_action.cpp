@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/globals.h"
+#include "data/settings/program_settings.h"
 #include "platform/exception.h"
 #include "ui/controls/button_size.h"
 #include "ui/controls/centring.h"

@@ -56,7 +56,7 @@ class TfrmCloseAction : public QDialog {
 // Shows TfrmCloseAction modally. Returns 1 (minimise) or 2 (exit), or 0 when
 // the window was closed without a button. With "Always do the same" ticked,
 // any result below 3 is stored as the integer setting "CloseAction" of
-// Settings() (data/globals.h). Cancel stores nothing and ends with the silent
+// Settings() (data/settings/program_settings.h). Cancel stores nothing and ends with the silent
 // abort (platform::EAbort), so that the caller's closing stops there.
 int AskCloseAction();
 

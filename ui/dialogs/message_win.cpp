@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "data/data_module_texts.h"
+#include "data/texts/data_module_texts.h"
 #include "ui/controls/application.h"
 #include "ui/controls/button_size.h"
 #include "ui/controls/centring.h"

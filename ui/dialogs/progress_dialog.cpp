@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "data/localized_texts.h"
+#include "data/texts/localized_texts.h"
 #include "ui/controls/application.h"
 #include "ui/controls/button_size.h"
 #include "ui/controls/centring.h"

@@ -32,7 +32,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "data/language_manager.h"
+#include "data/texts/language_manager.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,6 +1,6 @@
 #include "ui/main/close_query.h"
 
-#include "data/globals.h"
+#include "data/settings/program_settings.h"
 #include "platform/exception.h"
 #include "ui/controls/modal_result.h"
 #include "ui/dialogs/close_action.h"

@@ -17,7 +17,7 @@
 //  3. Any other action (1, or 0 when the question was closed without a
 //     button) hides the window to the notification area.
 //
-// Settings are read and written through Settings() (data/globals.h).
+// Settings are read and written through Settings() (data/settings/program_settings.h).
 // Threads: user-interface thread only.
 #pragma once
 

@@ -4,7 +4,7 @@
 // whole run. Threads: as data/localized_texts.h.
 #pragma once
 
-#include "data/localized_texts.h"
+#include "data/texts/localized_texts.h"
 
 namespace zelvane {
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <functional>
 
-#include "data/globals.h"
+#include "data/settings/program_settings.h"
 #include "platform/exception.h"
 #include "tests/ui/layout_check.h"
 #include "tests/ui/modal_script.h"

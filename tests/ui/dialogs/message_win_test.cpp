@@ -11,7 +11,7 @@
 #include <QTest>
 #include <vector>
 
-#include "data/data_module_texts.h"
+#include "data/texts/data_module_texts.h"
 #include "tests/ui/layout_check.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/qt_test_app.h"

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "data/data_module_texts.h"
-#include "data/globals.h"
+#include "data/texts/data_module_texts.h"
+#include "data/settings/program_settings.h"
 #include "tests/ui/layout_check.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/posted_input.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "data/localized_texts.h"
+#include "data/texts/localized_texts.h"
 #include "tests/ui/layout_check.h"
 #include "tests/ui/posted_input.h"
 #include "tests/ui/qt_test_app.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "data/globals.h"
+#include "data/settings/program_settings.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/qt_test_app.h"
 #include "ui/dialogs/close_action.h"
