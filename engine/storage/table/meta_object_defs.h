@@ -45,6 +45,8 @@ class TVSXMetaObjectDefs {
   virtual ~TVSXMetaObjectDefs() = default;
   TVSXMetaObjectDefs(const TVSXMetaObjectDefs&) = delete;
   TVSXMetaObjectDefs& operator=(const TVSXMetaObjectDefs&) = delete;
+  TVSXMetaObjectDefs(TVSXMetaObjectDefs&&) noexcept = default;
+  TVSXMetaObjectDefs& operator=(TVSXMetaObjectDefs&&) noexcept = default;
 
   std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
   TVSXMetaObjectDef& GetItem(std::int32_t index) const;
