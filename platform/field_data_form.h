@@ -14,7 +14,8 @@
 //   ftLargeint                      8                      int64
 //   ftBoolean                       2                      int16: 0 false, any other value true (written as -1)
 //   ftFloat, ftCurrency, ftBCD      8                      IEEE double
-//   ftDate                          4                      int32 day number, day 1 = 0001-01-01 (TDateTime 0.0 = day 693594)
+//   ftDate                          4                      int32 day number, day 1 = 0001-01-01 (TDateTime 0.0 =
+//                                                          day kDateDelta, platform/date_time.h)
 //   ftTime                          4                      int32 milliseconds since midnight
 //   ftDateTime                      8                      double: milliseconds since the start of day 0,
 //                                                          (TDateTime + 693594) * 86400000
@@ -55,9 +56,6 @@ struct TSQLTimeStamp {
   std::uint32_t Fractions = 0;  // milliseconds
 };
 static_assert(sizeof(TSQLTimeStamp) == 16);
-
-inline constexpr std::int32_t kDateDelta = 693594;  // day number of TDateTime 0.0 (1899-12-30)
-inline constexpr double kMSecsPerDay = 86400000.0;
 
 // Bytes of the field-data form of a field of type with declared size.
 constexpr std::int32_t FieldDataSize(TFieldType type, std::int32_t size) noexcept {
