@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <cmath>
+#include <string_view>
+
+#include "platform/code_page.h"
+#include "platform/integer_text.h"
 
 namespace zelvane {
 
@@ -14,25 +18,14 @@ bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Windows-1252 for bytes 0x80-0x9F; the rest is Latin-1.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 QString DecodeFileText(const QByteArray& bytes) {
   QByteArray body = bytes;
   if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(body);
   if (!utf8.hasError()) return text;
-  text.clear();
-  text.reserve(body.size());
-  for (char c : body) {
-    const auto b = static_cast<unsigned char>(c);
-    text += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t{b});
-  }
-  return text;
+  return QString::fromStdU16String(
+      platform::Cp1252ToUtf16(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))));
 }
 
 QString OneLine(QString value) {
@@ -160,31 +153,18 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 }
 
 std::optional<int> TIniFile::TextToInteger(const QString& text) {
+  // The platform's integer text ("$FFFFFFFF" is -1), around blanks, and "0x"
+  // as another hexadecimal prefix.
   QString t = text.trimmed();
-  bool negative = false;
-  if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-    negative = t.startsWith(QLatin1Char('-'));
-    t.remove(0, 1);
-  }
-  int base = 10;
-  if (t.startsWith(QLatin1Char('$'))) {
-    base = 16;
-    t.remove(0, 1);
-  } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    base = 16;
-    t.remove(0, 2);
-  }
-  if (t.isEmpty() || !t.front().isLetterOrNumber()) return std::nullopt;
-  bool ok = false;
-  const qlonglong magnitude = t.toLongLong(&ok, base);
-  if (!ok) return std::nullopt;
-  const qlonglong value = negative ? -magnitude : magnitude;
-  // Hexadecimal texts may spell a negative 32-bit value ("$FFFFFFFF").
-  if (base == 16 && !negative && value > 0x7FFFFFFFLL && value <= 0xFFFFFFFFLL) {
-    return static_cast<int>(static_cast<std::uint32_t>(value));
-  }
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(value);
+  const qsizetype signLength = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+  if (t.mid(signLength, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0)
+    t.replace(signLength, 2, u'$');
+  const QByteArray latin1 = t.toLatin1();
+  int value = 0;
+  if (!platform::TryStrToInt(std::string_view(latin1.constData(), static_cast<std::size_t>(latin1.size())),
+                             value))
+    return std::nullopt;
+  return value;
 }
 
 std::optional<double> TIniFile::TextToFloat(const QString& text) {
