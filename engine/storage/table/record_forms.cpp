@@ -9,44 +9,63 @@
 
 namespace vsx {
 
-void TVSXRecordID::Store(std::byte* at) const noexcept {
-  codec::StoreI32LE(at, PageNo);
-  codec::StoreU16LE(at + 4, SlotNo);
+void TVSXRecordID::Store(std::span<std::byte, kSize> form) const noexcept {
+  codec::StoreAt<0>(form, PageNo);
+  codec::StoreAt<4>(form, SlotNo);
+}
+
+TVSXRecordID TVSXRecordID::Load(std::span<const std::byte, kSize> form) noexcept {
+  return {codec::LoadAt<std::int32_t, 0>(form), codec::LoadAt<std::uint16_t, 4>(form)};
 }
 
 std::optional<TVSXRecordID> TVSXRecordID::Decode(std::span<const std::byte> bytes) noexcept {
-  const auto page = codec::GetI32LE(bytes, 0);
-  const auto slot = codec::GetU16LE(bytes, 4);
-  if (!page || !slot) return std::nullopt;
-  return TVSXRecordID{*page, *slot};
+  if (bytes.size() < kSize) return std::nullopt;
+  return Load(bytes.first<kSize>());
 }
 
-void TVSXBlobRef::Store(std::byte* at) const noexcept {
-  codec::StoreI32LE(at, PageNo);
-  codec::StoreU16LE(at + 4, static_cast<std::uint16_t>(BlobID));
+void TVSXBlobRef::Store(std::span<std::byte, kSize> form) const noexcept {
+  codec::StoreAt<0>(form, PageNo);
+  codec::StoreAt<4>(form, BlobID);
+}
+
+TVSXBlobRef TVSXBlobRef::Load(std::span<const std::byte, kSize> form) noexcept {
+  return {codec::LoadAt<std::int32_t, 0>(form), codec::LoadAt<std::int16_t, 4>(form)};
 }
 
 std::optional<TVSXBlobRef> TVSXBlobRef::Decode(std::span<const std::byte> bytes) noexcept {
-  const auto page = codec::GetI32LE(bytes, 0);
-  const auto blob = codec::GetLE<std::int16_t>(bytes, 4);
-  if (!page || !blob) return std::nullopt;
-  return TVSXBlobRef{*page, *blob};
+  if (bytes.size() < kSize) return std::nullopt;
+  return Load(bytes.first<kSize>());
 }
 
+namespace {
+
+// A BLOB field's reference and handle in a memory-form record.
+constexpr std::int32_t kMemoryBlobSize = TVSXBlobRef::kSize + kBlobCacheHandleSize;
+
+std::span<std::byte, kMemoryBlobSize> BlobForm(const TVSXFieldDef& field, std::byte* record) noexcept {
+  return std::span<std::byte, kMemoryBlobSize>(record + field.MemoryOffset(), kMemoryBlobSize);
+}
+
+std::span<const std::byte, kMemoryBlobSize> BlobForm(const TVSXFieldDef& field, const std::byte* record) noexcept {
+  return std::span<const std::byte, kMemoryBlobSize>(record + field.MemoryOffset(), kMemoryBlobSize);
+}
+
+}  // namespace
+
 TVSXBlobRef GetBlobRef(const TVSXFieldDef& field, const std::byte* record) noexcept {
-  return *TVSXBlobRef::Decode({record + field.MemoryOffset(), TVSXBlobRef::kSize});
+  return TVSXBlobRef::Load(BlobForm(field, record).first<TVSXBlobRef::kSize>());
 }
 
 void SetBlobRef(const TVSXFieldDef& field, std::byte* record, const TVSXBlobRef& ref) noexcept {
-  ref.Store(record + field.MemoryOffset());
+  ref.Store(BlobForm(field, record).first<TVSXBlobRef::kSize>());
 }
 
 std::uint32_t GetBlobCacheHandle(const TVSXFieldDef& field, const std::byte* record) noexcept {
-  return codec::LoadU32LE(record + field.MemoryOffset() + TVSXBlobRef::kSize);
+  return codec::LoadAt<std::uint32_t, TVSXBlobRef::kSize>(BlobForm(field, record));
 }
 
 void SetBlobCacheHandle(const TVSXFieldDef& field, std::byte* record, std::uint32_t handle) noexcept {
-  codec::StoreU32LE(record + field.MemoryOffset() + TVSXBlobRef::kSize, handle);
+  codec::StoreAt<TVSXBlobRef::kSize>(BlobForm(field, record), handle);
 }
 
 bool IsFieldNull(std::int32_t fieldNo, const std::byte* record) noexcept {

@@ -52,7 +52,9 @@ struct TVSXRecordID {
   std::int32_t PageNo = 0;
   std::uint16_t SlotNo = 0;
 
-  void Store(std::byte* at) const noexcept;
+  void Store(std::span<std::byte, kSize> form) const noexcept;
+  static TVSXRecordID Load(std::span<const std::byte, kSize> form) noexcept;
+  // The identity at the start of bytes; none when they are too short.
   static std::optional<TVSXRecordID> Decode(std::span<const std::byte> bytes) noexcept;
   friend bool operator==(const TVSXRecordID&, const TVSXRecordID&) = default;
 };
@@ -68,7 +70,8 @@ struct TVSXBlobRef {
 
   // Whether the field has a stored value at all.
   bool HasValue() const noexcept { return PageNo != kNeverStoredPage && PageNo != kDeletedPage; }
-  void Store(std::byte* at) const noexcept;
+  void Store(std::span<std::byte, kSize> form) const noexcept;
+  static TVSXBlobRef Load(std::span<const std::byte, kSize> form) noexcept;
   static std::optional<TVSXBlobRef> Decode(std::span<const std::byte> bytes) noexcept;
   friend bool operator==(const TVSXBlobRef&, const TVSXBlobRef&) = default;
 };

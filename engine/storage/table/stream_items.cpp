@@ -15,7 +15,7 @@ namespace {
 template <class T>
 void WriteLE(platform::TStream& stream, T value, int code) {
   std::array<std::byte, sizeof(T)> bytes;
-  codec::StoreLE(bytes.data(), value);
+  codec::StoreAt<0>(std::span<std::byte, sizeof(T)>(bytes), value);
   WriteStreamExact(bytes.data(), static_cast<std::int32_t>(bytes.size()), stream, code);
 }
 
@@ -23,7 +23,7 @@ template <class T>
 T ReadLE(platform::TStream& stream, int code) {
   std::array<std::byte, sizeof(T)> bytes;
   ReadStreamExact(bytes.data(), static_cast<std::int32_t>(bytes.size()), stream, code);
-  return *codec::GetLE<T>(std::span<const std::byte>(bytes));
+  return codec::LoadAt<T, 0>(std::span<const std::byte, sizeof(T)>(bytes));
 }
 
 }  // namespace

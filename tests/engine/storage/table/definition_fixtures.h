@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_stream.h"
 #include "engine/storage/file/file_format_fixtures.h"
 
@@ -68,6 +71,31 @@ std::int64_t LoadBytes(T& object, const Bytes& bytes) {
   stream.Seek(0, platform::TStream::kFromBeginning);
   object.LoadFromStream(stream);
   return stream.Position();
+}
+
+// One damaged item of a stored form and the read code it must raise.
+struct DamageCase {
+  const char* what;
+  std::size_t offset;  // where patch overwrites the form
+  Bytes patch;
+  int code;
+};
+
+// Each damaged copy of form, loaded into a fresh T, raises its case's code.
+template <class T>
+void ExpectDamageCodes(const Bytes& form, const std::vector<DamageCase>& cases) {
+  for (const DamageCase& c : cases) {
+    Bytes bytes = form;
+    std::copy(c.patch.begin(), c.patch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
+    T object;
+    int code = 0;
+    try {
+      LoadBytes(object, bytes);
+    } catch (const EVSXException& e) {
+      code = e.NativeError();
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+  }
 }
 
 }  // namespace vsx::fixtures

@@ -378,13 +378,7 @@ TEST(FieldDefsStreamTest, ALoadThatFailsKeepsTheDefinitionsReadBeforeIt) {
 }
 
 TEST(FieldDefsStreamTest, DamagedItemsRaiseTheirReadCodes) {
-  struct Case {
-    const char* what;
-    std::size_t offset;  // into kThreeFields
-    Bytes bytes;
-    int code;
-  };
-  const std::vector<Case> cases{
+  fixtures::ExpectDamageCodes<TVSXFieldDefs>(kThreeFields, {
       {"count beyond the bytes left", 0, Hex("00 00 01 00"), 10159},
       {"negative count", 0, Hex("FF FF FF FF"), 10159},
       {"base type 0", 11, Hex("00"), 10187},
@@ -393,13 +387,7 @@ TEST(FieldDefsStreamTest, DamagedItemsRaiseTheirReadCodes) {
       {"negative string size", 60 + 11, Hex("FF FF FF FF"), 10189},
       {"negative BLOB block size", 110 + 16, Hex("00 00 00 80"), 10194},
       {"default longer than the stream", 52, Hex("FF FF 00 00"), 10186},
-  };
-  for (const Case& c : cases) {
-    Bytes bytes = kThreeFields;
-    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
-    TVSXFieldDefs defs;
-    EXPECT_EQ(RaisedBy([&] { fixtures::LoadBytes(defs, bytes); }).code, c.code) << c.what;
-  }
+  });
 }
 
 }  // namespace

@@ -172,25 +172,13 @@ TEST(IndexDefsStreamTest, AFormCutAtEveryByteFailsWithAReadError) {
 }
 
 TEST(IndexDefsStreamTest, DamagedCountsRaiseTheirReadCodes) {
-  struct Case {
-    const char* what;
-    std::size_t offset;
-    Bytes bytes;
-    int code;
-  };
-  const std::vector<Case> cases{
+  fixtures::ExpectDamageCodes<TVSXIndexDefs>(kTwoStoredIndexes, {
       {"index count", 0, Hex("FF FF FF 7F"), 10159},
       {"negative column count", 14, Hex("FF FF FF FF"), 10352},
       {"column count beyond the stream", 14, Hex("00 01 00 00"), 10352},
       {"name longer than the stream", 22, Hex("F0"), 10359},
       {"negative indexed size", 27, Hex("FF FF FF FF"), 20168},
-  };
-  for (const Case& c : cases) {
-    Bytes bytes = kTwoStoredIndexes;
-    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
-    TVSXIndexDefs defs;
-    EXPECT_EQ(RaisedBy([&] { fixtures::LoadBytes(defs, bytes); }).code, c.code) << c.what;
-  }
+  });
 }
 
 }  // namespace

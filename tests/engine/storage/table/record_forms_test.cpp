@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
 #include <vector>
 
 #include "engine/storage/base/sql_types.h"
@@ -104,13 +106,13 @@ TEST(RecordFormsTest, BuffersEqualNeedsBothBuffers) {
 }
 
 TEST(RecordFormsTest, IdentitiesHaveTheirSixByteForms) {
-  std::byte at[6];
+  std::array<std::byte, 6> at;
   TVSXRecordID{-2, 65535}.Store(at);
-  EXPECT_EQ(Bytes(at, at + 6), Hex("FE FF FF FF FF FF"));
+  EXPECT_EQ(Bytes(at.begin(), at.end()), Hex("FE FF FF FF FF FF"));
   EXPECT_EQ(TVSXRecordID::Decode(Hex("05 00 00 00 02 01")), (TVSXRecordID{5, 258}));
   EXPECT_FALSE(TVSXRecordID::Decode(Hex("05 00 00 00 02")).has_value());
   TVSXBlobRef{300, -1}.Store(at);
-  EXPECT_EQ(Bytes(at, at + 6), Hex("2C 01 00 00 FF FF"));
+  EXPECT_EQ(Bytes(at.begin(), at.end()), Hex("2C 01 00 00 FF FF"));
   EXPECT_FALSE(TVSXBlobRef::Decode(Hex("2C 01")).has_value());
 }
 
