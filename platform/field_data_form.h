@@ -14,8 +14,7 @@
 //   ftLargeint                      8                      int64
 //   ftBoolean                       2                      int16: 0 false, any other value true (written as -1)
 //   ftFloat, ftCurrency, ftBCD      8                      IEEE double
-//   ftDate                          4                      int32 day number, day 1 = 0001-01-01 (TDateTime 0.0 =
-//                                                          day kDateDelta, platform/date_time.h)
+//   ftDate                          4                      int32 day number, day 1 = 0001-01-01 (TDateTime 0.0 = day 693594)
 //   ftTime                          4                      int32 milliseconds since midnight
 //   ftDateTime                      8                      double: milliseconds since the start of day 0,
 //                                                          (TDateTime + 693594) * 86400000
@@ -39,6 +38,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/date_time.h"  // kDateDelta, kMSecsPerDay
 #include "platform/field_type.h"
 
 namespace platform {

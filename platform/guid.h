@@ -1,33 +1,36 @@
 // platform/guid.h
-// TGUID: a new globally unique identifier (random, RFC 4122 version 4) and
-// its text form, our stand-in for the class library's CreateGUID and
-// GUIDToString.
+// TGUID: a globally unique identifier, made from the operating system's
+// random source (getrandom), as a version-4 (random) GUID; and its texts.
 //
-// Text form: 38 characters, "{" then 32 upper-case hexadecimal digits in
-// groups of 8, 4, 4, 4 and 12 separated by "-", then "}". The groups show
-// Data1, Data2, Data3 as numbers, then Data4[0..1] and Data4[2..7] byte by
-// byte.
-// Errors: CreateGUID throws EOSError when the system has no random bytes to
-// give (getrandom failing other than by interruption).
-// Threads: any thread.
+//  * GUIDToString: the class library's form, braces and dashes, upper case:
+//    "{01234567-89AB-CDEF-0123-456789ABCDEF}". D1, D2 and D3 are written as
+//    numbers, D4 byte by byte.
+//  * StringToGUID reads that form (any case); TryStringToGUID returns false
+//    where StringToGUID raises EConvertError "'%s' is not a valid GUID value".
+// Errors: CreateGUID raises EOSError when the random source fails (it never
+// falls back to a weaker one).
+// Threads: all calls may run on any thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 struct TGUID {
-  std::uint32_t Data1 = 0;
-  std::uint16_t Data2 = 0;
-  std::uint16_t Data3 = 0;
-  std::array<std::uint8_t, 8> Data4{};
+  std::uint32_t D1 = 0;
+  std::uint16_t D2 = 0;
+  std::uint16_t D3 = 0;
+  std::array<std::uint8_t, 8> D4{};
 
   friend bool operator==(const TGUID&, const TGUID&) = default;
 };
 
 TGUID CreateGUID();
 std::string GUIDToString(const TGUID& guid);
+bool TryStringToGUID(std::string_view text, TGUID& guid) noexcept;
+TGUID StringToGUID(std::string_view text);
 
 }  // namespace platform

@@ -17,8 +17,8 @@ TEST(GuidTest, NewGuidsAreRandomVersion4AndDistinct) {
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
     const TGUID guid = CreateGUID();
-    EXPECT_EQ(guid.Data3 >> 12, 4);
-    EXPECT_EQ(guid.Data4[0] & 0xC0, 0x80);
+    EXPECT_EQ(guid.D3 >> 12, 4);
+    EXPECT_EQ(guid.D4[0] & 0xC0, 0x80);
     seen.insert(GUIDToString(guid));
   }
   EXPECT_EQ(seen.size(), 200u);
