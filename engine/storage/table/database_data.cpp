@@ -85,6 +85,10 @@ void TVSXDatabaseData::SetPageManager(std::unique_ptr<TVSXPageManager> pageManag
   m_pageManager = std::move(pageManager);
 }
 
+std::unique_ptr<TVSXPageManager> TVSXDatabaseData::ReleasePageManager() noexcept {
+  return std::move(m_pageManager);
+}
+
 void TVSXDatabaseData::Commit(std::int32_t sessionID, bool /*flush*/) {
   TVSXDatabaseLock lock(*this);
   if (m_pageManager) m_pageManager->ApplyChanges(sessionID);

@@ -93,7 +93,7 @@ class TVSXDatabaseData {
   // Takes the new table data over and enters it in the table list.
   TVSXTableData& AddTableData(std::unique_ptr<TVSXTableData> table);
   void SetPageManager(std::unique_ptr<TVSXPageManager> pageManager);
-  std::unique_ptr<TVSXPageManager> ReleasePageManager() noexcept { return std::move(m_pageManager); }
+  std::unique_ptr<TVSXPageManager> ReleasePageManager() noexcept;
   void AddSession(TVSXBaseSession& session);
   void RemoveSession(TVSXBaseSession& session) noexcept;
 

@@ -116,11 +116,13 @@ void TVSXTableData::GetRecordSizes(TVSXRecordSizes& sizes) {
 
 void TVSXTableData::CommitChanges(std::int32_t sessionID, bool inTransaction) {
   if (inTransaction) return;
+  TVSXTableLock lock(*this);
   if (TVSXPageManager* pages = PageManager()) pages->ApplyChanges(sessionID);
 }
 
 void TVSXTableData::RollbackChanges(std::int32_t sessionID, bool inTransaction) {
   if (inTransaction) return;
+  TVSXTableLock lock(*this);
   if (TVSXPageManager* pages = PageManager()) pages->DiscardChanges(sessionID);
   if (m_recordManager) m_recordManager->InvalidateChangeStamp();
 }

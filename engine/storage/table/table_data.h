@@ -55,8 +55,8 @@
 //  GetLastAutoincValue        0
 //  RefreshSession(S)          stale temporary indexes of S's cursors rebuilt
 // Navigation and search (GetRecord, Locate, FindKey, SetRecNo, GetRecNo,
-// RefreshRecordBitmap) are shared by every kind once the table search is
-// there; until then each kind answers them itself.
+// RefreshRecordBitmap) are abstract here: the table search that every kind
+// shares provides them.
 //
 // Non-virtual: Lock / Unlock (the database lock, re-entrant),
 // AssignObjectIDs, GetRecordBufferSize (no fields: 10131 "Error creating
@@ -83,6 +83,7 @@
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/base/stream.h"
 #include "engine/storage/table/constraint_manager.h"
+#include "engine/storage/table/database_data.h"
 #include "engine/storage/table/field_manager.h"
 #include "engine/storage/table/index_manager.h"
 #include "engine/storage/table/record_forms.h"
@@ -213,15 +214,9 @@ class TVSXTableData {
 };
 
 // Holds the table's database lock for a scope.
-class TVSXTableLock {
+class TVSXTableLock : public TVSXDatabaseLock {
  public:
-  explicit TVSXTableLock(TVSXTableData& table) : m_table(table) { m_table.Lock(); }
-  ~TVSXTableLock() { m_table.Unlock(); }
-  TVSXTableLock(const TVSXTableLock&) = delete;
-  TVSXTableLock& operator=(const TVSXTableLock&) = delete;
-
- private:
-  TVSXTableData& m_table;
+  explicit TVSXTableLock(TVSXTableData& table) : TVSXDatabaseLock(table.DatabaseData()) {}
 };
 
 }  // namespace vsx

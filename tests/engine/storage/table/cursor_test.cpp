@@ -206,12 +206,7 @@ TEST_F(CursorTest, RangesAndFiltersAreRestrictionsAndResetTheBitmap) {
   EXPECT_FALSE(cursor.HasRestrictions());
   fakes::FakeTableKind kind;
   auto creator = kind.NewCursor("T");
-  TVSXFieldDefs fields;
-  fields.AddCreated().SetDataType(atInteger, 0);
-  fields.GetFieldDef(0).SetName("ID");
-  TVSXIndexDefs indexes;
-  TVSXConstraintDefs constraints;
-  creator->CreateTable(fields, indexes, constraints);
+  fakes::CreateIdTable(*creator);
   cursor.RecordBitmap = std::make_unique<TVSXRecordBitmap>(kind.Database().FindTableData(*creator));
   cursor.RecordBitmap->SetSize(8);
   cursor.RecordBitmap->Complete = true;

@@ -7,22 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/fake_table_kind.h"
 #include "engine/storage/table/open_database_list.h"
 
 namespace vsx {
 namespace {
-
-void CreateTable(TVSXCursor& cursor) {
-  TVSXFieldDefs fields;
-  TVSXFieldDef& id = fields.AddCreated();
-  id.SetName("ID");
-  id.SetDataType(atInteger, 0);
-  TVSXIndexDefs indexes;
-  TVSXConstraintDefs constraints;
-  cursor.CreateTable(fields, indexes, constraints);
-}
 
 TEST(DatabaseDataTest, SessionsJoinLeaveAndTheLastOneFreesTheObject) {
   auto* database = new fakes::FakeDatabaseData;
@@ -49,7 +38,7 @@ TEST(DatabaseDataTest, DestroyingFreesEveryTable) {
   session.SetConnected(true);
   for (const char* name : {"A", "B", "C"}) {
     contract::ContractCursor cursor(session, name);
-    CreateTable(cursor);
+    fakes::CreateIdTable(cursor);
   }
   EXPECT_EQ(database->Tables().size(), 3u);
   session.SetConnected(false);
@@ -92,9 +81,9 @@ TEST(DatabaseDataTest, CommitAppliesOnlyThatSessionsPages) {
 TEST(DatabaseDataTest, ARollbackMovesEveryTablesStampOn) {
   fakes::FakeTableKind kind;
   auto untouched = kind.NewCursor("Untouched");
-  CreateTable(*untouched);
+  fakes::CreateIdTable(*untouched);
   auto changed = kind.NewCursor("Changed");
-  CreateTable(*changed);
+  fakes::CreateIdTable(*changed);
   TVSXBaseRecordManager& records = *kind.Database().FindTableData(*untouched)->RecordManager();
   records.LoadCounters(0, 0, 0);
   const std::int64_t before = records.ChangeStamp();

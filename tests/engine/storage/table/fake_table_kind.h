@@ -26,6 +26,7 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/unique_name.h"
 #include "engine/storage/file/fake_page_manager.h"
 #include "engine/storage/file/internal_page_pin.h"
@@ -509,6 +510,17 @@ class FakeDatabaseData : public TVSXDatabaseData {
  private:
   std::int32_t m_lastObjectID = 0;
 };
+
+// Creates the cursor's table with one field, ID INTEGER.
+inline void CreateIdTable(TVSXCursor& cursor) {
+  TVSXFieldDefs fields;
+  TVSXFieldDef& id = fields.AddCreated();
+  id.SetName("ID");
+  id.SetDataType(atInteger, 0);
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  cursor.CreateTable(fields, indexes, constraints);
+}
 
 // The fake kind as the contract tests take a table kind
 // (table_kind_contract.h).

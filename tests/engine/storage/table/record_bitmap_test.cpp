@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/storage/base/sql_types.h"
 
 #include "engine/storage/table/fake_table_kind.h"
 #include "support/engine_error_util.h"
@@ -14,13 +13,7 @@ class RecordBitmapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cursor = kind.NewCursor("T");
-    TVSXFieldDefs fields;
-    TVSXFieldDef& id = fields.AddCreated();
-    id.SetName("ID");
-    id.SetDataType(atInteger, 0);
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor->CreateTable(fields, indexes, constraints);
+    fakes::CreateIdTable(*cursor);
     table = kind.Database().FindTableData(*cursor);
   }
   fakes::FakeTableKind kind;

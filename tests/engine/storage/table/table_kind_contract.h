@@ -217,6 +217,43 @@ TYPED_TEST_P(TableKindContract, AtBeginningAndEndTheOtherMovesDoNotRead) {
   EXPECT_FALSE(c.Eof);
 }
 
+TYPED_TEST_P(TableKindContract, TheRecordManagerReadsOnlyWhenItReachesARow) {
+  this->InsertMany(3);
+  TVSXTableLock lock(this->Table());
+  TVSXBaseRecordManager& records = this->Records();
+  const std::int32_t session = this->kind.Session().SessionID;
+  const std::size_t size = static_cast<std::size_t>(this->cursor->RecordDataSize);
+  std::vector<std::byte> guard(size, std::byte{0xA5});
+  std::vector<std::byte> row = guard;
+  struct Case {
+    std::uint8_t mode;
+    bool bof, eof;
+    std::uint8_t result;
+  };
+  for (const Case& c : {Case{grmPrior, true, false, grrBeginningReached}, Case{grmCurrent, true, false, grrNoRecord},
+                        Case{grmNext, false, true, grrEndReached}, Case{grmCurrent, false, true, grrNoRecord}}) {
+    TVSXNavigationInfo nav{c.mode, -1, {}, row.data(), c.bof, c.eof};
+    records.GetRecord(session, nav);
+    EXPECT_EQ(nav.Result, c.result) << "mode " << int(c.mode) << " bof " << c.bof;
+    EXPECT_EQ(row, guard);  // nothing read
+  }
+  TVSXNavigationInfo first{grmNext, -1, {}, row.data(), true, false};
+  records.GetRecord(session, first);
+  ASSERT_EQ(first.Result, grrRecordRead);
+  EXPECT_FALSE(first.Bof);
+  EXPECT_NE(row, guard);
+  // Without a buffer only the position moves.
+  TVSXNavigationInfo second{grmNext, -1, first.RecordID, nullptr, false, false};
+  records.GetRecord(session, second);
+  ASSERT_EQ(second.Result, grrRecordRead);
+  EXPECT_EQ(records.CompareRecordIDs(first.RecordID, second.RecordID), -1);
+  EXPECT_EQ(records.CompareRecordIDs(second.RecordID, first.RecordID), 1);
+  EXPECT_EQ(records.CompareRecordIDs(second.RecordID, second.RecordID), 0);
+  const std::int64_t approx = records.GetApproxRecNo(session, second.RecordID);
+  EXPECT_GE(approx, 1);
+  EXPECT_LE(approx, 3);
+}
+
 TYPED_TEST_P(TableKindContract, AVanishedRowIsNoRowButItsNeighboursAreReached) {
   this->InsertMany(3);
   const Person first = this->At(1);
@@ -466,6 +503,7 @@ TYPED_TEST_P(TableKindContract, FieldRenamesKeepNamesApart) {
 
 REGISTER_TYPED_TEST_SUITE_P(TableKindContract, AnEmptyTableAnswersEndOfTableToEveryMove,
                             RowsWalkForwardAndBackwardInOppositeOrders, AtBeginningAndEndTheOtherMovesDoNotRead,
+                            TheRecordManagerReadsOnlyWhenItReachesARow,
                             AVanishedRowIsNoRowButItsNeighboursAreReached,
                             DeletingMovesToTheNextRowElseThePriorElseBeginning,
                             CountsAndChangeCountFollowEveryChange,

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/fake_table_kind.h"
 #include "support/engine_error_util.h"
 
@@ -22,13 +21,7 @@ class TableOperationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cursor = kind.NewCursor("T");
-    TVSXFieldDefs fields;
-    TVSXFieldDef& id = fields.AddCreated();
-    id.SetName("ID");
-    id.SetDataType(atInteger, 0);
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor->CreateTable(fields, indexes, constraints);
+    fakes::CreateIdTable(*cursor);
     table = kind.Database().FindTableData(*cursor);
     pages().Seed(100, 1);
   }
