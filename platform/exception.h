@@ -6,6 +6,8 @@
 // error in the Windows numbering the engine tests (33 lock violation, 32 sharing
 // violation, 6 invalid handle...); EConvertError is a failed text or value
 // conversion, including a Format pattern whose arguments do not fit.
+// EAbort is the silent exception (Abort): it ends an operation without an
+// error message; handlers that report errors let it pass unreported.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,13 @@ class EConvertError : public Exception {
  public:
   using Exception::Exception;
 };
+
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+
+[[noreturn]] inline void Abort() { throw EAbort(); }
 
 class EOSError : public Exception {
  public:
