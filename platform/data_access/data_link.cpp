@@ -101,6 +101,16 @@ void TDataLink::DataEvent(TDataEvent event, std::intptr_t info) {
     UpdateState();
     return;
   }
+  if (event == deDisabledStateChange) {
+    // Controls are disabled: the link only hears whether the dataset is open.
+    if (info != 0) {
+      UpdateState();
+    } else {
+      SetActive(false);
+      SetEditing(false);
+    }
+    return;
+  }
   if (!m_active) return;
   switch (event) {
     case deFieldChange:

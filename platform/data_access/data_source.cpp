@@ -79,15 +79,6 @@ void TDataSource::DataEvent(TDataEvent event, std::intptr_t info) {
     UpdateState();
     return;
   }
-  if (event == deDisabledStateChange) {
-    // Controls are disabled: links only hear whether the dataset is open.
-    if (info != 0) {
-      UpdateState();
-    } else {
-      SetState(dsInactive);
-    }
-    return;
-  }
   if (m_state == dsInactive) return;
   for (TDataLink* link : std::vector<TDataLink*>(m_dataLinks)) link->DataEvent(event, info);
   switch (event) {

@@ -7,6 +7,8 @@
 //  * State follows the dataset's while Enabled (dsInactive without a dataset
 //    or when disabled); every change of state tells the links (deUpdateState)
 //    and fires OnStateChange, and becoming active fires OnDataChange too.
+//    While the dataset's controls are disabled the state stays as it was;
+//    the links still hear whether the dataset opens or closes.
 //  * While the source is active, data events reach every link; record and
 //    scroll events fire OnDataChange (with the field for a field change),
 //    deUpdateRecord fires OnUpdateData.
