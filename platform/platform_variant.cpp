@@ -216,12 +216,16 @@ std::u16string VarToWideStr(const TPlatformVariant& v) {
   return Cp1252ToUtf16(VarToStr(v));
 }
 
-std::int64_t VarAsInt64(const TPlatformVariant& v) {
+namespace {
+
+// The value as a 64-bit integer; failures name `to` as the type asked for.
+std::int64_t IntegerOf(const TPlatformVariant& v, std::uint16_t to) {
   if (v.VType == varBoolean) return v.Boolean ? -1 : 0;  // the class library's True is -1
   if (VarIsOrdinal(v)) return v.Integer;
   if (VarIsFloat(v)) {
+    // Rounded as the class library rounds (halves to even).
     const double rounded = std::nearbyint(v.Real);
-    if (!(rounded >= -9.2233720368547758e18 && rounded < 9.2233720368547758e18)) CastError(v.VType, varInt64);
+    if (!(rounded >= -9.2233720368547758e18 && rounded < 9.2233720368547758e18)) CastError(v.VType, to);
     return static_cast<std::int64_t>(rounded);
   }
   std::string text;
@@ -230,13 +234,16 @@ std::int64_t VarAsInt64(const TPlatformVariant& v) {
     if (TryStrToInt64(text, value)) return value;
     if (IsTrueText(text)) return -1;
     if (IsFalseText(text)) return 0;
-    CastError(v.VType, varInt64);
   }
-  CastError(v.VType, varInt64);
+  CastError(v.VType, to);
 }
 
+}  // namespace
+
+std::int64_t VarAsInt64(const TPlatformVariant& v) { return IntegerOf(v, varInt64); }
+
 std::int32_t VarAsInteger(const TPlatformVariant& v) {
-  const std::int64_t value = VarAsInt64(v);
+  const std::int64_t value = IntegerOf(v, varInteger);
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
     CastError(v.VType, varInteger);
   return static_cast<std::int32_t>(value);

@@ -122,13 +122,6 @@ void TDataSet::Loaded() {
   }
 }
 
-void TDataSet::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation != opRemove) return;
-  for (TField* field : m_fields)
-    if (field->LookupDataSet() == component) field->SetLookupDataSet(nullptr);
-}
-
 void TDataSet::SetState(TDataSetState state) {
   if (state == m_state) return;
   m_state = state;

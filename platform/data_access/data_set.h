@@ -58,6 +58,9 @@
 // prefixed by the dataset's Name when it has one.
 // Ownership: a dataset owns its FieldDefs, its default fields, and the fields
 // created for it; it frees every field of its list when it is destroyed.
+// A derived dataset closes itself in its own destructor (Destroying();
+// Close();), while its record slots still exist; a field destroyed while its
+// dataset is open closes the dataset first.
 // Threads: one thread at a time.
 #pragma once
 
@@ -316,7 +319,6 @@ class TDataSet : public TComponent {
   virtual void DoOnNewRecord() { Fire(OnNewRecord); }
 
   void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
 
   // --- Helpers for derived datasets
   TRecordBuffer ActiveBuffer() const;

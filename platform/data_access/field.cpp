@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/application_exception.h"
 #include "platform/code_page.h"
 #include "platform/data_access/data_set.h"
 #include "platform/data_access/database_error.h"
@@ -14,7 +15,17 @@ namespace platform {
 TField::TField(TComponent* owner) : TComponent(owner) {}
 
 TField::~TField() {
-  if (m_dataSet != nullptr) m_dataSet->RemoveField(this);
+  if (m_dataSet != nullptr) {
+    // The open dataset's buffers and bindings count on this field: close it first.
+    if (m_dataSet->Active()) {
+      try {
+        m_dataSet->Close();
+      } catch (...) {
+        ApplicationHandleException(std::current_exception());
+      }
+    }
+    m_dataSet->RemoveField(this);
+  }
   if (m_lookupDataSet != nullptr) RemoveFreeNotification(m_lookupDataSet);
 }
 
