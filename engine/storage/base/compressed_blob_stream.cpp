@@ -254,10 +254,10 @@ void TVSXCompressedBLOBStream::DropHeld() noexcept {
 }
 
 void TVSXCompressedBLOBStream::CheckHeldBlock() const {
-  assert(m_heldSize >= 0 && m_heldSize < m_descriptor.blockSize);        // 1
-  assert((m_heldSize == 0) == (!m_heldIsStored && !m_heldChanged));      // 1
-  assert(HeldStart() >= 0);                                               // 2
-  assert(!m_heldIsStored || m_blocks.Count() > 0);                       // 3
+  assert(m_heldSize >= 0 && m_heldSize < m_descriptor.blockSize);    // 1
+  assert((m_heldSize == 0) == (!m_heldIsStored && !m_heldChanged));  // 1
+  assert(HeldStart() >= 0);                                          // 2
+  assert(!m_heldIsStored || m_blocks.Count() > 0);                   // 3
 }
 
 void TVSXCompressedBLOBStream::Flush() {
@@ -385,11 +385,11 @@ void TVSXCompressedBLOBStream::Truncate(std::int64_t newSize) {
   // Block keep and everything behind it leave the stored bytes now: drop them
   // from the value first, so a failure below leaves a consistent (shorter)
   // value.
+  const std::int64_t position = m_blocks.Position(keep);
   DropHeld();
   m_blocks.SetSize(keep);
   m_size = keep * blockSize;
   StoredChanged();
-  const std::int64_t position = m_blocks.EndOfChain(m_descriptor.startPosition);
   m_underlying.SetSize(position);
   if (m_underlying.Size() != position) {
     throw EVSXException::CreateFmt(10093, kInvalidSize, {m_underlying.Size(), position});

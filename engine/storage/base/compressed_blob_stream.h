@@ -18,7 +18,8 @@
 //  soon as they are complete, straight from the caller's bytes when a piece
 //  covers a whole block. Every block is compressed from the same bytes as in
 //  a one-piece write, so once flushed the stored chain is the same whatever
-//  the pieces were.
+//  the pieces were. The stream keeps at most one block in memory for this,
+//  grown as the held bytes need, up to BlockSize.
 //  States of the held block (always the last block of the value):
 //   none     Size is the stored blocks' total (every stored block but the
 //            last is full).
@@ -81,7 +82,8 @@
 //  or bytes), 10088 (uncompressed size), 10089 (CRC-32); storing a block
 //  10085 (compression refused, e.g. BZIP or PPM at level 0: raised by the
 //  Write that fills a block or by Flush), 10091-10102 (positions and short
-//  writes of the underlying stream); reading 10086, 10090.
+//  writes of the underlying stream); reading 10086, 10090. The first Write
+//  onto a stored partial block reads it, so a damaged one fails that Write.
 // Threads: none taken; see TVSXStream.
 #pragma once
 

@@ -47,7 +47,8 @@ vsx::TVSXBLOBDescriptor NewDescriptor(std::uint8_t algorithm) {
 
 void WriteValue(vsx::TVSXCompressedBLOBStream& stream, std::int32_t size, std::int32_t piece) {
   const auto& value = Value();
-  for (std::int32_t at = 0; at < size; at += piece) stream.Write(value.data() + at, std::min(piece, size - at));
+  for (std::int32_t at = 0; at < size; at += piece)
+    stream.Write(value.data() + at, std::min(piece, size - at));
   stream.Flush();
 }
 

@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
+#include "cipher_test_util.h"
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/crc32.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/base/memory_stream.h"
-#include "cipher_test_util.h"
 #include "support/engine_error_util.h"
 
 namespace vsx {
@@ -70,7 +70,9 @@ std::unique_ptr<TVSXCompressedBLOBStream> Reopen(TVSXMemoryStream& stored, TVSXC
 std::string Bytes(TVSXMemoryStream& stored, std::int64_t size) {
   return std::string(reinterpret_cast<const char*>(stored.Memory()), static_cast<std::size_t>(size));
 }
-std::string Bytes(TVSXMemoryStream& stored) { return Bytes(stored, stored.GetSize()); }
+std::string Bytes(TVSXMemoryStream& stored) {
+  return Bytes(stored, stored.GetSize());
+}
 
 // The stored bytes of a value written in one piece and flushed.
 std::string OnePieceBytes(const TVSXBLOBDescriptor& d, const std::string& value) {
@@ -553,8 +555,7 @@ TEST(CompressedBLOBStreamTest, HeldBlockBeforeFlush) {
     Append(stream, value.substr(kBlock + 7));
     stream.Flush();
     EXPECT_EQ(stream.Descriptor().uncompressedSize, static_cast<std::int64_t>(value.size()));
-    EXPECT_EQ(Bytes(stored, stream.Blocks().EndOfChain(0)),
-              OnePieceBytes(Descriptor(algorithm), value));
+    EXPECT_EQ(Bytes(stored, stream.Blocks().EndOfChain(0)), OnePieceBytes(Descriptor(algorithm), value));
     auto again = Reopen(stored, stream);
     EXPECT_EQ(ReadAll(*again), value) << int(algorithm);
   }
@@ -694,7 +695,8 @@ TEST_P(CompressedBLOBStreamModelTest, MatchesStringModel) {
         const auto storedValue = ReadAll(*Reopen(copy, stream->Descriptor()));
         ASSERT_EQ(static_cast<std::int64_t>(storedValue.size()), stream->Descriptor().uncompressedSize);
         // Every stored block but the last is full and current.
-        const std::size_t full = static_cast<std::size_t>(std::max<std::int64_t>(stream->Descriptor().blockCount - 1, 0)) * 64;
+        const std::size_t full =
+            static_cast<std::size_t>(std::max<std::int64_t>(stream->Descriptor().blockCount - 1, 0)) * 64;
         ASSERT_EQ(storedValue.substr(0, full), model.substr(0, full)) << "step " << step;
         break;
       }
