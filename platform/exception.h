@@ -5,9 +5,9 @@
 // engine/storage/base/engine_error.h). EOSError carries an operating-system
 // error in the Windows numbering the engine tests (33 lock violation, 32 sharing
 // violation, 6 invalid handle...); EConvertError is a failed text or value
-// conversion, including a Format pattern whose arguments do not fit.
-// EAbort is the silent exception (Abort): it ends an operation without an
-// error message; handlers that report errors let it pass unreported.
+// conversion, including a Format pattern whose arguments do not fit. EAbort
+// is the silent abort: it ends a command (a cancelled question, an empty
+// report) and whoever catches it at the top shows nothing; Abort raises it.
 #pragma once
 
 #include <cstdint>

@@ -1,47 +1,69 @@
 // platform/integer_text.cpp
 #include "platform/integer_text.h"
 
-#include <charconv>
+#include <string>
 
 #include "platform/exception.h"
-#include "platform/format.h"
 
 namespace platform {
+namespace {
 
-bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+// The text's value as a bit pattern of the given width (see the header).
+template <unsigned Bits>
+bool TryTextToPattern(std::string_view text, std::uint64_t& pattern) noexcept {
+  static_assert(Bits >= 8 && Bits <= 64);
+  constexpr std::uint64_t kAllBits = Bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Bits) - 1;
+  // The magnitude of the lowest signed value: the largest a decimal text may spell.
+  constexpr std::uint64_t kLowestMagnitude = std::uint64_t{1} << (Bits - 1);
+  std::size_t i = 0;
   bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (!text.empty() && text.front() == '$') {
-    base = 16;
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  const bool hex = i < text.size() && text[i] == '$';
+  if (hex) ++i;
+  if (i == text.size()) return false;
+  const std::uint64_t limit = hex ? kAllBits : kLowestMagnitude;
+  const unsigned base = hex ? 16 : 10;
   std::uint64_t magnitude = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  if (base == 16 && !negative) {
-    value = static_cast<std::int64_t>(magnitude);  // "$FFFFFFFFFFFFFFFF" is -1, as in the class library
-    return true;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (hex && c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    if (magnitude > (limit - digit) / base) return false;
+    magnitude = magnitude * base + digit;
   }
-  if (negative) {
-    if (magnitude > std::uint64_t{1} << 63) return false;
-    value = static_cast<std::int64_t>(0 - magnitude);
-    return true;
-  }
-  if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  value = static_cast<std::int64_t>(magnitude);
+  if (!hex && !negative && magnitude == kLowestMagnitude) return false;
+  pattern = (negative ? 0 - magnitude : magnitude) & kAllBits;
   return true;
 }
 
-std::int64_t StrToInt64(std::string_view text) {
-  std::int64_t value = 0;
-  if (!TryStrToInt64(text, value)) throw EConvertError(Format("'%s' is not a valid integer value", {text}));
+}  // namespace
+
+bool TryStrToInt(std::string_view text, int& value) noexcept {
+  std::uint64_t pattern = 0;
+  if (!TryTextToPattern<32>(text, pattern)) return false;
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(pattern));
+  return true;
+}
+
+bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept {
+  std::uint64_t pattern = 0;
+  if (!TryTextToPattern<64>(text, pattern)) return false;
+  value = static_cast<std::int64_t>(pattern);
+  return true;
+}
+
+int StrToInt(std::string_view text) {
+  int value;
+  if (!TryStrToInt(text, value))
+    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
   return value;
 }
 

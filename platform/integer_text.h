@@ -1,8 +1,18 @@
 // platform/integer_text.h
-// 64-bit integers from text: the class library's StrToInt64. Accepts blanks
-// around, an optional sign and decimal digits, or "$" and hexadecimal digits
-// (as StrToInt in date_time.h does for 32 bits); nothing else.
-// Errors: StrToInt64 raises EConvertError "'%s' is not a valid integer value".
+// Integer texts as the class library reads them (StrToInt and its 64-bit
+// form), for every layer: SQL value conversion, settings files.
+//
+// Syntax: an optional sign, then decimal digits or "$" and hexadecimal digits
+// (either case); nothing else, no blanks, at least one digit.
+// Values:
+//  * Decimal texts must lie in the signed range of the width
+//    ("-2147483648" reads, "2147483648" does not).
+//  * A hexadecimal text is a bit pattern of the width: "$FFFFFFFF" is -1 as
+//    a 32-bit value, "$FFFFFFFFFFFFFFFF" -1 as a 64-bit one; more digits than
+//    the width holds are refused.
+//  * A minus sign negates the pattern in two's complement ("-$1" is -1).
+// Errors: StrToInt raises EConvertError "'%s' is not a valid integer value";
+// the Try forms return false and leave value unchanged.
 // Threads: pure functions.
 #pragma once
 
@@ -11,7 +21,8 @@
 
 namespace platform {
 
+bool TryStrToInt(std::string_view text, int& value) noexcept;
 bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept;
-std::int64_t StrToInt64(std::string_view text);
+int StrToInt(std::string_view text);
 
 }  // namespace platform

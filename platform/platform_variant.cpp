@@ -231,7 +231,7 @@ std::int64_t IntegerOf(const TPlatformVariant& v, std::uint16_t to) {
   std::string text;
   if (TextOf(v, text)) {
     std::int64_t value = 0;
-    if (TryStrToInt64(text, value)) return value;
+    if (TryStrToInt64(Trimmed(text), value)) return value;
     if (IsTrueText(text)) return -1;
     if (IsFalseText(text)) return 0;
   }

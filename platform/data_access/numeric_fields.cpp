@@ -13,6 +13,13 @@
 namespace platform {
 namespace {
 
+// Blanks around a number are allowed in what users type.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 // Rounds halves away from zero; false when the result is no 64-bit integer.
 bool RoundToInt64(double value, std::int64_t& result) {
   const double rounded = std::round(value);
@@ -75,7 +82,7 @@ void TIntegerField::SetAsString(const std::string& value) {
     return;
   }
   std::int64_t number = 0;
-  if (!TryStrToInt64(value, number)) DatabaseErrorFmt(db_text::kInvalidIntegerValue, {value, DisplayName()});
+  if (!TryStrToInt64(Trimmed(value), number)) DatabaseErrorFmt(db_text::kInvalidIntegerValue, {value, DisplayName()});
   CheckRange(number);
   SetAsInteger(static_cast<std::int32_t>(number));
 }
@@ -160,7 +167,7 @@ void TLargeintField::SetAsString(const std::string& value) {
     return;
   }
   std::int64_t number = 0;
-  if (!TryStrToInt64(value, number)) DatabaseErrorFmt(db_text::kInvalidIntegerValue, {value, DisplayName()});
+  if (!TryStrToInt64(Trimmed(value), number)) DatabaseErrorFmt(db_text::kInvalidIntegerValue, {value, DisplayName()});
   SetAsLargeint(number);
 }
 

@@ -16,7 +16,12 @@ constexpr int kMaxStringSize = 8192;
 constexpr int kGuidSize = 38;
 
 // Conversions shared by both text fields: they read and write the 8-bit text.
-std::int64_t TextToInt64(const std::string& text) { return text.empty() ? 0 : StrToInt64(text); }
+std::int64_t TextToInt64(const std::string& text) {
+  if (text.empty()) return 0;
+  std::int64_t value = 0;
+  if (!TryStrToInt64(text, value)) throw EConvertError("'" + text + "' is not a valid integer value");
+  return value;
+}
 
 std::int32_t TextToInt32(const std::string& text) { return text.empty() ? 0 : StrToInt(text); }
 

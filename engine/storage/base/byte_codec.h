@@ -7,6 +7,8 @@
 //  * Store/Load work on raw bytes the caller has already bounded.
 //  * Put appends to a byte vector; Get reads from a span and returns nullopt
 //    when the span is too short, so decoders report instead of reading past.
+//  * StoreAt/LoadAt work on a fixed-size form (a span of its size) at a
+//    constant offset: a field that would lie past its end does not compile.
 // Booleans are stored as one byte, 0 or 255.
 #pragma once
 
@@ -73,6 +75,18 @@ template <class T>
 inline std::optional<T> GetLE(std::span<const std::byte> in, std::size_t offset = 0) noexcept {
   if (offset > in.size() || in.size() - offset < sizeof(T)) return std::nullopt;
   return LoadLE<T>(in.data() + offset);
+}
+
+template <class T, std::size_t Offset, std::size_t Size>
+inline T LoadAt(std::span<const std::byte, Size> form) noexcept {
+  static_assert(Size != std::dynamic_extent && Offset + sizeof(T) <= Size, "field outside the form");
+  return LoadLE<T>(form.data() + Offset);
+}
+
+template <std::size_t Offset, class T, std::size_t Size>
+inline void StoreAt(std::span<std::byte, Size> form, T value) noexcept {
+  static_assert(Size != std::dynamic_extent && Offset + sizeof(T) <= Size, "field outside the form");
+  StoreLE(form.data() + Offset, value);
 }
 
 inline void PutU16LE(std::vector<std::byte>& out, std::uint16_t v) { PutLE(out, v); }

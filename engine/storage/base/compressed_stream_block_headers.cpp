@@ -6,19 +6,20 @@
 
 namespace vsx {
 
-void TVSXCompressedStreamBlockHeader::Encode(std::byte* at) const noexcept {
-  codec::StoreI32LE(at, compressedSize);
-  codec::StoreI32LE(at + 4, uncompressedSize);
-  codec::StoreU32LE(at + 8, crc32);
-  codec::StoreI64LE(at + 12, nextBlockDistance);
+void TVSXCompressedStreamBlockHeader::Encode(std::span<std::byte, kSize> form) const noexcept {
+  codec::StoreAt<0>(form, compressedSize);
+  codec::StoreAt<4>(form, uncompressedSize);
+  codec::StoreAt<8>(form, crc32);
+  codec::StoreAt<12>(form, nextBlockDistance);
 }
 
-TVSXCompressedStreamBlockHeader TVSXCompressedStreamBlockHeader::Decode(const std::byte* at) noexcept {
+TVSXCompressedStreamBlockHeader TVSXCompressedStreamBlockHeader::Decode(
+    std::span<const std::byte, kSize> form) noexcept {
   TVSXCompressedStreamBlockHeader header;
-  header.compressedSize = codec::LoadI32LE(at);
-  header.uncompressedSize = codec::LoadI32LE(at + 4);
-  header.crc32 = codec::LoadU32LE(at + 8);
-  header.nextBlockDistance = codec::LoadI64LE(at + 12);
+  header.compressedSize = codec::LoadAt<std::int32_t, 0>(form);
+  header.uncompressedSize = codec::LoadAt<std::int32_t, 4>(form);
+  header.crc32 = codec::LoadAt<std::uint32_t, 8>(form);
+  header.nextBlockDistance = codec::LoadAt<std::int64_t, 12>(form);
   return header;
 }
 
@@ -59,6 +60,12 @@ std::int64_t TVSXCompressedStreamBlockHeadersArray::FindBlockAtPosition(
   const auto begin = m_positions.begin();
   const auto end = begin + m_count;
   return (std::upper_bound(begin, end, position) - begin) - 1;
+}
+
+std::int64_t TVSXCompressedStreamBlockHeadersArray::EndOfChain(std::int64_t startPosition) const noexcept {
+  if (m_count == 0) return startPosition;
+  const auto last = static_cast<std::size_t>(m_count - 1);
+  return m_positions[last] + m_headers[last].nextBlockDistance;
 }
 
 }  // namespace vsx

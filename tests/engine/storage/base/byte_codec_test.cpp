@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+
 namespace vsx::codec {
 namespace {
 
@@ -34,6 +37,19 @@ TEST(ByteCodecTest, DoublesAndBooleans) {
   StoreBool(buffer + 8, true);
   EXPECT_EQ(buffer[8], std::byte{0xFF});
   EXPECT_TRUE(LoadBool(buffer + 8));
+}
+
+TEST(ByteCodecTest, FixedFormsAtConstantOffsets) {
+  std::array<std::byte, 6> form{};
+  StoreAt<0>(std::span<std::byte, 6>(form), std::uint16_t{0xABCD});
+  StoreAt<2>(std::span<std::byte, 6>(form), std::int32_t{-2});
+  const std::array<std::byte, 6> expected = {std::byte{0xCD}, std::byte{0xAB}, std::byte{0xFE},
+                                             std::byte{0xFF}, std::byte{0xFF}, std::byte{0xFF}};
+  EXPECT_EQ(form, expected);
+  const std::span<const std::byte, 6> in(form);
+  EXPECT_EQ((LoadAt<std::uint16_t, 0>(in)), 0xABCD);
+  EXPECT_EQ((LoadAt<std::int32_t, 2>(in)), -2);
+  // LoadAt<std::int32_t, 3>(in) would not compile: the field ends past the form.
 }
 
 }  // namespace
