@@ -50,84 +50,75 @@ bool TextOf(const TPlatformVariant& v, std::string& text) {
   }
 }
 
-}  // namespace
-
-TPlatformVariant VarNull() {
+TPlatformVariant OfType(std::uint16_t type) {
   TPlatformVariant v;
-  v.VType = varNull;
+  v.VType = type;
   return v;
 }
 
+}  // namespace
+
+TPlatformVariant VarNull() { return OfType(varNull); }
+
 TPlatformVariant VarFromInteger(std::int32_t value) {
-  TPlatformVariant v;
-  v.VType = varInteger;
+  TPlatformVariant v = OfType(varInteger);
   v.Integer = value;
   return v;
 }
 
 TPlatformVariant VarFromInt64(std::int64_t value) {
-  TPlatformVariant v;
-  v.VType = varInt64;
+  TPlatformVariant v = OfType(varInt64);
   v.Integer = value;
   return v;
 }
 
 TPlatformVariant VarFromDouble(double value) {
-  TPlatformVariant v;
-  v.VType = varDouble;
+  TPlatformVariant v = OfType(varDouble);
   v.Real = value;
   return v;
 }
 
 TPlatformVariant VarFromCurrency(double value) {
-  TPlatformVariant v;
-  v.VType = varCurrency;
+  TPlatformVariant v = OfType(varCurrency);
   v.Real = value;
   return v;
 }
 
 TPlatformVariant VarFromDateTime(TDateTime value) {
-  TPlatformVariant v;
-  v.VType = varDate;
+  TPlatformVariant v = OfType(varDate);
   v.Real = value;
   return v;
 }
 
 TPlatformVariant VarFromBoolean(bool value) {
-  TPlatformVariant v;
-  v.VType = varBoolean;
+  TPlatformVariant v = OfType(varBoolean);
   v.Boolean = value;
   return v;
 }
 
 TPlatformVariant VarFromString(std::string value) {
-  TPlatformVariant v;
-  v.VType = varString;
+  TPlatformVariant v = OfType(varString);
   v.Ansi = std::move(value);
   return v;
 }
 
 TPlatformVariant VarFromWideString(std::u16string value) {
-  TPlatformVariant v;
-  v.VType = varOleStr;
+  TPlatformVariant v = OfType(varOleStr);
   v.Wide = std::move(value);
   return v;
 }
 
 TPlatformVariant VarArrayOf(std::vector<TPlatformVariant> elements) {
-  TPlatformVariant v;
-  v.VType = varArray | varVariant;
+  TPlatformVariant v = OfType(varArray | varVariant);
   v.Elements = std::move(elements);
   return v;
 }
 
 TPlatformVariant VarFromBytes(std::span<const std::byte> bytes) {
-  TPlatformVariant v;
-  v.VType = varArray | varByte;
+  TPlatformVariant v = OfType(varArray | varByte);
   v.Elements.reserve(bytes.size());
   for (std::byte b : bytes) {
-    TPlatformVariant element;
-    element.VType = varByte;
+    TPlatformVariant element = OfType(varByte);
     element.Integer = std::to_integer<int>(b);
     v.Elements.push_back(std::move(element));
   }

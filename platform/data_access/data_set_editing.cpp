@@ -76,6 +76,12 @@ void TDataSet::BeginInsertAppend() {
 }
 
 void TDataSet::EndInsertAppend() {
+  try {
+    InternalInsert();
+  } catch (...) {
+    Resync(0);
+    throw;
+  }
   SetState(dsInsert);
   try {
     DoOnNewRecord();
@@ -110,12 +116,6 @@ void TDataSet::Insert() {
     SetBookmarkData(buffer, current.Data());
   }
   if (m_activeRecordCount < m_bufferCount) ++m_activeRecordCount;
-  try {
-    InternalInsert();
-  } catch (...) {
-    Resync(0);
-    throw;
-  }
   EndInsertAppend();
 }
 
@@ -128,12 +128,6 @@ void TDataSet::Append() {
   m_activeRecordCount = 1;
   m_bof = false;
   GetPriorRecords();
-  try {
-    InternalInsert();
-  } catch (...) {
-    Resync(0);
-    throw;
-  }
   EndInsertAppend();
 }
 

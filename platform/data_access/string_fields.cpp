@@ -90,14 +90,7 @@ TPlatformVariant TStringField::GetAsVariant() const {
 
 void TStringField::SetVarValue(const TPlatformVariant& value) { SetAsString(VarToStr(value)); }
 
-TWideStringField::TWideStringField(TComponent* owner) : TField(owner) {
-  SetDataType(ftWideString);
-  SetSize(20);
-}
-
-void TWideStringField::CheckTypeSize(int size) const {
-  if (size < 0 || size > kMaxStringSize) DatabaseError(db_text::kInvalidFieldSize);
-}
+TWideStringField::TWideStringField(TComponent* owner) : TStringField(owner) { SetDataType(ftWideString); }
 
 bool TWideStringField::GetValue(std::u16string& value) const {
   std::vector<char16_t> buffer(static_cast<std::size_t>(Size()) + 2, u'\0');
@@ -105,6 +98,13 @@ bool TWideStringField::GetValue(std::u16string& value) const {
   std::size_t length = 0;
   while (length < static_cast<std::size_t>(Size()) && buffer[length] != u'\0') ++length;
   value.assign(buffer.data(), length);
+  return true;
+}
+
+bool TWideStringField::GetValue(std::string& value) const {
+  std::u16string wide;
+  if (!GetValue(wide)) return false;
+  value = Utf16ToCp1252(wide);
   return true;
 }
 
@@ -122,14 +122,6 @@ void TWideStringField::SetAsWideString(const std::u16string& value) {
 
 std::string TWideStringField::GetAsString() const { return Utf16ToCp1252(GetAsWideString()); }
 void TWideStringField::SetAsString(const std::string& value) { SetAsWideString(Cp1252ToUtf16(value)); }
-std::int32_t TWideStringField::GetAsInteger() const { return TextToInt32(GetAsString()); }
-void TWideStringField::SetAsInteger(std::int32_t value) { SetAsString(std::to_string(value)); }
-double TWideStringField::GetAsFloat() const { return TextToFloat(GetAsString()); }
-void TWideStringField::SetAsFloat(double value) { SetAsString(FloatToStr(value)); }
-bool TWideStringField::GetAsBoolean() const { return TextToBoolean(GetAsString()); }
-void TWideStringField::SetAsBoolean(bool value) { SetAsString(value ? "T" : "F"); }
-TDateTime TWideStringField::GetAsDateTime() const { return TextToDateTime(GetAsString()); }
-void TWideStringField::SetAsDateTime(TDateTime value) { SetAsString(DateTimeToStr(value)); }
 
 TPlatformVariant TWideStringField::GetAsVariant() const {
   std::u16string value;

@@ -1,7 +1,8 @@
 // platform/data_access/string_fields.h
 // Text fields: TStringField (ftString, ftFixedChar; 8-bit Windows-1252 text),
 // TWideStringField (ftWideString; UTF-16) and TGuidField (ftGuid, a GUID's
-// 38-character text).
+// 38-character text); both others derive from TStringField, as in the class
+// library.
 //
 // Contract (beyond TField's)
 //  * Size is the most characters the field holds (default 20; 0-8192);
@@ -29,7 +30,7 @@ class TStringField : public TField {
   bool FixedChar() const noexcept { return DataType() == ftFixedChar; }
   void SetFixedChar(bool value);
   // The value, or false for NULL.
-  bool GetValue(std::string& value) const;
+  virtual bool GetValue(std::string& value) const;
 
   std::string GetAsString() const override;
   void SetAsString(const std::string& value) override;
@@ -51,30 +52,23 @@ class TStringField : public TField {
   int DefaultWidth() const override { return Size(); }
 };
 
-class TWideStringField : public TField {
+// Shares the text conversions of TStringField, over UTF-16 text.
+class TWideStringField : public TStringField {
  public:
   explicit TWideStringField(TComponent* owner);
   std::string ClassName() const override { return "TWideStringField"; }
 
   bool GetValue(std::u16string& value) const;
+  // The text in Windows-1252 ('?' for characters it cannot hold).
+  bool GetValue(std::string& value) const override;
   std::u16string GetAsWideString() const override;
   void SetAsWideString(const std::u16string& value) override;
   std::string GetAsString() const override;
   void SetAsString(const std::string& value) override;
-  std::int32_t GetAsInteger() const override;
-  void SetAsInteger(std::int32_t value) override;
-  double GetAsFloat() const override;
-  void SetAsFloat(double value) override;
-  bool GetAsBoolean() const override;
-  void SetAsBoolean(bool value) override;
-  TDateTime GetAsDateTime() const override;
-  void SetAsDateTime(TDateTime value) override;
   TPlatformVariant GetAsVariant() const override;
 
  protected:
   void SetVarValue(const TPlatformVariant& value) override;
-  void CheckTypeSize(int size) const override;
-  int DefaultWidth() const override { return Size(); }
 };
 
 class TGuidField : public TStringField {
