@@ -41,6 +41,7 @@ class TBlobField : public TField {
   // Set when the value was written through a stream since the record was read.
   bool Modified = false;
   std::int64_t BlobSize() const;
+  void FreeBuffers() override { Modified = false; }
 
   bool IsNull() const override;
   void Clear() override;

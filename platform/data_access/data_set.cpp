@@ -13,6 +13,7 @@
 #include "platform/data_access/database_error.h"
 #include "platform/data_access/date_time_fields.h"
 #include "platform/data_access/field.h"
+#include "platform/data_access/index_defs.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -91,8 +92,13 @@ void TDataSet::OpenCursorComplete() {
   }
 }
 
+void TDataSet::FreeFieldBuffers() {
+  for (TField* field : m_fields) field->FreeBuffers();
+}
+
 void TDataSet::CloseCursor() {
   m_internalOpenComplete = false;
+  FreeFieldBuffers();
   ClearBuffers();
   SetBufferListSize(0);
   InternalClose();
@@ -400,6 +406,12 @@ void TDataSet::EnableControls() {
   if (m_disableState != m_state) DataEvent(deUpdateState, 0);
   if (m_disableState != dsInactive && m_state != dsInactive) DataEvent(m_enableEvent, 0);
 }
+
+int TDataSet::PSExecuteStatement(const std::string& sql, TParams* params) {
+  DatabaseError("Provider support is not available for this dataset", this);
+}
+
+void TDataSet::PSExecute() { DatabaseError("Provider support is not available for this dataset", this); }
 
 void TDataSet::InternalHandleException() { ApplicationHandleException(std::current_exception()); }
 

@@ -67,12 +67,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/data_access/data_set_types.h"
 #include "platform/data_access/field_defs.h"
 #include "platform/data_access/fields.h"
+#include "platform/data_access/index_defs.h"
 #include "platform/platform_variant.h"
 #include "platform/stream.h"
 
@@ -80,6 +82,7 @@ namespace platform {
 
 class TDataSource;
 class TDataLink;
+class TParams;
 class TStrings;
 
 class TDataSet : public TComponent {
@@ -224,6 +227,28 @@ class TDataSet : public TComponent {
   TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
   TUpdateRecordEvent OnUpdateRecord;
 
+  // --- Provider support (the class library's IProviderSupport). Nothing in
+  // the system drives datasets through providers; the slots exist so that
+  // datasets can keep their contract. The defaults do nothing, answer
+  // "no", or (PSExecuteStatement, PSExecute) raise EDatabaseError.
+  virtual int PSExecuteStatement(const std::string& sql, TParams* params);
+  virtual void PSExecute();
+  virtual std::string PSGetQuoteChar() { return "\""; }
+  virtual void PSStartTransaction() {}
+  virtual void PSEndTransaction(bool commit) {}
+  virtual bool PSInTransaction() { return false; }
+  virtual bool PSIsSQLBased() { return false; }
+  virtual bool PSIsSQLSupported() { return false; }
+  virtual void PSReset() {}
+  virtual bool PSUpdateRecord(TUpdateKind kind, TDataSet* delta) { return false; }
+  virtual std::string PSGetKeyFields() { return ""; }
+  virtual std::string PSGetTableName() { return ""; }
+  virtual void PSSetCommandText(const std::string& text) {}
+  virtual TParams* PSGetParams() { return nullptr; }
+  virtual void PSSetParams(TParams* params) {}
+  // A new index definition the caller owns, or nullptr.
+  virtual std::unique_ptr<TIndexDef> PSGetDefaultOrder() { return nullptr; }
+
   // Property setters that derived datasets refine.
   virtual void SetFiltered(bool value);
   virtual void SetFilterText(const std::string& text);
@@ -324,8 +349,10 @@ class TDataSet : public TComponent {
   TRecordBuffer ActiveBuffer() const;
   TRecordBuffer TempBuffer() const;
   TRecordBuffer CalcBuffer() const noexcept { return m_calcBuffer; }
-  // The record a filter or Locate is looking at (dsFilter).
+  // The record a filter or Locate is looking at (dsFilter); the setter
+  // answers the one it replaces, to be put back.
   TRecordBuffer FilterBuffer() const noexcept { return m_filterBuffer; }
+  TRecordBuffer SetFilterBuffer(TRecordBuffer buffer) noexcept { return std::exchange(m_filterBuffer, buffer); }
   TRecordBuffer Buffer(int index) const;
   int ActiveRecord() const noexcept { return m_activeRecord; }
   int CurrentRecord() const noexcept { return m_currentRecord; }
@@ -341,6 +368,7 @@ class TDataSet : public TComponent {
   void UpdateCursorPos();
   void CursorPosChanged() { m_currentRecord = -1; }
   void ClearBuffers();
+  void FreeFieldBuffers();
   void CheckCanModify();
   // Creates a field for every FieldDef (the default fields).
   virtual void CreateFields();

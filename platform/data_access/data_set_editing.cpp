@@ -87,6 +87,7 @@ void TDataSet::EndInsertAppend() {
     DoOnNewRecord();
   } catch (...) {
     UpdateCursorPos();
+    FreeFieldBuffers();
     SetState(dsBrowse);
     Resync(0);
     throw;
@@ -146,6 +147,7 @@ void TDataSet::Post() {
   DataEvent(deCheckBrowseMode, 0);
   DoBeforePost();
   CheckOperation(&TDataSet::InternalPost, OnPostError);
+  FreeFieldBuffers();
   SetState(dsBrowse);
   Resync(0);
   DoAfterPost();
@@ -159,6 +161,7 @@ void TDataSet::Cancel() {
   if (scrolls) DoBeforeScroll();
   UpdateCursorPos();
   InternalCancel();
+  FreeFieldBuffers();
   SetState(dsBrowse);
   Resync(0);
   DoAfterCancel();
@@ -176,6 +179,7 @@ void TDataSet::Delete() {
   DoBeforeDelete();
   DoBeforeScroll();
   CheckOperation(&TDataSet::InternalDelete, OnDeleteError);
+  FreeFieldBuffers();
   SetState(dsBrowse);
   Resync(0);
   DoAfterDelete();

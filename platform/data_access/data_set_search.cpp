@@ -96,18 +96,17 @@ bool TDataSet::LocateRecord(std::string_view keyFields, const TPlatformVariant& 
   GetFieldList(fields, keyFields);
   TRecordBuffer buffer = TempBuffer();
   const TDataSetState saved = SetTempState(dsFilter);
-  TRecordBuffer savedFilter = m_filterBuffer;
-  m_filterBuffer = buffer;
+  TRecordBuffer savedFilter = SetFilterBuffer(buffer);
   bool found = false;
   try {
     InternalFirst();
     while (!found && GetRecord(buffer, gmNext, true) == grOK) found = RecordMatches(fields, keyValues, options);
   } catch (...) {
-    m_filterBuffer = savedFilter;
+    SetFilterBuffer(savedFilter);
     RestoreState(saved);
     throw;
   }
-  m_filterBuffer = savedFilter;
+  SetFilterBuffer(savedFilter);
   RestoreState(saved);
   // Without syncCursor the cursor is left where the search stopped;
   // CursorPosChanged above makes the next operation put it back.
@@ -143,15 +142,14 @@ TPlatformVariant TDataSet::Lookup(std::string_view keyFields, const TPlatformVar
 bool TDataSet::DoFilterRecord(TRecordBuffer buffer) {
   if (!m_filtered || !m_onFilterRecord) return true;
   const TDataSetState saved = SetTempState(dsFilter);
-  TRecordBuffer savedFilter = m_filterBuffer;
-  m_filterBuffer = buffer;
+  TRecordBuffer savedFilter = SetFilterBuffer(buffer);
   bool accept = true;
   try {
     m_onFilterRecord(*this, accept);
   } catch (...) {
     InternalHandleException();
   }
-  m_filterBuffer = savedFilter;
+  SetFilterBuffer(savedFilter);
   RestoreState(saved);
   return accept;
 }

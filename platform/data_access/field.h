@@ -164,6 +164,10 @@ class TField : public TComponent, public TFieldValue {
 
   // Lets the dataset tell OnChange; the dataset calls it after a field change.
   void Change();
+  // Forgets what the field kept about the record being changed (a BLOB's
+  // Modified flag); the dataset calls it when the record is posted,
+  // cancelled or deleted and when it closes.
+  virtual void FreeBuffers() {}
 
  protected:
   friend class TDataSet;

@@ -347,6 +347,7 @@ TEST_F(FieldConversionTest, BlobFieldsGoThroughStreams) {
   EXPECT_TRUE(memo.IsNull());
   m_data.FieldByName("Str")->SetAsString("row");
   m_data.Post();
+  EXPECT_FALSE(static_cast<TBlobField&>(F("Picture")).Modified);  // the post took the value
   EXPECT_EQ(static_cast<TBlobField&>(F("Picture")).BlobSize(), 100000);
   EXPECT_TRUE(F("Memo").IsNull());
   EXPECT_THROW(F("Memo").SetAsString("x"), EDatabaseError);  // browsing: no write stream
