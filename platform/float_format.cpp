@@ -288,7 +288,9 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
       const Picture negative = ReadPicture(sections[1]);
       return Render(negative, DigitsFor(negative, std::fabs(value)), settings);
     }
-    return "-" + Render(positive, asPositive, settings);
+    std::string text(1, '-');
+    text += Render(positive, asPositive, settings);
+    return text;
   }
   return Render(positive, asPositive, settings);
 }
@@ -333,7 +335,7 @@ std::string FloatToStrF(double value, TFloatFormat style, int precision, int dig
   digits = std::clamp(digits, 0, 18);
   RoundToDecimals(d, digits);
   std::string integer = IntegerDigits(d);
-  if (integer.empty()) integer = "0";
+  if (integer.empty()) integer.push_back('0');
   if (style != ffFixed) integer = Grouped(integer, settings.ThousandSeparator);
   std::string number = integer;
   if (digits > 0) number += point + FractionDigits(d, digits);

@@ -150,7 +150,9 @@ void TBlobField::GetText(std::string& text, bool displayText) const {
     text = GetAsString();
     return;
   }
-  text = "(" + BlobKindName(DataType()) + ")";
+  text.assign(1, '(');
+  text += BlobKindName(DataType());
+  text += ')';
   if (!IsNull()) text = AnsiUpperCase(text);
 }
 

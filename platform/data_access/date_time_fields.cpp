@@ -108,15 +108,13 @@ void TDateTimeField::GetText(std::string& text, bool displayText) const {
     return;
   }
   const auto settings = FormatSettingsSnapshot();
-  std::string format;
+  std::string_view format = "c";  // date, then the time unless it is midnight
   if (displayText && !DisplayFormat.empty()) {
     format = DisplayFormat;
   } else if (DataType() == ftDate) {
     format = settings->ShortDateFormat;
   } else if (DataType() == ftTime) {
     format = settings->LongTimeFormat;
-  } else {
-    format = "c";
   }
   text = FormatDateTime(format, value, *settings);
 }

@@ -48,6 +48,7 @@ class TParam : public TPersistent {
   bool Bound = false;
   int Size = 0;
 
+  TParams* Collection() const noexcept { return m_owner; }
   const TPlatformVariant& Value() const noexcept { return m_value; }
   // Sets the value; a parameter without a type takes one from the variant.
   void SetValue(const TPlatformVariant& value);
