@@ -261,6 +261,7 @@ int TDataSet::MoveBy(int distance) {
 }
 
 void TDataSet::Resync(TResyncMode mode) {
+  if (m_buffers.empty()) return;  // closed: nothing to reread
   TRecordBuffer spare = m_buffers[static_cast<std::size_t>(m_activeRecordCount)];
   if ((mode & rmExact) != 0) {
     CursorPosChanged();
