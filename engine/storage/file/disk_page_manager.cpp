@@ -1,8 +1,5 @@
 #include "engine/storage/file/disk_page_manager.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 
 #include "engine/storage/base/byte_codec.h"
@@ -12,6 +9,7 @@
 #include "engine/storage/file/header_layout.h"
 #include "engine/storage/file/lock_map.h"
 #include "engine/storage/file/try_repeatedly.h"
+#include "platform/file_system.h"
 
 namespace vsx {
 
@@ -113,14 +111,9 @@ void TVSXDiskPageManager::Close() {
 }
 
 bool TVSXDiskPageManager::IsFileReadOnly(const std::string& fileName, bool& multiUser) {
-  // No write permission for anyone stands for the read-only attribute; it
-  // holds even for a user whom the system would let write anyway.
-  struct stat info {};
-  if (::stat(fileName.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    multiUser = false;
-    return true;
-  }
-  if (::access(fileName.c_str(), W_OK) != 0) {
+  // The read-only attribute holds even for a user whom the system would let
+  // write anyway.
+  if (platform::HasReadOnlyAttribute(fileName) || !platform::MayWriteFile(fileName)) {
     multiUser = false;
     return true;
   }
