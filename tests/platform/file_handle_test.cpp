@@ -1,7 +1,7 @@
 #include "platform/file_handle.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -159,8 +159,9 @@ TEST(FileHandleTest, DeleteOnCloseLeavesNoNameAndAPrivateFile) {
   TempDir dir;
   const std::string name = dir.File("t");
   TFileHandle file;
-  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::TruncateDeleteOnClose),
-            kErrorSuccess);
+  ASSERT_EQ(
+      file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::TruncateDeleteOnClose),
+      kErrorSuccess);
   EXPECT_FALSE(FileExists(name));
   EXPECT_EQ(file.Name(), name);
   struct stat info {};

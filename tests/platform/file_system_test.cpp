@@ -37,7 +37,8 @@ TEST(FileSystemTest, ReadOnlyAttributeIsNoWriteBitForAnyone) {
     mode_t mode;
     bool readOnly;
   };
-  for (const Case c : {Case{0644, false}, Case{0444, true}, Case{0464, false}, Case{0446, false}, Case{0, true}}) {
+  for (const Case c :
+       {Case{0644, false}, Case{0444, true}, Case{0464, false}, Case{0446, false}, Case{0, true}}) {
     ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
     EXPECT_EQ(HasReadOnlyAttribute(name), c.readOnly) << std::oct << c.mode;
   }
@@ -78,7 +79,8 @@ TEST(FileSystemTest, DeleteKeepsOpenHandlesWorking) {
   const std::string name = dir.File("f");
   WriteAll(name, "abc");
   TFileHandle file;
-  ASSERT_EQ(file.Open(name, TFileAccess::Read, TFileShare::ReadWrite, TFileCreation::OpenExisting), kErrorSuccess);
+  ASSERT_EQ(file.Open(name, TFileAccess::Read, TFileShare::ReadWrite, TFileCreation::OpenExisting),
+            kErrorSuccess);
   ASSERT_EQ(DeleteFile(name), kErrorSuccess);
   EXPECT_FALSE(FileExists(name));
   std::vector<std::byte> buffer(3);

@@ -31,10 +31,10 @@ TVSXFileStream::TVSXFileStream(std::string fileName, bool isTemporary, std::uint
     : m_fileName(std::move(fileName)), m_mode(mode), m_isTemporary(isTemporary) {
   SetBlockSize(kDefaultBlockSize);
   if (mode == kCreateMode) {
-    const auto creation =
-        isTemporary ? platform::TFileCreation::TruncateDeleteOnClose : platform::TFileCreation::TruncateAlways;
-    if (m_file.Open(m_fileName, platform::TFileAccess::ReadWrite, platform::TFileShare::ReadWrite, creation) !=
-        platform::kErrorSuccess)
+    const auto creation = isTemporary ? platform::TFileCreation::TruncateDeleteOnClose
+                                      : platform::TFileCreation::TruncateAlways;
+    if (m_file.Open(m_fileName, platform::TFileAccess::ReadWrite, platform::TFileShare::ReadWrite,
+                    creation) != platform::kErrorSuccess)
       throw EVSXException::CreateFmt(10104, "Cannot create file. FileName = %s", {m_fileName});
   } else if (m_file.Open(m_fileName, AccessOf(mode), platform::TFileShare::ReadWrite,
                          platform::TFileCreation::OpenExisting) != platform::kErrorSuccess) {
@@ -73,7 +73,8 @@ std::int32_t TVSXFileStream::Read(void* buffer, std::int32_t count) {
 
 std::int32_t TVSXFileStream::Write(const void* buffer, std::int32_t count) {
   if (count <= 0) return 0;
-  const std::span<const std::byte> from(static_cast<const std::byte*>(buffer), static_cast<std::size_t>(count));
+  const std::span<const std::byte> from(static_cast<const std::byte*>(buffer),
+                                        static_cast<std::size_t>(count));
   if (m_file.Write(m_position, from) != platform::kErrorSuccess) return 0;
   m_position += count;
   return count;
