@@ -7,6 +7,10 @@
 //  * Store/Load work on raw bytes the caller has already bounded.
 //  * Put appends to a byte vector; Get reads from a span and returns nullopt
 //    when the span is too short, so decoders report instead of reading past.
+//  * LoadFieldLE/StoreFieldLE reach a field at a constant offset of a
+//    fixed-size stored form (a std::array or fixed-extent span of bytes): a
+//    field that does not fit the form fails the build, so no run-time bound
+//    is needed. Bytes read from a file or stream go through Get or these.
 // Booleans are stored as one byte, 0 or 255.
 #pragma once
 
@@ -16,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vsx::codec {
@@ -90,6 +95,30 @@ inline std::optional<std::int32_t> GetI32LE(std::span<const std::byte> in, std::
 }
 inline std::optional<std::int64_t> GetI64LE(std::span<const std::byte> in, std::size_t offset = 0) noexcept {
   return GetLE<std::int64_t>(in, offset);
+}
+
+namespace detail {
+template <class T, std::size_t Offset, class Bytes>
+constexpr void CheckField() noexcept {
+  static_assert(std::is_same_v<std::remove_const_t<typename Bytes::element_type>, std::byte>,
+                "a form of bytes");
+  static_assert(Bytes::extent != std::dynamic_extent, "fixed-size forms only; bound a span with Get");
+  static_assert(Offset <= Bytes::extent && sizeof(T) <= Bytes::extent - Offset, "field outside the form");
+}
+}  // namespace detail
+
+template <class T, std::size_t Offset, class Form>
+inline T LoadFieldLE(const Form& form) noexcept {
+  const std::span bytes(form);
+  detail::CheckField<T, Offset, std::remove_const_t<decltype(bytes)>>();
+  return LoadLE<T>(bytes.data() + Offset);
+}
+
+template <class T, std::size_t Offset, class Form>
+inline void StoreFieldLE(Form&& form, T value) noexcept {
+  const std::span bytes(std::forward<Form>(form));
+  detail::CheckField<T, Offset, std::remove_const_t<decltype(bytes)>>();
+  StoreLE(bytes.data() + Offset, value);
 }
 
 }  // namespace vsx::codec

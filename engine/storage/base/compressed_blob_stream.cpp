@@ -78,7 +78,7 @@ void TVSXCompressedBLOBStream::LoadBlockTable() {
     if (underlyingSize - p < kHeaderSize)
       throw EVSXException::CreateFmt(10082, kTooSmall, {underlyingSize, p + 20});
     ReadStreamExact(raw.data(), kHeaderSize, m_underlying, 10082);
-    const auto header = TVSXCompressedStreamBlockHeader::Decode(raw.data());
+    const auto header = TVSXCompressedStreamBlockHeader::Decode(raw);
     // The chain must move forward past this block's own bytes, or the next
     // header would overlap this one (or later appends would overwrite it).
     const std::int64_t minimumDistance = kHeaderSize + std::max(header.compressedSize, 0);
@@ -151,7 +151,7 @@ TVSXCompressedStreamBlockHeader TVSXCompressedBLOBStream::WriteBlock(std::int64_
   HeapBuffer compressed;
   const TVSXCompressedStreamBlockHeader header = CompressBlock(data, size, compressed);
   std::array<std::byte, kHeaderSize> raw{};
-  header.Encode(raw.data());
+  header.Encode(raw);
   SeekStreamExact(m_underlying, 10099, position);
   WriteStreamExact(raw.data(), kHeaderSize, m_underlying, 10100);
   WriteStreamExact(compressed.get(), header.compressedSize, m_underlying, 10101);
@@ -295,7 +295,7 @@ void TVSXCompressedBLOBStream::Truncate(std::int64_t newSize) {
   }
   SeekStreamExact(m_underlying, 10094, position);
   std::array<std::byte, kHeaderSize> raw{};
-  header.Encode(raw.data());
+  header.Encode(raw);
   // The block is gone from the stored bytes now; drop it from the table
   // before writing, so a failed write leaves a consistent (shorter) value.
   m_blocks.SetSize(keep);

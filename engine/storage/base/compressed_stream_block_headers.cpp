@@ -6,19 +6,20 @@
 
 namespace vsx {
 
-void TVSXCompressedStreamBlockHeader::Encode(std::byte* at) const noexcept {
-  codec::StoreI32LE(at, compressedSize);
-  codec::StoreI32LE(at + 4, uncompressedSize);
-  codec::StoreU32LE(at + 8, crc32);
-  codec::StoreI64LE(at + 12, nextBlockDistance);
+void TVSXCompressedStreamBlockHeader::Encode(std::span<std::byte, kSize> out) const noexcept {
+  codec::StoreFieldLE<std::int32_t, 0>(out, compressedSize);
+  codec::StoreFieldLE<std::int32_t, 4>(out, uncompressedSize);
+  codec::StoreFieldLE<std::uint32_t, 8>(out, crc32);
+  codec::StoreFieldLE<std::int64_t, 12>(out, nextBlockDistance);
 }
 
-TVSXCompressedStreamBlockHeader TVSXCompressedStreamBlockHeader::Decode(const std::byte* at) noexcept {
+TVSXCompressedStreamBlockHeader TVSXCompressedStreamBlockHeader::Decode(
+    std::span<const std::byte, kSize> in) noexcept {
   TVSXCompressedStreamBlockHeader header;
-  header.compressedSize = codec::LoadI32LE(at);
-  header.uncompressedSize = codec::LoadI32LE(at + 4);
-  header.crc32 = codec::LoadU32LE(at + 8);
-  header.nextBlockDistance = codec::LoadI64LE(at + 12);
+  header.compressedSize = codec::LoadFieldLE<std::int32_t, 0>(in);
+  header.uncompressedSize = codec::LoadFieldLE<std::int32_t, 4>(in);
+  header.crc32 = codec::LoadFieldLE<std::uint32_t, 8>(in);
+  header.nextBlockDistance = codec::LoadFieldLE<std::int64_t, 12>(in);
   return header;
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vsx {
@@ -33,8 +34,8 @@ struct TVSXCompressedStreamBlockHeader {
   std::uint32_t crc32 = 0;
   std::int64_t nextBlockDistance = 0;
 
-  void Encode(std::byte* at) const noexcept;
-  static TVSXCompressedStreamBlockHeader Decode(const std::byte* at) noexcept;
+  void Encode(std::span<std::byte, kSize> out) const noexcept;
+  static TVSXCompressedStreamBlockHeader Decode(std::span<const std::byte, kSize> in) noexcept;
 };
 
 class TVSXCompressedStreamBlockHeadersArray {

@@ -1,5 +1,7 @@
 #include "engine/storage/file/header_blocks.h"
 
+#include <bit>
+
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
 
@@ -8,28 +10,23 @@ namespace {
 
 constexpr int kErrSignature = 10470;
 
-std::int16_t LoadI16(const std::byte* at) noexcept {
-  return static_cast<std::int16_t>(codec::LoadU16LE(at));
-}
-void StoreI16(std::byte* at, std::int16_t value) noexcept {
-  codec::StoreU16LE(at, static_cast<std::uint16_t>(value));
-}
+using codec::LoadFieldLE;
+using codec::StoreFieldLE;
 
 }  // namespace
 
 TVSXHeaderBlockA::TVSXHeaderBlockA() {
-  std::byte* b = m_bytes.data();
   for (std::size_t i = 0; i < block_a::kSignatureSize; ++i)
-    b[i] = static_cast<std::byte>(kDatabaseSignature[i]);
-  StoreI16(b + block_a::kOwnSize, static_cast<std::int16_t>(kBlockASize));
-  codec::StoreF64LE(b + block_a::kVersion, kDatabaseVersion);
-  codec::StoreU16LE(b + block_a::kPageSize, 4096);
-  codec::StoreU16LE(b + block_a::kPagesPerExtent, 8);
-  codec::StoreI32LE(b + block_a::kPageCount, 0);
-  codec::StoreI32LE(b + block_a::kLastUsedPage, -1);
-  codec::StoreI32LE(b + block_a::kCommitCounter, 0);
-  b[block_a::kState] = std::byte{kStateConsistent};
-  b[block_a::kEncrypted] = std::byte{0};
+    m_bytes[block_a::kSignature + i] = static_cast<std::byte>(kDatabaseSignature[i]);
+  StoreFieldLE<std::int16_t, block_a::kOwnSize>(m_bytes, static_cast<std::int16_t>(kBlockASize));
+  StoreFieldLE<std::uint64_t, block_a::kVersion>(m_bytes, std::bit_cast<std::uint64_t>(kDatabaseVersion));
+  StoreFieldLE<std::uint16_t, block_a::kPageSize>(m_bytes, 4096);
+  StoreFieldLE<std::uint16_t, block_a::kPagesPerExtent>(m_bytes, 8);
+  StoreFieldLE<std::int32_t, block_a::kPageCount>(m_bytes, 0);
+  StoreFieldLE<std::int32_t, block_a::kLastUsedPage>(m_bytes, -1);
+  StoreFieldLE<std::int32_t, block_a::kCommitCounter>(m_bytes, 0);
+  m_bytes[block_a::kState] = std::byte{kStateConsistent};
+  m_bytes[block_a::kEncrypted] = std::byte{0};
 }
 
 TVSXHeaderBlockA TVSXHeaderBlockA::NewFile(std::uint16_t pageSize, std::uint16_t pagesPerExtent,
@@ -48,25 +45,25 @@ std::string TVSXHeaderBlockA::Signature() const {
 }
 
 std::int16_t TVSXHeaderBlockA::OwnSize() const noexcept {
-  return LoadI16(m_bytes.data() + block_a::kOwnSize);
+  return LoadFieldLE<std::int16_t, block_a::kOwnSize>(m_bytes);
 }
 double TVSXHeaderBlockA::Version() const noexcept {
-  return codec::LoadF64LE(m_bytes.data() + block_a::kVersion);
+  return std::bit_cast<double>(LoadFieldLE<std::uint64_t, block_a::kVersion>(m_bytes));
 }
 std::uint16_t TVSXHeaderBlockA::PageSize() const noexcept {
-  return codec::LoadU16LE(m_bytes.data() + block_a::kPageSize);
+  return LoadFieldLE<std::uint16_t, block_a::kPageSize>(m_bytes);
 }
 std::uint16_t TVSXHeaderBlockA::PagesPerExtent() const noexcept {
-  return codec::LoadU16LE(m_bytes.data() + block_a::kPagesPerExtent);
+  return LoadFieldLE<std::uint16_t, block_a::kPagesPerExtent>(m_bytes);
 }
 std::int32_t TVSXHeaderBlockA::PageCount() const noexcept {
-  return codec::LoadI32LE(m_bytes.data() + block_a::kPageCount);
+  return LoadFieldLE<std::int32_t, block_a::kPageCount>(m_bytes);
 }
 std::int32_t TVSXHeaderBlockA::LastUsedPage() const noexcept {
-  return codec::LoadI32LE(m_bytes.data() + block_a::kLastUsedPage);
+  return LoadFieldLE<std::int32_t, block_a::kLastUsedPage>(m_bytes);
 }
 std::int32_t TVSXHeaderBlockA::CommitCounter() const noexcept {
-  return codec::LoadI32LE(m_bytes.data() + block_a::kCommitCounter);
+  return LoadFieldLE<std::int32_t, block_a::kCommitCounter>(m_bytes);
 }
 std::uint8_t TVSXHeaderBlockA::State() const noexcept {
   return static_cast<std::uint8_t>(m_bytes[block_a::kState]);
@@ -76,19 +73,19 @@ bool TVSXHeaderBlockA::IsEncrypted() const noexcept {
 }
 
 void TVSXHeaderBlockA::SetPageSize(std::uint16_t value) noexcept {
-  codec::StoreU16LE(m_bytes.data() + block_a::kPageSize, value);
+  StoreFieldLE<std::uint16_t, block_a::kPageSize>(m_bytes, value);
 }
 void TVSXHeaderBlockA::SetPagesPerExtent(std::uint16_t value) noexcept {
-  codec::StoreU16LE(m_bytes.data() + block_a::kPagesPerExtent, value);
+  StoreFieldLE<std::uint16_t, block_a::kPagesPerExtent>(m_bytes, value);
 }
 void TVSXHeaderBlockA::SetPageCount(std::int32_t value) noexcept {
-  codec::StoreI32LE(m_bytes.data() + block_a::kPageCount, value);
+  StoreFieldLE<std::int32_t, block_a::kPageCount>(m_bytes, value);
 }
 void TVSXHeaderBlockA::SetLastUsedPage(std::int32_t value) noexcept {
-  codec::StoreI32LE(m_bytes.data() + block_a::kLastUsedPage, value);
+  StoreFieldLE<std::int32_t, block_a::kLastUsedPage>(m_bytes, value);
 }
 void TVSXHeaderBlockA::SetCommitCounter(std::int32_t value) noexcept {
-  codec::StoreI32LE(m_bytes.data() + block_a::kCommitCounter, value);
+  StoreFieldLE<std::int32_t, block_a::kCommitCounter>(m_bytes, value);
 }
 void TVSXHeaderBlockA::SetState(std::uint8_t value) noexcept {
   m_bytes[block_a::kState] = std::byte{value};
@@ -112,11 +109,11 @@ void TVSXHeaderBlockA::CheckSignature() const {
 }
 
 TVSXHeaderBlockB::TVSXHeaderBlockB() {
-  StoreI16(m_bytes.data() + block_b::kOwnSize, static_cast<std::int16_t>(kBlockBSize));
+  StoreFieldLE<std::int16_t, block_b::kOwnSize>(m_bytes, static_cast<std::int16_t>(kBlockBSize));
 }
 
 std::int16_t TVSXHeaderBlockB::OwnSize() const noexcept {
-  return LoadI16(m_bytes.data() + block_b::kOwnSize);
+  return LoadFieldLE<std::int16_t, block_b::kOwnSize>(m_bytes);
 }
 std::uint8_t TVSXHeaderBlockB::CipherIndex() const noexcept {
   return static_cast<std::uint8_t>(m_bytes[block_b::kCipherIndex]);
@@ -125,25 +122,23 @@ void TVSXHeaderBlockB::SetCipherIndex(std::uint8_t value) noexcept {
   m_bytes[block_b::kCipherIndex] = std::byte{value};
 }
 std::span<std::byte, block_b::kCheckBytesSize> TVSXHeaderBlockB::CheckBytes() noexcept {
-  return std::span<std::byte, block_b::kCheckBytesSize>(m_bytes.data() + block_b::kCheckBytes,
-                                                        block_b::kCheckBytesSize);
+  return std::span(m_bytes).subspan<block_b::kCheckBytes, block_b::kCheckBytesSize>();
 }
 std::span<const std::byte, block_b::kCheckBytesSize> TVSXHeaderBlockB::CheckBytes() const noexcept {
-  return std::span<const std::byte, block_b::kCheckBytesSize>(m_bytes.data() + block_b::kCheckBytes,
-                                                              block_b::kCheckBytesSize);
+  return std::span(m_bytes).subspan<block_b::kCheckBytes, block_b::kCheckBytesSize>();
 }
 std::uint32_t TVSXHeaderBlockB::CheckCrc() const noexcept {
-  return codec::LoadU32LE(m_bytes.data() + block_b::kCheckCrc);
+  return LoadFieldLE<std::uint32_t, block_b::kCheckCrc>(m_bytes);
 }
 void TVSXHeaderBlockB::SetCheckCrc(std::uint32_t value) noexcept {
-  codec::StoreU32LE(m_bytes.data() + block_b::kCheckCrc, value);
+  StoreFieldLE<std::uint32_t, block_b::kCheckCrc>(m_bytes, value);
 }
 
 TVSXHeaderBlockC::TVSXHeaderBlockC() {
-  StoreI16(m_bytes.data() + block_c::kOwnSize, static_cast<std::int16_t>(kBlockCSize));
+  StoreFieldLE<std::int16_t, block_c::kOwnSize>(m_bytes, static_cast<std::int16_t>(kBlockCSize));
 }
 std::int16_t TVSXHeaderBlockC::OwnSize() const noexcept {
-  return LoadI16(m_bytes.data() + block_c::kOwnSize);
+  return LoadFieldLE<std::int16_t, block_c::kOwnSize>(m_bytes);
 }
 
 }  // namespace vsx

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+
 namespace vsx::codec {
 namespace {
 
@@ -25,6 +28,19 @@ TEST(ByteCodecTest, ShortInputIsReportedNotRead) {
   EXPECT_FALSE(GetU16LE(three, 2).has_value());
   EXPECT_FALSE(GetU16LE(three, 7).has_value());
   EXPECT_TRUE(GetU16LE(three, 1).has_value());
+}
+
+// Fields of fixed-size forms: the offset is checked when the code is built,
+// so these only show the byte order and that both form types are taken.
+TEST(ByteCodecTest, FieldsOfFixedSizeForms) {
+  std::array<std::byte, 6> form{};
+  StoreFieldLE<std::uint16_t, 0>(form, 0xABCD);
+  StoreFieldLE<std::int32_t, 2>(std::span<std::byte, 6>(form), -2);
+  EXPECT_EQ(form[0], std::byte{0xCD});
+  EXPECT_EQ(form[5], std::byte{0xFF});
+  EXPECT_EQ((LoadFieldLE<std::uint16_t, 0>(form)), 0xABCD);
+  EXPECT_EQ((LoadFieldLE<std::int32_t, 2>(std::span<const std::byte, 6>(form))), -2);
+  EXPECT_EQ((LoadFieldLE<std::int16_t, 4>(form)), -1);
 }
 
 TEST(ByteCodecTest, DoublesAndBooleans) {

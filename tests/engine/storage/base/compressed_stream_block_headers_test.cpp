@@ -14,11 +14,11 @@ TEST(CompressedStreamBlockHeaderTest, GoldenBytes) {
   header.crc32 = 0xCA6598D0u;
   header.nextBlockDistance = 20 + 0x0102;
   std::array<std::byte, 20> raw{};
-  header.Encode(raw.data());
+  header.Encode(raw);
   const std::array<std::uint8_t, 20> expected = {0x02, 0x01, 0,    0,    0x05, 0x04, 0x03, 0, 0xD0, 0x98,
                                                  0x65, 0xCA, 0x16, 0x01, 0,    0,    0,    0, 0,    0};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(static_cast<std::uint8_t>(raw[i]), expected[i]) << i;
-  const auto back = TVSXCompressedStreamBlockHeader::Decode(raw.data());
+  const auto back = TVSXCompressedStreamBlockHeader::Decode(raw);
   EXPECT_EQ(back.compressedSize, header.compressedSize);
   EXPECT_EQ(back.uncompressedSize, header.uncompressedSize);
   EXPECT_EQ(back.crc32, header.crc32);
