@@ -25,6 +25,7 @@ cmake --build build/release -j "$jobs"
 
 echo "== tests (debug, sanitizers)"
 ctest --test-dir build/debug --output-on-failure -j "$jobs" --timeout 900
+echo "== screenshots of the dialogs (Xvfb, 100 % and 200 %): build/debug/screenshots/"
 
 fuzz_seconds=${ZELVANE_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then

@@ -20,14 +20,24 @@
 //     another spelling such as "ß" for "ss" or "²" for "2" counts as an
 //     accent), then, unless case is ignored, level 3 compares the case: lower
 //     before upper, the usual form of a letter before another (long s, final
-//     sigma).
+//     sigma, dotless i, micro sign, the Greek symbol forms).
+//  4. Characters still equal after that are told apart last: by their simple
+//     upper case ("²" and "₂" upper-case to themselves and differ even when
+//     case is ignored; ǆ, ǅ and Ǆ all upper-case to Ǆ), then, unless case is
+//     ignored, by case again (title-case ǅ before Ǆ) and by code. So two
+//     different characters never compare equal when case matters, and
+//     ignoring case equates exactly the characters whose simple upper case is
+//     the same: comparing a and b ignoring case agrees with comparing UPPER(a)
+//     and UPPER(b) for equality. (U+0345, a combining mark that upper-cases to
+//     a letter, stays a mark.) This level only splits what the others leave
+//     equal: a text that sorts before another without it still does.
 //  Ignoring case never ignores accents: "abc" equals "ABC", "e" differs from
 //  "é" and "ß" from "SS".
 //  8-bit text is Windows-1252 (platform/code_page.h) and follows exactly the
 //  order of its UTF-16 form.
 //
 // Case mapping is the language-neutral simple Unicode mapping (i <-> I in every
-// locale); a character without a one-unit mapping stays as it is.
+// locale, U+1F80 -> U+1F88); a character without a one-unit mapping stays as it is.
 // Threads: the tables are built once, on first use (thread-safe), then read only.
 #pragma once
 

@@ -2,10 +2,9 @@
 #include "platform/date_time.h"
 
 #include <cmath>
-#include <limits>
-#include <string>
 
 #include "platform/exception.h"
+#include "platform/round_half_even.h"
 
 namespace platform {
 
@@ -82,7 +81,7 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time) noexcept {
 void DecodeDateTime(TDateTime value, DateParts& date, TimeParts& time) {
   if (!std::isfinite(value) || std::fabs(value) > 3.0e6) throw EConvertError("Invalid date-time value");
   const double whole = std::trunc(value);
-  auto ms = static_cast<std::int64_t>(std::nearbyint(std::fabs(value - whole) * kMSecsPerDay));
+  auto ms = static_cast<std::int64_t>(RoundHalfEven(std::fabs(value - whole) * kMSecsPerDay));
   std::int64_t dayCount = static_cast<std::int64_t>(whole) + kDateDelta;
   if (ms >= kMSecsPerDay) {
     ms -= kMSecsPerDay;
@@ -112,43 +111,6 @@ int DayOfWeek(TDateTime value) {
   // Day 1 (0001-01-01) was a Monday.
   const std::int64_t count = DateToDayCount(d.year, d.month, d.day);
   return static_cast<int>(count % 7) + 1;
-}
-
-bool TryStrToInt(std::string_view text, int& value) noexcept {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  const bool hex = i < text.size() && text[i] == '$';
-  if (hex) ++i;
-  if (i == text.size()) return false;
-  std::int64_t result = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (hex && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    result = result * (hex ? 16 : 10) + digit;
-    if (result > (hex ? 0xFFFFFFFFLL : 2147483648LL)) return false;
-  }
-  if (hex) result = static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
-  if (negative) result = -result;
-  if (result < std::numeric_limits<int>::min() || result > std::numeric_limits<int>::max()) return false;
-  value = static_cast<int>(result);
-  return true;
-}
-
-int StrToInt(std::string_view text) {
-  int value;
-  if (!TryStrToInt(text, value))
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-  return value;
 }
 
 }  // namespace platform

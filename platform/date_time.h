@@ -8,13 +8,11 @@
 // 1899-12-29 06:00).
 // Errors: the Encode routines raise EConvertError ("Invalid argument to date
 // encode" / "Invalid argument to time encode") for a date or time that does
-// not exist; the Try forms return false instead. StrToInt raises
-// EConvertError "'%s' is not a valid integer value".
+// not exist; the Try forms return false instead.
 // Threads: pure functions.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace platform {
 
@@ -55,10 +53,5 @@ TimeParts DecodeTime(TDateTime value);
 
 // 1 = Sunday ... 7 = Saturday, as in the class library.
 int DayOfWeek(TDateTime value);
-
-// Decimal text with an optional sign and no blanks, or "$" and hexadecimal
-// digits, into a 32-bit integer.
-int StrToInt(std::string_view text);
-bool TryStrToInt(std::string_view text, int& value) noexcept;
 
 }  // namespace platform

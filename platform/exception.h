@@ -5,7 +5,9 @@
 // engine/storage/base/engine_error.h). EOSError carries an operating-system
 // error in the Windows numbering the engine tests (33 lock violation, 32 sharing
 // violation, 6 invalid handle...); EConvertError is a failed text or value
-// conversion, including a Format pattern whose arguments do not fit.
+// conversion, including a Format pattern whose arguments do not fit. EAbort
+// is the silent abort: it ends a command (a cancelled question, an empty
+// report) and whoever catches it at the top shows nothing.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,11 @@ class Exception : public std::runtime_error {
 class EConvertError : public Exception {
  public:
   using Exception::Exception;
+};
+
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
 };
 
 class EOSError : public Exception {

@@ -31,7 +31,7 @@ struct CasePair {
 struct Decomposition {
   std::uint16_t code;
   std::uint16_t base[3];  // 0 = unused
-  std::uint16_t mark[3];  // combining marks in order; 0 = unused; 0xFFFF = "dotless"
+  std::uint16_t mark[3];  // combining marks in order; 0 = unused
   // 0 the usual spelling; 1 another form of the letter (long s, final sigma,
   // Kelvin sign), told apart at the case level; 2 another spelling
   // (ß, æ, ligatures, superscripts, fractions...), told apart at the accent level.

@@ -2,16 +2,34 @@
 """Writes platform/unicode_tables.cpp, the character data behind the collation
 and the case mapping (platform/collation.h).
 
-Run from the repository root:  python3 platform/unicode_tables_gen.py
-The output depends only on the Unicode version of Python's unicodedata, which
-the file records; it is checked in so the build needs no Python and every
-machine sorts alike. Regenerating with another Unicode version changes stored
-index order for the affected characters: treat that as a file-format change.
+Run from the repository root:
+    python3 platform/unicode_tables_gen.py [UCD folder] > platform/unicode_tables.cpp
+
+The output is checked in, so the build needs neither Python nor the data files,
+and every machine sorts alike. Regenerating from another Unicode version changes
+stored index order for the affected characters: treat that as a file-format
+change (tests/platform/collation_order_test.cpp lists every character whose
+place moved).
+
+Where the data comes from
+ * Character categories, canonical and compatibility decompositions: Python's
+   unicodedata, which must be Unicode 14.0.0 (Python 3.11).
+ * Case mappings: the simple mappings of UnicodeData.txt (fields 12 and 13),
+   never str.upper()/str.lower(), which give the full mappings (several
+   characters for one, e.g. U+1F80 -> U+1F08 U+0399 where the simple mapping is
+   U+1F88). The UCD folder (default /usr/share/unicode, Debian's package
+   "unicode-data", which ships Unicode 15.0.0) must hold UnicodeData.txt and
+   DerivedAge.txt; characters assigned after 14.0 are left out by their age,
+   and the result is checked against unicodedata: the same characters are
+   assigned, and every full mapping that is one character is the simple one.
 """
-import unicodedata
+import os
 import sys
+import unicodedata
 
 BMP = 0x10000
+UNICODE_VERSION = '14.0.0'
+AGE_LIMIT = (14, 0)
 
 # Character groups in primary order: controls, then blanks, punctuation and
 # symbols, then digits, then letters and everything else; combining marks fold
@@ -36,34 +54,103 @@ def is_combining(ch):
     return unicodedata.category(ch) in ('Mn', 'Me')
 
 
-DOTLESS = 0xFFFF  # a mark of our own for letters that lose a dot
+def is_surrogate(cp):
+    return 0xD800 <= cp <= 0xDFFF
 
-# Letters that Unicode does not decompose but that readers take as a base
-# letter with a mark, and ligatures that sort as their letters.
-MANUAL = {
-    0x00D8: ('O', [0x0338]), 0x00F8: ('o', [0x0338]),
-    0x0110: ('D', [0x0335]), 0x0111: ('d', [0x0335]),
-    0x00D0: ('D', [0x0336]), 0x00F0: ('d', [0x0336]),
-    0x0126: ('H', [0x0335]), 0x0127: ('h', [0x0335]),
-    0x0141: ('L', [0x0337]), 0x0142: ('l', [0x0337]),
-    0x0166: ('T', [0x0335]), 0x0167: ('t', [0x0335]),
-    0x0180: ('b', [0x0335]), 0x0131: ('i', [DOTLESS]),
-    0x00DF: ('ss', []), 0x1E9E: ('SS', []),
-    0x00C6: ('AE', []), 0x00E6: ('ae', []),
-    0x0152: ('OE', []), 0x0153: ('oe', []),
-    0x0132: ('IJ', []), 0x0133: ('ij', []),
-    0x017F: ('s', []), 0x03C2: ('\u03c3', []),
-    0xFB00: ('ff', []), 0xFB01: ('fi', []), 0xFB02: ('fl', []),
-    0xFB03: ('ffi', []), 0xFB04: ('ffl', []), 0xFB05: ('st', []), 0xFB06: ('st', []),
-}
+
+# ---------------------------------------------------------------------------
+# Simple case mappings (UnicodeData.txt fields 12 and 13), Unicode 14.0, BMP.
+
+def read_ages(path):
+    """Code points assigned in AGE_LIMIT or earlier, from DerivedAge.txt."""
+    assigned = set()
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            line = line.split('#', 1)[0].strip()
+            if not line:
+                continue
+            span, age = (part.strip() for part in line.split(';'))
+            if tuple(int(n) for n in age.split('.')) > AGE_LIMIT:
+                continue
+            first, _, last = span.partition('..')
+            assigned.update(range(int(first, 16), int(last or first, 16) + 1))
+    return assigned
+
+
+def read_simple_case(path, assigned):
+    """(upper, lower): dicts of the BMP characters that have a simple mapping."""
+    upper, lower = {}, {}
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            fields = line.rstrip('\n').split(';')
+            cp = int(fields[0], 16)
+            if cp >= BMP or cp not in assigned:
+                continue
+            for table, field in ((upper, fields[12]), (lower, fields[13])):
+                if field:
+                    table[cp] = int(field, 16)
+    return upper, lower
+
+
+def is_noncharacter(cp):
+    return 0xFDD0 <= cp <= 0xFDEF or cp & 0xFFFE == 0xFFFE
+
+
+def check_against_unicodedata(assigned, upper, lower):
+    # DerivedAge gives the noncharacters an age; unicodedata calls them unassigned.
+    bmp_assigned = {cp for cp in assigned if cp < BMP and not is_noncharacter(cp)}
+    python_assigned = {cp for cp in range(BMP) if unicodedata.category(chr(cp)) != 'Cn'}
+    if bmp_assigned != python_assigned:
+        sys.exit('DerivedAge.txt and unicodedata disagree on %d assigned characters' %
+                 len(bmp_assigned ^ python_assigned))
+    for table, full in ((upper, str.upper), (lower, str.lower)):
+        for cp in sorted(python_assigned):
+            mapped = full(chr(cp))
+            if len(mapped) == 1 and ord(mapped) != table.get(cp, cp):
+                sys.exit('simple and full mapping of U+%04X disagree' % cp)
+    for table in (upper, lower):
+        for cp, to in table.items():
+            if to >= BMP:
+                sys.exit('U+%04X maps outside the BMP' % cp)
+
+
+def load_case_tables(ucd):
+    assigned = read_ages(os.path.join(ucd, 'DerivedAge.txt'))
+    upper, lower = read_simple_case(os.path.join(ucd, 'UnicodeData.txt'), assigned)
+    check_against_unicodedata(assigned, upper, lower)
+    return upper, lower
+
+
+# ---------------------------------------------------------------------------
+# Decompositions: what a character sorts as.
+
 # How a character differs from the usual spelling of its decomposition:
 # another form of the same letter counts at the case level (ignoring case
 # ignores it), another spelling at the accent level.
 NO_VARIANT, FORM_VARIANT, SPELLING_VARIANT = 0, 1, 2
-MANUAL_VARIANT = {0x017F: FORM_VARIANT, 0x03C2: FORM_VARIANT}
-for _cp in (0x00DF, 0x1E9E, 0x00C6, 0x00E6, 0x0152, 0x0153, 0x0132, 0x0133,
-            0xFB00, 0xFB01, 0xFB02, 0xFB03, 0xFB04, 0xFB05, 0xFB06):
-    MANUAL_VARIANT[_cp] = SPELLING_VARIANT
+
+# Letters that Unicode does not decompose but that readers take as a base
+# letter with a mark, and ligatures that sort as their letters.
+MANUAL = {
+    0x00D8: ('O', [0x0338], NO_VARIANT), 0x00F8: ('o', [0x0338], NO_VARIANT),
+    0x0110: ('D', [0x0335], NO_VARIANT), 0x0111: ('d', [0x0335], NO_VARIANT),
+    0x00D0: ('D', [0x0336], NO_VARIANT), 0x00F0: ('d', [0x0336], NO_VARIANT),
+    0x0126: ('H', [0x0335], NO_VARIANT), 0x0127: ('h', [0x0335], NO_VARIANT),
+    0x0141: ('L', [0x0337], NO_VARIANT), 0x0142: ('l', [0x0337], NO_VARIANT),
+    0x0166: ('T', [0x0335], NO_VARIANT), 0x0167: ('t', [0x0335], NO_VARIANT),
+    0x0180: ('b', [0x0335], NO_VARIANT), 0x0243: ('B', [0x0335], NO_VARIANT),
+    0x00DF: ('ss', [], SPELLING_VARIANT), 0x1E9E: ('SS', [], SPELLING_VARIANT),
+    0x00C6: ('AE', [], SPELLING_VARIANT), 0x00E6: ('ae', [], SPELLING_VARIANT),
+    0x0152: ('OE', [], SPELLING_VARIANT), 0x0153: ('oe', [], SPELLING_VARIANT),
+    0x0132: ('IJ', [], SPELLING_VARIANT), 0x0133: ('ij', [], SPELLING_VARIANT),
+    0xFB00: ('ff', [], SPELLING_VARIANT), 0xFB01: ('fi', [], SPELLING_VARIANT),
+    0xFB02: ('fl', [], SPELLING_VARIANT), 0xFB03: ('ffi', [], SPELLING_VARIANT),
+    0xFB04: ('ffl', [], SPELLING_VARIANT), 0xFB05: ('st', [], SPELLING_VARIANT),
+    0xFB06: ('st', [], SPELLING_VARIANT),
+    # Unicode decomposes the small lunate sigma to final sigma but the capital
+    # to sigma; both sort as the capital does, so the pair stays one letter.
+    0x03F2: ('\u03c3', [], SPELLING_VARIANT),
+}
 
 
 def compatibility(ch):
@@ -78,12 +165,7 @@ def compatibility(ch):
     return [ord(c) for c in nfkd], [], SPELLING_VARIANT
 
 
-def decomposition(cp):
-    if cp in MANUAL:
-        base, marks = MANUAL[cp]
-        return [ord(c) for c in base], marks, MANUAL_VARIANT.get(cp, NO_VARIANT)
-    if 0xAC00 <= cp <= 0xD7A3 or 0xD800 <= cp <= 0xDFFF:
-        return None
+def canonical(cp):
     ch = chr(cp)
     nfd = unicodedata.normalize('NFD', ch)
     if nfd == ch:
@@ -96,40 +178,75 @@ def decomposition(cp):
     return [ord(base)], [ord(m) for m in marks][:3], variant
 
 
-# Simple mappings where Python offers only the full (multi-character) one.
-SIMPLE_OVERRIDES = {(0x0130, 'lower'): 0x0069}
+def case_form_of(cp, upper, lower):
+    """The letter a character is another lower-case form of: its upper case
+    lower-cases to a different letter (long s, final sigma, dotless i, micro
+    sign, the Greek symbol forms, the tall Cyrillic letters). Ignoring case
+    then equates it with that letter, as comparing upper-cased text does.
+    Title-case letters (with a lower-case mapping of their own) and combining
+    marks are not forms."""
+    if cp not in upper or cp in lower or is_combining(chr(cp)):
+        return None
+    usual = lower.get(upper[cp], upper[cp])
+    return usual if usual != cp else None
 
 
-def simple_map(cp, fn):
-    key = (cp, 'upper' if fn is str.upper else 'lower')
-    if key in SIMPLE_OVERRIDES:
-        return SIMPLE_OVERRIDES[key]
-    m = fn(chr(cp))
-    if len(m) == 1 and m != chr(cp) and ord(m) < BMP:
-        return ord(m)
-    return None
+def decomposition(cp, upper, lower):
+    if cp in MANUAL:
+        base, marks, variant = MANUAL[cp]
+        return [ord(c) for c in base], marks, variant
+    if 0xAC00 <= cp <= 0xD7A3 or is_surrogate(cp):
+        return None
+    usual = case_form_of(cp, upper, lower)
+    if usual is not None:
+        d = decomposition(usual, upper, lower)
+        if d is None:
+            return [usual], [], FORM_VARIANT
+        if d[2] != NO_VARIANT:
+            sys.exit('U+%04X is a form of U+%04X, itself a variant' % (cp, usual))
+        return d[0], d[1], FORM_VARIANT
+    return canonical(cp)
 
+
+def check_case_pairs(decs, upper, lower):
+    """Both letters of a case pair must sort alike except for case, or
+    ignoring case would tell them apart while their upper case is one."""
+    def folded(cp):
+        d = decs.get(cp)
+        if d is None:
+            return None
+        base, marks, variant = d
+        return [lower.get(b, b) for b in base], marks, variant
+    for cp, up in upper.items():
+        if lower.get(up) == cp and folded(cp) != folded(up):
+            sys.exit('case pair U+%04X / U+%04X would sort apart' % (cp, up))
+
+
+# ---------------------------------------------------------------------------
 
 def main():
+    if unicodedata.unidata_version != UNICODE_VERSION:
+        sys.exit('unicodedata is Unicode %s; the tables are %s' %
+                 (unicodedata.unidata_version, UNICODE_VERSION))
+    ucd = sys.argv[1] if len(sys.argv) > 1 else '/usr/share/unicode'
+    upper, lower = load_case_tables(ucd)
+
     out = []
     w = out.append
     w('// platform/unicode_tables.cpp')
-    w('// Generated by platform/unicode_tables_gen.py from Unicode %s; do not edit.' %
-      unicodedata.unidata_version)
+    w('// Generated by platform/unicode_tables_gen.py from Unicode %s (case mappings:' % UNICODE_VERSION)
+    w('// the simple mappings of UnicodeData.txt); do not edit.')
     w('// clang-format off')
     w('#include "platform/unicode_tables.h"')
     w('')
     w('namespace platform::unicode {')
     w('')
-    w('const char* const kUnicodeVersion = "%s";' % unicodedata.unidata_version)
+    w('const char* const kUnicodeVersion = "%s";' % UNICODE_VERSION)
     w('')
     runs = []
     last = None
     for cp in range(BMP):
-        if 0xD800 <= cp <= 0xDFFF:
-            g = G_LETTER
-        else:
-            g = group_of(cp)
+        g = G_LETTER if is_surrogate(cp) else group_of(cp)
         if g != last:
             runs.append((cp, g))
             last = g
@@ -139,27 +256,22 @@ def main():
     w('};')
     w('const std::size_t kCategoryRunCount = %d;' % len(runs))
     w('')
-    for name, fn in (('Upper', str.upper), ('Lower', str.lower)):
-        pairs = []
-        for cp in range(BMP):
-            if 0xD800 <= cp <= 0xDFFF:
-                continue
-            m = simple_map(cp, fn)
-            if m is not None:
-                pairs.append((cp, m))
+    for name, table in (('Upper', upper), ('Lower', lower)):
+        pairs = sorted(table.items())
         w('const CasePair k%sPairs[] = {' % name)
         for i in range(0, len(pairs), 8):
             w('  ' + ' '.join('{0x%04X, 0x%04X},' % p for p in pairs[i:i + 8]))
         w('};')
         w('const std::size_t k%sPairCount = %d;' % (name, len(pairs)))
         w('')
-    decs = []
+    decs = {}
     for cp in range(BMP):
-        d = decomposition(cp)
+        d = decomposition(cp, upper, lower)
         if d is not None:
-            decs.append((cp, d))
+            decs[cp] = d
+    check_case_pairs(decs, upper, lower)
     w('const Decomposition kDecompositions[] = {')
-    for cp, (base, marks, variant) in decs:
+    for cp, (base, marks, variant) in sorted(decs.items()):
         b = (base + [0, 0, 0])[:3]
         m = (marks + [0, 0, 0])[:3]
         w('  {0x%04X, {0x%04X, 0x%04X, 0x%04X}, {0x%04X, 0x%04X, 0x%04X}, %s},' %

@@ -2,7 +2,7 @@
 // for its window, and a rule without an end expands 100 years.
 #include <benchmark/benchmark.h>
 
-#include "data/recurrency_handler.h"
+#include "data/recurrence/recurrence_handler.h"
 
 namespace {
 

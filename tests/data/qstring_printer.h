@@ -1,7 +1,7 @@
 // tests/data/qstring_printer.h
-// Readable QStrings in GoogleTest failure messages. Every test file of this
-// folder that compares QStrings includes it, so that all of them instantiate
-// the same printer.
+// Readable QStrings in GoogleTest failure messages. Every test file under
+// tests/data/ that compares QStrings includes it, so that all of them
+// instantiate the same printer.
 #pragma once
 
 #include <QString>

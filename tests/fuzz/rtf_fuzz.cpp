@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/rich_text.h"
-#include "data/rtf_reader.h"
-#include "data/rtf_writer.h"
+#include "data/rtf/rich_text.h"
+#include "data/rtf/rtf_reader.h"
+#include "data/rtf/rtf_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

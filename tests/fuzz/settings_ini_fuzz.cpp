@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "data/ini_file.h"
-#include "data/registry_center.h"
+#include "data/settings/ini_file.h"
+#include "data/settings/registry_center.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zelvane::TIniFile ini;

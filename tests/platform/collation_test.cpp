@@ -206,5 +206,73 @@ TEST(CollationTest, SingleCharacterEquality) {
   EXPECT_FALSE(SameCharW(u'\u00E9', u'e', true));
 }
 
+// Distinct letters never merge when case matters (equality, LIKE, unique
+// keys); ignoring case, two letters are equal exactly when UPPER makes them one.
+TEST(CollationTest, LettersOfOneCaseFamilyAndNoOther) {
+  const struct {
+    char16_t a, b;
+    bool equalIgnoringCase;
+  } cases[] = {
+      {0x1F02, 0x1F82, false},  // alpha with psili and varia, without and with ypogegrammeni
+      {0x1F82, 0x1F8A, true},   // ... and its title form, its upper case
+      {0x1FB3, 0x1FBC, true},   // alpha with ypogegrammeni and with prosgegrammeni
+      {0x01C4, 0x01C5, true},   // DŽ, Dž, dž
+      {0x01C5, 0x01C6, true},  {0x0180, 0x0243, true},  // b and B with stroke
+      {0x03F2, 0x03F9, true},                           // lunate sigma
+      {0x0131, u'I', true},                             // dotless i upper-cases to I...
+      {0x0131, u'i', true},    {0x0130, u'i', false},   // ...but the dotted capital does not lower-case back
+      {0x00B5, 0x039C, true},                           // micro sign and capital mu
+      {0x017F, u'S', true},                             // long s
+      {0x03C2, 0x03A3, true},                           // final sigma
+      {0x212A, u'k', false},                            // Kelvin sign: its upper case is itself, not K
+      {0x00DF, 0x1E9E, false},                          // ß has no one-letter upper case
+      {0x2461, 0xFF12, false},                          // circled and full-width two
+      {0x00B2, 0x2082, false},                          // superscript and subscript two
+      {0x24D0, 0x24B6, true},                           // circled a and A
+      {0x1C84, 0x1C85, true},                           // two forms of te
+  };
+  for (const auto& c : cases) {
+    const std::u16string a(1, c.a), b(1, c.b);
+    const std::string pair = Utf16ToUtf8(a) + " " + Utf16ToUtf8(b);
+    EXPECT_NE(CollateW(a, b, false), 0) << pair;
+    EXPECT_FALSE(SameCharW(c.a, c.b, false)) << pair;
+    EXPECT_EQ(CollateW(a, b, true) == 0, c.equalIgnoringCase) << pair;
+    EXPECT_EQ(SameCharW(c.a, c.b, true), c.equalIgnoringCase) << pair;
+  }
+  EXPECT_EQ(UpperCaseChar(0x1F80), 0x1F88);
+  EXPECT_EQ(UpperCaseChar(0x1FF3), 0x1FFC);
+  // Title case sits between lower and upper case.
+  EXPECT_LT(CollateW(u"\u01C6", u"\u01C5", false), 0);
+  EXPECT_LT(CollateW(u"\u01C5", u"\u01C4", false), 0);
+}
+
+// What holds for single letters holds for texts: ignoring case equals
+// comparing the upper-cased texts, and telling apart what used to be equal
+// changes no other order ("Xa" against "YA").
+TEST(CollationTest, IgnoringCaseAgreesWithUpperCasedTextsOnRandomText) {
+  std::mt19937 rng(20240611);
+  const std::u16string alphabet =
+      u"aAbB\u0131iI\u0130\u00B5\u03BC\u039C\u01C4\u01C5\u01C6\u1F02\u1F82\u1F8A\u0301"
+      u"\u212Ak\u00DF\u1E9E\u2461\uFF12\u00B2sS\u017F\u0180\u0243";
+  for (int n = 0; n < 20000; ++n) {
+    std::u16string a, b;
+    const int la = static_cast<int>(rng() % 4), lb = static_cast<int>(rng() % 4);
+    for (int k = 0; k < la; ++k) a.push_back(alphabet[rng() % alphabet.size()]);
+    for (int k = 0; k < lb; ++k) b.push_back(alphabet[rng() % alphabet.size()]);
+    std::u16string upperA = a, upperB = b;
+    CharUpperBuffW(upperA.data(), upperA.size());
+    CharUpperBuffW(upperB.data(), upperB.size());
+    ASSERT_EQ(CollateW(a, b, true) == 0, CollateW(upperA, upperB, false) == 0) << "seed 20240611, case " << n;
+    if (a != b) {
+      ASSERT_NE(CollateW(a, b, false), 0) << "seed 20240611, case " << n;
+    }
+  }
+  // Ties are split after the case level: the case of a later letter still decides.
+  EXPECT_LT(CollateW(u"\u2461a", u"\uFF12A", false), 0);
+  EXPECT_LT(CollateW(u"\uFF12a", u"\u2461A", false), 0);
+  EXPECT_LT(CollateW(u"\u01C5a", u"\u01C4A", false), 0);
+  EXPECT_GT(CollateW(u"\u01C5A", u"\u01C4a", false), 0);
+}
+
 }  // namespace
 }  // namespace platform

@@ -51,20 +51,5 @@ TEST(DateTimeTest, DayOfWeekStartsOnSunday) {
   EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);
 }
 
-TEST(DateTimeTest, StrToIntAcceptsOnlyWholeNumbers) {
-  EXPECT_EQ(StrToInt("0042"), 42);
-  EXPECT_EQ(StrToInt("-7"), -7);
-  EXPECT_EQ(StrToInt("$1F"), 31);
-  EXPECT_EQ(StrToInt("-2147483648"), -2147483648LL);
-  for (const char* bad : {"", "-", "1a", " 1", "2147483648", "1.5", "$"}) {
-    EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
-  }
-  try {
-    StrToInt("x9");
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'x9' is not a valid integer value");
-  }
-}
-
 }  // namespace
 }  // namespace platform

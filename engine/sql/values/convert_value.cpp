@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "engine/sql/values/number_text.h"
 #include "engine/storage/base/digit_date_parsing.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
@@ -15,6 +14,8 @@
 #include "platform/date_time_text.h"
 #include "platform/exception.h"
 #include "platform/format_settings.h"
+#include "platform/integer_text.h"
+#include "platform/number_text.h"
 
 namespace vsx {
 namespace {
@@ -139,21 +140,22 @@ class Converter {
     if (IsIntegerType(m_target)) {
       if (m_target == btLargeint && m_source != btMemo && m_source != btWideMemo) {
         std::int64_t value = 0;
-        if (!TryStrToInt64(text, value)) Fail("Not a valid integer value");
+        if (!platform::TryStrToInt64(text, value)) Fail("Not a valid integer value");
         return WriteInteger(value);
       }
       return WriteInteger(platform::StrToInt(text));
     }
     if (IsFloatType(m_target)) {
       long double value = 0;
-      if (!TryTextToFloat(text, '.', value)) Fail("Not a valid floating point value");
+      if (!platform::TryTextToFloat(text, value, '.')) Fail("Not a valid floating point value");
       return WriteFloat(value);
     }
     platform::TDateTime moment = 0;
     switch (m_target) {
       case btCurrency: {
         double value = 0;
-        if (!TryStrToCurr(text, DecimalSeparator(), value)) Fail("Not a valid floating point value");
+        if (!platform::TryStrToCurr(text, value, DecimalSeparator()))
+          Fail("Not a valid floating point value");
         return WriteFloat(value);
       }
       case btDate:
@@ -218,7 +220,7 @@ class Converter {
       case btLogical:
         return WriteLogical(!std::isnan(value) && value != 0);
       default:
-        return WriteText(FloatToStr(value, DecimalSeparator()));
+        return WriteText(platform::FloatToStr(value, DecimalSeparator()));
     }
   }
 
@@ -262,7 +264,7 @@ class Converter {
     switch (m_target) {
       case btCurrency: {
         std::int64_t units = 0;
-        if (!TryFloatToCurrencyUnits(asFloat, units)) Fail("Invalid floating point operation");
+        if (!platform::TryFloatToCurrencyUnits(asFloat, units)) Fail("Invalid floating point operation");
         return WriteFloat(static_cast<long double>(units) / 10000.0L);
       }
       case btDate:
@@ -290,7 +292,7 @@ class Converter {
     if (m_target == btLogical) return WriteLogical(!std::isnan(value) && value != 0);
     if (IsAnsiTarget(m_target) || IsWideTarget(m_target)) {
       std::string text;
-      if (!TryCurrToStr(value, DecimalSeparator(), text)) Fail("Invalid floating point operation");
+      if (!platform::TryCurrToStr(value, text, DecimalSeparator())) Fail("Invalid floating point operation");
       return WriteText(text);
     }
     throw NoRule{};

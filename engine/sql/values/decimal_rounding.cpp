@@ -4,17 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/round_half_even.h"
+
 namespace vsx {
 namespace {
 
-// Nearest integer, ties to even, independent of the FPU rounding mode.
-long double RoundHalfEven(long double x) noexcept {
-  const long double lower = std::floor(x);
-  const long double diff = x - lower;
-  if (diff < 0.5L) return lower;
-  if (diff > 0.5L) return lower + 1.0L;
-  return std::fmod(lower, 2.0L) == 0.0L ? lower : lower + 1.0L;
-}
+using platform::RoundHalfEven;
 
 bool IsOdd(long double integer) noexcept {
   return std::fmod(integer, 2.0L) != 0.0L;

@@ -8,6 +8,9 @@
 //   12     IEEE single  13, 22 IEEE double    14    x87 extended (10 bytes)
 //   15     int32 day number   16 int32 milliseconds   17 TVSXTimeStamp (8)
 //   21     int16, 0 false, any other value true (written as -1)
+// The fixed-size readers take a buffer of at least the type's size, which the
+// caller has bounded (a value buffer, a record field; a stored form from a
+// stream is bounded when it is read, see TVSXVariant::LoadFromStream).
 // Text readers never go past a given size: a size below 1 means "up to the
 // terminator", as the callers that have no size rely on.
 // Threads: pure functions; a TVSXValueBytes belongs to one thread.

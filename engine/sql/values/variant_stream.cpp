@@ -1,7 +1,9 @@
 // Stream form of TVSXVariant.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/byte_codec.h"
@@ -32,18 +34,20 @@ void TVSXVariant::LoadFromStream(platform::TStream& stream) {
   m_dataType = dataType;
   ReadStreamExact(&nullFlag, 1, stream, 10184);
   if (nullFlag != 0) return;
-  std::byte sizeBytes[4];
-  ReadStreamExact(sizeBytes, 4, stream, 10185);
-  const std::int32_t size = codec::LoadI32LE(sizeBytes);
+  std::array<std::byte, 4> sizeBytes;
+  ReadStreamExact(sizeBytes.data(), 4, stream, 10185);
+  const std::int32_t size = codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(sizeBytes));
   // A damaged size must not make us allocate more than the stream can hold.
   const std::int64_t remaining = stream.Size() - stream.Position();
   if (size < 0 || size > remaining) {
     throw EVSXException::CreateFmt(10186, kStreamReadError,
                                    {stream.Position(), stream.Size(), size, std::int64_t{0}});
   }
-  // Zero bytes beyond the stored ones keep a damaged form from being read
-  // past its end: a fixed-size value shorter than its type, a text without
-  // its terminator. Size stays what was stored.
+  // The memory form's readers (value_bytes.h) take no size: zero bytes beyond
+  // the stored ones bound them, so a damaged form is never read past its end
+  // (a fixed-size value shorter than its type reads its missing bytes as 0, a
+  // text without its terminator ends at the first padding byte). Size stays
+  // what was stored.
   const bool fixedSize =
       (dataType >= btShortint && dataType <= btDateTime) || dataType == btLogical || dataType == btCurrency;
   const std::int32_t room = std::max(size, fixedSize ? GetBaseTypeDataSize(dataType, 0) : 0) + 2;

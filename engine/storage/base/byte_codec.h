@@ -7,10 +7,8 @@
 //  * Store/Load work on raw bytes the caller has already bounded.
 //  * Put appends to a byte vector; Get reads from a span and returns nullopt
 //    when the span is too short, so decoders report instead of reading past.
-//  * LoadFieldLE/StoreFieldLE reach a field at a constant offset of a
-//    fixed-size stored form (a std::array or fixed-extent span of bytes): a
-//    field that does not fit the form fails the build, so no run-time bound
-//    is needed. Bytes read from a file or stream go through Get or these.
+//  * StoreAt/LoadAt work on a fixed-size form (a span of its size) at a
+//    constant offset: a field that would lie past its end does not compile.
 // Booleans are stored as one byte, 0 or 255.
 #pragma once
 
@@ -20,7 +18,6 @@
 #include <optional>
 #include <span>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace vsx::codec {
@@ -80,6 +77,18 @@ inline std::optional<T> GetLE(std::span<const std::byte> in, std::size_t offset 
   return LoadLE<T>(in.data() + offset);
 }
 
+template <class T, std::size_t Offset, std::size_t Size>
+inline T LoadAt(std::span<const std::byte, Size> form) noexcept {
+  static_assert(Size != std::dynamic_extent && Offset + sizeof(T) <= Size, "field outside the form");
+  return LoadLE<T>(form.data() + Offset);
+}
+
+template <std::size_t Offset, class T, std::size_t Size>
+inline void StoreAt(std::span<std::byte, Size> form, T value) noexcept {
+  static_assert(Size != std::dynamic_extent && Offset + sizeof(T) <= Size, "field outside the form");
+  StoreLE(form.data() + Offset, value);
+}
+
 inline void PutU16LE(std::vector<std::byte>& out, std::uint16_t v) { PutLE(out, v); }
 inline void PutU32LE(std::vector<std::byte>& out, std::uint32_t v) { PutLE(out, v); }
 inline void PutI32LE(std::vector<std::byte>& out, std::int32_t v) { PutLE(out, v); }
@@ -95,30 +104,6 @@ inline std::optional<std::int32_t> GetI32LE(std::span<const std::byte> in, std::
 }
 inline std::optional<std::int64_t> GetI64LE(std::span<const std::byte> in, std::size_t offset = 0) noexcept {
   return GetLE<std::int64_t>(in, offset);
-}
-
-namespace detail {
-template <class T, std::size_t Offset, class Bytes>
-constexpr void CheckField() noexcept {
-  static_assert(std::is_same_v<std::remove_const_t<typename Bytes::element_type>, std::byte>,
-                "a form of bytes");
-  static_assert(Bytes::extent != std::dynamic_extent, "fixed-size forms only; bound a span with Get");
-  static_assert(Offset <= Bytes::extent && sizeof(T) <= Bytes::extent - Offset, "field outside the form");
-}
-}  // namespace detail
-
-template <class T, std::size_t Offset, class Form>
-inline T LoadFieldLE(const Form& form) noexcept {
-  const std::span bytes(form);
-  detail::CheckField<T, Offset, std::remove_const_t<decltype(bytes)>>();
-  return LoadLE<T>(bytes.data() + Offset);
-}
-
-template <class T, std::size_t Offset, class Form>
-inline void StoreFieldLE(Form&& form, T value) noexcept {
-  const std::span bytes(std::forward<Form>(form));
-  detail::CheckField<T, Offset, std::remove_const_t<decltype(bytes)>>();
-  StoreLE(bytes.data() + Offset, value);
 }
 
 }  // namespace vsx::codec

@@ -6,20 +6,20 @@
 
 namespace vsx {
 
-void TVSXCompressedStreamBlockHeader::Encode(std::span<std::byte, kSize> out) const noexcept {
-  codec::StoreFieldLE<std::int32_t, 0>(out, compressedSize);
-  codec::StoreFieldLE<std::int32_t, 4>(out, uncompressedSize);
-  codec::StoreFieldLE<std::uint32_t, 8>(out, crc32);
-  codec::StoreFieldLE<std::int64_t, 12>(out, nextBlockDistance);
+void TVSXCompressedStreamBlockHeader::Encode(std::span<std::byte, kSize> form) const noexcept {
+  codec::StoreAt<0>(form, compressedSize);
+  codec::StoreAt<4>(form, uncompressedSize);
+  codec::StoreAt<8>(form, crc32);
+  codec::StoreAt<12>(form, nextBlockDistance);
 }
 
 TVSXCompressedStreamBlockHeader TVSXCompressedStreamBlockHeader::Decode(
-    std::span<const std::byte, kSize> in) noexcept {
+    std::span<const std::byte, kSize> form) noexcept {
   TVSXCompressedStreamBlockHeader header;
-  header.compressedSize = codec::LoadFieldLE<std::int32_t, 0>(in);
-  header.uncompressedSize = codec::LoadFieldLE<std::int32_t, 4>(in);
-  header.crc32 = codec::LoadFieldLE<std::uint32_t, 8>(in);
-  header.nextBlockDistance = codec::LoadFieldLE<std::int64_t, 12>(in);
+  header.compressedSize = codec::LoadAt<std::int32_t, 0>(form);
+  header.uncompressedSize = codec::LoadAt<std::int32_t, 4>(form);
+  header.crc32 = codec::LoadAt<std::uint32_t, 8>(form);
+  header.nextBlockDistance = codec::LoadAt<std::int64_t, 12>(form);
   return header;
 }
 
@@ -60,6 +60,12 @@ std::int64_t TVSXCompressedStreamBlockHeadersArray::FindBlockAtPosition(
   const auto begin = m_positions.begin();
   const auto end = begin + m_count;
   return (std::upper_bound(begin, end, position) - begin) - 1;
+}
+
+std::int64_t TVSXCompressedStreamBlockHeadersArray::EndOfChain(std::int64_t startPosition) const noexcept {
+  if (m_count == 0) return startPosition;
+  const auto last = static_cast<std::size_t>(m_count - 1);
+  return m_positions[last] + m_headers[last].nextBlockDistance;
 }
 
 }  // namespace vsx

@@ -34,8 +34,11 @@ struct TVSXCompressedStreamBlockHeader {
   std::uint32_t crc32 = 0;
   std::int64_t nextBlockDistance = 0;
 
-  void Encode(std::span<std::byte, kSize> out) const noexcept;
-  static TVSXCompressedStreamBlockHeader Decode(std::span<const std::byte, kSize> in) noexcept;
+  // The stored form; the span's size is the header's, so neither direction
+  // can run past it. Decode takes the fields as stored: the stream checks
+  // them against the stored bytes before use.
+  void Encode(std::span<std::byte, kSize> form) const noexcept;
+  static TVSXCompressedStreamBlockHeader Decode(std::span<const std::byte, kSize> form) noexcept;
 };
 
 class TVSXCompressedStreamBlockHeadersArray {
@@ -50,6 +53,9 @@ class TVSXCompressedStreamBlockHeadersArray {
   // The index of the last block whose position is not greater than Position;
   // 0 when the array is empty or Position lies before the first block.
   std::int64_t FindBlockAtPosition(std::int64_t position) const noexcept;
+  // Where a block appended now goes: the last block's position + its distance
+  // field, or StartPosition when there is no block.
+  std::int64_t EndOfChain(std::int64_t startPosition) const noexcept;
 
   std::int64_t Count() const noexcept { return m_count; }
   std::int64_t Capacity() const noexcept { return m_capacity; }

@@ -7,6 +7,9 @@
 // Exponent 0x7FFF is an infinity (significand 0x8000000000000000) or a NaN.
 // Where long double is narrower than 80 bits, Load rounds to it (values out of
 // its range become infinities or zeros); on x86-64 Linux both directions are exact.
+// Both take a value buffer the caller has bounded to kExtendedSize bytes or
+// more (a record field, a value buffer); a stored form from a file or stream
+// is bounded when it is read (see TVSXVariant::LoadFromStream).
 // Threads: pure functions.
 #pragma once
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/ppm_model.h"
@@ -48,16 +50,18 @@ std::int32_t PPMCompress(const void* inBuf, std::int32_t inSize, void* outBuf, s
 
 std::int32_t PPMDecompress(const void* inBuf, std::int32_t inSize, void* outBuf,
                            std::int32_t outCapacity) noexcept {
-  if (inBuf == nullptr || inSize < kInfoSize || outBuf == nullptr || outCapacity <= 0) return 0;
-  const auto* in = static_cast<const std::uint8_t*>(inBuf);
-  const std::uint32_t info = codec::LoadU32LE(reinterpret_cast<const std::byte*>(in));
-  if ((info >> 12) != kPPMVariant) return 0;
-  const int maxOrder = static_cast<int>(info & 0x0F) + 1;
-  const int memoryMB = static_cast<int>((info >> 4) & 0xFF) + 1;
+  if (inBuf == nullptr || inSize < 0 || outBuf == nullptr || outCapacity <= 0) return 0;
+  const std::span<const std::byte> in(static_cast<const std::byte*>(inBuf), static_cast<std::size_t>(inSize));
+  const std::optional<std::uint32_t> info = codec::GetU32LE(in);
+  if (!info || (*info >> 12) != kPPMVariant) return 0;
+  const int maxOrder = static_cast<int>(*info & 0x0F) + 1;
+  const int memoryMB = static_cast<int>((*info >> 4) & 0xFF) + 1;
   auto model = StartModel(maxOrder, memoryMB);
   if (!model) return 0;
 
-  ppm::RangeDecoder coder(in + kInfoSize, static_cast<std::uint32_t>(inSize - kInfoSize));
+  const std::span<const std::byte> coded = in.subspan(kInfoSize);
+  ppm::RangeDecoder coder(reinterpret_cast<const std::uint8_t*>(coded.data()),
+                          static_cast<std::uint32_t>(coded.size()));
   auto* out = static_cast<std::uint8_t*>(outBuf);
   std::int32_t produced = 0;
   for (;;) {

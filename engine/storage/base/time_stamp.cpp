@@ -5,6 +5,7 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "platform/exception.h"
+#include "platform/round_half_even.h"
 
 namespace vsx {
 namespace {
@@ -20,18 +21,10 @@ double CheckedTrunc(platform::TDateTime value) {
 
 // Milliseconds of the signed fraction, which may reach a whole day by rounding.
 std::int32_t FractionMilliseconds(platform::TDateTime value, double whole) noexcept {
-  return static_cast<std::int32_t>(RoundHalfEven((value - whole) * kMsPerDay));
+  return static_cast<std::int32_t>(platform::RoundHalfEven((value - whole) * kMsPerDay));
 }
 
 }  // namespace
-
-double RoundHalfEven(double x) noexcept {
-  const double lower = std::floor(x);
-  const double diff = x - lower;
-  if (diff < 0.5) return lower;
-  if (diff > 0.5) return lower + 1.0;
-  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
 
 void StoreTimeStamp(std::byte* at, const TVSXTimeStamp& stamp) noexcept {
   codec::StoreI32LE(at, stamp.Date);

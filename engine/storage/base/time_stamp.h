@@ -10,8 +10,9 @@
 //               offset 4  size 4  Time  (milliseconds)
 // A value before 1899-12-30 with a time part gets a negative Time (the
 // fraction keeps its sign), so both directions stay inverse to each other.
-// Times are rounded to whole milliseconds, ties to even; a time that rounds
-// to a full day carries into the Date (TimeToMilliseconds alone gives 0).
+// Times are rounded to whole milliseconds, ties to even
+// (platform/round_half_even.h); a time that rounds to a full day carries into
+// the Date (TimeToMilliseconds alone gives 0).
 // Errors: a TDateTime that is not finite or whose day number does not fit in
 // 32 bits raises platform::EConvertError.
 // Threads: pure functions.
@@ -31,6 +32,7 @@ struct TVSXTimeStamp {
 };
 
 inline constexpr std::size_t kTimeStampSize = 8;
+// At a value buffer the caller has bounded to kTimeStampSize bytes or more.
 void StoreTimeStamp(std::byte* at, const TVSXTimeStamp& stamp) noexcept;
 TVSXTimeStamp LoadTimeStamp(const std::byte* at) noexcept;
 
@@ -42,8 +44,5 @@ platform::TDateTime MillisecondsToTime(std::int32_t milliseconds) noexcept;
 std::int32_t TimeToMilliseconds(platform::TDateTime value);
 platform::TDateTime VSXTimeStampToDateTime(const TVSXTimeStamp& stamp) noexcept;
 TVSXTimeStamp DateTimeToVSXTimeStamp(platform::TDateTime value);
-
-// x rounded to the nearest integer, ties to even, whatever the FPU mode.
-double RoundHalfEven(double x) noexcept;
 
 }  // namespace vsx

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/storage/base/byte_codec.h"
@@ -26,10 +28,18 @@ std::int64_t TerminatedBytes(const Unit* text) {
   return bytes;
 }
 
-bool HasGraphicHeader(const std::vector<std::byte>& blob) {
-  if (blob.size() <= 7) return false;
-  return codec::LoadU16LE(blob.data()) == 1 && codec::LoadU16LE(blob.data() + 2) == 0x0100 &&
-         codec::LoadU32LE(blob.data() + 4) == blob.size() - 8;
+bool HasGraphicHeader(std::span<const std::byte> blob) {
+  const auto kind = codec::GetU16LE(blob);
+  const auto version = codec::GetU16LE(blob, 2);
+  const auto size = codec::GetU32LE(blob, 4);
+  return kind == 1 && version == 0x0100 && size && *size == blob.size() - 8;
+}
+
+// UTF-16LE code units; an odd last byte is no unit.
+std::u16string Utf16LEUnits(std::span<const std::byte> bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = codec::GetU16LE(bytes, 2 * i).value();
+  return text;
 }
 
 }  // namespace
@@ -96,10 +106,7 @@ void CopyFieldValue(const platform::TFieldValue& source, platform::TFieldValue& 
     return;
   }
   if (destType == ftWideString && source.IsBlob()) {
-    const std::vector<std::byte> bytes = source.ReadBlob();
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = codec::LoadU16LE(bytes.data() + 2 * i);
-    dest.SetAsWideString(text);
+    dest.SetAsWideString(Utf16LEUnits(source.ReadBlob()));
     return;
   }
   if (destType == ftLargeint) {

@@ -151,10 +151,10 @@ std::int32_t TVSXDiskPageManager::NextObjectID() {
   } unlock{*this};
   std::array<std::byte, 4> raw{};
   m_file.ReadBufferExact(raw, 30400, m_header.Positions.ObjectIdPos);
-  std::int32_t id =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(codec::LoadFieldLE<std::int32_t, 0>(raw)) + 1u);
+  std::int32_t id = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(raw))) + 1u);
   if (!ReadOnly()) {
-    codec::StoreFieldLE<std::int32_t, 0>(raw, id);
+    codec::StoreAt<0>(std::span(raw), id);
     m_file.WriteBuffer(raw, 30404, m_header.Positions.ObjectIdPos);
   } else {
     id += std::uniform_int_distribution<std::int32_t>(0, 9999)(m_objectIdRandom);

@@ -10,21 +10,21 @@ namespace {
 
 constexpr int kErrSignature = 10470;
 
-using codec::LoadFieldLE;
-using codec::StoreFieldLE;
+using codec::LoadAt;
+using codec::StoreAt;
 
 }  // namespace
 
 TVSXHeaderBlockA::TVSXHeaderBlockA() {
   for (std::size_t i = 0; i < block_a::kSignatureSize; ++i)
     m_bytes[block_a::kSignature + i] = static_cast<std::byte>(kDatabaseSignature[i]);
-  StoreFieldLE<std::int16_t, block_a::kOwnSize>(m_bytes, static_cast<std::int16_t>(kBlockASize));
-  StoreFieldLE<std::uint64_t, block_a::kVersion>(m_bytes, std::bit_cast<std::uint64_t>(kDatabaseVersion));
-  StoreFieldLE<std::uint16_t, block_a::kPageSize>(m_bytes, 4096);
-  StoreFieldLE<std::uint16_t, block_a::kPagesPerExtent>(m_bytes, 8);
-  StoreFieldLE<std::int32_t, block_a::kPageCount>(m_bytes, 0);
-  StoreFieldLE<std::int32_t, block_a::kLastUsedPage>(m_bytes, -1);
-  StoreFieldLE<std::int32_t, block_a::kCommitCounter>(m_bytes, 0);
+  StoreAt<block_a::kOwnSize>(Bytes(), static_cast<std::int16_t>(kBlockASize));
+  StoreAt<block_a::kVersion>(Bytes(), std::bit_cast<std::uint64_t>(kDatabaseVersion));
+  StoreAt<block_a::kPageSize>(Bytes(), std::uint16_t{4096});
+  StoreAt<block_a::kPagesPerExtent>(Bytes(), std::uint16_t{8});
+  StoreAt<block_a::kPageCount>(Bytes(), std::int32_t{0});
+  StoreAt<block_a::kLastUsedPage>(Bytes(), std::int32_t{-1});
+  StoreAt<block_a::kCommitCounter>(Bytes(), std::int32_t{0});
   m_bytes[block_a::kState] = std::byte{kStateConsistent};
   m_bytes[block_a::kEncrypted] = std::byte{0};
 }
@@ -45,25 +45,25 @@ std::string TVSXHeaderBlockA::Signature() const {
 }
 
 std::int16_t TVSXHeaderBlockA::OwnSize() const noexcept {
-  return LoadFieldLE<std::int16_t, block_a::kOwnSize>(m_bytes);
+  return LoadAt<std::int16_t, block_a::kOwnSize>(Bytes());
 }
 double TVSXHeaderBlockA::Version() const noexcept {
-  return std::bit_cast<double>(LoadFieldLE<std::uint64_t, block_a::kVersion>(m_bytes));
+  return std::bit_cast<double>(LoadAt<std::uint64_t, block_a::kVersion>(Bytes()));
 }
 std::uint16_t TVSXHeaderBlockA::PageSize() const noexcept {
-  return LoadFieldLE<std::uint16_t, block_a::kPageSize>(m_bytes);
+  return LoadAt<std::uint16_t, block_a::kPageSize>(Bytes());
 }
 std::uint16_t TVSXHeaderBlockA::PagesPerExtent() const noexcept {
-  return LoadFieldLE<std::uint16_t, block_a::kPagesPerExtent>(m_bytes);
+  return LoadAt<std::uint16_t, block_a::kPagesPerExtent>(Bytes());
 }
 std::int32_t TVSXHeaderBlockA::PageCount() const noexcept {
-  return LoadFieldLE<std::int32_t, block_a::kPageCount>(m_bytes);
+  return LoadAt<std::int32_t, block_a::kPageCount>(Bytes());
 }
 std::int32_t TVSXHeaderBlockA::LastUsedPage() const noexcept {
-  return LoadFieldLE<std::int32_t, block_a::kLastUsedPage>(m_bytes);
+  return LoadAt<std::int32_t, block_a::kLastUsedPage>(Bytes());
 }
 std::int32_t TVSXHeaderBlockA::CommitCounter() const noexcept {
-  return LoadFieldLE<std::int32_t, block_a::kCommitCounter>(m_bytes);
+  return LoadAt<std::int32_t, block_a::kCommitCounter>(Bytes());
 }
 std::uint8_t TVSXHeaderBlockA::State() const noexcept {
   return static_cast<std::uint8_t>(m_bytes[block_a::kState]);
@@ -73,19 +73,19 @@ bool TVSXHeaderBlockA::IsEncrypted() const noexcept {
 }
 
 void TVSXHeaderBlockA::SetPageSize(std::uint16_t value) noexcept {
-  StoreFieldLE<std::uint16_t, block_a::kPageSize>(m_bytes, value);
+  StoreAt<block_a::kPageSize>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetPagesPerExtent(std::uint16_t value) noexcept {
-  StoreFieldLE<std::uint16_t, block_a::kPagesPerExtent>(m_bytes, value);
+  StoreAt<block_a::kPagesPerExtent>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetPageCount(std::int32_t value) noexcept {
-  StoreFieldLE<std::int32_t, block_a::kPageCount>(m_bytes, value);
+  StoreAt<block_a::kPageCount>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetLastUsedPage(std::int32_t value) noexcept {
-  StoreFieldLE<std::int32_t, block_a::kLastUsedPage>(m_bytes, value);
+  StoreAt<block_a::kLastUsedPage>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetCommitCounter(std::int32_t value) noexcept {
-  StoreFieldLE<std::int32_t, block_a::kCommitCounter>(m_bytes, value);
+  StoreAt<block_a::kCommitCounter>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetState(std::uint8_t value) noexcept {
   m_bytes[block_a::kState] = std::byte{value};
@@ -109,11 +109,11 @@ void TVSXHeaderBlockA::CheckSignature() const {
 }
 
 TVSXHeaderBlockB::TVSXHeaderBlockB() {
-  StoreFieldLE<std::int16_t, block_b::kOwnSize>(m_bytes, static_cast<std::int16_t>(kBlockBSize));
+  StoreAt<block_b::kOwnSize>(Bytes(), static_cast<std::int16_t>(kBlockBSize));
 }
 
 std::int16_t TVSXHeaderBlockB::OwnSize() const noexcept {
-  return LoadFieldLE<std::int16_t, block_b::kOwnSize>(m_bytes);
+  return LoadAt<std::int16_t, block_b::kOwnSize>(Bytes());
 }
 std::uint8_t TVSXHeaderBlockB::CipherIndex() const noexcept {
   return static_cast<std::uint8_t>(m_bytes[block_b::kCipherIndex]);
@@ -128,17 +128,17 @@ std::span<const std::byte, block_b::kCheckBytesSize> TVSXHeaderBlockB::CheckByte
   return std::span(m_bytes).subspan<block_b::kCheckBytes, block_b::kCheckBytesSize>();
 }
 std::uint32_t TVSXHeaderBlockB::CheckCrc() const noexcept {
-  return LoadFieldLE<std::uint32_t, block_b::kCheckCrc>(m_bytes);
+  return LoadAt<std::uint32_t, block_b::kCheckCrc>(Bytes());
 }
 void TVSXHeaderBlockB::SetCheckCrc(std::uint32_t value) noexcept {
-  StoreFieldLE<std::uint32_t, block_b::kCheckCrc>(m_bytes, value);
+  StoreAt<block_b::kCheckCrc>(Bytes(), value);
 }
 
 TVSXHeaderBlockC::TVSXHeaderBlockC() {
-  StoreFieldLE<std::int16_t, block_c::kOwnSize>(m_bytes, static_cast<std::int16_t>(kBlockCSize));
+  StoreAt<block_c::kOwnSize>(Bytes(), static_cast<std::int16_t>(kBlockCSize));
 }
 std::int16_t TVSXHeaderBlockC::OwnSize() const noexcept {
-  return LoadFieldLE<std::int16_t, block_c::kOwnSize>(m_bytes);
+  return LoadAt<std::int16_t, block_c::kOwnSize>(Bytes());
 }
 
 }  // namespace vsx

@@ -10,14 +10,14 @@ namespace vsx {
 void EncodeInternalFileHeader(const TVSXInternalFileHeader& header,
                               std::span<std::byte, kInternalFileHeaderSize> out) noexcept {
   out[0] = static_cast<std::byte>(kInternalFileMarker);
-  codec::StoreFieldLE<std::int32_t, 1>(out, header.StoredSize);
-  codec::StoreFieldLE<std::int32_t, 5>(out, header.UncompressedSize);
+  codec::StoreAt<1>(out, header.StoredSize);
+  codec::StoreAt<5>(out, header.UncompressedSize);
   out[9] = static_cast<std::byte>(header.Compression);
 }
 
 TVSXInternalFileHeader DecodeInternalFileHeader(
     std::span<const std::byte, kInternalFileHeaderSize> in) noexcept {
-  return {codec::LoadFieldLE<std::int32_t, 1>(in), codec::LoadFieldLE<std::int32_t, 5>(in),
+  return {codec::LoadAt<std::int32_t, 1>(in), codec::LoadAt<std::int32_t, 5>(in),
           static_cast<std::uint8_t>(in[9])};
 }
 

@@ -12,8 +12,8 @@ namespace {
 constexpr int kErrUnknownPageType = 30382;
 constexpr int kErrShortPage = 20039;
 
-using codec::LoadFieldLE;
-using codec::StoreFieldLE;
+using codec::LoadAt;
+using codec::StoreAt;
 
 constexpr std::array<std::string_view, 13> kPageTypeNames = {
     "Unknown Page",
@@ -62,38 +62,38 @@ void InitPageHeader(std::span<std::byte> page) {
   header[1] = std::byte{'S'};
   header[2] = std::byte{'X'};
   header[3] = std::byte{'P'};
-  StoreFieldLE<std::int32_t, page_header::kChangeCounter>(header, 0);
-  StoreFieldLE<std::uint16_t, page_header::kPageType>(header, 0);
-  StoreFieldLE<std::int32_t, page_header::kNextPage>(header, -1);
-  StoreFieldLE<std::uint32_t, page_header::kDataCrc>(header, 0);
+  StoreAt<page_header::kChangeCounter>(header, std::int32_t{0});
+  StoreAt<page_header::kPageType>(header, std::uint16_t{0});
+  StoreAt<page_header::kNextPage>(header, std::int32_t{-1});
+  StoreAt<page_header::kDataCrc>(header, std::uint32_t{0});
   header[page_header::kCipherIndex] = std::byte{0};
-  StoreFieldLE<std::int32_t, page_header::kOwnerObjectId>(header, -1);
-  StoreFieldLE<std::int32_t, page_header::kReservedI32>(header, -1);
+  StoreAt<page_header::kOwnerObjectId>(header, std::int32_t{-1});
+  StoreAt<page_header::kReservedI32>(header, std::int32_t{-1});
 }
 
 std::int32_t PageChangeCounter(std::span<const std::byte> page) {
-  return LoadFieldLE<std::int32_t, page_header::kChangeCounter>(PageHeaderOf(page));
+  return LoadAt<std::int32_t, page_header::kChangeCounter>(PageHeaderOf(page));
 }
 void SetPageChangeCounter(std::span<std::byte> page, std::int32_t value) {
-  StoreFieldLE<std::int32_t, page_header::kChangeCounter>(PageHeaderOf(page), value);
+  StoreAt<page_header::kChangeCounter>(PageHeaderOf(page), value);
 }
 std::int16_t PageType(std::span<const std::byte> page) {
-  return LoadFieldLE<std::int16_t, page_header::kPageType>(PageHeaderOf(page));
+  return LoadAt<std::int16_t, page_header::kPageType>(PageHeaderOf(page));
 }
 void SetPageType(std::span<std::byte> page, TVSXPageType type) {
-  StoreFieldLE<std::uint16_t, page_header::kPageType>(PageHeaderOf(page), static_cast<std::uint16_t>(type));
+  StoreAt<page_header::kPageType>(PageHeaderOf(page), static_cast<std::uint16_t>(type));
 }
 std::int32_t PageNextPage(std::span<const std::byte> page) {
-  return LoadFieldLE<std::int32_t, page_header::kNextPage>(PageHeaderOf(page));
+  return LoadAt<std::int32_t, page_header::kNextPage>(PageHeaderOf(page));
 }
 void SetPageNextPage(std::span<std::byte> page, std::int32_t pageNo) {
-  StoreFieldLE<std::int32_t, page_header::kNextPage>(PageHeaderOf(page), pageNo);
+  StoreAt<page_header::kNextPage>(PageHeaderOf(page), pageNo);
 }
 std::uint32_t PageDataCrc(std::span<const std::byte> page) {
-  return LoadFieldLE<std::uint32_t, page_header::kDataCrc>(PageHeaderOf(page));
+  return LoadAt<std::uint32_t, page_header::kDataCrc>(PageHeaderOf(page));
 }
 void SetPageDataCrc(std::span<std::byte> page, std::uint32_t crc) {
-  StoreFieldLE<std::uint32_t, page_header::kDataCrc>(PageHeaderOf(page), crc);
+  StoreAt<page_header::kDataCrc>(PageHeaderOf(page), crc);
 }
 std::uint8_t PageCipherIndex(std::span<const std::byte> page) {
   return static_cast<std::uint8_t>(PageHeaderOf(page)[page_header::kCipherIndex]);
@@ -102,10 +102,10 @@ void SetPageCipherIndex(std::span<std::byte> page, std::uint8_t index) {
   PageHeaderOf(page)[page_header::kCipherIndex] = std::byte{index};
 }
 std::int32_t PageOwnerObjectId(std::span<const std::byte> page) {
-  return LoadFieldLE<std::int32_t, page_header::kOwnerObjectId>(PageHeaderOf(page));
+  return LoadAt<std::int32_t, page_header::kOwnerObjectId>(PageHeaderOf(page));
 }
 void SetPageOwnerObjectId(std::span<std::byte> page, std::int32_t id) {
-  StoreFieldLE<std::int32_t, page_header::kOwnerObjectId>(PageHeaderOf(page), id);
+  StoreAt<page_header::kOwnerObjectId>(PageHeaderOf(page), id);
 }
 
 }  // namespace vsx

@@ -9,12 +9,12 @@ namespace {
 using TEntryBytes = std::span<const std::byte, kSystemDirectoryEntrySize>;
 
 TVSXSystemDirectoryEntry DecodeEntry(TEntryBytes in) noexcept {
-  return {static_cast<std::uint8_t>(in[0]), codec::LoadFieldLE<std::int32_t, 1>(in)};
+  return {static_cast<std::uint8_t>(in[0]), codec::LoadAt<std::int32_t, 1>(in)};
 }
 
 void EncodeEntry(const TVSXSystemDirectoryEntry& entry, std::span<std::byte, kSystemDirectoryEntrySize> out) {
   out[0] = static_cast<std::byte>(entry.Kind);
-  codec::StoreFieldLE<std::int32_t, 1>(out, entry.StartPage);
+  codec::StoreAt<1>(out, entry.StartPage);
 }
 
 }  // namespace

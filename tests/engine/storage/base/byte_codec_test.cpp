@@ -30,19 +30,6 @@ TEST(ByteCodecTest, ShortInputIsReportedNotRead) {
   EXPECT_TRUE(GetU16LE(three, 1).has_value());
 }
 
-// Fields of fixed-size forms: the offset is checked when the code is built,
-// so these only show the byte order and that both form types are taken.
-TEST(ByteCodecTest, FieldsOfFixedSizeForms) {
-  std::array<std::byte, 6> form{};
-  StoreFieldLE<std::uint16_t, 0>(form, 0xABCD);
-  StoreFieldLE<std::int32_t, 2>(std::span<std::byte, 6>(form), -2);
-  EXPECT_EQ(form[0], std::byte{0xCD});
-  EXPECT_EQ(form[5], std::byte{0xFF});
-  EXPECT_EQ((LoadFieldLE<std::uint16_t, 0>(form)), 0xABCD);
-  EXPECT_EQ((LoadFieldLE<std::int32_t, 2>(std::span<const std::byte, 6>(form))), -2);
-  EXPECT_EQ((LoadFieldLE<std::int16_t, 4>(form)), -1);
-}
-
 TEST(ByteCodecTest, DoublesAndBooleans) {
   std::byte buffer[9];
   StoreF64LE(buffer, -1.5);
@@ -50,6 +37,19 @@ TEST(ByteCodecTest, DoublesAndBooleans) {
   StoreBool(buffer + 8, true);
   EXPECT_EQ(buffer[8], std::byte{0xFF});
   EXPECT_TRUE(LoadBool(buffer + 8));
+}
+
+TEST(ByteCodecTest, FixedFormsAtConstantOffsets) {
+  std::array<std::byte, 6> form{};
+  StoreAt<0>(std::span<std::byte, 6>(form), std::uint16_t{0xABCD});
+  StoreAt<2>(std::span<std::byte, 6>(form), std::int32_t{-2});
+  const std::array<std::byte, 6> expected = {std::byte{0xCD}, std::byte{0xAB}, std::byte{0xFE},
+                                             std::byte{0xFF}, std::byte{0xFF}, std::byte{0xFF}};
+  EXPECT_EQ(form, expected);
+  const std::span<const std::byte, 6> in(form);
+  EXPECT_EQ((LoadAt<std::uint16_t, 0>(in)), 0xABCD);
+  EXPECT_EQ((LoadAt<std::int32_t, 2>(in)), -2);
+  // LoadAt<std::int32_t, 3>(in) would not compile: the field ends past the form.
 }
 
 }  // namespace

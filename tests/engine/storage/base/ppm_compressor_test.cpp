@@ -147,5 +147,18 @@ TEST(PPMCompressorTest, EmptyAndTinyInputs) {
   }
 }
 
+// Each shorter prefix sits in a buffer of exactly its size, so the sanitizers
+// see any read of the info word past the end.
+TEST(PPMCompressorTest, InputShorterThanTheInfoWordIsRefused) {
+  const std::vector<std::uint8_t> packed = Compress(TextLike(100, 3), 4, 2);
+  ASSERT_GT(packed.size(), 4u);
+  for (std::size_t size = 0; size < 4; ++size) {
+    const std::vector<std::uint8_t> prefix(packed.begin(),
+                                           packed.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_TRUE(Decompress(prefix, 100).empty()) << size;
+  }
+  EXPECT_EQ(PPMDecompress(packed.data(), -1, std::vector<std::uint8_t>(100).data(), 100), 0);
+}
+
 }  // namespace
 }  // namespace vsx

@@ -48,12 +48,6 @@ TEST(TimeStampTest, RoundingToMidnightCarriesIntoTheNextDay) {
   EXPECT_EQ(TimeToMilliseconds(36526.0 + 86399999.4 / 86400000.0), 86399999);
 }
 
-TEST(TimeStampTest, RoundsTiesToEven) {
-  const double cases[][2] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {-0.5, 0},
-                             {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
-  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c[0]), c[1]) << c[0];
-}
-
 TEST(TimeStampTest, StoredFormIsDateThenTimeLittleEndian) {
   std::array<std::byte, kTimeStampSize> bytes{};
   StoreTimeStamp(bytes.data(), {730120, -2});

@@ -1,0 +1,51 @@
+// data/rtf/rtf_reader.h
+// ReadRtf: loads rich text (RTF, as a rich edit control writes it) into a
+// QTextDocument, replacing its content.
+//
+// Understood: font and colour tables; bold, italic, underline, strike,
+// super- and subscript, font, size, text and background colour, \plain;
+// alignment, indents, spacing, \pard; paragraph ends (\par, also \sect, \page,
+// \row), line breaks (\line, kept as U+2028), tabs; bullets and numbering
+// ({\*\pn ...}, \pnlvlblt, \pndec ...; Word's \ls gives bullets); "\'hh" bytes
+// in the code page of the font's \fcharset or \cpg, else of \ansicpg (1252 when
+// none); "\uN" characters with the \ucN following characters skipped; the
+// special characters (\emdash, \lquote, \~ ...); PNG and JPEG pictures
+// (also inside {\*\shppict}) as images whose resource holds the picture's
+// bytes undecoded (rtf_picture.h); "HYPERLINK" fields as anchors on their
+// result text (other fields give their result as plain text). Unknown control words are ignored; unknown
+// "{\*...}" destinations, other pictures (with any "\binN" data), the
+// {\nonshppict} stand-ins, objects, headers, footers and the numbering text
+// are skipped whole.
+//
+// Bad input is a result, never a crash or a hang: text that does not begin
+// with "{\rtf" is refused (NotRtf); groups nested deeper than kMaxRtfGroupDepth
+// stop the reading (TooDeep) with what was read so far kept; numbers are
+// clamped; braces missing at the end and bytes after the last brace are
+// tolerated, as the rich edit control tolerates them.
+//
+// Threads: any thread, one document per call. Nothing here throws.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+namespace zelvane {
+
+enum class TRtfReadStatus { Ok, NotRtf, TooDeep };
+
+struct TRtfReadResult {
+  TRtfReadStatus status = TRtfReadStatus::Ok;
+  QString message;  // empty when Ok
+  bool Ok() const { return status == TRtfReadStatus::Ok; }
+};
+
+inline constexpr int kMaxRtfGroupDepth = 256;
+
+// Whether bytes begin with "{\rtf" (the test that tells rich text from plain).
+bool IsRtf(QByteArrayView bytes);
+
+TRtfReadResult ReadRtf(QByteArrayView rtf, QTextDocument& document);
+
+}  // namespace zelvane

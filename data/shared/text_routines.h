@@ -1,0 +1,30 @@
+// data/shared/text_routines.h
+// Small text routines shared by the item model, the CSV import and the views.
+//
+// StringsToText / TextToStrings: a string list as text in the class library's
+// list format: every line followed by CR LF; reading splits at CR LF, LF or
+// CR, and a final line break adds no empty line.
+// UnquoteCsvField: one leading '"' removed, then one trailing '"', then every
+// '""' becomes '"'.
+// ExtractWideFields: splits text into fields at any separator character (CR,
+// LF and the end of text always separate), skipping white-space characters at
+// the start of each field. A quote (" or ') anywhere in a field runs on over
+// separators until the same quote closes it (or the text ends); quotes stay
+// in the field. Every field, empty ones included (between two separators,
+// after a trailing separator), is appended to strings; the result counts the
+// non-empty ones. An empty text adds nothing.
+// Threads: pure functions.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zelvane {
+
+QString StringsToText(const QStringList& strings);
+void TextToStrings(const QString& text, QStringList& strings);
+QString UnquoteCsvField(const QString& text);
+int ExtractWideFields(const QString& separators, const QString& whiteSpace, const QString& text,
+                      QStringList& strings);
+
+}  // namespace zelvane

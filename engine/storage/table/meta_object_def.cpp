@@ -1,0 +1,42 @@
+#include "engine/storage/table/meta_object_def.h"
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/table/stream_items.h"
+#include "platform/collation.h"
+
+namespace vsx {
+
+std::string ShortStringOf(std::string_view text) {
+  return std::string(text.substr(0, kMaxDefinitionName));
+}
+
+bool SameDefinitionName(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (platform::AnsiUpperChar(a[i]) != platform::AnsiUpperChar(b[i])) return false;
+  return true;
+}
+
+void CheckSameListLength(std::size_t length1, std::size_t length2, int code) {
+  if (length1 != length2) {
+    throw EVSXException::CreateFmt(code, "Error - different list lengths. L1 = %d, L2 = %d",
+                                   {static_cast<std::uint64_t>(length1), static_cast<std::uint64_t>(length2)});
+  }
+}
+
+void TVSXMetaObjectDef::Assign(const TVSXMetaObjectDef& source) {
+  m_name = source.m_name;
+  m_objectID = source.m_objectID;
+}
+
+void TVSXMetaObjectDef::LoadFromStream(platform::TStream& stream) {
+  m_name = stream_items::ReadShortString(stream, 10166, 10167);
+  m_objectID = stream_items::ReadI32(stream, 10169);
+}
+
+void TVSXMetaObjectDef::SaveToStream(platform::TStream& stream) const {
+  stream_items::WriteShortString(stream, m_name, 10164, 10165);
+  stream_items::WriteI32(stream, m_objectID, 10168);
+}
+
+}  // namespace vsx

@@ -1,0 +1,22 @@
+# The ui tests: one executable, run by CTest
+#  * as GoogleTest shards on Qt's offscreen platform (logic and layout);
+#  * once more for the layout tests at a device-pixel ratio of 2;
+#  * for the on-screen tests (OnScreen*), on a private Xvfb display at 100 %
+#    and 200 %, saving screenshots in <build>/screenshots for review.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+zelvane_tests(ui_tests DIRS ui LIBS ui Qt6::Test)
+
+add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
+set_tests_properties(ui_tests.scale200 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;ZELVANE_EXPECT_DPR=2" TIMEOUT 600)
+
+# The same logical screen as the offscreen runs (tests/ui/qt_test_app.h).
+set(ui_xvfb_screen_1 1366x768x24)
+set(ui_xvfb_screen_2 2732x1536x24)
+foreach(scale 1 2)
+  add_test(NAME ui_tests.xvfb${scale}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/ui/with_xvfb.sh $<TARGET_FILE:ui_tests> --gtest_color=no --gtest_filter=OnScreen*)
+  set_tests_properties(ui_tests.xvfb${scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ZELVANE_XVFB_SCREEN=${ui_xvfb_screen_${scale}};QT_SCALE_FACTOR=${scale};ZELVANE_EXPECT_DPR=${scale};ZELVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
+    TIMEOUT 600)
+endforeach()

@@ -1,0 +1,23 @@
+#include "ui/controls/application.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+namespace zelvane {
+
+QString ApplicationTitle() {
+  return QGuiApplication::applicationDisplayName();
+}
+
+QWidget* MainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMainWindow*>(widget) != nullptr) return widget;
+  }
+  return nullptr;
+}
+
+void ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace zelvane

@@ -1,0 +1,16 @@
+#include "ui/main/main_window_texts.h"
+
+namespace zelvane {
+
+TLocalizedTexts& MainWindowTexts() {
+  static TLocalizedTexts texts(kMainWindowTextsName,
+                               {
+                                   // exit confirmation
+                                   {"IDS_130", "If you close Zelvane it will not be able to remind you about "
+                                               "upcoming events."},
+                                   {"IDS_131", "Are you sure you want to do that?"},
+                               });
+  return texts;
+}
+
+}  // namespace zelvane
