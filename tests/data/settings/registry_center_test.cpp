@@ -145,6 +145,40 @@ TEST(RegistryCenterTest, RoundTripKeepsOtherSectionsAndLeavesNoCopy) {
   }
 }
 
+// Another program's section in Windows-1252 beside our UTF-8 values: ours read
+// right, and a save leaves the other section's bytes as they were.
+TEST(RegistryCenterTest, ForeignWindows1252SectionNeitherGarblesOursNorChanges) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("Zelvane.ini");
+  const QByteArray foreign =
+      "[Kalender-Export]\r\nZiel=C:\\Eigene Dateien\\Termine f\xFCr M\xFCller.ics\r\n"
+      "; zuletzt ge\xE4ndert \x84heute\x93\r\n\r\n";
+  WriteFile(name, "[\\Contacts]\nUserField1=\xC3\x9C" "bersicht\n" + foreign +
+                      "[\\QuickNotes]\nNotesFontFace=Lucida Grande \xE2\x80\x93 \xC3\xA9t\xC3\xA9\n");
+  TRegistryCenter rc;
+  ASSERT_TRUE(rc.LoadFromIniFile(name));
+  EXPECT_EQ(rc.Values().GetValue("UserField1"), QVariant(QString::fromUtf8("Übersicht")));
+  EXPECT_EQ(rc.Values().GetValue("NotesFontFace"), QVariant(QString::fromUtf8("Lucida Grande – été")));
+
+  rc.Values().SetValue("UserField2", QString::fromUtf8("Straße"));
+  ASSERT_TRUE(rc.SaveToIniFile(name));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  EXPECT_TRUE(saved.contains(foreign)) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("UserField1=\xC3\x9C" "bersicht\n"));
+  EXPECT_TRUE(saved.contains("UserField2=Stra\xC3\x9F" "e\n"));
+
+  TRegistryCenter reread;
+  ASSERT_TRUE(reread.LoadFromIniFile(name));
+  EXPECT_EQ(reread.Values().GetValue("UserField1"), QVariant(QString::fromUtf8("Übersicht")));
+  EXPECT_EQ(reread.Values().GetValue("UserField2"), QVariant(QString::fromUtf8("Straße")));
+  EXPECT_EQ(reread.Values().GetValue("NotesFontFace"), QVariant(QString::fromUtf8("Lucida Grande – été")));
+  TIniFile ini;
+  ASSERT_TRUE(ini.LoadFromFile(name));
+  EXPECT_EQ(ini.ReadValue("Kalender-Export", "Ziel"), QString::fromUtf8("C:\\Eigene Dateien\\Termine für Müller.ics"));
+}
+
 TEST(RegistryCenterTest, SaveOverAStaleCopyAndUnconvertibleValues) {
   QTemporaryDir dir;
   const QString name = dir.filePath("Zelvane.ini");
