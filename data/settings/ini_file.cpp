@@ -255,7 +255,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   const QString oneLine = OneLine(value).trimmed();
   Section* s = FindSection(section);
   if (!s) {
-    m_sections.push_back({section, true, NewLine((QLatin1Char('[') + section + QLatin1Char(']')).toUtf8()), {}});
+    const QByteArray header = (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8();
+    m_sections.push_back({section, true, NewLine(header), {}});
     s = &m_sections.back();
   }
   for (Line& line : s->lines) {
@@ -269,7 +270,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   }
   // After the last entry, so that blank lines closing the section stay last.
   auto insertAt = s->lines.end();
-  while (insertAt != s->lines.begin() && !(insertAt - 1)->isEntry && (insertAt - 1)->bytes.trimmed().isEmpty()) {
+  while (insertAt != s->lines.begin() && !(insertAt - 1)->isEntry &&
+         (insertAt - 1)->bytes.trimmed().isEmpty()) {
     --insertAt;
   }
   Line line = NewLine((key + QLatin1Char('=') + oneLine).toUtf8());

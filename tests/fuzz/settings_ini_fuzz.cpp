@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   savedAgain.LoadFromBytes(saved.ToBytes());
   for (const QString& section : ini.Sections()) {
     for (const QString& key : ini.Keys(section)) {
-      if (!IsStoreKey(store, section, key) && savedAgain.ReadValue(section, key) != ini.ReadValue(section, key))
-        std::abort();
+      if (IsStoreKey(store, section, key)) continue;
+      if (savedAgain.ReadValue(section, key) != ini.ReadValue(section, key)) std::abort();
     }
   }
 
