@@ -56,11 +56,13 @@ const TReadCase kReadCases[] = {
     // \fcharset0 is Windows-1252 whatever \ansicpg says; a font without a
     // \fcharset takes the document's code page.
     {"Charset0IsWindows1252UnderAnotherAnsiCpg",
-     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial CYR;}{\\f2 Tahoma;}}"
+     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial CYR;}"
+     "{\\f2 Tahoma;}}"
      "\\f0\\'c0\\'e1\\f1\\'c0\\'e1\\f2\\'c0\\'e1 \xc0}",
      "|[]Àá[]Аб[]Аб А"},
     {"MacintoshDocument",
-     "{\\rtf1\\mac\\deff0{\\fonttbl{\\f0\\fnil Geneva;}}\\f0 Caf\\'8e cr\\'8fme br\\'9el\\'8ee \\'d2q\\'d3 \\'a5 na\x95ve}",
+     "{\\rtf1\\mac\\deff0{\\fonttbl{\\f0\\fnil Geneva;}}"
+     "\\f0 Caf\\'8e cr\\'8fme br\\'9el\\'8ee \\'d2q\\'d3 \\'a5 na\x95ve}",
      "|[]Café crème brûlée “q” • naïve"},
     {"MacintoshCharsetsInAnAnsiDocument",
      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset77 Helvetica;}{\\f1\\fcharset89 Charcoal CY;}"
