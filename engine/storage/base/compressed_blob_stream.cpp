@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "engine/storage/base/crc32.h"
 #include "engine/storage/base/engine_error.h"
@@ -219,7 +220,7 @@ std::int32_t TVSXCompressedBLOBStream::AppendCompressed(const std::byte* data, s
     }
     done += take;
   }
-  CheckHeldBlock();
+  CheckHeldBlockInDebug();
   return done;
 }
 
@@ -253,11 +254,24 @@ void TVSXCompressedBLOBStream::DropHeld() noexcept {
   m_heldChanged = false;
 }
 
-void TVSXCompressedBLOBStream::CheckHeldBlock() const {
-  assert(m_heldSize >= 0 && m_heldSize < m_descriptor.blockSize);    // 1
-  assert((m_heldSize == 0) == (!m_heldIsStored && !m_heldChanged));  // 1
-  assert(HeldStart() >= 0);                                          // 2
-  assert(!m_heldIsStored || m_blocks.Count() > 0);                   // 3
+void TVSXCompressedBLOBStream::CheckInvariants() const {
+  const auto broken = [](int number, const char* what) {
+    throw std::logic_error("compressed BLOB stream invariant " + std::to_string(number) + " broken: " + what);
+  };
+  const bool none = !m_heldIsStored && !m_heldChanged;
+  if (m_heldSize < 0 || (m_heldSize > 0 && m_heldSize >= m_descriptor.blockSize))
+    broken(1, "held size outside 0..BlockSize-1");
+  if ((m_heldSize == 0) != none) broken(1, "held bytes and held state disagree");
+  if (!Compressed() && m_heldSize != 0) broken(1, "an uncompressed value holds bytes");
+  if (HeldStart() < 0) broken(2, "the held bytes start before the value");
+  if (m_heldIsStored && m_blocks.Count() == 0) broken(3, "a stored held block with no block in the table");
+}
+
+// Only debug builds pay for the check after every change.
+void TVSXCompressedBLOBStream::CheckHeldBlockInDebug() const {
+#ifndef NDEBUG
+  CheckInvariants();
+#endif
 }
 
 void TVSXCompressedBLOBStream::Flush() {
@@ -427,7 +441,7 @@ void TVSXCompressedBLOBStream::SetSize(std::int64_t newSize) {
   } else if (newSize < m_size) {
     Truncate(newSize);
   }
-  CheckHeldBlock();
+  CheckHeldBlockInDebug();
   if (m_position > m_size) m_position = m_size;
 }
 

@@ -34,8 +34,11 @@
 //   (new/changed -> stored); SetSize to the block's start drops it, and a
 //   stored copy leaves the chain (-> none); SetSize below its start discards
 //   it (-> none) before the stored blocks are cut.
-//  Invariants (asserted in CheckHeldBlock)
-//   1. 0 <= held size < BlockSize; held size 0 exactly in state none.
+//  Invariants (CheckInvariants() raises std::logic_error naming the first one
+//  broken; debug builds check them after every Write and SetSize, the model
+//  test after every step)
+//   1. 0 <= held size < BlockSize; held size 0 exactly in state none (and
+//      always for an uncompressed value).
 //   2. The held bytes end the value: they are [Size - held size, Size).
 //   3. In states stored and changed the held block's stored copy is the last
 //      entry of the block table.
@@ -128,6 +131,7 @@ class TVSXCompressedBLOBStream : public TVSXStream {
   std::int64_t CompressedSize() const noexcept { return m_compressedSize; }
   double CompressionRate() const noexcept { return m_compressionRate; }
   const TVSXCompressedStreamBlockHeadersArray& Blocks() const noexcept { return m_blocks; }
+  void CheckInvariants() const;
 
  private:
   bool Compressed() const noexcept { return m_descriptor.algorithm != kCompressionNone; }
@@ -148,7 +152,7 @@ class TVSXCompressedBLOBStream : public TVSXStream {
   void Hold(const std::byte* data, std::int32_t size);
   void HoldLastStoredBlock();
   void DropHeld() noexcept;
-  void CheckHeldBlock() const;
+  void CheckHeldBlockInDebug() const;
 
   platform::TStream& m_underlying;
   TVSXBLOBDescriptor m_descriptor;

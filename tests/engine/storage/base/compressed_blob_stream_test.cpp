@@ -711,6 +711,7 @@ TEST_P(CompressedBLOBStreamModelTest, MatchesStringModel) {
       }
     }
     ASSERT_EQ(stream->GetSize(), static_cast<std::int64_t>(model.size())) << "step " << step;
+    ASSERT_NO_THROW(stream->CheckInvariants()) << "step " << step;
   }
   EXPECT_EQ(ReadAll(*stream), model);
 }
