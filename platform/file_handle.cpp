@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/file_faults.h"
+#include "platform/file_system.h"
 #include "platform/ofd_lock.h"
 #include "platform/share_mode_lock.h"
 #include "platform/win_error.h"
@@ -20,12 +21,13 @@ std::uint32_t LastError() noexcept {
 }
 
 // Opens name and takes its share-mode locks; -1 and the error on failure.
+// A file the call creates gets permissions (before the umask).
 int OpenShared(const std::string& name, TFileAccess access, TFileShare share, int extraFlags,
-               std::uint32_t& error) {
+               std::uint32_t& error, mode_t permissions = 0666) {
   const int flags = (access == TFileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | extraFlags;
   int fd;
   do {
-    fd = ::open(name.c_str(), flags, 0666);
+    fd = ::open(name.c_str(), flags, permissions);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     error = LastError();
@@ -42,6 +44,27 @@ int OpenShared(const std::string& name, TFileAccess access, TFileShare share, in
     ::close(fd);
     return -1;
   }
+  return fd;
+}
+
+// Opens or creates name and empties it; not O_TRUNC, which would empty a file
+// whose share modes then refuse the open.
+int OpenTruncated(const std::string& name, TFileAccess access, TFileShare share, bool deleteOnClose,
+                  std::uint32_t& error) {
+  if (access != TFileAccess::ReadWrite) {
+    error = kErrorAccessDenied;
+    return -1;
+  }
+  const int fd = OpenShared(name, access, share, O_CREAT, error, deleteOnClose ? 0600 : 0666);
+  if (fd < 0) return -1;
+  while (::ftruncate(fd, 0) != 0) {
+    if (errno == EINTR) continue;
+    error = LastError();
+    ::close(fd);
+    return -1;
+  }
+  // A name that cannot be unlinked stays behind; the open file works all the same.
+  if (deleteOnClose) (void)DeleteFile(name);
   return fd;
 }
 
@@ -65,6 +88,8 @@ std::uint32_t TFileHandle::Open(const std::string& name, TFileAccess access, TFi
   int fd = -1;
   if (creation == TFileCreation::OpenExisting) {
     fd = OpenShared(name, access, share, 0, error);
+  } else if (creation == TFileCreation::TruncateAlways || creation == TFileCreation::TruncateDeleteOnClose) {
+    fd = OpenTruncated(name, access, share, creation == TFileCreation::TruncateDeleteOnClose, error);
   } else {
     // Replace an existing file only when no handle anywhere has it open: the
     // exclusive probe stays open while the old file is unlinked, so no other
@@ -73,8 +98,8 @@ std::uint32_t TFileHandle::Open(const std::string& name, TFileAccess access, TFi
     if (FileExists(name)) {
       probe = OpenShared(name, TFileAccess::Read, TFileShare::Exclusive, 0, error);
       if (probe < 0) return error;
-      if (::unlink(name.c_str()) != 0) {
-        error = LastError();
+      error = DeleteFile(name);
+      if (error != kErrorSuccess) {
         ::close(probe);
         return error;
       }
@@ -87,6 +112,19 @@ std::uint32_t TFileHandle::Open(const std::string& name, TFileAccess access, TFi
   m_name = name;
   m_access = access;
   m_share = share;
+  m_serial = FileFaults::NewHandleSerial();
+  m_locks.clear();
+  return kErrorSuccess;
+}
+
+std::uint32_t TFileHandle::AdoptTemporary(TempFile file) {
+  if (m_fd >= 0 || file.Handle() < 0) return kErrorInvalidParameter;
+  // Never handed to a program this process starts; cannot fail on an open descriptor.
+  (void)::fcntl(file.Handle(), F_SETFD, FD_CLOEXEC);
+  m_name = file.FileName();
+  m_fd = file.ReleaseHandle();
+  m_access = TFileAccess::ReadWrite;
+  m_share = TFileShare::Exclusive;
   m_serial = FileFaults::NewHandleSerial();
   m_locks.clear();
   return kErrorSuccess;
@@ -201,11 +239,6 @@ std::uint32_t TFileHandle::Unlock(std::int64_t position, std::int64_t length) {
   const std::uint32_t error = OfdSetLock(m_fd, F_UNLCK, position, length);
   if (error == kErrorSuccess) m_locks.erase(it);
   return error;
-}
-
-bool FileExists(const std::string& name) {
-  struct stat info {};
-  return ::lstat(name.c_str(), &info) == 0;
 }
 
 }  // namespace platform

@@ -11,7 +11,11 @@
 //    handles of all processes (platform/share_mode_lock.h); a refused open is
 //    ERROR_SHARING_VIOLATION (32). CreateAlways over an existing file first
 //    checks that no handle has it open (32 otherwise, the file untouched), then
-//    replaces it, read-only permission or not.
+//    replaces it, read-only permission or not. TruncateAlways and
+//    TruncateDeleteOnClose (platform/file_modes.h) need ReadWrite access and
+//    empty the file only once its share modes allowed the open.
+//  * AdoptTemporary takes over the descriptor of a new private temporary file
+//    (platform/temp_file.h): read-write, exclusive, Name() the name it had.
 //  * Read(position, buffer, done): a short read at the end of the file is a
 //    success with done < buffer size. Write writes everything or fails; a
 //    read-only handle cannot write or resize (ERROR_ACCESS_DENIED, 5).
@@ -41,6 +45,7 @@
 #include <string>
 
 #include "platform/file_modes.h"
+#include "platform/temp_file.h"
 
 namespace platform {
 
@@ -52,9 +57,12 @@ class TFileHandle {
   TFileHandle& operator=(const TFileHandle&) = delete;
 
   std::uint32_t Open(const std::string& name, TFileAccess access, TFileShare share, TFileCreation creation);
+  std::uint32_t AdoptTemporary(TempFile file);
   // Always leaves the handle closed; reports a failure of the close itself.
   std::uint32_t Close();
   bool IsOpen() const noexcept { return m_fd >= 0; }
+  // The system's descriptor, -1 while closed; owned by the handle.
+  int Descriptor() const noexcept { return m_fd; }
 
   std::uint32_t Read(std::int64_t position, std::span<std::byte> buffer, std::size_t& done);
   std::uint32_t Write(std::int64_t position, std::span<const std::byte> buffer);
@@ -82,8 +90,5 @@ class TFileHandle {
   std::uint64_t m_serial = 0;
   std::map<std::int64_t, std::int64_t> m_locks;  // start -> length, never overlapping
 };
-
-// Whether a file (or anything else) exists under that name.
-bool FileExists(const std::string& name);
 
 }  // namespace platform

@@ -20,7 +20,14 @@ enum class TFileShare : std::uint8_t {
 
 enum class TFileCreation : std::uint8_t {
   OpenExisting,  // fails with ERROR_FILE_NOT_FOUND when it does not exist
-  CreateAlways,  // replaces an existing file by an empty one
+  CreateAlways,  // replaces an existing file by a new, empty one
+  // Creates the file, or empties an existing one in place: handles already
+  // open on it see it empty. Nothing is emptied when the open is refused.
+  TruncateAlways,
+  // As TruncateAlways, and the name is unlinked as soon as the file is open,
+  // so the file goes when the handle closes (delete-on-close); a file the
+  // call creates gets mode 0600, as nobody else is meant to reach it.
+  TruncateDeleteOnClose,
 };
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // A compressed BLOB stream opened over arbitrary stored bytes: the first
 // 8 bytes give the descriptor (algorithm, level, block size, block count),
 // the rest are the stored bytes. Opening and reading everything may raise
-// engine errors but must never read or write out of bounds.
+// engine errors but must never read or write out of bounds; nor may appending,
+// cutting, flushing and reopening the result.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       stream.Seek(0, 2);
       stream.Write("appended", 8);
       stream.SetSize(stream.GetSize() / 2);
+      stream.Flush();
+      // The flushed bytes reopen with the descriptor the stream left.
+      stored.Seek(0, 0);
+      vsx::TVSXCompressedBLOBStream reopened(stored, false, stream.Descriptor());
+      while (reopened.Read(buffer.data(), static_cast<std::int32_t>(buffer.size())) > 0) {
+      }
     }
   } catch (const vsx::EVSXException&) {
   }

@@ -1,5 +1,6 @@
 #include "platform/file_handle.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "platform/file_system.h"
 #include "platform/win_error.h"
 #include "tests/platform/child_process.h"
 
@@ -114,6 +116,79 @@ TEST(FileHandleTest, CreateAlwaysLeavesAFileThatIsOpenElsewhereAlone) {
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReadAll(name), "keep me");
   }
+}
+
+// Emptying in place is what a stream's create does: a handle already open on
+// the file sees it empty. A handle that denies the open keeps its bytes: the
+// share check comes before anything is cut.
+TEST(FileHandleTest, TruncateAlwaysEmptiesInPlaceOnlyWhenTheOpenIsAllowed) {
+  TempDir dir;
+  const std::string name = dir.File("f");
+  WriteAll(name, "old contents");
+  TFileHandle reader;
+  ASSERT_EQ(reader.Open(name, TFileAccess::Read, TFileShare::ReadWrite, TFileCreation::OpenExisting),
+            kErrorSuccess);
+  TFileHandle file;
+  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::TruncateAlways),
+            kErrorSuccess);
+  std::int64_t size = -1;
+  ASSERT_EQ(reader.GetSize(size), kErrorSuccess);
+  EXPECT_EQ(size, 0);
+  ASSERT_EQ(file.Write(0, Bytes("new")), kErrorSuccess);
+  file.Close();
+  reader.Close();
+  EXPECT_EQ(ReadAll(name), "new");
+
+  for (TFileShare held : {TFileShare::Exclusive, TFileShare::Read}) {
+    TFileHandle holder;
+    ASSERT_EQ(holder.Open(name, TFileAccess::Read, held, TFileCreation::OpenExisting), kErrorSuccess);
+    EXPECT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::TruncateAlways),
+              kErrorSharingViolation);
+    EXPECT_EQ(ReadAll(name), "new");
+  }
+  EXPECT_EQ(file.Open(name, TFileAccess::Read, TFileShare::ReadWrite, TFileCreation::TruncateAlways),
+            kErrorAccessDenied);
+  EXPECT_EQ(ReadAll(name), "new");
+  ASSERT_EQ(file.Open(dir.File("fresh"), TFileAccess::ReadWrite, TFileShare::ReadWrite,
+                      TFileCreation::TruncateAlways),
+            kErrorSuccess);
+  EXPECT_TRUE(FileExists(dir.File("fresh")));
+}
+
+TEST(FileHandleTest, DeleteOnCloseLeavesNoNameAndAPrivateFile) {
+  TempDir dir;
+  const std::string name = dir.File("t");
+  TFileHandle file;
+  ASSERT_EQ(
+      file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::TruncateDeleteOnClose),
+      kErrorSuccess);
+  EXPECT_FALSE(FileExists(name));
+  EXPECT_EQ(file.Name(), name);
+  struct stat info {};
+  ASSERT_EQ(::fstat(file.Descriptor(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(file.Write(0, Bytes("abc")), kErrorSuccess);
+  std::int64_t size = -1;
+  ASSERT_EQ(file.GetSize(size), kErrorSuccess);
+  EXPECT_EQ(size, 3);
+}
+
+TEST(FileHandleTest, AdoptedTemporaryFileIsReadWriteAndClosedOnExec) {
+  TFileHandle file;
+  ASSERT_EQ(file.AdoptTemporary(TempFile::Create()), kErrorSuccess);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_NE(file.Name().find("/VSX"), std::string::npos);
+  EXPECT_FALSE(FileExists(file.Name()));
+  EXPECT_EQ(file.Access(), TFileAccess::ReadWrite);
+  EXPECT_NE(::fcntl(file.Descriptor(), F_GETFD) & FD_CLOEXEC, 0);
+  ASSERT_EQ(file.Write(2, Bytes("xy")), kErrorSuccess);
+  std::vector<std::byte> buffer(4);
+  std::size_t done = 0;
+  ASSERT_EQ(file.Read(0, buffer, done), kErrorSuccess);
+  EXPECT_EQ(done, 4u);
+  EXPECT_EQ(file.AdoptTemporary(TempFile::Create()), kErrorInvalidParameter) << "already open";
+  EXPECT_EQ(file.Close(), kErrorSuccess);
+  EXPECT_EQ(file.Descriptor(), -1);
 }
 
 class FileFaultsTest : public ::testing::Test {

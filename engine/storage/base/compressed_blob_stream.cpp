@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "engine/storage/base/crc32.h"
 #include "engine/storage/base/engine_error.h"
@@ -49,7 +51,7 @@ TVSXCompressedBLOBStream::TVSXCompressedBLOBStream(platform::TStream& underlying
     }
     SetBlockSize(m_descriptor.blockSize);
     LoadBlockTable();
-    UpdateStatistics();
+    UpdateStatistics(m_size);
     return;
   }
   if (m_underlying.Position() != m_descriptor.startPosition) {
@@ -62,6 +64,15 @@ TVSXCompressedBLOBStream::TVSXCompressedBLOBStream(platform::TStream& underlying
   if (m_size < 0 || available < m_size) {
     throw EVSXException::CreateFmt(10081, kTooSmall,
                                    {m_underlying.Size(), m_descriptor.startPosition + m_size});
+  }
+}
+
+TVSXCompressedBLOBStream::~TVSXCompressedBLOBStream() {
+  // Last resort for an owner that did not flush; a failure cannot be
+  // reported from here, which is why owners call Flush themselves.
+  try {
+    Flush();
+  } catch (...) {
   }
 }
 
@@ -158,39 +169,116 @@ TVSXCompressedStreamBlockHeader TVSXCompressedBLOBStream::WriteBlock(std::int64_
   return header;
 }
 
+void TVSXCompressedBLOBStream::StoreBlock(const std::byte* data, std::int32_t size, bool replacesLast) {
+  const std::int64_t last = m_blocks.Count() - 1;
+  const std::int64_t position =
+      replacesLast ? m_blocks.Position(last) : m_blocks.EndOfChain(m_descriptor.startPosition);
+  if (replacesLast) {
+    m_currentBlock = last;
+    // A stored copy is rewritten in place: it is the chain's last block, so
+    // its new bytes may be longer or shorter without reaching another block.
+    m_blocks.Header(last) = WriteBlock(position, data, size);
+  } else {
+    SeekStreamExact(m_underlying, 10102, position);
+    m_blocks.Append(WriteBlock(position, data, size), position);
+    m_currentBlock = m_blocks.Count() - 1;
+  }
+  StoredChanged();
+}
+
 std::int32_t TVSXCompressedBLOBStream::AppendCompressed(const std::byte* data, std::int32_t count) {
   const std::int32_t blockSize = m_descriptor.blockSize;
+  if (m_heldSize == 0 && m_blocks.Count() > 0 &&
+      m_blocks.Header(m_blocks.Count() - 1).uncompressedSize != blockSize) {
+    HoldLastStoredBlock();
+  }
   std::int32_t done = 0;
-  const auto partial = static_cast<std::int32_t>(m_size % blockSize);
-  if (partial > 0) {
-    const std::int64_t last = m_blocks.Count() - 1;
-    m_currentBlock = last;
-    HeapBuffer old = ReadBlock(last);
-    EngineBuffer block(blockSize);
-    std::memcpy(block.data(), old.get(), static_cast<std::size_t>(partial));
-    const std::int32_t take = std::min(count, blockSize - partial);
-    std::memcpy(block.data() + partial, data, static_cast<std::size_t>(take));
-    m_blocks.Header(last) = WriteBlock(m_blocks.Position(last), block.data(), partial + take);
-    done = take;
-    m_size += take;
-  }
-  if (done < count) {
-    const std::int64_t first = m_blocks.Count() == 0
-                                   ? m_descriptor.startPosition
-                                   : m_blocks.Position(m_blocks.Count() - 1) +
-                                         m_blocks.Header(m_blocks.Count() - 1).nextBlockDistance;
-    SeekStreamExact(m_underlying, 10102, first);
-    while (done < count) {
-      const std::int32_t n = std::min(blockSize, count - done);
-      const std::int64_t at = m_underlying.Position();
-      const auto header = WriteBlock(at, data + done, n);
-      m_blocks.Append(header, at);
-      m_currentBlock = m_blocks.Count() - 1;
-      done += n;
-      m_size += n;
+  while (done < count) {
+    if (m_heldSize == 0 && count - done >= blockSize) {
+      // A whole block of the caller's bytes needs no copy.
+      StoreBlock(data + done, blockSize, false);
+      done += blockSize;
+      m_size += blockSize;
+      continue;
     }
+    const std::int32_t take = std::min(count - done, blockSize - m_heldSize);
+    Hold(data + done, take);
+    m_size += take;
+    if (m_heldSize == blockSize) {
+      try {
+        StoreBlock(m_held.data(), blockSize, m_heldIsStored);
+      } catch (...) {
+        // The value keeps what it held before this block's share; the block
+        // stays changed, so Flush writes a stored copy that a failed rewrite
+        // may have damaged.
+        m_heldSize -= take;
+        m_size -= take;
+        if (m_heldSize == 0) DropHeld();
+        throw;
+      }
+      DropHeld();
+    }
+    done += take;
   }
+  CheckHeldBlockInDebug();
   return done;
+}
+
+void TVSXCompressedBLOBStream::Hold(const std::byte* data, std::int32_t size) {
+  const std::int32_t needed = m_heldSize + size;
+  if (needed > m_heldCapacity) {
+    // Doubling up to the block size: a short value in a stream with large
+    // blocks holds only what it needs.
+    m_heldCapacity = static_cast<std::int32_t>(std::min<std::int64_t>(
+        m_descriptor.blockSize, std::max<std::int64_t>(needed, 2 * std::int64_t{m_heldCapacity})));
+    m_held.Resize(m_heldCapacity);
+  }
+  std::memcpy(m_held.data() + m_heldSize, data, static_cast<std::size_t>(size));
+  m_heldSize += size;
+  m_heldChanged = true;
+}
+
+void TVSXCompressedBLOBStream::HoldLastStoredBlock() {
+  const std::int64_t last = m_blocks.Count() - 1;
+  m_currentBlock = last;
+  HeapBuffer block = ReadBlock(last);
+  DropHeld();
+  Hold(block.get(), m_blocks.Header(last).uncompressedSize);
+  m_heldIsStored = true;
+  m_heldChanged = false;
+}
+
+void TVSXCompressedBLOBStream::DropHeld() noexcept {
+  m_heldSize = 0;
+  m_heldIsStored = false;
+  m_heldChanged = false;
+}
+
+void TVSXCompressedBLOBStream::CheckInvariants() const {
+  const auto broken = [](int number, const char* what) {
+    throw std::logic_error("compressed BLOB stream invariant " + std::to_string(number) + " broken: " + what);
+  };
+  const bool none = !m_heldIsStored && !m_heldChanged;
+  if (m_heldSize < 0 || (m_heldSize > 0 && m_heldSize >= m_descriptor.blockSize))
+    broken(1, "held size outside 0..BlockSize-1");
+  if ((m_heldSize == 0) != none) broken(1, "held bytes and held state disagree");
+  if (!Compressed() && m_heldSize != 0) broken(1, "an uncompressed value holds bytes");
+  if (HeldStart() < 0) broken(2, "the held bytes start before the value");
+  if (m_heldIsStored && m_blocks.Count() == 0) broken(3, "a stored held block with no block in the table");
+}
+
+// Only debug builds pay for the check after every change.
+void TVSXCompressedBLOBStream::CheckHeldBlockInDebug() const {
+#ifndef NDEBUG
+  CheckInvariants();
+#endif
+}
+
+void TVSXCompressedBLOBStream::Flush() {
+  if (!Compressed() || !m_heldChanged) return;
+  StoreBlock(m_held.data(), m_heldSize, m_heldIsStored);
+  m_heldIsStored = true;
+  m_heldChanged = false;
 }
 
 std::int32_t TVSXCompressedBLOBStream::Read(void* buffer, std::int32_t count) {
@@ -201,21 +289,28 @@ std::int32_t TVSXCompressedBLOBStream::Read(void* buffer, std::int32_t count) {
   }
   if (count <= 0 || m_position >= m_size) return 0;
   const std::int32_t blockSize = m_descriptor.blockSize;
+  const std::int64_t heldStart = HeldStart();
   auto* out = static_cast<std::byte*>(buffer);
   std::int32_t delivered = 0;
-  m_currentBlock = m_position / blockSize;
   while (m_position < m_size && delivered < count) {
-    HeapBuffer block = ReadBlock(m_currentBlock);
-    const std::int64_t offset = m_position % blockSize;
-    const std::int64_t n =
-        std::min<std::int64_t>({blockSize - offset, count - delivered, m_size - m_position});
-    if (n <= 0) throw EVSXException::CreateFmt(10090, "Cannot read from stream. ReadSize = %d", {n});
-    const std::int32_t held = m_blocks.Header(m_currentBlock).uncompressedSize;
-    if (offset + n > held) throw EVSXException::CreateFmt(10088, kSizeMismatch, {offset + n, held});
-    std::memcpy(out + delivered, block.get() + offset, static_cast<std::size_t>(n));
+    std::int64_t n = 0;
+    if (m_position >= heldStart) {
+      // The held block: its newest bytes are only here.
+      const std::int64_t offset = m_position - heldStart;
+      n = std::min<std::int64_t>(m_heldSize - offset, count - delivered);
+      std::memcpy(out + delivered, m_held.data() + offset, static_cast<std::size_t>(n));
+    } else {
+      m_currentBlock = m_position / blockSize;
+      HeapBuffer block = ReadBlock(m_currentBlock);
+      const std::int64_t offset = m_position % blockSize;
+      n = std::min<std::int64_t>({blockSize - offset, count - delivered, heldStart - m_position});
+      if (n <= 0) throw EVSXException::CreateFmt(10090, "Cannot read from stream. ReadSize = %d", {n});
+      const std::int32_t held = m_blocks.Header(m_currentBlock).uncompressedSize;
+      if (offset + n > held) throw EVSXException::CreateFmt(10088, kSizeMismatch, {offset + n, held});
+      std::memcpy(out + delivered, block.get() + offset, static_cast<std::size_t>(n));
+    }
     m_position += n;
     delivered += static_cast<std::int32_t>(n);
-    if (delivered < count && m_position < m_size) ++m_currentBlock;
   }
   return delivered;
 }
@@ -239,22 +334,15 @@ std::int32_t TVSXCompressedBLOBStream::Write(const void* buffer, std::int32_t co
     }
     if (m_size != remembered) throw EVSXException::CreateFmt(10092, kInvalidSize, {m_size, remembered});
   }
-  std::int32_t done = 0;
   try {
-    done = AppendCompressed(static_cast<const std::byte*>(buffer), count);
-  } catch (...) {
-    // Whatever was stored before the failure is part of the value.
+    const std::int32_t done = AppendCompressed(static_cast<const std::byte*>(buffer), count);
     m_position = m_size;
-    m_descriptor.blockCount = m_blocks.Count();
-    m_descriptor.uncompressedSize = m_size;
-    UpdateStatistics();
+    return done;
+  } catch (...) {
+    // Whatever was written before the failure is part of the value.
+    m_position = m_size;
     throw;
   }
-  m_position = m_size;
-  m_descriptor.blockCount = m_blocks.Count();
-  m_descriptor.uncompressedSize = m_size;
-  UpdateStatistics();
-  return done;
 }
 
 void TVSXCompressedBLOBStream::Extend(std::int64_t newSize) {
@@ -277,18 +365,45 @@ void TVSXCompressedBLOBStream::Extend(std::int64_t newSize) {
 }
 
 void TVSXCompressedBLOBStream::Truncate(std::int64_t newSize) {
+  if (m_heldSize > 0 && newSize >= HeldStart()) {
+    const auto rest = static_cast<std::int32_t>(newSize - HeldStart());
+    if (rest > 0) {
+      m_heldSize = rest;
+      m_heldChanged = true;
+    } else {
+      // The cut falls on the held block's start. A stored copy leaves the
+      // chain; its bytes stay behind it, as with any dropped block.
+      if (m_heldIsStored) m_blocks.SetSize(m_blocks.Count() - 1);
+      DropHeld();
+    }
+    m_size = newSize;
+    StoredChanged();
+    return;
+  }
   const std::int32_t blockSize = m_descriptor.blockSize;
   const std::int64_t keep = newSize / blockSize;
   const auto rest = static_cast<std::int32_t>(newSize % blockSize);
   if (rest == 0) {
     // The dropped blocks' bytes stay behind the chain; no header reaches them.
+    DropHeld();
     m_blocks.SetSize(keep);
+    m_size = newSize;
+    StoredChanged();
     return;
   }
+  // What can fail before the stored bytes change comes first, so a damaged
+  // block leaves the value as it was.
   HeapBuffer block = ReadBlock(keep);
   HeapBuffer compressed;
   const TVSXCompressedStreamBlockHeader header = CompressBlock(block.get(), rest, compressed);
+  // Block keep and everything behind it leave the stored bytes now: drop them
+  // from the value first, so a failure below leaves a consistent (shorter)
+  // value.
   const std::int64_t position = m_blocks.Position(keep);
+  DropHeld();
+  m_blocks.SetSize(keep);
+  m_size = keep * blockSize;
+  StoredChanged();
   m_underlying.SetSize(position);
   if (m_underlying.Size() != position) {
     throw EVSXException::CreateFmt(10093, kInvalidSize, {m_underlying.Size(), position});
@@ -296,10 +411,6 @@ void TVSXCompressedBLOBStream::Truncate(std::int64_t newSize) {
   SeekStreamExact(m_underlying, 10094, position);
   std::array<std::byte, kHeaderSize> raw{};
   header.Encode(raw);
-  // The block is gone from the stored bytes now; drop it from the table
-  // before writing, so a failed write leaves a consistent (shorter) value.
-  m_blocks.SetSize(keep);
-  m_size = keep * blockSize;
   if (m_underlying.Write(raw.data(), kHeaderSize) < kHeaderSize) {
     throw EVSXException(10095, "Error writing to stream");
   }
@@ -307,6 +418,13 @@ void TVSXCompressedBLOBStream::Truncate(std::int64_t newSize) {
     throw EVSXException(10096, "Error writing to stream");
   }
   m_blocks.Append(header, position);
+  m_size = newSize;
+  // The new last block is partial: holding it spares appends after the cut
+  // a decompression.
+  Hold(block.get(), rest);
+  m_heldIsStored = true;
+  m_heldChanged = false;
+  StoredChanged();
 }
 
 void TVSXCompressedBLOBStream::SetSize(std::int64_t newSize) {
@@ -318,22 +436,12 @@ void TVSXCompressedBLOBStream::SetSize(std::int64_t newSize) {
     m_position = m_underlying.Position() - m_descriptor.startPosition;
     return;
   }
-  try {
-    if (newSize > m_size) {
-      Extend(newSize);
-    } else if (newSize < m_size) {
-      Truncate(newSize);
-    }
-  } catch (...) {
-    m_descriptor.blockCount = m_blocks.Count();
-    m_descriptor.uncompressedSize = m_size;
-    UpdateStatistics();
-    throw;
+  if (newSize > m_size) {
+    Extend(newSize);
+  } else if (newSize < m_size) {
+    Truncate(newSize);
   }
-  m_size = newSize;
-  m_descriptor.blockCount = m_blocks.Count();
-  m_descriptor.uncompressedSize = newSize;
-  UpdateStatistics();
+  CheckHeldBlockInDebug();
   if (m_position > m_size) m_position = m_size;
 }
 
@@ -357,14 +465,25 @@ std::int64_t TVSXCompressedBLOBStream::Seek(std::int64_t offset, int origin) {
   return m_position;
 }
 
-void TVSXCompressedBLOBStream::UpdateStatistics() {
+void TVSXCompressedBLOBStream::StoredChanged() {
+  // Taken from the block table, so the descriptor always matches the stored
+  // bytes, whatever is held.
+  std::int64_t storedSize = 0;
   m_compressedSize = 0;
   for (std::int64_t k = 0; k < m_blocks.Count(); ++k) {
-    m_compressedSize += std::max(m_blocks.Header(k).compressedSize, 0);
+    const auto& header = m_blocks.Header(k);
+    storedSize += std::clamp<std::int64_t>(header.uncompressedSize, 0, m_descriptor.blockSize);
+    m_compressedSize += std::max(header.compressedSize, 0);
   }
+  m_descriptor.blockCount = m_blocks.Count();
+  m_descriptor.uncompressedSize = storedSize;
+  UpdateStatistics(storedSize);
+}
+
+void TVSXCompressedBLOBStream::UpdateStatistics(std::int64_t storedSize) {
   m_compressionRate =
-      (Compressed() && m_size > 0)
-          ? (1.0 - static_cast<double>(m_compressedSize) / static_cast<double>(m_size)) * 100.0
+      (Compressed() && storedSize > 0)
+          ? (1.0 - static_cast<double>(m_compressedSize) / static_cast<double>(storedSize)) * 100.0
           : 0.0;
 }
 

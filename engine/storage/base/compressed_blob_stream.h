@@ -11,26 +11,82 @@
 //    position + its distance field; bytes no header reaches are not part of
 //    the value.
 //
+// The held block
+//  Appending in pieces would compress the partial last block again at every
+//  call. Instead the partial last block is held uncompressed in memory and
+//  compressed once: when it fills up, or at Flush. Full blocks are stored as
+//  soon as they are complete, straight from the caller's bytes when a piece
+//  covers a whole block. Every block is compressed from the same bytes as in
+//  a one-piece write, so once flushed the stored chain is the same whatever
+//  the pieces were. The stream keeps at most one block in memory for this,
+//  grown as the held bytes need, up to BlockSize.
+//  States of the held block (always the last block of the value):
+//   none     Size is the stored blocks' total (every stored block but the
+//            last is full).
+//   new      bytes after the last stored block, which is full (or there is
+//            none); not stored yet. Entered by Write at a block boundary.
+//   stored   a copy of the stored partial last block, unchanged. Entered by
+//            the first Write onto a stored partial block (one decompression),
+//            by Flush, and by SetSize cutting inside a stored block.
+//   changed  a stored copy appended to or cut since; the stored block is out
+//            of date.
+//   Filling up stores the block (new/changed -> none); Flush stores it
+//   (new/changed -> stored); SetSize to the block's start drops it, and a
+//   stored copy leaves the chain (-> none); SetSize below its start discards
+//   it (-> none) before the stored blocks are cut.
+//  Invariants (CheckInvariants() raises std::logic_error naming the first one
+//  broken; debug builds check them after every Write and SetSize, the model
+//  test after every step)
+//   1. 0 <= held size < BlockSize; held size 0 exactly in state none (and
+//      always for an uncompressed value).
+//   2. The held bytes end the value: they are [Size - held size, Size).
+//   3. In states stored and changed the held block's stored copy is the last
+//      entry of the block table.
+//
+// Flush: what the stored bytes hold
+//  * Until Flush, the underlying stream read with Descriptor() is a valid
+//    value, but without the held block's newest bytes: a new block is absent
+//    and a changed one is as it was last stored. Flush() stores the held
+//    block (in place of its stored copy, or after the last block); then the
+//    stored bytes, Descriptor(), Blocks(), CompressedSize() and
+//    CompressionRate() all describe the value as Read sees it.
+//  * The owner calls Flush before it takes the stored bytes and the
+//    descriptor, and before another stream opens the same stored bytes.
+//  * Flush reports failure (10085, 10099-10101) and keeps the held block, so
+//    the value reads back whole and Flush may be called again; a failure in
+//    the middle of rewriting a stored copy in place leaves that stored block
+//    damaged until a later Flush succeeds.
+//  * The destructor flushes as a last resort and cannot report failure: an
+//    owner that needs the stored bytes calls Flush itself.
+//
 // Contract
-//  * Reads decompress each block they touch (no cache) and check its size and
-//    CRC-32: a damaged block fails with 10087, 10088 or 10089, the others stay
-//    readable. Headers are checked before use: sizes out of range or past the
-//    end of the stored bytes fail as damage, never as a read out of bounds.
+//  * Read, Seek, GetSize and SetSize see the held bytes. Reads decompress
+//    each stored block they touch (no cache) and check its size and CRC-32:
+//    a damaged block fails with 10087, 10088 or 10089, the others stay
+//    readable. Headers are checked before use: sizes out of range or past
+//    the end of the stored bytes fail as damage, never as a read out of
+//    bounds.
 //  * Compressed data only grows at its end: Write at Position < Size writes
 //    nothing and returns 0; at Position > Size the gap is filled with zeros
-//    first. A partial last block is read, completed and written again in place.
-//  * SetSize extends with zeros or truncates (the last kept block is
-//    recompressed and the stored bytes cut behind it when partial).
+//    first. When storing a filled block fails, Write raises and the value
+//    keeps what it held before that block's share of the piece.
+//  * SetSize extends with zeros or truncates: inside the held block it only
+//    shortens it; below it, a cut inside a stored block compresses that
+//    block's first bytes again and cuts the stored bytes behind it at once,
+//    and a cut at a block boundary drops the blocks behind it from the table
+//    (their bytes stay behind the chain).
 //  * Seek stores any position >= 0 unclamped (negative results become 0).
-//  * The descriptor (BlockCount, UncompressedSize) is kept current for the
-//    table layer, which stores it with the stored bytes.
-// Ownership: the underlying stream is borrowed and must outlive this stream;
-//  the block table is owned.
+//  * Uncompressed values (algorithm 0) go straight to the underlying stream;
+//    Flush has nothing to do.
+// Ownership: the underlying stream is borrowed and must outlive this stream
+//  (its destructor may write to it); the block table is owned.
 // Errors (EVSXException): opening 10103 (start position), 10079-10083 (start,
 //  stored bytes too short, broken chain); block damage 10087 (compressed size
-//  or bytes), 10088 (uncompressed size), 10089 (CRC-32); writing 10085
-//  (compression refused, e.g. BZIP or PPM at level 0), 10091-10102 (positions
-//  and short writes of the underlying stream); reading 10086, 10090.
+//  or bytes), 10088 (uncompressed size), 10089 (CRC-32); storing a block
+//  10085 (compression refused, e.g. BZIP or PPM at level 0: raised by the
+//  Write that fills a block or by Flush), 10091-10102 (positions and short
+//  writes of the underlying stream); reading 10086, 10090. The first Write
+//  onto a stored partial block reads it, so a damaged one fails that Write.
 // Threads: none taken; see TVSXStream.
 #pragma once
 
@@ -38,6 +94,7 @@
 
 #include "engine/storage/base/compressed_stream_block_headers.h"
 #include "engine/storage/base/compression.h"
+#include "engine/storage/base/memory_manager.h"
 #include "engine/storage/base/stream.h"
 
 namespace vsx {
@@ -58,6 +115,7 @@ std::int32_t DefaultBLOBBlockSize(std::uint8_t level) noexcept;
 class TVSXCompressedBLOBStream : public TVSXStream {
  public:
   TVSXCompressedBLOBStream(platform::TStream& underlying, bool isNew, const TVSXBLOBDescriptor& descriptor);
+  ~TVSXCompressedBLOBStream() override;
 
   void SetSize(std::int64_t newSize) override;
   std::int32_t Read(void* buffer, std::int32_t count) override;
@@ -65,10 +123,15 @@ class TVSXCompressedBLOBStream : public TVSXStream {
   std::int64_t Seek(std::int64_t offset, int origin) override;
   std::int64_t GetSize() override { return m_size; }
 
+  // Stores the held partial last block; see "Flush" above.
+  void Flush();
+
+  // The stored bytes' descriptor and statistics: current after Flush.
   const TVSXBLOBDescriptor& Descriptor() const noexcept { return m_descriptor; }
   std::int64_t CompressedSize() const noexcept { return m_compressedSize; }
   double CompressionRate() const noexcept { return m_compressionRate; }
   const TVSXCompressedStreamBlockHeadersArray& Blocks() const noexcept { return m_blocks; }
+  void CheckInvariants() const;
 
  private:
   bool Compressed() const noexcept { return m_descriptor.algorithm != kCompressionNone; }
@@ -77,10 +140,19 @@ class TVSXCompressedBLOBStream : public TVSXStream {
   TVSXCompressedStreamBlockHeader CompressBlock(const std::byte* data, std::int32_t size,
                                                 HeapBuffer& compressed) const;
   TVSXCompressedStreamBlockHeader WriteBlock(std::int64_t position, const std::byte* data, std::int32_t size);
+  void StoreBlock(const std::byte* data, std::int32_t size, bool replacesLast);
   std::int32_t AppendCompressed(const std::byte* data, std::int32_t count);
   void Extend(std::int64_t newSize);
   void Truncate(std::int64_t newSize);
-  void UpdateStatistics();
+  void StoredChanged();
+  void UpdateStatistics(std::int64_t storedSize);
+
+  // The held block (see the states above).
+  std::int64_t HeldStart() const noexcept { return m_size - m_heldSize; }
+  void Hold(const std::byte* data, std::int32_t size);
+  void HoldLastStoredBlock();
+  void DropHeld() noexcept;
+  void CheckHeldBlockInDebug() const;
 
   platform::TStream& m_underlying;
   TVSXBLOBDescriptor m_descriptor;
@@ -90,6 +162,12 @@ class TVSXCompressedBLOBStream : public TVSXStream {
   std::int64_t m_currentBlock = 0;
   std::int64_t m_compressedSize = 0;
   double m_compressionRate = 0;
+
+  EngineBuffer m_held;  // grows up to BlockSize bytes
+  std::int32_t m_heldCapacity = 0;
+  std::int32_t m_heldSize = 0;
+  bool m_heldIsStored = false;  // states stored and changed
+  bool m_heldChanged = false;   // states new and changed
 };
 
 }  // namespace vsx

@@ -62,4 +62,10 @@ std::int64_t TVSXCompressedStreamBlockHeadersArray::FindBlockAtPosition(
   return (std::upper_bound(begin, end, position) - begin) - 1;
 }
 
+std::int64_t TVSXCompressedStreamBlockHeadersArray::EndOfChain(std::int64_t startPosition) const noexcept {
+  if (m_count == 0) return startPosition;
+  const auto last = static_cast<std::size_t>(m_count - 1);
+  return m_positions[last] + m_headers[last].nextBlockDistance;
+}
+
 }  // namespace vsx

@@ -53,6 +53,9 @@ class TVSXCompressedStreamBlockHeadersArray {
   // The index of the last block whose position is not greater than Position;
   // 0 when the array is empty or Position lies before the first block.
   std::int64_t FindBlockAtPosition(std::int64_t position) const noexcept;
+  // Where a block appended now goes: the last block's position + its distance
+  // field, or StartPosition when there is no block.
+  std::int64_t EndOfChain(std::int64_t startPosition) const noexcept;
 
   std::int64_t Count() const noexcept { return m_count; }
   std::int64_t Capacity() const noexcept { return m_capacity; }

@@ -1,54 +1,28 @@
 #include "engine/storage/base/file_stream.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <limits>
+#include <algorithm>
+#include <span>
 
 #include "engine/storage/base/engine_error.h"
 #include "platform/exception.h"
 #include "platform/temp_file.h"
+#include "platform/win_error.h"
 
 namespace vsx {
 namespace {
 
-std::uint32_t WindowsCodeOf(int error) {
-  switch (error) {
-    case EBADF:
-      return 6;
-    case ENOSPC:
-    case EDQUOT:
-      return 112;
-    case EINVAL:
-      return 87;
-    case EFBIG:
-      return 665;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return 5;
-    default:
-      return 29;
-  }
-}
+constexpr std::uint16_t kAccessBits = 3;
 
-[[noreturn]] void RaiseOSError(int error) {
+[[noreturn]] void RaiseOSError(std::uint32_t code) {
   throw platform::EOSError(
-      WindowsCodeOf(error),
-      platform::Format("System Error.  Code: %d.\n%s", {WindowsCodeOf(error), std::strerror(error)}));
+      code, platform::Format("System Error.  Code: %d.\n%s", {code, platform::SysErrorMessage(code)}));
 }
 
-int OpenFlagsOf(std::uint16_t mode) {
-  switch (mode & 3) {
-    case 0:
-      return O_RDONLY;
-    case 1:
-      return O_WRONLY;
-    default:
-      return O_RDWR;
-  }
+platform::TFileAccess AccessOf(std::uint16_t mode) {
+  // A write-only stream still opens for reading too: share-mode locks need a
+  // readable descriptor. Read() refuses it instead.
+  return (mode & kAccessBits) == TVSXFileStream::kOpenRead ? platform::TFileAccess::Read
+                                                           : platform::TFileAccess::ReadWrite;
 }
 
 }  // namespace
@@ -57,85 +31,72 @@ TVSXFileStream::TVSXFileStream(std::string fileName, bool isTemporary, std::uint
     : m_fileName(std::move(fileName)), m_mode(mode), m_isTemporary(isTemporary) {
   SetBlockSize(kDefaultBlockSize);
   if (mode == kCreateMode) {
-    m_handle = ::open(m_fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, isTemporary ? 0600 : 0666);
-    if (m_handle < 0)
+    const auto creation = isTemporary ? platform::TFileCreation::TruncateDeleteOnClose
+                                      : platform::TFileCreation::TruncateAlways;
+    if (m_file.Open(m_fileName, platform::TFileAccess::ReadWrite, platform::TFileShare::ReadWrite,
+                    creation) != platform::kErrorSuccess)
       throw EVSXException::CreateFmt(10104, "Cannot create file. FileName = %s", {m_fileName});
-    if (isTemporary) ::unlink(m_fileName.c_str());
-  } else {
-    m_handle = ::open(m_fileName.c_str(), OpenFlagsOf(mode) | O_CLOEXEC);
-    if (m_handle < 0) {
-      throw EVSXException::CreateFmt(10105, "Cannot open file. FileName = %s, Mode = %d",
-                                     {m_fileName, static_cast<int>(mode)});
-    }
+  } else if (m_file.Open(m_fileName, AccessOf(mode), platform::TFileShare::ReadWrite,
+                         platform::TFileCreation::OpenExisting) != platform::kErrorSuccess) {
+    throw EVSXException::CreateFmt(10105, "Cannot open file. FileName = %s, Mode = %d",
+                                   {m_fileName, static_cast<int>(mode)});
   }
-}
-
-TVSXFileStream::TVSXFileStream(AdoptHandle, int handle, std::string fileName)
-    : m_handle(handle), m_fileName(std::move(fileName)), m_mode(kCreateMode), m_isTemporary(true) {
-  SetBlockSize(kDefaultBlockSize);
 }
 
 std::unique_ptr<TVSXFileStream> TVSXFileStream::CreateTemporary() {
+  std::unique_ptr<TVSXFileStream> stream(new TVSXFileStream());
   platform::TempFile file = platform::TempFile::Create();
-  ::fcntl(file.Handle(), F_SETFD, FD_CLOEXEC);
-  std::string name = file.FileName();
-  const int handle = file.ReleaseHandle();
-  return std::unique_ptr<TVSXFileStream>(new TVSXFileStream(AdoptHandle{}, handle, std::move(name)));
+  stream->m_fileName = file.FileName();
+  stream->m_isTemporary = true;
+  const std::uint32_t error = stream->m_file.AdoptTemporary(std::move(file));
+  if (error != platform::kErrorSuccess) RaiseOSError(error);
+  return stream;
 }
 
-TVSXFileStream::~TVSXFileStream() {
-  if (m_handle >= 0) ::close(m_handle);
-}
+TVSXFileStream::~TVSXFileStream() = default;  // the handle closes silently
 
 void TVSXFileStream::Close() {
-  if (m_handle < 0) return;
-  const int handle = m_handle;
-  m_handle = -1;
-  // Not retried after EINTR: the descriptor may already be reused.
-  if (::close(handle) != 0) RaiseOSError(errno);
+  if (!m_file.IsOpen()) return;
+  // Not retried: the descriptor is gone either way and may already be reused.
+  const std::uint32_t error = m_file.Close();
+  if (error != platform::kErrorSuccess) RaiseOSError(error);
 }
 
 std::int32_t TVSXFileStream::Read(void* buffer, std::int32_t count) {
-  if (count <= 0 || m_handle < 0) return 0;
-  auto* at = static_cast<char*>(buffer);
-  std::int32_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(m_handle, at + done, static_cast<std::size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return 0;
-    if (n == 0) break;
-    done += static_cast<std::int32_t>(n);
-  }
-  return done;
+  if (count <= 0 || (m_mode & kAccessBits) == kOpenWrite) return 0;
+  std::size_t done = 0;
+  const std::span<std::byte> into(static_cast<std::byte*>(buffer), static_cast<std::size_t>(count));
+  if (m_file.Read(m_position, into, done) != platform::kErrorSuccess) return 0;
+  m_position += static_cast<std::int64_t>(done);
+  return static_cast<std::int32_t>(done);
 }
 
 std::int32_t TVSXFileStream::Write(const void* buffer, std::int32_t count) {
-  if (count <= 0 || m_handle < 0) return 0;
-  const auto* at = static_cast<const char*>(buffer);
-  std::int32_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(m_handle, at + done, static_cast<std::size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done > 0 ? done : 0;
-    done += static_cast<std::int32_t>(n);
-  }
-  return done;
+  if (count <= 0) return 0;
+  const std::span<const std::byte> from(static_cast<const std::byte*>(buffer),
+                                        static_cast<std::size_t>(count));
+  if (m_file.Write(m_position, from) != platform::kErrorSuccess) return 0;
+  m_position += count;
+  return count;
 }
 
 std::int64_t TVSXFileStream::Seek(std::int64_t offset, int origin) {
-  int whence = SEEK_SET;
-  if (origin == kFromCurrent) whence = SEEK_CUR;
-  if (origin == kFromEnd) whence = SEEK_END;
-  const off_t result = ::lseek(m_handle, static_cast<off_t>(offset), whence);
-  return result < 0 ? -1 : static_cast<std::int64_t>(result);
+  if (!m_file.IsOpen()) return -1;
+  std::int64_t base = 0;
+  if (origin == kFromCurrent) base = m_position;
+  if (origin == kFromEnd && m_file.GetSize(base) != platform::kErrorSuccess) return -1;
+  // As lseek: a position before the start is refused and the old one kept.
+  if (offset < 0 && base + offset < 0) return -1;
+  m_position = base + offset;
+  return m_position;
 }
 
 void TVSXFileStream::SetSize(std::int64_t newSize) {
   const std::int64_t position = Position();
-  if (newSize < 0 || ::ftruncate(m_handle, static_cast<off_t>(newSize)) != 0) {
-    RaiseOSError(newSize < 0 ? EINVAL : errno);
-  }
-  SetPosition(position > newSize ? newSize : position);
+  if (newSize < 0) RaiseOSError(platform::kErrorInvalidParameter);
+  const std::uint32_t error = m_file.SetSize(newSize);
+  if (error != platform::kErrorSuccess) RaiseOSError(error);
+  SetPosition(std::min(position, newSize));
 }
 
 void MakeTempFileName(std::string& fileName) {

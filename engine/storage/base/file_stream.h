@@ -1,23 +1,29 @@
 // engine/storage/base/file_stream.h
-// TVSXFileStream: a stream over an operating-system file descriptor.
+// TVSXFileStream: a stream over one file, read and written at a position of
+// its own through platform::TFileHandle (so file faults injected for tests
+// reach streams as they reach pages).
 //
 // Contract
 //  * Create(name, isTemporary, kCreateMode) makes a new, empty file with read
-//    and write access (an existing file is truncated); with isTemporary the
-//    name is unlinked as soon as the file is open, so the file disappears when
-//    the descriptor closes. Any other mode opens an existing file: the low two
-//    bits choose read (0), write (1) or read-write (2); share bits are the
-//    caller's business (byte-range locks).
+//    and write access (an existing file is emptied in place); with isTemporary
+//    the name is unlinked as soon as the file is open, so the file disappears
+//    when the stream closes. Any other mode opens an existing file: the low two
+//    bits choose read (0), write (1) or read-write (2); a write-only stream
+//    reads nothing. Share bits are the caller's business (byte-range locks):
+//    a stream denies no other handle, and is refused only by a handle that
+//    denies it (platform/file_handle.h).
 //  * CreateTemporary() is the way to a temporary file: a private file made by
 //    platform::TempFile (mkstemp, "VSX" prefix, 0600, unlinked at once). No
 //    temporary file is ever reopened by name.
 //  * Read/Write return the number of bytes moved, 0 on an error; Seek returns
-//    the new position or -1. SetSize raises platform::EOSError when the file
-//    cannot be cut or extended; the position then is NewSize when it lay
-//    beyond NewSize, else unchanged.
+//    the new position or -1 (a position before the start, or a closed file).
+//    SetSize raises platform::EOSError when the file cannot be cut or
+//    extended; the position then is NewSize when it lay beyond NewSize, else
+//    unchanged.
 // Errors: 10104 "Cannot create file. FileName = %s", 10105 "Cannot open file.
-//  FileName = %s, Mode = %d".
-// Ownership: the stream owns its descriptor. Close() closes it and raises
+//  FileName = %s, Mode = %d"; EOSError carries the Windows code of
+//  platform/win_error.h.
+// Ownership: the stream owns its file handle. Close() closes it and raises
 //  EOSError when the system reports a failure; the destructor closes silently.
 // Threads: none taken; see TVSXStream.
 #pragma once
@@ -27,6 +33,7 @@
 #include <string>
 
 #include "engine/storage/base/stream.h"
+#include "platform/file_handle.h"
 
 namespace vsx {
 
@@ -48,16 +55,17 @@ class TVSXFileStream : public TVSXStream {
 
   void Close();
 
-  int Handle() const noexcept { return m_handle; }
+  // The system's descriptor, -1 once closed.
+  int Handle() const noexcept { return m_file.Descriptor(); }
   const std::string& FileName() const noexcept { return m_fileName; }
   std::uint16_t Mode() const noexcept { return m_mode; }
   bool IsTemporary() const noexcept { return m_isTemporary; }
 
  private:
-  struct AdoptHandle {};
-  TVSXFileStream(AdoptHandle, int handle, std::string fileName);
+  TVSXFileStream() = default;
 
-  int m_handle = -1;
+  platform::TFileHandle m_file;
+  std::int64_t m_position = 0;
   std::string m_fileName;
   std::uint16_t m_mode = kCreateMode;
   bool m_isTemporary = false;

@@ -1,13 +1,12 @@
 #include "engine/storage/base/memory_manager.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "engine/storage/base/engine_error.h"
 #include "platform/memory_status.h"
+#include "platform/virtual_memory.h"
 
 namespace vsx {
 namespace {
@@ -62,8 +61,8 @@ bool TrailingGuardOk(const void* user) {
 
 std::byte* ObtainRaw(AllocationMethod method, std::size_t bytes) {
   if (method == kMappedPages) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* p = platform::AllocatePages(bytes);
+    if (!p) throw std::bad_alloc();
     return static_cast<std::byte*>(p);
   }
   void* p = std::malloc(bytes);
@@ -73,7 +72,7 @@ std::byte* ObtainRaw(AllocationMethod method, std::size_t bytes) {
 
 void ReleaseRaw(AllocationMethod method, std::byte* raw, std::size_t bytes) {
   if (method == kMappedPages) {
-    ::munmap(raw, bytes);
+    platform::ReleasePages(raw, bytes);
   } else {
     std::free(raw);
   }

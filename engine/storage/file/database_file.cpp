@@ -181,6 +181,31 @@ TVSXDatabaseFile::TReopen TVSXDatabaseFile::Reopen() {
   return m_locksLost ? TReopen::LocksLost : TReopen::Retry;
 }
 
+template <class Attempt>
+TVSXDatabaseFile::TTried TVSXDatabaseFile::TryTwice(Attempt attempt) {
+  if (attempt()) return TTried::Done;
+  switch (Reopen()) {
+    case TReopen::Retry:
+      return attempt() ? TTried::Done : TTried::Failed;
+    case TReopen::LocksLost:
+      return TTried::LocksLost;
+    case TReopen::Failed:
+      break;
+  }
+  return TTried::Failed;
+}
+
+template <class Call>
+std::uint32_t TVSXDatabaseFile::CallTwice(int nativeCode, const char* operation, Call call) {
+  std::uint32_t error = platform::kErrorSuccess;
+  const TTried tried = TryTwice([&] {
+    error = call();
+    return error == platform::kErrorSuccess;
+  });
+  if (tried == TTried::LocksLost) RaiseLocksLost(nativeCode, operation);
+  return error;
+}
+
 bool TVSXDatabaseFile::SeekOnce(std::int64_t position) {
   if (!m_handle.IsOpen()) {
     m_lastError = platform::kErrorInvalidHandle;
@@ -197,8 +222,7 @@ bool TVSXDatabaseFile::SeekOnce(std::int64_t position) {
 bool TVSXDatabaseFile::Seek(std::int64_t position) {
   CheckOpen("Seek");
   if (m_locksLost) return false;
-  if (SeekOnce(position)) return true;
-  return Reopen() == TReopen::Retry && SeekOnce(position);
+  return TryTwice([&] { return SeekOnce(position); }) == TTried::Done;
 }
 
 void TVSXDatabaseFile::SetPosition(std::int64_t position, int nativeCode) {
@@ -216,7 +240,7 @@ void TVSXDatabaseFile::SetPosition(std::int64_t position, int nativeCode) {
 std::int64_t TVSXDatabaseFile::GetPosition() {
   CheckOpen("GetPosition");
   if (m_locksLost) RaiseLocksLost(kErrGetPosition, "GetPosition");
-  if (!m_handle.IsOpen() && Reopen() != TReopen::Retry) {
+  if (TryTwice([&] { return m_handle.IsOpen(); }) != TTried::Done) {
     if (m_locksLost) RaiseLocksLost(kErrGetPosition, "GetPosition");
     const std::uint32_t error = platform::kErrorInvalidHandle;
     throw EVSXException::CreateFmt(kErrGetPosition,
@@ -235,12 +259,7 @@ std::int64_t TVSXDatabaseFile::GetSize() {
   CheckOpen("GetSize");
   if (m_locksLost) RaiseLocksLost(kErrGetSize, "GetSize");
   std::int64_t size = -1;
-  std::uint32_t error = m_handle.GetSize(size);
-  if (error != platform::kErrorSuccess) {
-    const TReopen reopen = Reopen();
-    if (reopen == TReopen::LocksLost) RaiseLocksLost(kErrGetSize, "GetSize");
-    if (reopen == TReopen::Retry) error = m_handle.GetSize(size);
-  }
+  const std::uint32_t error = CallTwice(kErrGetSize, "GetSize", [&] { return m_handle.GetSize(size); });
   if (error != platform::kErrorSuccess) {
     throw EVSXException::CreateFmt(kErrGetSize,
                                    "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
@@ -253,12 +272,7 @@ void TVSXDatabaseFile::SetSize(std::int64_t size) {
   CheckOpen("SetSize");
   if (m_locksLost) RaiseLocksLost(kErrTruncate, "SetSize");
   SetPosition(size);
-  std::uint32_t error = m_handle.SetSize(size);
-  if (error != platform::kErrorSuccess) {
-    const TReopen reopen = Reopen();
-    if (reopen == TReopen::LocksLost) RaiseLocksLost(kErrTruncate, "SetSize");
-    if (reopen == TReopen::Retry) error = m_handle.SetSize(size);
-  }
+  const std::uint32_t error = CallTwice(kErrTruncate, "SetSize", [&] { return m_handle.SetSize(size); });
   if (error != platform::kErrorSuccess) {
     throw EVSXException::CreateFmt(kErrTruncate,
                                    "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
@@ -278,11 +292,7 @@ bool TVSXDatabaseFile::ReadOnce(std::span<std::byte> buffer, std::int64_t positi
 bool TVSXDatabaseFile::ReadBufferDone(std::span<std::byte> buffer, std::int64_t position, std::size_t& done) {
   CheckOpen("ReadBuffer");
   if (m_locksLost) return false;
-  if (ReadOnce(buffer, position, done)) return true;
-  const std::uint32_t error = m_lastError;
-  if (Reopen() == TReopen::Retry && ReadOnce(buffer, position, done)) return true;
-  if (m_lastError == platform::kErrorSuccess) m_lastError = error;
-  return false;
+  return TryTwice([&] { return ReadOnce(buffer, position, done); }) == TTried::Done;
 }
 
 bool TVSXDatabaseFile::ReadBuffer(std::span<std::byte> buffer, std::int64_t position) {
@@ -293,13 +303,15 @@ bool TVSXDatabaseFile::ReadBuffer(std::span<std::byte> buffer, std::int64_t posi
 void TVSXDatabaseFile::ReadBufferExact(std::span<std::byte> buffer, int nativeCode, std::int64_t position) {
   CheckOpen("ReadBufferExact");
   if (m_locksLost) RaiseLocksLost(nativeCode, "ReadBufferExact");
-  for (int round = 0; round < 2; ++round) {
-    if (ReadBuffer(buffer, position)) return;
+  // Each round reads twice, probing the region's locks in between.
+  const auto round = [&] {
+    if (ReadBuffer(buffer, position)) return true;
     if (!buffer.empty()) IsRegionLocked(Signed(buffer.size()), position);
-    if (ReadBuffer(buffer, position)) return;
+    if (ReadBuffer(buffer, position)) return true;
     if (m_locksLost) RaiseLocksLost(nativeCode, "ReadBufferExact");
-    if (round == 0 && Reopen() != TReopen::Retry) break;
-  }
+    return false;
+  };
+  if (TryTwice(round) == TTried::Done) return;
   if (m_locksLost) RaiseLocksLost(nativeCode, "ReadBufferExact");
   const std::uint32_t error = m_lastError;
   throw EVSXException::CreateFmt(nativeCode,
@@ -313,12 +325,8 @@ void TVSXDatabaseFile::WriteBuffer(std::span<const std::byte> buffer, int native
   CheckOpen("WriteBuffer");
   if (m_locksLost) RaiseLocksLost(nativeCode, "WriteBuffer");
   SetPosition(position, nativeCode);
-  std::uint32_t error = m_handle.Write(position, buffer);
-  if (error != platform::kErrorSuccess) {
-    const TReopen reopen = Reopen();
-    if (reopen == TReopen::LocksLost) RaiseLocksLost(nativeCode, "WriteBuffer");
-    if (reopen == TReopen::Retry) error = m_handle.Write(position, buffer);
-  }
+  const std::uint32_t error =
+      CallTwice(nativeCode, "WriteBuffer", [&] { return m_handle.Write(position, buffer); });
   if (error != platform::kErrorSuccess) {
     throw EVSXException::CreateFmt(nativeCode,
                                    "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, "
@@ -332,12 +340,7 @@ void TVSXDatabaseFile::WriteBuffer(std::span<const std::byte> buffer, int native
 void TVSXDatabaseFile::FlushFileBuffers() {
   CheckOpen("FlushFileBuffers");
   if (m_locksLost) RaiseLocksLost(kErrFlush, "FlushFileBuffers");
-  std::uint32_t error = m_handle.Flush();
-  if (error != platform::kErrorSuccess) {
-    const TReopen reopen = Reopen();
-    if (reopen == TReopen::LocksLost) RaiseLocksLost(kErrFlush, "FlushFileBuffers");
-    if (reopen == TReopen::Retry) error = m_handle.Flush();
-  }
+  const std::uint32_t error = CallTwice(kErrFlush, "FlushFileBuffers", [&] { return m_handle.Flush(); });
   if (error != platform::kErrorSuccess) {
     throw EVSXException::CreateFmt(kErrFlush,
                                    "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
@@ -360,10 +363,14 @@ bool TVSXDatabaseFile::LockOrUnlock(std::int64_t length, std::int64_t position, 
     return true;
   }
   if (m_locksLost) return false;
-  if (LockOnce(length, position, lock)) return true;
-  if (Reopen() != TReopen::Retry) return false;
-  m_networkFailure = false;
-  return LockOnce(length, position, lock);
+  bool retry = false;
+  const auto attempt = [&] {
+    // A network failure seen before a good reopen belongs to the old handle.
+    if (retry) m_networkFailure = false;
+    retry = true;
+    return LockOnce(length, position, lock);
+  };
+  return TryTwice(attempt) == TTried::Done;
 }
 
 bool TVSXDatabaseFile::LockByte(std::int64_t length, std::int64_t position) {

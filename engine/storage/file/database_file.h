@@ -10,9 +10,10 @@
 //    and processes). A new object: no name, AccessMode 1, ShareMode 0, closed.
 //  * Every operation but CreateFile and OpenFile needs an open file (30376);
 //    those two need a closed one (30377).
-//  * A failed operation is tried exactly once more behind Reopen: when the
-//    handle is broken (its size cannot be read) it is closed and opened again
-//    by name with the same modes (3 tries, 1 s apart); a working handle is kept.
+//  * A failed operation is tried exactly once more behind Reopen (one helper,
+//    TryTwice, does this for every operation): when the handle is broken (its
+//    size cannot be read) it is closed and opened again by name with the same
+//    modes (3 tries, 1 s apart); a working handle is kept.
 //  * Locks belong to the handle. When Reopen replaces a handle that held locks,
 //    those locks are gone: the object turns "locks lost" and from then on every
 //    I/O call raises its native code and every lock call reports false, until
@@ -109,10 +110,19 @@ class TVSXDatabaseFile {
 
  private:
   enum class TReopen { Retry, Failed, LocksLost };
+  enum class TTried { Done, Failed, LocksLost };
 
   void CheckOpen(const char* operation) const;
   [[noreturn]] void RaiseLocksLost(int nativeCode, const char* operation) const;
   TReopen Reopen();
+  // Runs attempt (true on success); when it fails, Reopen, and run it once
+  // more when the handle works again with its locks.
+  template <class Attempt>
+  TTried TryTwice(Attempt attempt);
+  // TryTwice for a platform call answering a Windows error: a reopen that
+  // lost the locks raises nativeCode; else the last error (0 on success).
+  template <class Call>
+  std::uint32_t CallTwice(int nativeCode, const char* operation, Call call);
   bool SeekOnce(std::int64_t position);
   bool ReadOnce(std::span<std::byte> buffer, std::int64_t position, std::size_t& done);
   bool ReadBufferDone(std::span<std::byte> buffer, std::int64_t position, std::size_t& done);

@@ -79,20 +79,20 @@ std::int32_t TVSXDiskPageManager::ReadPageCounter(std::int32_t pageNo) {
   AccessScope access(*this);
   // Pre-set to "no version", so a short read cannot pass for a counter.
   std::array<std::byte, 4> raw{};
-  codec::StoreI32LE(raw.data(), TVSXPage::kInvalidCounter);
+  codec::StoreAt<0>(std::span(raw), TVSXPage::kInvalidCounter);
   try {
     m_file.ReadBufferExact(raw, 20197,
                            PagePosition(pageNo) + static_cast<std::int64_t>(page_header::kChangeCounter));
   } catch (const EVSXException&) {
     return TVSXPage::kInvalidCounter;
   }
-  return codec::LoadI32LE(raw.data());
+  return codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(raw));
 }
 
 void TVSXDiskPageManager::WritePageCounter(std::int32_t pageNo, std::int32_t value) {
   AccessScope access(*this);
   std::array<std::byte, 4> raw{};
-  codec::StoreI32LE(raw.data(), value);
+  codec::StoreAt<0>(std::span(raw), value);
   m_file.WriteBuffer(raw, 20198,
                      PagePosition(pageNo) + static_cast<std::int64_t>(page_header::kChangeCounter));
 }

@@ -1,8 +1,6 @@
 #include "engine/storage/file/disk_page_manager.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 
 #include "engine/storage/base/byte_codec.h"
@@ -12,6 +10,7 @@
 #include "engine/storage/file/header_layout.h"
 #include "engine/storage/file/lock_map.h"
 #include "engine/storage/file/try_repeatedly.h"
+#include "platform/file_system.h"
 
 namespace vsx {
 
@@ -42,10 +41,11 @@ void TVSXDiskPageManager::ReadHeader() {
 void TVSXDiskPageManager::WriteHeader(bool check) {
   CheckOpen(10460);
   if (DesignTimeMode()) {
-    std::array<std::byte, kBlockASize> onDisk{};
-    m_file.ReadBufferExact(onDisk, 20195, m_header.Positions.HeaderPos);
-    if (check && codec::LoadI32LE(&onDisk[block_a::kCommitCounter]) != CommitCounter() &&
-        onDisk[block_a::kState] == std::byte{kStateCommitting})
+    // Zeros where a short read leaves bytes unread, as ReadBlockA.
+    TVSXHeaderBlockA onDisk;
+    std::fill(onDisk.Bytes().begin(), onDisk.Bytes().end(), std::byte{0});
+    m_file.ReadBufferExact(onDisk.Bytes(), 20195, m_header.Positions.HeaderPos);
+    if (check && onDisk.CommitCounter() != CommitCounter() && onDisk.State() == kStateCommitting)
       throw EVSXException(20196, "Cannot write changes. Database file was modified by external application");
   }
   m_header.WriteBlockA(m_file);
@@ -113,14 +113,9 @@ void TVSXDiskPageManager::Close() {
 }
 
 bool TVSXDiskPageManager::IsFileReadOnly(const std::string& fileName, bool& multiUser) {
-  // No write permission for anyone stands for the read-only attribute; it
-  // holds even for a user whom the system would let write anyway.
-  struct stat info {};
-  if (::stat(fileName.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    multiUser = false;
-    return true;
-  }
-  if (::access(fileName.c_str(), W_OK) != 0) {
+  // The read-only attribute holds even for a user whom the system would let
+  // write anyway.
+  if (platform::HasReadOnlyAttribute(fileName) || !platform::MayWriteFile(fileName)) {
     multiUser = false;
     return true;
   }
@@ -156,9 +151,10 @@ std::int32_t TVSXDiskPageManager::NextObjectID() {
   } unlock{*this};
   std::array<std::byte, 4> raw{};
   m_file.ReadBufferExact(raw, 30400, m_header.Positions.ObjectIdPos);
-  std::int32_t id = static_cast<std::int32_t>(static_cast<std::uint32_t>(codec::LoadI32LE(raw.data())) + 1u);
+  std::int32_t id = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(raw))) + 1u);
   if (!ReadOnly()) {
-    codec::StoreI32LE(raw.data(), id);
+    codec::StoreAt<0>(std::span(raw), id);
     m_file.WriteBuffer(raw, 30404, m_header.Positions.ObjectIdPos);
   } else {
     id += std::uniform_int_distribution<std::int32_t>(0, 9999)(m_objectIdRandom);

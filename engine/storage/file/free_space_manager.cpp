@@ -3,51 +3,16 @@
 #include <algorithm>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/free_space_manager_p.h"
 #include "engine/storage/file/map_pages.h"
 #include "engine/storage/file/page_header.h"
 #include "engine/storage/file/page_manager.h"
 
 namespace vsx {
 
-namespace {
-
-constexpr TVSXPageType kEAMPageType = TVSXPageType::EAM;
-constexpr TVSXPageType kPFSPageType = TVSXPageType::PFS;
-// The session id of the engine's own structural work.
-constexpr std::int32_t kEngineSession = -2;
-
-}  // namespace
-
-// One map page read for a single change: read and type-checked on creation,
-// written by Write only when a byte changed, destroyed with the object.
-class TVSXDatabaseFreeSpaceManager::MapPage {
- public:
-  MapPage(TVSXPageManager& pages, std::int64_t pageNo, TVSXPageType type, int nativeCode)
-      : m_pages(pages), m_page(pages) {
-    m_page.SetPageNo(static_cast<std::int32_t>(pageNo));
-    m_page.SetSessionID(kEngineSession);
-    m_page.SetMayEncipher(false);
-    if (!pages.ReadPage(m_page))
-      throw EVSXException::CreateFmt(nativeCode, "Cannot read page. PageNo: %d", {m_page.PageNo()});
-    CheckPageType(m_page.PageType(), type, nativeCode);
-  }
-  std::byte& Byte(std::int64_t index) { return m_page.GetData()[index]; }
-  std::int32_t DataSize() const { return m_page.GetDataSize(); }
-  void SetByte(std::int64_t index, std::byte value) {
-    if (Byte(index) == value) return;
-    Byte(index) = value;
-    m_changed = true;
-  }
-  void WriteIfChanged() {
-    if (m_changed) m_pages.WritePage(m_page);
-    m_changed = false;
-  }
-
- private:
-  TVSXPageManager& m_pages;
-  TVSXPage m_page;
-  bool m_changed = false;
-};
+using free_space::kEAMPageType;
+using free_space::kEngineSession;
+using free_space::kPFSPageType;
 
 TVSXDatabaseFreeSpaceManager::TVSXDatabaseFreeSpaceManager(TVSXFreeSpaceHost& host,
                                                            std::int32_t pagesPerExtent,
@@ -91,7 +56,7 @@ bool TVSXDatabaseFreeSpaceManager::IsPageUsed(std::int32_t pageNo) {
   if (m_lastUsedPage < pfsPage) return false;
   const std::int64_t bit = pageNo % m_pfsInterval;
   MapPage pfs(m_host.MapPages(), pfsPage, kPFSPageType, 30430);
-  return (std::to_integer<unsigned>(pfs.Byte(bit / 8)) >> (bit % 8)) & 1u;
+  return (pfs.Byte(bit / 8) >> (bit % 8)) & 1u;
 }
 
 void TVSXDatabaseFreeSpaceManager::SetPageUsed(std::int32_t pageNo, bool used, bool tolerateSame) {
@@ -100,7 +65,7 @@ void TVSXDatabaseFreeSpaceManager::SetPageUsed(std::int32_t pageNo, bool used, b
                                    {pageNo, m_pageCount});
   const std::int64_t bit = pageNo % m_pfsInterval;
   MapPage pfs(m_host.MapPages(), pageNo - bit, kPFSPageType, 30424);
-  const unsigned old = std::to_integer<unsigned>(pfs.Byte(bit / 8));
+  const unsigned old = pfs.Byte(bit / 8);
   const unsigned mask = 1u << (bit % 8);
   const bool isUsed = (old & mask) != 0;
   if (isUsed == used) {
@@ -108,7 +73,7 @@ void TVSXDatabaseFreeSpaceManager::SetPageUsed(std::int32_t pageNo, bool used, b
     if (used) throw EVSXException::CreateFmt(30425, "Page: %d already used", {pageNo});
     throw EVSXException::CreateFmt(30427, "Page: %d already free", {pageNo});
   }
-  pfs.SetByte(bit / 8, static_cast<std::byte>(used ? (old | mask) : (old & ~mask)));
+  pfs.SetByte(bit / 8, used ? (old | mask) : (old & ~mask));
   pfs.WriteIfChanged();
 }
 
@@ -131,8 +96,8 @@ void TVSXDatabaseFreeSpaceManager::UpdateExtentState(std::int32_t pageNo) {
   }
   const unsigned state = (usedCount > 0 && freeCount == 0) ? 3u : 1u;
   const unsigned shift = 2u * static_cast<unsigned>(entry % 4);
-  const unsigned old = std::to_integer<unsigned>(eam.Byte(entry / 4));
-  eam.SetByte(entry / 4, static_cast<std::byte>((old & ~(3u << shift)) | (state << shift)));
+  const unsigned old = eam.Byte(entry / 4);
+  eam.SetByte(entry / 4, (old & ~(3u << shift)) | (state << shift));
   eam.WriteIfChanged();
 }
 
@@ -144,8 +109,7 @@ void TVSXDatabaseFreeSpaceManager::MarkPage(std::int32_t pageNo, bool used) {
 std::uint8_t TVSXDatabaseFreeSpaceManager::ExtentState(std::int64_t extent) {
   MapPage eam(m_host.MapPages(), EAMPagePosition(extent / m_extentsPerEAM), kEAMPageType, 30428);
   const std::int64_t entry = extent % m_extentsPerEAM;
-  return static_cast<std::uint8_t>((std::to_integer<unsigned>(eam.Byte(entry / 4)) >> (2 * (entry % 4))) &
-                                   3u);
+  return static_cast<std::uint8_t>((eam.Byte(entry / 4) >> (2 * (entry % 4))) & 3u);
 }
 
 std::int32_t TVSXDatabaseFreeSpaceManager::SearchEAMPage(std::int64_t eamIndex) {
@@ -153,7 +117,7 @@ std::int32_t TVSXDatabaseFreeSpaceManager::SearchEAMPage(std::int64_t eamIndex) 
   {
     MapPage eam(m_host.MapPages(), EAMPagePosition(eamIndex), kEAMPageType, 30423);
     for (std::int64_t i = 0; i < eam.DataSize() && extent < 0; ++i) {
-      const unsigned byte = std::to_integer<unsigned>(eam.Byte(i));
+      const unsigned byte = eam.Byte(i);
       if (byte == 255) continue;
       for (unsigned j = 0; j < 4; ++j) {
         if (((byte >> (2 * j)) & 2u) == 0) {
@@ -173,7 +137,7 @@ std::int32_t TVSXDatabaseFreeSpaceManager::SearchEAMPage(std::int64_t eamIndex) 
   for (std::int64_t k = first; k <= last; ++k) {
     MapPage pfs(m_host.MapPages(), k * m_pfsInterval, kPFSPageType, 30423);
     for (std::int64_t i = 0; i < pfs.DataSize(); ++i) {
-      const unsigned byte = std::to_integer<unsigned>(pfs.Byte(i));
+      const unsigned byte = pfs.Byte(i);
       if (byte == 255) continue;
       unsigned b = 0;
       while ((byte >> b) & 1u) ++b;
@@ -243,7 +207,7 @@ std::int32_t TVSXDatabaseFreeSpaceManager::FindLastUsedPage() {
   for (std::int64_t k = LastPFSIndex(); k >= 0; --k) {
     MapPage pfs(m_host.MapPages(), k * m_pfsInterval, kPFSPageType, 30432);
     for (std::int64_t i = pfs.DataSize() - 1; i >= 0; --i) {
-      const unsigned byte = std::to_integer<unsigned>(pfs.Byte(i));
+      const unsigned byte = pfs.Byte(i);
       if (byte == 0) continue;
       for (int b = 7; b >= 0; --b) {
         if (((byte >> b) & 1u) == 0) continue;
@@ -271,54 +235,22 @@ void TVSXDatabaseFreeSpaceManager::ShrinkFile() {
 }
 
 std::int32_t TVSXDatabaseFreeSpaceManager::AllocatePage() {
-  if (!m_host.WaitForHeaderLock()) throw EVSXException(20231, "Database is locked");
-  bool countsRead = false;
-  try {
-    m_host.ReadPageCounts(m_pageCount, m_lastUsedPage);
-    countsRead = true;
-    std::int32_t page = FindFreePage();
-    if (page < 0) page = ExtendFile();
-    m_lastUsedPage = std::max(m_lastUsedPage, page);
-    m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
-    m_host.ReleaseHeaderLock();
-    return page;
-  } catch (...) {
-    if (countsRead) {
-      try {
-        m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
-      } catch (...) {
-        // The first error is the one reported.
-      }
-    }
-    m_host.ReleaseHeaderLock();
-    throw;
-  }
+  CountsScope counts(*this, 20231);
+  std::int32_t page = FindFreePage();
+  if (page < 0) page = ExtendFile();
+  m_lastUsedPage = std::max(m_lastUsedPage, page);
+  counts.Commit();
+  return page;
 }
 
 void TVSXDatabaseFreeSpaceManager::FreePage(std::int32_t pageNo) {
   // Clearing a map page's own bit would let it be handed out as data.
   CheckNotMapPage(pageNo);
-  if (!m_host.WaitForHeaderLock()) throw EVSXException(20232, "Database is locked");
-  bool countsRead = false;
-  try {
-    m_host.ReadPageCounts(m_pageCount, m_lastUsedPage);
-    countsRead = true;
-    MarkPage(pageNo, false);
-    m_lastUsedPage = FindLastUsedPage();
-    ShrinkFile();
-    m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
-    m_host.ReleaseHeaderLock();
-  } catch (...) {
-    if (countsRead) {
-      try {
-        m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
-      } catch (...) {
-        // The first error is the one reported.
-      }
-    }
-    m_host.ReleaseHeaderLock();
-    throw;
-  }
+  CountsScope counts(*this, 20232);
+  MarkPage(pageNo, false);
+  m_lastUsedPage = FindLastUsedPage();
+  ShrinkFile();
+  counts.Commit();
 }
 
 }  // namespace vsx

@@ -23,6 +23,17 @@
 //    EAM page stands one page behind it.
 //  * A map page that cannot be read raises the operation's code, never reads
 //    as zeros.
+// Invariants, between operations (CheckInvariants() reads every map page and
+// raises std::logic_error naming the first one broken; the tests call it after
+// each step)
+//  1. -1 <= LastUsedPage < PageCount.
+//  2. Every PFS and EAM page that the page count reaches lies inside the file
+//     and carries its page type.
+//  3. Every map page inside the file is marked used in its PFS page.
+//  4. An extent marked full (3) in its EAM page has every page inside the
+//     file and marked used.
+//  5. LastUsedPage, when not -1, is marked used and is no map page; no page
+//     above it is marked used but map pages.
 // Errors: EVSXException 20231/20232 (header lock), 30423, 30424, 30425, 30427,
 //  30428, 30430, 30431, 30432, 30434, and the page-type error of the map pages.
 //  The header lock is released on every path.
@@ -85,9 +96,11 @@ class TVSXDatabaseFreeSpaceManager {
   // The 2-bit entry of extent e (reads its EAM page); for checks and tests.
   std::uint8_t ExtentState(std::int64_t extent);
   std::int32_t GrowthStep() const noexcept;
+  void CheckInvariants() const;
 
  private:
   class MapPage;
+  class CountsScope;
 
   void SetPageUsed(std::int32_t pageNo, bool used, bool tolerateSame = false);
   void UpdateExtentState(std::int32_t pageNo);

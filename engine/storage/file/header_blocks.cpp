@@ -1,5 +1,7 @@
 #include "engine/storage/file/header_blocks.h"
 
+#include <bit>
+
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
 
@@ -8,28 +10,23 @@ namespace {
 
 constexpr int kErrSignature = 10470;
 
-std::int16_t LoadI16(const std::byte* at) noexcept {
-  return static_cast<std::int16_t>(codec::LoadU16LE(at));
-}
-void StoreI16(std::byte* at, std::int16_t value) noexcept {
-  codec::StoreU16LE(at, static_cast<std::uint16_t>(value));
-}
+using codec::LoadAt;
+using codec::StoreAt;
 
 }  // namespace
 
 TVSXHeaderBlockA::TVSXHeaderBlockA() {
-  std::byte* b = m_bytes.data();
   for (std::size_t i = 0; i < block_a::kSignatureSize; ++i)
-    b[i] = static_cast<std::byte>(kDatabaseSignature[i]);
-  StoreI16(b + block_a::kOwnSize, static_cast<std::int16_t>(kBlockASize));
-  codec::StoreF64LE(b + block_a::kVersion, kDatabaseVersion);
-  codec::StoreU16LE(b + block_a::kPageSize, 4096);
-  codec::StoreU16LE(b + block_a::kPagesPerExtent, 8);
-  codec::StoreI32LE(b + block_a::kPageCount, 0);
-  codec::StoreI32LE(b + block_a::kLastUsedPage, -1);
-  codec::StoreI32LE(b + block_a::kCommitCounter, 0);
-  b[block_a::kState] = std::byte{kStateConsistent};
-  b[block_a::kEncrypted] = std::byte{0};
+    m_bytes[block_a::kSignature + i] = static_cast<std::byte>(kDatabaseSignature[i]);
+  StoreAt<block_a::kOwnSize>(Bytes(), static_cast<std::int16_t>(kBlockASize));
+  StoreAt<block_a::kVersion>(Bytes(), std::bit_cast<std::uint64_t>(kDatabaseVersion));
+  StoreAt<block_a::kPageSize>(Bytes(), std::uint16_t{4096});
+  StoreAt<block_a::kPagesPerExtent>(Bytes(), std::uint16_t{8});
+  StoreAt<block_a::kPageCount>(Bytes(), std::int32_t{0});
+  StoreAt<block_a::kLastUsedPage>(Bytes(), std::int32_t{-1});
+  StoreAt<block_a::kCommitCounter>(Bytes(), std::int32_t{0});
+  m_bytes[block_a::kState] = std::byte{kStateConsistent};
+  m_bytes[block_a::kEncrypted] = std::byte{0};
 }
 
 TVSXHeaderBlockA TVSXHeaderBlockA::NewFile(std::uint16_t pageSize, std::uint16_t pagesPerExtent,
@@ -48,25 +45,25 @@ std::string TVSXHeaderBlockA::Signature() const {
 }
 
 std::int16_t TVSXHeaderBlockA::OwnSize() const noexcept {
-  return LoadI16(m_bytes.data() + block_a::kOwnSize);
+  return LoadAt<std::int16_t, block_a::kOwnSize>(Bytes());
 }
 double TVSXHeaderBlockA::Version() const noexcept {
-  return codec::LoadF64LE(m_bytes.data() + block_a::kVersion);
+  return std::bit_cast<double>(LoadAt<std::uint64_t, block_a::kVersion>(Bytes()));
 }
 std::uint16_t TVSXHeaderBlockA::PageSize() const noexcept {
-  return codec::LoadU16LE(m_bytes.data() + block_a::kPageSize);
+  return LoadAt<std::uint16_t, block_a::kPageSize>(Bytes());
 }
 std::uint16_t TVSXHeaderBlockA::PagesPerExtent() const noexcept {
-  return codec::LoadU16LE(m_bytes.data() + block_a::kPagesPerExtent);
+  return LoadAt<std::uint16_t, block_a::kPagesPerExtent>(Bytes());
 }
 std::int32_t TVSXHeaderBlockA::PageCount() const noexcept {
-  return codec::LoadI32LE(m_bytes.data() + block_a::kPageCount);
+  return LoadAt<std::int32_t, block_a::kPageCount>(Bytes());
 }
 std::int32_t TVSXHeaderBlockA::LastUsedPage() const noexcept {
-  return codec::LoadI32LE(m_bytes.data() + block_a::kLastUsedPage);
+  return LoadAt<std::int32_t, block_a::kLastUsedPage>(Bytes());
 }
 std::int32_t TVSXHeaderBlockA::CommitCounter() const noexcept {
-  return codec::LoadI32LE(m_bytes.data() + block_a::kCommitCounter);
+  return LoadAt<std::int32_t, block_a::kCommitCounter>(Bytes());
 }
 std::uint8_t TVSXHeaderBlockA::State() const noexcept {
   return static_cast<std::uint8_t>(m_bytes[block_a::kState]);
@@ -76,19 +73,19 @@ bool TVSXHeaderBlockA::IsEncrypted() const noexcept {
 }
 
 void TVSXHeaderBlockA::SetPageSize(std::uint16_t value) noexcept {
-  codec::StoreU16LE(m_bytes.data() + block_a::kPageSize, value);
+  StoreAt<block_a::kPageSize>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetPagesPerExtent(std::uint16_t value) noexcept {
-  codec::StoreU16LE(m_bytes.data() + block_a::kPagesPerExtent, value);
+  StoreAt<block_a::kPagesPerExtent>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetPageCount(std::int32_t value) noexcept {
-  codec::StoreI32LE(m_bytes.data() + block_a::kPageCount, value);
+  StoreAt<block_a::kPageCount>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetLastUsedPage(std::int32_t value) noexcept {
-  codec::StoreI32LE(m_bytes.data() + block_a::kLastUsedPage, value);
+  StoreAt<block_a::kLastUsedPage>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetCommitCounter(std::int32_t value) noexcept {
-  codec::StoreI32LE(m_bytes.data() + block_a::kCommitCounter, value);
+  StoreAt<block_a::kCommitCounter>(Bytes(), value);
 }
 void TVSXHeaderBlockA::SetState(std::uint8_t value) noexcept {
   m_bytes[block_a::kState] = std::byte{value};
@@ -112,11 +109,11 @@ void TVSXHeaderBlockA::CheckSignature() const {
 }
 
 TVSXHeaderBlockB::TVSXHeaderBlockB() {
-  StoreI16(m_bytes.data() + block_b::kOwnSize, static_cast<std::int16_t>(kBlockBSize));
+  StoreAt<block_b::kOwnSize>(Bytes(), static_cast<std::int16_t>(kBlockBSize));
 }
 
 std::int16_t TVSXHeaderBlockB::OwnSize() const noexcept {
-  return LoadI16(m_bytes.data() + block_b::kOwnSize);
+  return LoadAt<std::int16_t, block_b::kOwnSize>(Bytes());
 }
 std::uint8_t TVSXHeaderBlockB::CipherIndex() const noexcept {
   return static_cast<std::uint8_t>(m_bytes[block_b::kCipherIndex]);
@@ -125,25 +122,23 @@ void TVSXHeaderBlockB::SetCipherIndex(std::uint8_t value) noexcept {
   m_bytes[block_b::kCipherIndex] = std::byte{value};
 }
 std::span<std::byte, block_b::kCheckBytesSize> TVSXHeaderBlockB::CheckBytes() noexcept {
-  return std::span<std::byte, block_b::kCheckBytesSize>(m_bytes.data() + block_b::kCheckBytes,
-                                                        block_b::kCheckBytesSize);
+  return std::span(m_bytes).subspan<block_b::kCheckBytes, block_b::kCheckBytesSize>();
 }
 std::span<const std::byte, block_b::kCheckBytesSize> TVSXHeaderBlockB::CheckBytes() const noexcept {
-  return std::span<const std::byte, block_b::kCheckBytesSize>(m_bytes.data() + block_b::kCheckBytes,
-                                                              block_b::kCheckBytesSize);
+  return std::span(m_bytes).subspan<block_b::kCheckBytes, block_b::kCheckBytesSize>();
 }
 std::uint32_t TVSXHeaderBlockB::CheckCrc() const noexcept {
-  return codec::LoadU32LE(m_bytes.data() + block_b::kCheckCrc);
+  return LoadAt<std::uint32_t, block_b::kCheckCrc>(Bytes());
 }
 void TVSXHeaderBlockB::SetCheckCrc(std::uint32_t value) noexcept {
-  codec::StoreU32LE(m_bytes.data() + block_b::kCheckCrc, value);
+  StoreAt<block_b::kCheckCrc>(Bytes(), value);
 }
 
 TVSXHeaderBlockC::TVSXHeaderBlockC() {
-  StoreI16(m_bytes.data() + block_c::kOwnSize, static_cast<std::int16_t>(kBlockCSize));
+  StoreAt<block_c::kOwnSize>(Bytes(), static_cast<std::int16_t>(kBlockCSize));
 }
 std::int16_t TVSXHeaderBlockC::OwnSize() const noexcept {
-  return LoadI16(m_bytes.data() + block_c::kOwnSize);
+  return LoadAt<std::int16_t, block_c::kOwnSize>(Bytes());
 }
 
 }  // namespace vsx

@@ -16,7 +16,7 @@ bool MatchesAt(std::span<const std::byte> bytes, std::size_t at) {
   for (std::size_t i = 0; i < block_a::kSignatureSize; ++i) {
     if (bytes[at + i] != static_cast<std::byte>(kDatabaseSignature[i])) return false;
   }
-  return static_cast<std::int16_t>(codec::LoadU16LE(bytes.data() + at + block_a::kOwnSize)) == kBlockASize;
+  return codec::GetLE<std::int16_t>(bytes, at + block_a::kOwnSize) == kBlockASize;
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ std::int32_t TVSXInternalDBDirectAccessFile::Create(std::int32_t size) {
                       m_pageManager.AddPage(kEngineSessionID, static_cast<std::int16_t>(m_pageType)));
     first.Page().SetMayEncipher(false);
     SetPageNextPage(first.Bytes(), -1);
-    EncodeInternalFileHeader({size, 0, 0}, std::span<std::byte, kInternalFileHeaderSize>(
-                                               first.Page().GetData(), kInternalFileHeaderSize));
+    EncodeInternalFileHeader({size, 0, 0}, InternalFileHeaderIn(first.Data()));
     first.Page().SetModified(true);
     pages.push_back(first.Page().PageNo());
     std::int32_t last = first.Page().PageNo();

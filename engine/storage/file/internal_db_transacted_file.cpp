@@ -11,7 +11,8 @@ namespace vsx {
 namespace {
 
 std::span<std::byte, kInternalFileHeaderSize> HeaderBytes(TVSXPage& page) {
-  return std::span<std::byte, kInternalFileHeaderSize>(page.GetData(), kInternalFileHeaderSize);
+  return InternalFileHeaderIn(
+      std::span<std::byte>(page.GetData(), static_cast<std::size_t>(page.GetDataSize())));
 }
 
 std::int32_t NextOf(const TVSXPagePin& pin) {

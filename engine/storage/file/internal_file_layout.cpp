@@ -3,20 +3,27 @@
 #include <algorithm>
 
 #include "engine/storage/base/byte_codec.h"
+#include "engine/storage/base/engine_error.h"
 
 namespace vsx {
 
 void EncodeInternalFileHeader(const TVSXInternalFileHeader& header,
                               std::span<std::byte, kInternalFileHeaderSize> out) noexcept {
   out[0] = static_cast<std::byte>(kInternalFileMarker);
-  codec::StoreI32LE(out.data() + 1, header.StoredSize);
-  codec::StoreI32LE(out.data() + 5, header.UncompressedSize);
+  codec::StoreAt<1>(out, header.StoredSize);
+  codec::StoreAt<5>(out, header.UncompressedSize);
   out[9] = static_cast<std::byte>(header.Compression);
 }
 
 TVSXInternalFileHeader DecodeInternalFileHeader(
     std::span<const std::byte, kInternalFileHeaderSize> in) noexcept {
-  return {codec::LoadI32LE(in.data() + 1), codec::LoadI32LE(in.data() + 5), static_cast<std::uint8_t>(in[9])};
+  return {codec::LoadAt<std::int32_t, 1>(in), codec::LoadAt<std::int32_t, 5>(in),
+          static_cast<std::uint8_t>(in[9])};
+}
+
+std::span<std::byte, kInternalFileHeaderSize> InternalFileHeaderIn(std::span<std::byte> firstPageData) {
+  if (firstPageData.size() < kInternalFileHeaderSize) throw EVSXException(20237, "Invalid database format");
+  return firstPageData.first<kInternalFileHeaderSize>();
 }
 
 std::int32_t InternalFilePageCount(std::int64_t size, std::int32_t dataSize) noexcept {

@@ -38,6 +38,10 @@ void EncodeInternalFileHeader(const TVSXInternalFileHeader& header,
                               std::span<std::byte, kInternalFileHeaderSize> out) noexcept;
 TVSXInternalFileHeader DecodeInternalFileHeader(
     std::span<const std::byte, kInternalFileHeaderSize> in) noexcept;
+// The header at the start of a chain's first page data; 20237 "Invalid
+// database format" when that data cannot hold it (a damaged page size in
+// block A), never an access past the page.
+std::span<std::byte, kInternalFileHeaderSize> InternalFileHeaderIn(std::span<std::byte> firstPageData);
 
 // ceil((size + 10) / dataSize); a negative size counts as 0.
 std::int32_t InternalFilePageCount(std::int64_t size, std::int32_t dataSize) noexcept;

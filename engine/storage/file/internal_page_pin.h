@@ -30,6 +30,10 @@ class TVSXPagePin {
   std::span<std::byte> Bytes() const noexcept {
     return {m_page->GetBuffer(), static_cast<std::size_t>(m_page->GetPageSize())};
   }
+  // The page's data, behind its header.
+  std::span<std::byte> Data() const noexcept {
+    return {m_page->GetData(), static_cast<std::size_t>(m_page->GetDataSize())};
+  }
   void Release() {
     TVSXPage* page = m_page;
     m_page = nullptr;

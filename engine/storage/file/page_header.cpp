@@ -10,6 +10,10 @@ namespace vsx {
 namespace {
 
 constexpr int kErrUnknownPageType = 30382;
+constexpr int kErrShortPage = 20039;
+
+using codec::LoadAt;
+using codec::StoreAt;
 
 constexpr std::array<std::string_view, 13> kPageTypeNames = {
     "Unknown Page",
@@ -42,56 +46,66 @@ void CheckPageType(std::int16_t found, TVSXPageType expected, int nativeCode) {
                                  {PageTypeName(found), PageTypeName(static_cast<std::int16_t>(expected))});
 }
 
-void InitPageHeader(std::span<std::byte> page) noexcept {
-  std::byte* b = page.data();
-  b[0] = std::byte{'V'};
-  b[1] = std::byte{'S'};
-  b[2] = std::byte{'X'};
-  b[3] = std::byte{'P'};
-  codec::StoreI32LE(b + page_header::kChangeCounter, 0);
-  codec::StoreU16LE(b + page_header::kPageType, 0);
-  codec::StoreI32LE(b + page_header::kNextPage, -1);
-  codec::StoreU32LE(b + page_header::kDataCrc, 0);
-  b[page_header::kCipherIndex] = std::byte{0};
-  codec::StoreI32LE(b + page_header::kOwnerObjectId, -1);
-  codec::StoreI32LE(b + page_header::kReservedI32, -1);
+std::span<const std::byte, kPageHeaderSize> PageHeaderOf(std::span<const std::byte> page) {
+  if (page.size() < kPageHeaderSize) throw EVSXException(kErrShortPage, "Invalid page modification");
+  return page.first<kPageHeaderSize>();
 }
 
-std::int32_t PageChangeCounter(std::span<const std::byte> page) noexcept {
-  return codec::LoadI32LE(page.data() + page_header::kChangeCounter);
+std::span<std::byte, kPageHeaderSize> PageHeaderOf(std::span<std::byte> page) {
+  if (page.size() < kPageHeaderSize) throw EVSXException(kErrShortPage, "Invalid page modification");
+  return page.first<kPageHeaderSize>();
 }
-void SetPageChangeCounter(std::span<std::byte> page, std::int32_t value) noexcept {
-  codec::StoreI32LE(page.data() + page_header::kChangeCounter, value);
+
+void InitPageHeader(std::span<std::byte> page) {
+  const std::span<std::byte, kPageHeaderSize> header = PageHeaderOf(page);
+  header[0] = std::byte{'V'};
+  header[1] = std::byte{'S'};
+  header[2] = std::byte{'X'};
+  header[3] = std::byte{'P'};
+  StoreAt<page_header::kChangeCounter>(header, std::int32_t{0});
+  StoreAt<page_header::kPageType>(header, std::uint16_t{0});
+  StoreAt<page_header::kNextPage>(header, std::int32_t{-1});
+  StoreAt<page_header::kDataCrc>(header, std::uint32_t{0});
+  header[page_header::kCipherIndex] = std::byte{0};
+  StoreAt<page_header::kOwnerObjectId>(header, std::int32_t{-1});
+  StoreAt<page_header::kReservedI32>(header, std::int32_t{-1});
 }
-std::int16_t PageType(std::span<const std::byte> page) noexcept {
-  return static_cast<std::int16_t>(codec::LoadU16LE(page.data() + page_header::kPageType));
+
+std::int32_t PageChangeCounter(std::span<const std::byte> page) {
+  return LoadAt<std::int32_t, page_header::kChangeCounter>(PageHeaderOf(page));
 }
-void SetPageType(std::span<std::byte> page, TVSXPageType type) noexcept {
-  codec::StoreU16LE(page.data() + page_header::kPageType, static_cast<std::uint16_t>(type));
+void SetPageChangeCounter(std::span<std::byte> page, std::int32_t value) {
+  StoreAt<page_header::kChangeCounter>(PageHeaderOf(page), value);
 }
-std::int32_t PageNextPage(std::span<const std::byte> page) noexcept {
-  return codec::LoadI32LE(page.data() + page_header::kNextPage);
+std::int16_t PageType(std::span<const std::byte> page) {
+  return LoadAt<std::int16_t, page_header::kPageType>(PageHeaderOf(page));
 }
-void SetPageNextPage(std::span<std::byte> page, std::int32_t pageNo) noexcept {
-  codec::StoreI32LE(page.data() + page_header::kNextPage, pageNo);
+void SetPageType(std::span<std::byte> page, TVSXPageType type) {
+  StoreAt<page_header::kPageType>(PageHeaderOf(page), static_cast<std::uint16_t>(type));
 }
-std::uint32_t PageDataCrc(std::span<const std::byte> page) noexcept {
-  return codec::LoadU32LE(page.data() + page_header::kDataCrc);
+std::int32_t PageNextPage(std::span<const std::byte> page) {
+  return LoadAt<std::int32_t, page_header::kNextPage>(PageHeaderOf(page));
 }
-void SetPageDataCrc(std::span<std::byte> page, std::uint32_t crc) noexcept {
-  codec::StoreU32LE(page.data() + page_header::kDataCrc, crc);
+void SetPageNextPage(std::span<std::byte> page, std::int32_t pageNo) {
+  StoreAt<page_header::kNextPage>(PageHeaderOf(page), pageNo);
 }
-std::uint8_t PageCipherIndex(std::span<const std::byte> page) noexcept {
-  return static_cast<std::uint8_t>(page[page_header::kCipherIndex]);
+std::uint32_t PageDataCrc(std::span<const std::byte> page) {
+  return LoadAt<std::uint32_t, page_header::kDataCrc>(PageHeaderOf(page));
 }
-void SetPageCipherIndex(std::span<std::byte> page, std::uint8_t index) noexcept {
-  page[page_header::kCipherIndex] = std::byte{index};
+void SetPageDataCrc(std::span<std::byte> page, std::uint32_t crc) {
+  StoreAt<page_header::kDataCrc>(PageHeaderOf(page), crc);
 }
-std::int32_t PageOwnerObjectId(std::span<const std::byte> page) noexcept {
-  return codec::LoadI32LE(page.data() + page_header::kOwnerObjectId);
+std::uint8_t PageCipherIndex(std::span<const std::byte> page) {
+  return static_cast<std::uint8_t>(PageHeaderOf(page)[page_header::kCipherIndex]);
 }
-void SetPageOwnerObjectId(std::span<std::byte> page, std::int32_t id) noexcept {
-  codec::StoreI32LE(page.data() + page_header::kOwnerObjectId, id);
+void SetPageCipherIndex(std::span<std::byte> page, std::uint8_t index) {
+  PageHeaderOf(page)[page_header::kCipherIndex] = std::byte{index};
+}
+std::int32_t PageOwnerObjectId(std::span<const std::byte> page) {
+  return LoadAt<std::int32_t, page_header::kOwnerObjectId>(PageHeaderOf(page));
+}
+void SetPageOwnerObjectId(std::span<std::byte> page, std::int32_t id) {
+  StoreAt<page_header::kOwnerObjectId>(PageHeaderOf(page), id);
 }
 
 }  // namespace vsx

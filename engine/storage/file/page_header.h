@@ -18,8 +18,9 @@
 //   30  2    reserved (i16)                                 0
 //   32  8    reserved                                       0
 //
-// Contract: the accessors take the page's bytes (at least 40) and never
-// check anything else; a page read from disk overwrites all of it.
+// Contract: the accessors take the page's bytes and check nothing but that
+// they hold a whole header (PageHeaderOf: 20039 otherwise, never a read past
+// the buffer); a page read from disk overwrites all of it.
 // Threads: pure functions over the caller's bytes.
 #pragma once
 
@@ -67,20 +68,25 @@ std::string PageTypeName(std::int16_t type);
 // '%s'" when the stored type differs from the expected one.
 void CheckPageType(std::int16_t found, TVSXPageType expected, int nativeCode);
 
-// Gives a zero-filled page buffer the values of a fresh page (table above).
-void InitPageHeader(std::span<std::byte> page) noexcept;
+// The first 40 bytes of a page; 20039 "Invalid page modification" when the
+// buffer is shorter.
+std::span<const std::byte, kPageHeaderSize> PageHeaderOf(std::span<const std::byte> page);
+std::span<std::byte, kPageHeaderSize> PageHeaderOf(std::span<std::byte> page);
 
-std::int32_t PageChangeCounter(std::span<const std::byte> page) noexcept;
-void SetPageChangeCounter(std::span<std::byte> page, std::int32_t value) noexcept;
-std::int16_t PageType(std::span<const std::byte> page) noexcept;
-void SetPageType(std::span<std::byte> page, TVSXPageType type) noexcept;
-std::int32_t PageNextPage(std::span<const std::byte> page) noexcept;
-void SetPageNextPage(std::span<std::byte> page, std::int32_t pageNo) noexcept;
-std::uint32_t PageDataCrc(std::span<const std::byte> page) noexcept;
-void SetPageDataCrc(std::span<std::byte> page, std::uint32_t crc) noexcept;
-std::uint8_t PageCipherIndex(std::span<const std::byte> page) noexcept;
-void SetPageCipherIndex(std::span<std::byte> page, std::uint8_t index) noexcept;
-std::int32_t PageOwnerObjectId(std::span<const std::byte> page) noexcept;
-void SetPageOwnerObjectId(std::span<std::byte> page, std::int32_t id) noexcept;
+// Gives a zero-filled page buffer the values of a fresh page (table above).
+void InitPageHeader(std::span<std::byte> page);
+
+std::int32_t PageChangeCounter(std::span<const std::byte> page);
+void SetPageChangeCounter(std::span<std::byte> page, std::int32_t value);
+std::int16_t PageType(std::span<const std::byte> page);
+void SetPageType(std::span<std::byte> page, TVSXPageType type);
+std::int32_t PageNextPage(std::span<const std::byte> page);
+void SetPageNextPage(std::span<std::byte> page, std::int32_t pageNo);
+std::uint32_t PageDataCrc(std::span<const std::byte> page);
+void SetPageDataCrc(std::span<std::byte> page, std::uint32_t crc);
+std::uint8_t PageCipherIndex(std::span<const std::byte> page);
+void SetPageCipherIndex(std::span<std::byte> page, std::uint8_t index);
+std::int32_t PageOwnerObjectId(std::span<const std::byte> page);
+void SetPageOwnerObjectId(std::span<std::byte> page, std::int32_t id);
 
 }  // namespace vsx

@@ -14,11 +14,18 @@
 //   ApplyChanges              ChangedPages --WritePage--> SharedCache (room) or freed
 //   DiscardChanges            ChangedPages --> freed; AddedPages --> FreePage
 //   DropPage while pinned     detached; destroyed at its last ReleasePage
-// Invariants
-//  1. A page number occurs at most once per list.
-//  2. Every page of a session's ChangedPages is Modified and has that SessionID.
-//  3. A page with UseCount > 0 is never destroyed (nor written by ApplyChanges).
-//  4. A page whose read failed is never handed out nor cached.
+// Invariants (CheckInvariants() raises std::logic_error naming the first one
+// broken; the tests call it after every step of their model runs)
+//  1. A page number occurs at most once per list (and each list keeps its own
+//     invariants, engine/storage/file/sorted_page_list.h).
+//  2. Every page of a session's ChangedPages is Modified and has that SessionID;
+//     each session has one entry.
+//  3. A page with UseCount > 0 is never destroyed (nor written by ApplyChanges):
+//     dropped while pinned, it waits detached, and only pinned pages wait so.
+//  4. A page whose read failed is never handed out nor cached: every listed
+//     page holds a buffer.
+//  5. The shared cache holds clean pages: a Modified page stays there only
+//     while pinned, and its release moves it to its session.
 //
 // Callers pin with GetPage or AddPage and unpin with ReleasePage exactly once
 // per pin; a session's pages must be unpinned before its changes are applied
@@ -122,6 +129,7 @@ class TVSXPageManager {
   TVSXPageSessionEntry* Session(std::int32_t sessionID) noexcept;
   // Pages dropped while pinned, waiting for their last release.
   std::size_t DetachedPageCount() const noexcept { return m_detached.size(); }
+  void CheckInvariants() const;
 
   // min(available memory / 64 KiB, 1000), computed in 64 bits.
   static std::int32_t CachedPagesFor(std::int64_t availableBytes) noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "engine/storage/base/engine_error.h"
 
@@ -98,6 +99,23 @@ void TVSXSortedPageList::Touch(const TVSXPage& page) {
   if (index < 0 || m_items[static_cast<std::size_t>(index)].page.get() != &page)
     throw EVSXException(20167, "Page not found");
   m_items[static_cast<std::size_t>(index)].stamp = ++m_useCounter;
+}
+
+void TVSXSortedPageList::CheckInvariants() const {
+  const auto broken = [](int number, const std::string& what) {
+    throw std::logic_error("sorted page list invariant " + std::to_string(number) + " broken: " + what);
+  };
+  if (m_pageNos.size() != m_items.size()) broken(2, "page numbers and pages differ in count");
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    const std::string at = "page " + std::to_string(m_pageNos[i]) + " at " + std::to_string(i);
+    if (i > 0 && m_pageNos[i - 1] >= m_pageNos[i])
+      broken(1, at + " follows " + std::to_string(m_pageNos[i - 1]));
+    const TVSXPage* page = m_items[i].page.get();
+    if (!page || page->PageNo() != m_pageNos[i] || page->List() != this)
+      broken(2, at + " is missing, renumbered or claimed by another list");
+    if (m_items[i].stamp > m_useCounter) broken(3, at + " has a stamp ahead of the use counter");
+  }
+  if (Count() > m_capacity) broken(3, "count above capacity");
 }
 
 TVSXPage* TVSXSortedPageList::LeastRecentlyUsed() const noexcept {

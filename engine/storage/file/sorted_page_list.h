@@ -12,6 +12,12 @@
 //    counter; LeastRecentlyUsed is the page with the smallest stamp.
 //  * Capacity grows by a step that starts at 1000 and doubles up to 10000,
 //    and is given back past a shrink step with the same rule.
+// Invariants (CheckInvariants() raises std::logic_error naming the first one
+// broken; cheap enough for every step of a test)
+//  1. Page numbers ascend strictly: each number at most once.
+//  2. Every listed page has the number it is listed under and names this
+//     list as its List.
+//  3. Count <= Capacity, and no use stamp lies ahead of the use counter.
 // Errors: 20165 Delete on an empty list, 20166 Delete of a missing number,
 //  20167 Touch of a page that is not in the list; inserting a number that is
 //  already there throws std::logic_error (caller misuse).
@@ -39,6 +45,7 @@ class TVSXSortedPageList {
   std::int32_t IndexOf(std::int32_t pageNo) const noexcept;
   void Touch(const TVSXPage& page);
   TVSXPage* LeastRecentlyUsed() const noexcept;
+  void CheckInvariants() const;
 
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_pageNos.size()); }
   std::int32_t Capacity() const noexcept { return m_capacity; }

@@ -4,6 +4,20 @@
 #include "engine/storage/base/engine_error.h"
 
 namespace vsx {
+namespace {
+
+using TEntryBytes = std::span<const std::byte, kSystemDirectoryEntrySize>;
+
+TVSXSystemDirectoryEntry DecodeEntry(TEntryBytes in) noexcept {
+  return {static_cast<std::uint8_t>(in[0]), codec::LoadAt<std::int32_t, 1>(in)};
+}
+
+void EncodeEntry(const TVSXSystemDirectoryEntry& entry, std::span<std::byte, kSystemDirectoryEntrySize> out) {
+  out[0] = static_cast<std::byte>(entry.Kind);
+  codec::StoreAt<1>(out, entry.StartPage);
+}
+
+}  // namespace
 
 void TVSXSystemDirectory::Create() {
   const std::int32_t startPage = m_file.Create(kEngineSessionID);
@@ -22,19 +36,17 @@ void TVSXSystemDirectory::Load() {
   std::vector<std::byte> bytes(count * kSystemDirectoryEntrySize);
   if (!bytes.empty()) m_file.ReadFile(kEngineSessionID, bytes, true);
   std::vector<TVSXSystemDirectoryEntry> entries;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::byte* at = bytes.data() + i * kSystemDirectoryEntrySize;
-    entries.push_back({static_cast<std::uint8_t>(at[0]), codec::LoadI32LE(at + 1)});
-  }
+  for (std::size_t i = 0; i < count; ++i)
+    entries.push_back(
+        DecodeEntry(TEntryBytes(bytes.data() + i * kSystemDirectoryEntrySize, kSystemDirectoryEntrySize)));
   m_entries = std::move(entries);
 }
 
 void TVSXSystemDirectory::Save() {
   std::vector<std::byte> bytes(m_entries.size() * kSystemDirectoryEntrySize);
   for (std::size_t i = 0; i < m_entries.size(); ++i) {
-    std::byte* at = bytes.data() + i * kSystemDirectoryEntrySize;
-    at[0] = static_cast<std::byte>(m_entries[i].Kind);
-    codec::StoreI32LE(at + 1, m_entries[i].StartPage);
+    EncodeEntry(m_entries[i], std::span<std::byte, kSystemDirectoryEntrySize>(
+                                  bytes.data() + i * kSystemDirectoryEntrySize, kSystemDirectoryEntrySize));
   }
   m_file.WriteFile(kEngineSessionID, bytes, 0, 0);
 }

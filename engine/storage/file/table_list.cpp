@@ -23,10 +23,10 @@ void EncodeTableListEntry(const TVSXTableListEntry& entry, std::span<std::byte, 
   const std::string name = Cut(entry.Name);
   out[0] = static_cast<std::byte>(name.size());
   for (std::size_t i = 0; i < name.size(); ++i) out[1 + i] = static_cast<std::byte>(name[i]);
-  codec::StoreI32LE(out.data() + kIdOffset, entry.TableId);
-  codec::StoreI32LE(out.data() + kMetadataOffset, entry.MetadataStart);
-  codec::StoreI32LE(out.data() + kMostUpdatedOffset, entry.MostUpdatedStart);
-  codec::StoreI32LE(out.data() + kLocksOffset, entry.LocksStart);
+  codec::StoreAt<kIdOffset>(out, entry.TableId);
+  codec::StoreAt<kMetadataOffset>(out, entry.MetadataStart);
+  codec::StoreAt<kMostUpdatedOffset>(out, entry.MostUpdatedStart);
+  codec::StoreAt<kLocksOffset>(out, entry.LocksStart);
 }
 
 TVSXTableListEntry DecodeTableListEntry(std::span<const std::byte, kTableListEntrySize> in) {
@@ -34,10 +34,10 @@ TVSXTableListEntry DecodeTableListEntry(std::span<const std::byte, kTableListEnt
   const auto length = static_cast<std::size_t>(in[0]);  // at most 255: always inside the field
   entry.Name.reserve(length);
   for (std::size_t i = 0; i < length; ++i) entry.Name.push_back(static_cast<char>(in[1 + i]));
-  entry.TableId = codec::LoadI32LE(in.data() + kIdOffset);
-  entry.MetadataStart = codec::LoadI32LE(in.data() + kMetadataOffset);
-  entry.MostUpdatedStart = codec::LoadI32LE(in.data() + kMostUpdatedOffset);
-  entry.LocksStart = codec::LoadI32LE(in.data() + kLocksOffset);
+  entry.TableId = codec::LoadAt<std::int32_t, kIdOffset>(in);
+  entry.MetadataStart = codec::LoadAt<std::int32_t, kMetadataOffset>(in);
+  entry.MostUpdatedStart = codec::LoadAt<std::int32_t, kMostUpdatedOffset>(in);
+  entry.LocksStart = codec::LoadAt<std::int32_t, kLocksOffset>(in);
   return entry;
 }
 

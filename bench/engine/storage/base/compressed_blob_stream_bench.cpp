@@ -1,10 +1,14 @@
-// Write and read throughput of a compressed BLOB value of 4 MiB of
-// text-like bytes over an in-memory stored stream, per algorithm at level 6
-// (default block size 1 MiB). Writes come in 64 KiB pieces (each recompresses
-// the partial last block) or in 1 MiB pieces (each block compressed once);
-// reads take a block at a time.
+// Write and read throughput of a compressed BLOB value of text-like bytes
+// over an in-memory stored stream, per algorithm at level 6 (default block
+// size 1 MiB).
+//  * Write: 1 MiB and 4 MiB values in 64 KiB pieces against one piece
+//    (1 MiB pieces for 4 MiB), flushed at the end as the table layer does.
+//    Pieces fill the partial last block in memory, so both should cost about
+//    one compression per block; the gap between them is the cost of piecing.
+//  * Read: a block at a time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -14,7 +18,7 @@
 
 namespace {
 
-constexpr std::int32_t kValueSize = 4 << 20;
+constexpr std::int32_t kMaxValueSize = 4 << 20;
 
 const std::vector<char>& Value() {
   static const std::vector<char> value = [] {
@@ -22,9 +26,10 @@ const std::vector<char>& Value() {
                                          "review, ", "due ",   "Friday.\n"};
     std::mt19937 rng(5);
     std::vector<char> data;
-    data.reserve(kValueSize);
-    while (data.size() < static_cast<std::size_t>(kValueSize)) {
-      for (const char* w = kWords[rng() % 7]; *w && data.size() < static_cast<std::size_t>(kValueSize); ++w) {
+    data.reserve(kMaxValueSize);
+    while (data.size() < static_cast<std::size_t>(kMaxValueSize)) {
+      for (const char* w = kWords[rng() % 7]; *w && data.size() < static_cast<std::size_t>(kMaxValueSize);
+           ++w) {
         data.push_back(*w);
       }
     }
@@ -40,20 +45,25 @@ vsx::TVSXBLOBDescriptor NewDescriptor(std::uint8_t algorithm) {
   return d;
 }
 
-void WriteValue(vsx::TVSXCompressedBLOBStream& stream, std::int32_t piece) {
+void WriteValue(vsx::TVSXCompressedBLOBStream& stream, std::int32_t size, std::int32_t piece) {
   const auto& value = Value();
-  for (std::int32_t at = 0; at < kValueSize; at += piece) stream.Write(value.data() + at, piece);
+  for (std::int32_t at = 0; at < size; at += piece)
+    stream.Write(value.data() + at, std::min(piece, size - at));
+  stream.Flush();
 }
 
+// Args: algorithm, value size, piece size.
 void BM_CompressedBLOBWrite(benchmark::State& state) {
   const auto algorithm = static_cast<std::uint8_t>(state.range(0));
+  const auto size = static_cast<std::int32_t>(state.range(1));
+  const auto piece = static_cast<std::int32_t>(state.range(2));
   for (auto _ : state) {
     vsx::TVSXMemoryStream stored;
     vsx::TVSXCompressedBLOBStream stream(stored, true, NewDescriptor(algorithm));
-    WriteValue(stream, static_cast<std::int32_t>(state.range(1)));
+    WriteValue(stream, size, piece);
     benchmark::DoNotOptimize(stored.Memory());
   }
-  state.SetBytesProcessed(state.iterations() * kValueSize);
+  state.SetBytesProcessed(state.iterations() * size);
 }
 
 void BM_CompressedBLOBRead(benchmark::State& state) {
@@ -62,7 +72,7 @@ void BM_CompressedBLOBRead(benchmark::State& state) {
   vsx::TVSXBLOBDescriptor descriptor;
   {
     vsx::TVSXCompressedBLOBStream writer(stored, true, NewDescriptor(algorithm));
-    WriteValue(writer, 1 << 20);
+    WriteValue(writer, kMaxValueSize, 1 << 20);
     descriptor = writer.Descriptor();
   }
   for (auto _ : state) {
@@ -76,12 +86,13 @@ void BM_CompressedBLOBRead(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(block.data());
   }
-  state.SetBytesProcessed(state.iterations() * kValueSize);
+  state.SetBytesProcessed(state.iterations() * kMaxValueSize);
 }
 
 BENCHMARK(BM_CompressedBLOBWrite)
-    ->ArgNames({"alg", "piece"})
-    ->ArgsProduct({{0, 1, 2, 3}, {64 << 10, 1 << 20}})
+    ->ArgNames({"alg", "size", "piece"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1 << 20}, {64 << 10, 1 << 20}})
+    ->ArgsProduct({{0, 1, 2, 3}, {4 << 20}, {64 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressedBLOBRead)
     ->ArgName("alg")

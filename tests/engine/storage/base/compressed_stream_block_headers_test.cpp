@@ -39,6 +39,17 @@ TEST(CompressedStreamBlockHeadersArrayTest, FindBlockAtPosition) {
   EXPECT_EQ(late.FindBlockAtPosition(10), 0) << "before the first block";
 }
 
+TEST(CompressedStreamBlockHeadersArrayTest, EndOfChainFollowsTheLastDistance) {
+  TVSXCompressedStreamBlockHeadersArray blocks;
+  EXPECT_EQ(blocks.EndOfChain(6), 6) << "no block: the start position";
+  TVSXCompressedStreamBlockHeader header;
+  header.nextBlockDistance = 50;
+  blocks.Append(header, 6);
+  header.nextBlockDistance = 31;
+  blocks.Append(header, 90);  // a gap before it: the distance counts, not adjacency
+  EXPECT_EQ(blocks.EndOfChain(6), 121);
+}
+
 TEST(CompressedStreamBlockHeadersArrayTest, CapacitySteps) {
   TVSXCompressedStreamBlockHeadersArray blocks;
   EXPECT_EQ(blocks.Capacity(), 0);

@@ -10,6 +10,9 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "platform/exception.h"
+#include "platform/file_faults.h"
+#include "platform/file_handle.h"
+#include "platform/win_error.h"
 #include "support/engine_error_util.h"
 
 namespace vsx {
@@ -123,6 +126,77 @@ TEST_F(FileStreamTest, TemporaryFilesLeaveNoName) {
   MakeTempFileName(name);
   EXPECT_NE(name.find("/VSX"), std::string::npos);
   EXPECT_FALSE(Exists(name));
+}
+
+// Streams go through the platform file layer, so faults injected for a file
+// reach them as they reach database pages.
+TEST_F(FileStreamTest, InjectedFileFaultsReachTheStream) {
+  const std::string path = m_dir + "/data";
+  platform::FileFaults::Reset();
+  TVSXFileStream stream(path, false, TVSXFileStream::kCreateMode);
+  ASSERT_EQ(stream.Write("hello", 5), 5);
+  platform::FileFaults::FailNext(path, platform::TFileOp::Write, platform::kErrorDiskFull);
+  EXPECT_EQ(stream.Write("world", 5), 0);
+  EXPECT_EQ(stream.Position(), 5) << "a failed write does not move the position";
+  EXPECT_EQ(stream.Write("world", 5), 5);
+  platform::FileFaults::FailNext(path, platform::TFileOp::Read, platform::kErrorReadFault);
+  char buffer[10] = {};
+  stream.SetPosition(0);
+  EXPECT_EQ(stream.Read(buffer, 10), 0);
+  EXPECT_EQ(stream.Read(buffer, 10), 10);
+  EXPECT_EQ(std::string(buffer, 10), "helloworld");
+  platform::FileFaults::FailNext(path, platform::TFileOp::SetSize, platform::kErrorDiskFull);
+  try {
+    stream.SetSize(100);
+    FAIL() << "expected EOSError";
+  } catch (const platform::EOSError& e) {
+    EXPECT_EQ(e.ErrorCode(), platform::kErrorDiskFull);
+  }
+  EXPECT_EQ(stream.GetSize(), 10);
+  platform::FileFaults::FailNext(path, platform::TFileOp::Open, platform::kErrorAccessDenied);
+  EXPECT_EQ(NativeErrorOf([&] { TVSXFileStream(path, false, TVSXFileStream::kOpenRead); }), 10105);
+  EXPECT_EQ(platform::FileFaults::Calls(path, platform::TFileOp::Write), 3);
+  platform::FileFaults::Reset();
+}
+
+TEST_F(FileStreamTest, PositionsAndAccessModes) {
+  const std::string path = m_dir + "/data";
+  { TVSXFileStream(path, false, TVSXFileStream::kCreateMode).Write("abcdef", 6); }
+  TVSXFileStream writer(path, false, TVSXFileStream::kOpenWrite);
+  char buffer[4] = {};
+  EXPECT_EQ(writer.Read(buffer, 4), 0) << "a write-only stream reads nothing";
+  EXPECT_EQ(writer.Seek(-2, 2), 4);
+  EXPECT_EQ(writer.Write("XY", 2), 2);
+  EXPECT_EQ(writer.Seek(-1, 1), 5);
+  EXPECT_EQ(writer.Seek(-6, 1), -1) << "before the start";
+  EXPECT_EQ(writer.Position(), 5);
+  EXPECT_EQ(writer.Seek(10, 0), 10) << "beyond the end is kept";
+  EXPECT_EQ(writer.Write("!", 1), 1);
+  EXPECT_EQ(writer.GetSize(), 11);
+
+  TVSXFileStream reader(path, false, TVSXFileStream::kOpenRead);
+  char all[11] = {};
+  EXPECT_EQ(reader.Read(all, 11), 11);
+  EXPECT_EQ(std::string(all, 11), std::string("abcdXY\0\0\0\0!", 11));
+  reader.Close();
+  EXPECT_EQ(reader.Seek(0, 0), -1) << "a closed stream has no position";
+  EXPECT_EQ(reader.Read(all, 1), 0);
+}
+
+// A stream denies nobody, but is refused by a handle that denies it; a
+// refused create leaves the file as it was.
+TEST_F(FileStreamTest, ShareModesOfOtherHandlesAreRespected) {
+  const std::string path = m_dir + "/data";
+  { TVSXFileStream(path, false, TVSXFileStream::kCreateMode).Write("keep", 4); }
+  platform::TFileHandle holder;
+  ASSERT_EQ(holder.Open(path, platform::TFileAccess::Read, platform::TFileShare::Exclusive,
+                        platform::TFileCreation::OpenExisting),
+            platform::kErrorSuccess);
+  EXPECT_EQ(NativeErrorOf([&] { TVSXFileStream(path, false, TVSXFileStream::kOpenRead); }), 10105);
+  EXPECT_EQ(NativeErrorOf([&] { TVSXFileStream(path, false, TVSXFileStream::kCreateMode); }), 10104);
+  holder.Close();
+  TVSXFileStream reader(path, false, TVSXFileStream::kOpenRead);
+  EXPECT_EQ(reader.GetSize(), 4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,40 @@ TEST_F(DatabaseFileTest, FailingReadsAreTriedTwicePerCallAndEightTimesBeforeRais
   FileFaults::FailNext(m_name, TFileOp::Read, platform::kErrorReadFault, 1);
   file.ReadBufferExact(buffer, 10464, 2);
   EXPECT_EQ(buffer, Bytes("cde"));
+}
+
+// Every operation that raises goes through the same retry: one passing
+// failure is tried again and succeeds; a lasting one is tried exactly twice
+// and raises the operation's native code. (GetSize is how a broken handle is
+// told apart; the reopen tests below cover it.)
+TEST_F(DatabaseFileTest, EveryOperationIsTriedTwiceBeforeItRaises) {
+  CreateWith("abcdef");
+  TVSXDatabaseFile file;
+  file.OpenFile(m_name, kAccessReadWrite, kShareReadWrite);
+  struct Case {
+    const char* name;
+    TFileOp op;
+    int code;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"SetSize", TFileOp::SetSize, 30370, [&] { file.SetSize(6); }},
+      {"WriteBuffer", TFileOp::Write, 10462, [&] { file.WriteBuffer(Bytes("a"), 10462, 0); }},
+      {"FlushFileBuffers", TFileOp::Flush, 30379, [&] { file.FlushFileBuffers(); }},
+  };
+  for (const Case& c : cases) {
+    FileFaults::Reset();
+    FileFaults::FailNext(m_name, c.op, platform::kErrorGenFailure, 1);
+    EXPECT_NO_THROW(c.run()) << c.name;
+    EXPECT_EQ(FileFaults::Calls(m_name, c.op), 2) << c.name;
+    FileFaults::FailNext(m_name, c.op, platform::kErrorGenFailure, 100);
+    EXPECT_EQ(NativeErrorOf(c.run), c.code) << c.name;
+    EXPECT_EQ(FileFaults::Calls(m_name, c.op), 2 + 2) << c.name;
+  }
+  FileFaults::Reset();
+  EXPECT_FALSE(file.LocksLost());
+  EXPECT_EQ(FileFaults::Calls(m_name, TFileOp::Open), 0) << "a working handle is never reopened";
+  EXPECT_EQ(ReadAll(m_name), "abcdef");
 }
 
 TEST_F(DatabaseFileTest, ABrokenHandleWithoutLocksIsReopenedSilently) {

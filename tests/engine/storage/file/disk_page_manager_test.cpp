@@ -232,6 +232,8 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
   std::map<std::int32_t, std::uint8_t> model;  // committed data pages and their value
   auto check = [&](TVSXDiskPageManager& pm, const std::string& where) {
     TVSXDatabaseFreeSpaceManager& fsm = *pm.FreeSpace();
+    ASSERT_NO_THROW(fsm.CheckInvariants()) << where;
+    ASSERT_NO_THROW(pm.CheckInvariants()) << where;
     const std::int32_t count = pm.HeaderPageCount();
     ASSERT_EQ(pm.HeaderLastUsedPage(), model.empty() ? -1 : model.rbegin()->first) << where;
     ASSERT_EQ(std::filesystem::file_size(name), 380u + 64u * static_cast<std::uint64_t>(count)) << where;

@@ -1,10 +1,12 @@
 // tests/engine/storage/file/fake_free_space_host.h
-// A file in memory for the free-space manager: block A's two counts, a header
-// lock that a test can withhold, and pages that vanish when the file is cut.
+// A file in memory for the free-space manager: block A's two counts (whose
+// writes a test can make fail), a header lock that a test can withhold, and
+// pages that vanish when the file is cut.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/fake_page_manager.h"
 #include "engine/storage/file/free_space_manager.h"
 
@@ -28,6 +30,11 @@ class FakeFreeSpaceHost : public TVSXFreeSpaceHost {
   }
   void WritePageCounts(std::int32_t pageCount, std::int32_t lastUsedPage) override {
     EXPECT_GT(lockDepth, 0) << "block A written outside the header lock";
+    ++countWrites;
+    if (failingCountWrites > 0) {
+      --failingCountWrites;
+      throw EVSXException(10462, "block A write failed");
+    }
     blockPageCount = pageCount;
     blockLastUsed = lastUsedPage;
   }
@@ -42,6 +49,8 @@ class FakeFreeSpaceHost : public TVSXFreeSpaceHost {
   std::int32_t blockLastUsed = -1;
   int lockDepth = 0;
   bool lockAvailable = true;
+  int countWrites = 0;         // WritePageCounts calls, failed ones included
+  int failingCountWrites = 0;  // so many next WritePageCounts calls fail
 };
 
 }  // namespace vsx::testing

@@ -45,8 +45,10 @@ class FreeSpaceFixture {
            3u;
   }
 
-  // The maps against the model of used data pages.
+  // The maps against the model of used data pages, and the manager's own
+  // invariants.
   void CheckAgainst(const std::set<std::int32_t>& used, const std::string& where) const {
+    ASSERT_NO_THROW(fsm.CheckInvariants()) << where;
     const std::int32_t count = host.blockPageCount;
     const std::int32_t lastUsed = used.empty() ? -1 : *used.rbegin();
     ASSERT_EQ(host.blockLastUsed, lastUsed) << where;
@@ -132,6 +134,75 @@ TEST(FreeSpaceManagerTest, ErrorsReleaseTheHeaderLock) {
   EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 20231);
   EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.FreePage(2); }), 20232);
   EXPECT_EQ(f.host.lockDepth, 0);
+}
+
+// The counts are written back when an operation fails after reading them (a
+// grown file keeps its pages in block A), and a failed write of the counts is
+// tried once more; the first error is the one reported, the lock released.
+TEST(FreeSpaceManagerTest, CountsAreWrittenBackWhenAnOperationFails) {
+  FreeSpaceFixture f({4096, 8});
+  for (int i = 0; i < 4; ++i) f.fsm.AllocatePage();
+  ASSERT_EQ(f.host.blockPageCount, 6);
+  f.host.pages.failingWrites.insert(0);  // the PFS page, written when the new page is marked
+  int writes = f.host.countWrites;
+  EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 10469);
+  EXPECT_EQ(f.host.countWrites, writes + 1);
+  EXPECT_EQ(f.host.blockPageCount, 14);
+  EXPECT_EQ(f.host.blockLastUsed, f.fsm.LastUsedPage());
+  EXPECT_EQ(f.host.lockDepth, 0);
+  f.host.pages.failingWrites.clear();
+
+  f.host.failingCountWrites = 1;
+  writes = f.host.countWrites;
+  EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 10462);
+  EXPECT_EQ(f.host.countWrites, writes + 2);
+  EXPECT_EQ(f.host.lockDepth, 0);
+  EXPECT_EQ(f.host.blockLastUsed, 6);
+  f.CheckAgainst({2, 3, 4, 5, 6}, "after the failed count write");
+}
+
+// The invariant CheckInvariants() finds broken, or "" when none is.
+std::string BrokenInvariant(const TVSXDatabaseFreeSpaceManager& fsm) {
+  try {
+    fsm.CheckInvariants();
+  } catch (const std::logic_error& e) {
+    const std::string what = e.what();
+    const std::size_t at = what.find("invariant ");
+    return at == std::string::npos ? what : what.substr(at, 11);
+  }
+  return "";
+}
+
+// Each invariant, broken by hand in the counts or the stored maps, is named.
+// Two allocations leave 6 pages: PFS 0, EAM 1, data pages 2 and 3 used.
+TEST(FreeSpaceManagerTest, CheckInvariantsNamesWhatIsBroken) {
+  {
+    FakeFreeSpaceHost host(4096);
+    const TVSXDatabaseFreeSpaceManager fsm(host, 8, 6, 6);
+    EXPECT_EQ(BrokenInvariant(fsm), "invariant 1");
+  }
+  struct Case {
+    const char* name;
+    std::size_t page;
+    std::size_t offset;
+    std::byte value;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"EAM page of the wrong type", 1, 8, std::byte{10}, "invariant 2"},
+      {"PFS page marked free", 0, 40, std::byte{0x0E}, "invariant 3"},
+      {"extent 0 marked full", 1, 40, std::byte{3}, "invariant 4"},
+      {"page 5 marked used", 0, 40, std::byte{0x2F}, "invariant 5"},
+      {"page 3 marked free", 0, 40, std::byte{0x07}, "invariant 5"},
+  };
+  for (const Case& c : cases) {
+    FreeSpaceFixture f({4096, 8});
+    f.fsm.AllocatePage();
+    f.fsm.AllocatePage();
+    ASSERT_EQ(BrokenInvariant(f.fsm), "") << c.name;
+    f.host.pages.stored.at(static_cast<std::int32_t>(c.page))[c.offset] = c.value;
+    EXPECT_EQ(BrokenInvariant(f.fsm), c.expected) << c.name;
+  }
 }
 
 TEST(FreeSpaceManagerTest, MapPageThatCannotBeReadIsAnError) {

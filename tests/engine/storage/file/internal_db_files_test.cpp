@@ -269,5 +269,20 @@ TEST_F(InternalFilesTest, DirectFileRefusesMisuse) {
   EXPECT_EQ(other.GetStartPage(), -1);
 }
 
+// A page whose data cannot hold the 10-byte internal-file header (a damaged
+// or hostile page size) is refused, never read or written past.
+TEST(InternalFilePageSizeTest, APageTooSmallForTheFileHeaderIsRefused) {
+  TempDir dir;
+  TVSXDiskPageManager pm;
+  pm.CreateFile(dir.File("tiny.vsx"), {}, 8, 45);  // 5 data bytes per page
+  TVSXInternalDBTransactedAccessFile file(pm, TVSXPageType::TableList);
+  EXPECT_EQ(CodeOf([&] { file.Create(kSession); }), 20237);
+  pm.DiscardChanges(kSession);
+  TVSXInternalDBDirectAccessFile direct(pm, TVSXPageType::ActiveSessionList);
+  EXPECT_EQ(CodeOf([&] { direct.Create(10); }), 20237);
+  pm.DiscardChanges(kEngineSessionID);
+  pm.Close();
+}
+
 }  // namespace
 }  // namespace vsx

@@ -7,6 +7,7 @@
 #include "engine/storage/file/map_pages.h"
 #include "engine/storage/file/page_crc.h"
 #include "engine/storage/file/page_header.h"
+#include "support/engine_error_util.h"
 #include "tests/engine/storage/file/file_format_fixtures.h"
 
 namespace vsx {
@@ -31,6 +32,18 @@ TEST(PageHeaderTest, AFreshPageHasTheDocumentedBytes) {
                           "FF FF FF FF 00 00 00 00 00 00 00 00 00 00"));
   EXPECT_EQ(PageType(page), 10);
   EXPECT_EQ(PageOwnerObjectId(page), 0x10);
+}
+
+// A buffer too short for a header is refused, never read or written past.
+TEST(PageHeaderTest, AShortBufferIsRefused) {
+  Bytes shortPage(39, std::byte{0});
+  EXPECT_EQ(testutil::NativeErrorOf([&] { (void)PageChangeCounter(shortPage); }), 20039);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { SetPageType(shortPage, TVSXPageType::PFS); }), 20039);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { InitPageHeader(shortPage); }), 20039);
+  EXPECT_EQ(shortPage, Bytes(39, std::byte{0}));
+  Bytes headerOnly(40, std::byte{0});
+  InitPageHeader(headerOnly);
+  EXPECT_EQ(headerOnly, fixtures::kFreshPageHeader);
 }
 
 TEST(PageHeaderTest, TypeNamesAndTypeChecks) {

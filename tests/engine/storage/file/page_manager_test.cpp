@@ -6,7 +6,9 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/fake_page_manager.h"
@@ -301,6 +303,57 @@ TEST_F(PageManagerTest, ReleaseAllReportsPendingChanges) {
   other.reset();
 }
 
+// Misuse that the public calls allow breaks an invariant, and the check
+// names it.
+TEST_F(PageManagerTest, CheckInvariantsNamesWhatIsBroken) {
+  struct Case {
+    const char* name;
+    std::function<void(FakePageManager&)> breakIt;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"changed page made clean",
+       [](FakePageManager& m) {
+         TVSXPage& page = m.GetPage(1, 3, false, 10);
+         SetValue(page, 9);
+         m.ReleasePage(page);
+         page.SetModified(false);
+       },
+       "invariant 2"},
+      {"cached page without a buffer",
+       [](FakePageManager& m) {
+         TVSXPage& page = m.GetPage(1, 3, false, 10);
+         m.ReleasePage(page);
+         page.FreeBuffer();
+       },
+       "invariant 4"},
+      {"cached page changed after its release",
+       [](FakePageManager& m) {
+         TVSXPage& page = m.GetPage(1, 3, false, 10);
+         m.ReleasePage(page);
+         page.SetModified(true);
+       },
+       "invariant 5"},
+  };
+  for (const Case& c : cases) {
+    FakePageManager m;
+    m.Seed(3, 3);
+    c.breakIt(m);
+    try {
+      m.CheckInvariants();
+      ADD_FAILURE() << c.name << ": nothing found";
+    } catch (const std::logic_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  // A page dropped while pinned waits detached; that is no breach.
+  TVSXPage& page = pm.GetPage(1, 4, false, 10);
+  pm.DropPage(pm.SharedCache(), 4);
+  EXPECT_NO_THROW(pm.CheckInvariants());
+  pm.ReleasePage(page);
+  EXPECT_NO_THROW(pm.CheckInvariants());
+}
+
 TEST(PageManagerSizing, CachedPagesUse64BitArithmetic) {
   constexpr std::int64_t kGiB = std::int64_t{1} << 30;
   EXPECT_EQ(TVSXPageManager::CachedPagesFor(5 * 65536), 5);
@@ -341,6 +394,7 @@ TEST(PageManagerModel, RandomSessionsMatchAModel) {
         SetValue(p, v);
         pending[session][page] = v;
       }
+      ASSERT_NO_THROW(pm.CheckInvariants()) << "while pinned";
       pm.ReleasePage(p);
     } else if (op < 16) {
       pm.ApplyChanges(session);
@@ -351,6 +405,7 @@ TEST(PageManagerModel, RandomSessionsMatchAModel) {
       pending[session].clear();
     }
     ASSERT_LE(pm.SharedCache().Count(), 5);
+    ASSERT_NO_THROW(pm.CheckInvariants());
   }
   for (int p = 0; p < kPages; ++p) EXPECT_EQ(pm.StoredValue(p), storage[p]);
 }

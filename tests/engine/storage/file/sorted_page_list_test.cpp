@@ -67,6 +67,7 @@ TEST_F(SortedPageListTest, RandomOperationsMatchAModel) {
     ASSERT_EQ(list.Count(), static_cast<std::int32_t>(model.size())) << "seed " << seed << " step " << step;
     ASSERT_EQ(list.Find(pageNo) != nullptr, model.count(pageNo) == 1);
     ASSERT_GE(list.Capacity(), list.Count());
+    ASSERT_NO_THROW(list.CheckInvariants()) << "seed " << seed << " step " << step;
     if (!model.empty()) {
       auto oldest = model.begin();
       for (auto it = model.begin(); it != model.end(); ++it)

@@ -1,0 +1,59 @@
+// The invariants of TVSXPageManager (page_manager.h), checked over its lists.
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "engine/storage/file/page_manager.h"
+
+namespace vsx {
+namespace {
+
+[[noreturn]] void Broken(int number, const std::string& what) {
+  throw std::logic_error("page cache invariant " + std::to_string(number) + " broken: " + what);
+}
+
+std::string PageText(const TVSXPage& page) {
+  return "page " + std::to_string(page.PageNo());
+}
+
+void CheckList(const TVSXSortedPageList& list, const std::string& name) {
+  try {
+    list.CheckInvariants();
+  } catch (const std::logic_error& e) {
+    Broken(1, name + ": " + e.what());
+  }
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    const TVSXPage& page = list[i];
+    if (page.UseCount() < 0) Broken(3, name + ": " + PageText(page) + " has a negative use count");
+    if (!page.GetBuffer()) Broken(4, name + ": " + PageText(page) + " has no buffer");
+  }
+}
+
+}  // namespace
+
+void TVSXPageManager::CheckInvariants() const {
+  CheckList(m_sharedCache, "shared cache");
+  for (std::int32_t i = 0; i < m_sharedCache.Count(); ++i) {
+    const TVSXPage& page = m_sharedCache[i];
+    if (page.Modified() && page.UseCount() == 0)
+      Broken(5, "shared cache: " + PageText(page) + " is modified but not pinned");
+  }
+  std::set<std::int32_t> sessionIDs;
+  for (const auto& session : m_sessions) {
+    const std::string name = "session " + std::to_string(session->SessionID);
+    if (!sessionIDs.insert(session->SessionID).second) Broken(2, name + " has two entries");
+    CheckList(session->ChangedPages, name);
+    for (std::int32_t i = 0; i < session->ChangedPages.Count(); ++i) {
+      const TVSXPage& page = session->ChangedPages[i];
+      if (!page.Modified() || page.SessionID() != session->SessionID)
+        Broken(2, name + ": " + PageText(page) + " is not modified or belongs to session " +
+                      std::to_string(page.SessionID()));
+    }
+  }
+  for (const auto& page : m_detached) {
+    if (page->UseCount() <= 0 || page->List() != nullptr)
+      Broken(3, "detached " + PageText(*page) + " is unpinned or still listed");
+  }
+}
+
+}  // namespace vsx
