@@ -104,6 +104,7 @@ TEST_F(PageSavepointTest, RollbackUndoesEveryKindOfChangeSinceTakenAndKeepsEarli
   EXPECT_EQ(Look(pm, 3), 3);
   EXPECT_EQ(pm.Session(kSession)->RemovedPages.Count(), 0);
   EXPECT_EQ(pm.Session(kSession)->AddedPages.Count(), 0);
+  pm.CheckInvariants();
 
   pm.ApplyChanges(kSession);
   EXPECT_EQ(pm.StoredValue(1), 11);
@@ -288,6 +289,7 @@ TEST(PageSavepointModelTest, RandomNestedSavepointsMatchAModel) {
         model = saved.back();
         saved.pop_back();
       }
+      pm.CheckInvariants();
     }
     while (!open.empty()) {
       open.back()->Release();
