@@ -234,4 +234,89 @@ class TreeHarness {
   std::int32_t rootPageNo = -1;
 };
 
+// Key and value bytes of a page map entry.
+inline Bytes PageKey(std::int32_t pageNo) {
+  Bytes key(4);
+  codec::StoreI32LE(key.data(), pageNo);
+  return key;
+}
+inline Bytes PageValue(std::uint16_t value) {
+  Bytes ref(2);
+  codec::StoreU16LE(ref.data(), value);
+  return ref;
+}
+
+// Builds a tree of the page-number layout by hand over the harness's root,
+// bottom up: leaves[i] holds the keys of leaf i (value 1 each); groups[k]
+// says how many pages of level k (0 = the leaves) each page of the level
+// above takes, the last entry of groups being the single root. A node's
+// entry 0 keeps an all-zero key, as after a root split; its other keys are
+// the first keys of their subtrees. Returns the pages of every level, the
+// leaves first.
+inline std::vector<std::vector<std::int32_t>> BuildPageTree(TreeHarness& h,
+                                                            const std::vector<std::vector<std::int32_t>>& leaves,
+                                                            const std::vector<std::vector<int>>& groups) {
+  struct Built {
+    std::int32_t pageNo;
+    std::int32_t firstKey;
+  };
+  std::vector<std::vector<std::int32_t>> levels;
+  auto make = [&](bool root) { return root ? h.Root() : TVSXBTreePage::New(h.pm, h.keyRef, h.session); };
+  auto link = [&](const std::vector<Built>& level) {
+    for (std::size_t i = 0; i < level.size(); ++i) {
+      TVSXBTreePagePtr page = h.Page(level[i].pageNo);
+      page->SetPrevPageNo(i == 0 ? -1 : level[i - 1].pageNo);
+      page->SetNextPageNo(i + 1 == level.size() ? -1 : level[i + 1].pageNo);
+    }
+    std::vector<std::int32_t> numbers;
+    for (const Built& b : level) numbers.push_back(b.pageNo);
+    levels.push_back(numbers);
+  };
+  std::vector<Built> current;
+  for (const std::vector<std::int32_t>& keys : leaves) {
+    TVSXBTreePagePtr page = make(groups.empty() && leaves.size() == 1);
+    page->Init();
+    page->SetIsRoot(groups.empty());
+    page->SetIsLeaf(true);
+    page->SetKeySize(h.keyRef.KeySize());
+    page->SetEntryCount(static_cast<std::int32_t>(keys.size()));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      page->SetEntryKey(static_cast<std::int32_t>(i), PageKey(keys[i]).data());
+      page->SetEntryRef(static_cast<std::int32_t>(i), PageValue(1).data());
+    }
+    current.push_back({page->GetPageNo(), keys.empty() ? 0 : keys.front()});
+  }
+  link(current);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const bool rootLevel = g + 1 == groups.size();
+    std::vector<Built> above;
+    std::size_t next = 0;
+    for (int count : groups[g]) {
+      TVSXBTreePagePtr page = make(rootLevel);
+      page->Init();
+      page->SetIsRoot(rootLevel);
+      page->SetKeySize(h.keyRef.KeySize());
+      page->SetEntryCount(count);
+      for (int i = 0; i < count; ++i, ++next) {
+        Bytes child(4);
+        codec::StoreI32LE(child.data(), current.at(next).pageNo);
+        page->SetEntryKey(i, PageKey(i == 0 ? 0 : current.at(next).firstKey).data());
+        page->SetEntryRef(i, child.data());
+      }
+      above.push_back({page->GetPageNo(), current.at(next - static_cast<std::size_t>(count)).firstKey});
+    }
+    EXPECT_EQ(next, current.size()) << "groups must take every page below";
+    current = above;
+    link(current);
+  }
+  return levels;
+}
+
+// The keys of a page-map tree in walk order.
+inline std::vector<std::int32_t> PageKeys(TreeHarness& h) {
+  std::vector<std::int32_t> out;
+  for (const WalkEntry& e : h.Walk(true)) out.push_back(codec::LoadI32LE(e.key.data()));
+  return out;
+}
+
 }  // namespace vsx::btreetest
