@@ -23,6 +23,8 @@ TVSXBTreePage::TVSXBTreePage(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyR
     : TVSXPageController(&page),
       m_pageManager(pageManager),
       m_keyRef(keyRef),
+      m_pageImage(page),
+      m_pageHeaderSize(pageManager.PageHeaderSize()),
       m_leaf(*this),
       m_node(*this),
       m_visits(&m_ownVisits) {}
@@ -88,48 +90,33 @@ void TVSXBTreePage::StartOperation() {
 }
 
 void TVSXBTreePage::SetByteAt(std::int32_t offset, std::uint8_t value) {
-  GetData()[offset] = static_cast<std::byte>(value);
+  Data()[offset] = static_cast<std::byte>(value);
   MarkModified();
 }
 
-std::int32_t TVSXBTreePage::PrevPageNo() const {
-  return codec::LoadI32LE(GetData() + btree_page::kPrevPageNo);
-}
 void TVSXBTreePage::SetPrevPageNo(std::int32_t value) {
-  codec::StoreI32LE(GetData() + btree_page::kPrevPageNo, value);
+  codec::StoreI32LE(Data() + btree_page::kPrevPageNo, value);
   MarkModified();
-}
-std::int32_t TVSXBTreePage::NextPageNo() const {
-  return codec::LoadI32LE(GetData() + btree_page::kNextPageNo);
 }
 void TVSXBTreePage::SetNextPageNo(std::int32_t value) {
-  codec::StoreI32LE(GetData() + btree_page::kNextPageNo, value);
+  codec::StoreI32LE(Data() + btree_page::kNextPageNo, value);
   MarkModified();
-}
-std::int32_t TVSXBTreePage::KeySize() const {
-  return codec::LoadU16LE(GetData() + btree_page::kKeySize);
 }
 void TVSXBTreePage::SetKeySize(std::int32_t value) {
-  codec::StoreU16LE(GetData() + btree_page::kKeySize, static_cast<std::uint16_t>(value));
+  codec::StoreU16LE(Data() + btree_page::kKeySize, static_cast<std::uint16_t>(value));
   MarkModified();
-}
-std::int32_t TVSXBTreePage::EntryCount() const {
-  return codec::LoadU16LE(GetData() + btree_page::kEntryCount);
 }
 void TVSXBTreePage::SetEntryCount(std::int32_t value) {
-  codec::StoreU16LE(GetData() + btree_page::kEntryCount, static_cast<std::uint16_t>(value));
+  codec::StoreU16LE(Data() + btree_page::kEntryCount, static_cast<std::uint16_t>(value));
   MarkModified();
 }
-std::int32_t TVSXBTreePage::ExtraHeaderSize() const {
-  return codec::LoadU16LE(GetData() + btree_page::kExtraHeaderSize);
-}
 void TVSXBTreePage::SetExtraHeaderSize(std::int32_t value) {
-  codec::StoreU16LE(GetData() + btree_page::kExtraHeaderSize, static_cast<std::uint16_t>(value));
+  codec::StoreU16LE(Data() + btree_page::kExtraHeaderSize, static_cast<std::uint16_t>(value));
   MarkModified();
 }
 
 void TVSXBTreePage::Init() {
-  std::byte* data = GetData();
+  std::byte* data = Data();
   std::memset(data, 0, btree_page::kFixedHeaderSize);
   codec::StoreI32LE(data + btree_page::kPrevPageNo, -1);
   codec::StoreI32LE(data + btree_page::kNextPageNo, -1);
@@ -155,12 +142,8 @@ void TVSXBTreePage::SetEntryRef(std::int32_t i, const std::byte* ref) {
   MarkModified();
 }
 
-std::int32_t TVSXBTreePage::ChildPageNo(std::int32_t i) const {
-  return codec::LoadI32LE(EntryRef(i));
-}
-
 void TVSXBTreePage::CopyFrom(const TVSXBTreePage& source, std::int32_t first, std::int32_t count) {
-  std::memmove(GetData(), source.GetData(), static_cast<std::size_t>(source.HeaderSize()));
+  std::memmove(Data(), source.Data(), static_cast<std::size_t>(source.HeaderSize()));
   const std::int32_t size = EntrySize();
   std::memmove(EntryAt(0), source.EntryAt(first), static_cast<std::size_t>(count) * static_cast<std::size_t>(size));
   SetEntryCount(count);

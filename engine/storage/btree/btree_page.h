@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/storage/base/byte_codec.h"
 #include "engine/storage/btree/btree_key_ref.h"
 #include "engine/storage/btree/btree_leaf_controller.h"
 #include "engine/storage/btree/btree_node_controller.h"
@@ -69,28 +70,28 @@ class TVSXBTreePage final : public TVSXPageController {
   void DiscardPage(std::int32_t sessionID, std::int32_t pageNo) { m_pageManager.RemovePage(sessionID, pageNo); }
 
   // Header.
-  bool IsRoot() const { return ByteAt(btree_page::kIsRoot) != 0; }
+  bool IsRoot() const noexcept { return ByteAt(btree_page::kIsRoot) != 0; }
   void SetIsRoot(bool value) { SetByteAt(btree_page::kIsRoot, value ? 1 : 0); }
-  bool IsLeaf() const { return ByteAt(btree_page::kIsLeaf) != 0; }
+  bool IsLeaf() const noexcept { return ByteAt(btree_page::kIsLeaf) != 0; }
   void SetIsLeaf(bool value) { SetByteAt(btree_page::kIsLeaf, value ? 1 : 0); }
-  std::int32_t PrevPageNo() const;
+  std::int32_t PrevPageNo() const noexcept { return codec::LoadI32LE(Data() + btree_page::kPrevPageNo); }
   void SetPrevPageNo(std::int32_t value);
-  std::int32_t NextPageNo() const;
+  std::int32_t NextPageNo() const noexcept { return codec::LoadI32LE(Data() + btree_page::kNextPageNo); }
   void SetNextPageNo(std::int32_t value);
   std::uint8_t RootLeafMark() const { return ByteAt(btree_page::kRootLeafMark); }
   void SetRootLeafMark(std::uint8_t value) { SetByteAt(btree_page::kRootLeafMark, value); }
   std::uint8_t EntryExtension() const { return ByteAt(btree_page::kEntryExtension); }
   void SetEntryExtension(std::uint8_t value) { SetByteAt(btree_page::kEntryExtension, value); }
-  std::int32_t KeySize() const;
+  std::int32_t KeySize() const noexcept { return codec::LoadU16LE(Data() + btree_page::kKeySize); }
   void SetKeySize(std::int32_t value);
-  std::int32_t EntryCount() const;
+  std::int32_t EntryCount() const noexcept { return codec::LoadU16LE(Data() + btree_page::kEntryCount); }
   void SetEntryCount(std::int32_t value);
-  std::int32_t ExtraHeaderSize() const;
+  std::int32_t ExtraHeaderSize() const noexcept { return codec::LoadU16LE(Data() + btree_page::kExtraHeaderSize); }
   void SetExtraHeaderSize(std::int32_t value);
 
-  std::int32_t HeaderSize() const { return btree_page::kFixedHeaderSize + ExtraHeaderSize(); }
-  std::int32_t RefSize() const { return IsLeaf() ? m_keyRef.RefSize() : btree_page::kNodeRefSize; }
-  std::int32_t EntrySize() const {
+  std::int32_t HeaderSize() const noexcept { return btree_page::kFixedHeaderSize + ExtraHeaderSize(); }
+  std::int32_t RefSize() const noexcept { return IsLeaf() ? m_keyRef.RefSize() : btree_page::kNodeRefSize; }
+  std::int32_t EntrySize() const noexcept {
     return KeySize() + RefSize() + (EntryExtension() != 0 ? btree_page::kExtensionSize : 0);
   }
 
@@ -98,12 +99,12 @@ class TVSXBTreePage final : public TVSXPageController {
   void InitRootLeaf();
 
   // Entries; i must lie below the capacity of the buffer.
-  std::byte* EntryKey(std::int32_t i) const { return EntryAt(i); }
-  std::byte* EntryRef(std::int32_t i) const { return EntryAt(i) + KeySize(); }
+  std::byte* EntryKey(std::int32_t i) const noexcept { return EntryAt(i); }
+  std::byte* EntryRef(std::int32_t i) const noexcept { return EntryAt(i) + KeySize(); }
   void SetEntryKey(std::int32_t i, const std::byte* key);
   void SetEntryRef(std::int32_t i, const std::byte* ref);
   // A node entry's child page number.
-  std::int32_t ChildPageNo(std::int32_t i) const;
+  std::int32_t ChildPageNo(std::int32_t i) const noexcept { return codec::LoadI32LE(EntryRef(i)); }
 
   void CopyFrom(const TVSXBTreePage& source, std::int32_t first, std::int32_t count);
   void AppendFrom(const TVSXBTreePage& source, std::int32_t first, std::int32_t count);
@@ -145,12 +146,16 @@ class TVSXBTreePage final : public TVSXPageController {
   void Check() const;
   // A view serving a caller (not a child of a search) starts a new search.
   void StartOperation();
-  std::uint8_t ByteAt(std::int32_t offset) const { return static_cast<std::uint8_t>(GetData()[offset]); }
+  // The data area, read through the page each time: a resize moves it.
+  std::byte* Data() const noexcept { return m_pageImage.GetBuffer() + m_pageHeaderSize; }
+  std::uint8_t ByteAt(std::int32_t offset) const noexcept { return static_cast<std::uint8_t>(Data()[offset]); }
   void SetByteAt(std::int32_t offset, std::uint8_t value);
-  std::byte* EntryAt(std::int32_t i) const { return GetData() + HeaderSize() + i * EntrySize(); }
+  std::byte* EntryAt(std::int32_t i) const noexcept { return Data() + HeaderSize() + i * EntrySize(); }
 
   TVSXPageManager& m_pageManager;
   TVSXBTreeKeyRef& m_keyRef;
+  TVSXPage& m_pageImage;
+  std::int32_t m_pageHeaderSize;
   TVSXBTreeLeafController m_leaf;
   TVSXBTreeNodeController m_node;
   TVSXVisitedPages m_ownVisits;
