@@ -31,31 +31,27 @@ TVSXBTreePage::TVSXBTreePage(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyR
 
 TVSXBTreePage::~TVSXBTreePage() = default;
 
+TVSXBTreePagePtr TVSXBTreePage::View(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, TVSXPage& page) {
+  try {
+    return TVSXBTreePagePtr(new TVSXBTreePage(pageManager, keyRef, page));
+  } catch (...) {
+    pageManager.ReleasePage(page);
+    throw;
+  }
+}
+
 TVSXBTreePagePtr TVSXBTreePage::Load(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID,
                                      std::int32_t pageNo) {
   if (pageNo < 0) RaiseDamagedIndexPage(pageNo);
   TVSXPage& page = pageManager.GetPage(sessionID, pageNo, /*refresh=*/true,
                                        static_cast<std::uint8_t>(btree_page::kPageType));
-  TVSXBTreePagePtr view;
-  try {
-    view.reset(new TVSXBTreePage(pageManager, keyRef, page));
-  } catch (...) {
-    pageManager.ReleasePage(page);
-    throw;
-  }
+  TVSXBTreePagePtr view = View(pageManager, keyRef, page);
   view->Check();
   return view;
 }
 
 TVSXBTreePagePtr TVSXBTreePage::New(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID) {
-  TVSXPage& page = pageManager.AddPage(sessionID, btree_page::kPageType);
-  TVSXBTreePagePtr view;
-  try {
-    view.reset(new TVSXBTreePage(pageManager, keyRef, page));
-  } catch (...) {
-    pageManager.ReleasePage(page);
-    throw;
-  }
+  TVSXBTreePagePtr view = View(pageManager, keyRef, pageManager.AddPage(sessionID, btree_page::kPageType));
   view->Init();
   return view;
 }

@@ -143,6 +143,8 @@ class TVSXBTreePage final : public TVSXPageController {
 
  private:
   TVSXBTreePage(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, TVSXPage& page);
+  // A view owning the pin on page (released should the view not be made).
+  static TVSXBTreePagePtr View(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, TVSXPage& page);
   void Check() const;
   // A view serving a caller (not a child of a search) starts a new search.
   void StartOperation();

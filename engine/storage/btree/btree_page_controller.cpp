@@ -60,11 +60,6 @@ void TVSXBTreePageController::DeleteEntry(std::int32_t position) {
   m_page.SetEntryCount(count - 1);
 }
 
-void TVSXBTreePageController::CopyEntry(std::int32_t entryNo, std::byte* key, std::byte* ref) const {
-  if (key != nullptr) std::memcpy(key, m_page.EntryKey(entryNo), static_cast<std::size_t>(m_page.KeySize()));
-  if (ref != nullptr) std::memcpy(ref, m_page.EntryRef(entryNo), static_cast<std::size_t>(m_page.RefSize()));
-}
-
 int TVSXBTreePageController::CompareKeyWithEntry(bool leafMode, std::int32_t sessionID, std::int32_t entryNo,
                                                  const std::byte* key) {
   return m_page.KeyRef().CompareSearchKey(key, m_page.EntryKey(entryNo), m_page.EntryRef(entryNo), nullptr, sessionID,
@@ -134,80 +129,57 @@ bool TVSXBTreePageController::FindEntryByKeyAndRef(std::int32_t sessionID, const
 
 bool TVSXBTreePageController::LocateForward(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
                                             std::uint8_t conditionKind) {
-  const std::int32_t count = m_page.EntryCount();
-  std::uint8_t code = 0;
-  std::int32_t position = -1;
-  switch (conditionKind) {
-    case sckNone:
-      position = 0;
-      break;
-    case sckEqual:
-      position = BinarySearch(true, sessionID, kSearchFirstEqual, code, 0, nullptr, key);
-      if (code != kSearchFound) return false;
-      break;
-    case sckLess:
-      position = BinarySearch(true, sessionID, kSearchFirstEqual, code, 0, nullptr, key);
-      if (code == kSearchFound || code == kSearchNotFound) --position;
-      if (position < 0) return false;
-      position = 0;
-      break;
-    case sckGreater:
-      position = BinarySearch(true, sessionID, kSearchLastEqual, code, 0, nullptr, key);
-      if (code == kSearchFound) ++position;
-      if (position >= count) return false;
-      break;
-    case sckLessOrEqual:
-      position = BinarySearch(true, sessionID, kSearchFirstEqual, code, 0, nullptr, key);
-      if (code == kSearchNotFound) --position;
-      if (position < 0) return false;
-      position = 0;
-      break;
-    case sckGreaterOrEqual:
-      position = BinarySearch(true, sessionID, kSearchFirstEqual, code, 0, nullptr, key);
-      if (position >= count) return false;
-      break;
-    default:
-      return false;
-  }
-  path.Push(m_page.GetPageNo(), position, count);
-  return true;
+  return Locate(sessionID, key, path, conditionKind, true);
 }
 
 bool TVSXBTreePageController::LocateBackward(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
                                              std::uint8_t conditionKind) {
+  return Locate(sessionID, key, path, conditionKind, false);
+}
+
+bool TVSXBTreePageController::Locate(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                     std::uint8_t conditionKind, bool forward) {
   const std::int32_t count = m_page.EntryCount();
   std::uint8_t code = 0;
+  auto search = [&](std::uint8_t kind) { return BinarySearch(true, sessionID, kind, code, 0, nullptr, key); };
   std::int32_t position = -1;
   switch (conditionKind) {
     case sckNone:
-      position = count - 1;
+      // Forward is true even on an empty leaf (position 0).
+      position = forward ? 0 : count - 1;
       if (position < 0) return false;
       break;
     case sckEqual:
-      position = BinarySearch(true, sessionID, kSearchLastEqual, code, 0, nullptr, key);
+      position = search(forward ? kSearchFirstEqual : kSearchLastEqual);
       if (code != kSearchFound) return false;
       break;
-    case sckLess:
-      position = BinarySearch(true, sessionID, kSearchFirstEqual, code, 0, nullptr, key);
-      if (code == kSearchFound || code == kSearchNotFound) --position;
-      if (position < 0) return false;
+    case sckLess: {
+      std::int32_t last = search(kSearchFirstEqual);
+      if (code == kSearchFound || code == kSearchNotFound) --last;
+      if (last < 0) return false;
+      position = forward ? 0 : last;
       break;
-    case sckGreater:
-      position = BinarySearch(true, sessionID, kSearchLastEqual, code, 0, nullptr, key);
-      if (code == kSearchFound) ++position;
-      if (position >= count) return false;
-      position = count - 1;
+    }
+    case sckGreater: {
+      std::int32_t first = search(kSearchLastEqual);
+      if (code == kSearchFound) ++first;
+      if (first >= count) return false;
+      position = forward ? first : count - 1;
       break;
-    case sckLessOrEqual:
-      position = BinarySearch(true, sessionID, kSearchLastEqual, code, 0, nullptr, key);
-      if (code == kSearchNotFound) --position;
-      if (position < 0) return false;
+    }
+    case sckLessOrEqual: {
+      std::int32_t last = search(forward ? kSearchFirstEqual : kSearchLastEqual);
+      if (code == kSearchNotFound) --last;
+      if (last < 0) return false;
+      position = forward ? 0 : last;
       break;
-    case sckGreaterOrEqual:
-      position = BinarySearch(true, sessionID, kSearchAnyEqual, code, 0, nullptr, key);
-      if (position >= count) return false;
-      position = count - 1;
+    }
+    case sckGreaterOrEqual: {
+      const std::int32_t first = search(forward ? kSearchFirstEqual : kSearchAnyEqual);
+      if (first >= count) return false;
+      position = forward ? first : count - 1;
       break;
+    }
     default:
       return false;
   }

@@ -103,15 +103,15 @@ class TVSXBTreePageController {
   bool TryMerge(std::int32_t sessionID, TVSXKeyPath& path);
   bool MergeWithSibling(std::int32_t sessionID, std::int32_t siblingPageNo, TVSXKeyPath& path);
 
- protected:
-  // Copies the key and reference of entry entryNo (either may be null).
-  void CopyEntry(std::int32_t entryNo, std::byte* key, std::byte* ref) const;
-
  private:
   void Split(std::int32_t sessionID, TVSXKeyPath& path);
   void SplitRoot(std::int32_t sessionID);
   void MergeIntoPrevious(std::int32_t sessionID, TVSXBTreePage& sibling, TVSXKeyPath& path);
   void MergeIntoNext(std::int32_t sessionID, TVSXBTreePage& sibling, TVSXKeyPath& path);
+  // Leaf positioning in either direction: the first (forward) or last
+  // (backward) entry of this leaf meeting the condition.
+  bool Locate(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, std::uint8_t conditionKind,
+              bool forward);
   // Sets PrevPageNo (or NextPageNo) of page pageNo, when it is not -1.
   void LinkNeighbour(std::int32_t sessionID, std::int32_t pageNo, bool setPrev, std::int32_t value);
 

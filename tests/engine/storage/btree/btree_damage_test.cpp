@@ -134,12 +134,7 @@ const DamageCase kDamageCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamageCaseTest, ::testing::ValuesIn(kDamageCases),
-                         [](const ::testing::TestParamInfo<DamageCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<DamageCase>& info) { return CaseName(info.param.what); });
 
 TEST_F(DamagedTreeTest, ANodeEntryPointingAtItselfIsCaught) {
   Bytes self(4);

@@ -5,6 +5,7 @@
 // shape check of the whole tree that the tests' model relies on.
 #pragma once
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -113,6 +114,13 @@ inline TVSXRecordID RefID(const std::byte* ref) {
 }
 inline TVSXRecordID RefID(const Bytes& ref) {
   return RefID(ref.data());
+}
+
+// A test name from a case's description: letters and digits, the rest '_'.
+inline std::string CaseName(const char* what) {
+  std::string name;
+  for (const char* p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
 }
 
 // One leaf entry as a walk sees it.

@@ -140,12 +140,7 @@ const CompareCase kCompareCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordKeyCompareTest, ::testing::ValuesIn(kCompareCases),
-                         [](const ::testing::TestParamInfo<CompareCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<CompareCase>& info) { return CaseName(info.param.what); });
 
 TEST(RecordKeyRefTest, SetupLaysColumnsOutBackToBack) {
   KeyTable table;
