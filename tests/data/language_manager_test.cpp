@@ -9,7 +9,7 @@
 
 #include "data/data_module_texts.h"
 #include "data/localized_texts.h"
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
 
 namespace zelvane {
 namespace {

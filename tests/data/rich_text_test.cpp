@@ -4,8 +4,8 @@
 
 #include <QTextDocument>
 
-#include "data/rtf_describe.h"
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
+#include "tests/data/rtf_describe.h"
 
 namespace zelvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QStringDecoder>
 
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
 
 namespace zelvane {
 namespace {

@@ -18,7 +18,7 @@
 #include <ostream>
 
 #include "data/rtf_format_state.h"
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
 
 namespace zelvane::testing {
 

@@ -5,7 +5,7 @@
 #include <QTextDocument>
 #include <string>
 
-#include "data/rtf_describe.h"
+#include "tests/data/rtf_describe.h"
 
 namespace zelvane {
 namespace {

@@ -11,8 +11,8 @@
 #include <random>
 
 #include "data/rich_text.h"
-#include "data/rtf_describe.h"
 #include "data/rtf_reader.h"
+#include "tests/data/rtf_describe.h"
 
 namespace zelvane {
 namespace {

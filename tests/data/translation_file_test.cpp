@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "qstring_printer.h"
+#include "tests/data/qstring_printer.h"
 
 namespace zelvane {
 namespace {

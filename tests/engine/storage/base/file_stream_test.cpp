@@ -10,7 +10,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "platform/exception.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {
