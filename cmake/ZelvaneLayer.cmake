@@ -67,3 +67,20 @@ function(zelvane_layers_left_out out_var)
     endif()
   endforeach()
 endfunction()
+
+# zelvane_sources_exercising(OUT_VAR RECORD property BASE base DIRS dir...
+#                            [EXCLUDE dir...] LIBS lib... PATTERN pattern)
+# The sources of a test or benchmark executable: files matching PATTERN below
+# BASE/dir/ (less the EXCLUDE folders), or none when a layer in LIBS is left out
+# of this configuration. The folders are appended to the global PROPERTY either
+# way, for zelvane_fail_on_strays().
+function(zelvane_sources_exercising out_var)
+  cmake_parse_arguments(S "" "RECORD;BASE;PATTERN" "DIRS;EXCLUDE;LIBS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY ${S_RECORD} ${S_DIRS})
+  set(${out_var} "" PARENT_SCOPE)
+  zelvane_layers_left_out(left_out ${S_LIBS})
+  if(NOT left_out)
+    zelvane_glob_under(found BASE "${S_BASE}" DIRS ${S_DIRS} EXCLUDE ${S_EXCLUDE} PATTERNS "${S_PATTERN}")
+    set(${out_var} "${found}" PARENT_SCOPE)
+  endif()
+endfunction()

@@ -11,13 +11,8 @@
 set(ZELVANE_TEST_SHARDS 4 CACHE STRING "Shards each test executable is split into under CTest")
 function(zelvane_tests name)
   cmake_parse_arguments(T "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
-  set_property(GLOBAL APPEND PROPERTY ZELVANE_TEST_FOLDERS ${T_DIRS})
-  zelvane_layers_left_out(left_out ${T_LIBS})
-  if(left_out)
-    return()
-  endif()
-  zelvane_glob_under(sources BASE "${PROJECT_SOURCE_DIR}/tests" DIRS ${T_DIRS} EXCLUDE ${T_EXCLUDE}
-    PATTERNS "*_test.cpp")
+  zelvane_sources_exercising(sources RECORD ZELVANE_TEST_FOLDERS BASE "${PROJECT_SOURCE_DIR}/tests"
+    DIRS ${T_DIRS} EXCLUDE ${T_EXCLUDE} LIBS ${T_LIBS} PATTERN "*_test.cpp")
   if(NOT sources)
     return()
   endif()
