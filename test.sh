@@ -19,31 +19,36 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # another folder: leaving the folder out of ccache's key lets it reuse them.
 export CCACHE_NOHASHDIR=1
 
-echo "== debug build with sanitizers (build/debug)"
+# Each step's heading says how long the run has taken so far.
+step() { echo "== $* (${SECONDS} s)"; }
+
+step "debug build with sanitizers (build/debug)"
 zelvane_configure build/debug -DCMAKE_BUILD_TYPE=Debug -DZELVANE_SANITIZE=ON
 cmake --build build/debug -j "$jobs"
 
-echo "== engine alone, Qt not to be found (build/engine-only)"
-# The same flags as build/debug, so the objects come from ccache: this shows
-# that platform/ and the engine, their tests and benchmarks configure, build
-# and link without Qt. They run in build/debug.
+step "engine alone, Qt not to be found (build/engine-only)"
+# platform/ and the engine, with their tests, configure, build and link
+# without Qt (the benchmarks configure here too; each links only its layer in
+# every build). The same flags as build/debug, so the objects come from
+# ccache; the tests themselves run in build/debug.
 zelvane_configure build/engine-only -DCMAKE_BUILD_TYPE=Debug -DZELVANE_SANITIZE=ON -DZELVANE_BENCH=ON \
   -DZELVANE_WITH_QT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON --no-warn-unused-cli
-cmake --build build/engine-only -j "$jobs"
+cmake --build build/engine-only -j "$jobs" --target tests/all
 
-echo "== release build with benchmarks (build/release)"
+step "release build with benchmarks (build/release)"
 zelvane_configure build/release -DCMAKE_BUILD_TYPE=Release -DZELVANE_BENCH=ON -DZELVANE_TESTS=OFF
 cmake --build build/release -j "$jobs"
 
-echo "== tests (debug, sanitizers)"
+step "tests (debug, sanitizers)"
 ctest --test-dir build/debug --output-on-failure -j "$jobs" --timeout 900
 
 fuzz_seconds=${ZELVANE_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && [ -n "$(find tests/fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
-  echo "== fuzz targets (clang; lexer and RTF ${fuzz_seconds} s, the others ${ZELVANE_FUZZ_SHORT_SECONDS:-20} s)"
+  step "fuzz targets (clang; lexer and RTF ${fuzz_seconds} s, the others ${ZELVANE_FUZZ_SHORT_SECONDS:-20} s)"
   zelvane_configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVANE_FUZZ_SECONDS="$fuzz_seconds" \
     -DZELVANE_FUZZ_SHORT_SECONDS="${ZELVANE_FUZZ_SHORT_SECONDS:-20}"
   cmake --build build/fuzz -j "$jobs"
   ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
 fi
+step "all passed"
