@@ -1,0 +1,25 @@
+// tests/exchange/vcalendar/vevent_printer.h
+// Readable events in GoogleTest failure messages.
+#pragma once
+
+#include <ostream>
+
+#include "data/qstring_printer.h"
+#include "exchange/vcalendar/vcal_date_time.h"
+#include "exchange/vcalendar/vcal_enums.h"
+#include "exchange/vcalendar/vevent.h"
+
+namespace zelvane {
+
+inline void PrintTo(const TvEventProperties& e, std::ostream* os) {
+  auto list = [](const QStringList& l) { return "[" + l.join(QStringLiteral("|")).toStdString() + "]"; };
+  *os << "{DTStart " << DateTimeToVCalText(e.DTStart) << " DTEnd " << DateTimeToVCalText(e.DTEnd) << " Summary \""
+      << e.Summary.toStdString() << "\" Location \"" << e.Location.toStdString() << "\" URL \"" << e.URL.toStdString()
+      << "\" UID \"" << e.UID.toStdString() << "\" Recurring \"" << e.Recurring.toStdString() << "\" Description "
+      << list(e.Description) << " Resources " << list(e.Resources) << " Categories "
+      << EventCategoriesToText(e.Categories) << " Status " << EventStatusToText(e.Status) << " Class "
+      << EventClassToText(e.Classification) << " Transp " << EventTranspToText(e.Transp) << " Priority " << e.Priority
+      << " Duration " << e.Duration << " Percent " << e.PercentComplete << "}";
+}
+
+}  // namespace zelvane
