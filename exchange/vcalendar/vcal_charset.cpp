@@ -10,7 +10,9 @@ namespace zelvane {
 VCalBytes EncodeVCalText(const QString& text) {
   const std::u16string wide = text.toStdU16String();
   if (std::all_of(wide.begin(), wide.end(), platform::IsCp1252Char)) {
-    return {platform::Utf16ToCp1252(wide), false};
+    std::string bytes = platform::Utf16ToCp1252(wide);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii || !IsValidUtf8(bytes)) return {std::move(bytes), false};
   }
   const QByteArray utf8 = text.toUtf8();
   return {std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())), true};

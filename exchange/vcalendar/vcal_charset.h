@@ -4,7 +4,10 @@
 //
 //  * EncodeVCalText gives Windows-1252 bytes when every character of the text
 //    has one, else UTF-8 bytes (utf8 set), for the writer to mark with
-//    CHARSET=UTF-8: no character is ever replaced.
+//    CHARSET=UTF-8: no character is ever replaced. Windows-1252 bytes that
+//    would also be valid UTF-8 ("Ã©" is C3 A9, UTF-8 for "é") are given as
+//    UTF-8 too, so that a reader that takes such a file for UTF-8 still reads
+//    the text as written.
 //  * DecodeVCalText reads bytes as UTF-8 when asked to and they are valid
 //    UTF-8, and as Windows-1252 otherwise, which every byte decodes in: no
 //    byte is ever lost.

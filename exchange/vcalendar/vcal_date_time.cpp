@@ -36,7 +36,7 @@ std::string DateTimeToVCalText(platform::TDateTime value) {
   platform::DateParts date{};
   platform::TimeParts time{};
   platform::DecodeDateTime(value, date, time);
-  return std::to_string(date.year) + PadWithZeros(date.month, 2) + PadWithZeros(date.day, 2) + "T" +
+  return PadWithZeros(date.year, 4) + PadWithZeros(date.month, 2) + PadWithZeros(date.day, 2) + "T" +
          PadWithZeros(time.hour, 2) + PadWithZeros(time.minute, 2) + PadWithZeros(time.second, 2);
 }
 

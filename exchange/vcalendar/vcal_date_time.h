@@ -1,9 +1,11 @@
 // exchange/vcalendar/vcal_date_time.h
 // Date-times and durations as a calendar file writes them.
 //
-// Date-time text: the year as a plain decimal number, then month, day, "T",
-// hour, minute and second, each of these five as two digits; no zone letter.
-// The date-time 0 is "18991230T000000". Milliseconds are not written.
+// Date-time text: the year as four digits, then month, day, "T", hour,
+// minute and second, each of these five as two digits; no zone letter. The
+// date-time 0 is "18991230T000000". Milliseconds are not written. (Years
+// before 1000 get leading zeros, as the reader takes the first four
+// characters for the year.)
 //
 // VCalTextToDateTime: while the text holds a ":", everything up to and
 // including the first ":" goes, and leading blanks are trimmed (so a value

@@ -143,16 +143,11 @@ class Reader {
     return {};
   }
 
-  // The line with its value decoded: quoted-printable values fully, other
-  // vCalendar lines in the narrow form, other iCalendar lines not at all.
-  std::string Decode(const std::string& line, bool quotedPrintable, bool wholeLine) const {
-    if (quotedPrintable) {
-      if (wholeLine) return DecodeQuotedPrintableFully(line);
-      const std::size_t colon = ValueColon(line);
-      if (colon == std::string::npos) return line;
-      return line.substr(0, colon + 1) + DecodeQuotedPrintableFully(std::string_view(line).substr(colon + 1));
-    }
-    return m_icalendar ? line : DecodeQuotedPrintable(line);
+  // Text as written decoded: quoted-printable values fully, other vCalendar
+  // text in the narrow form, other iCalendar text not at all.
+  std::string Decode(std::string_view text, bool quotedPrintable) const {
+    if (quotedPrintable) return DecodeQuotedPrintableFully(text);
+    return m_icalendar ? std::string(text) : DecodeQuotedPrintable(text);
   }
 
   void Handle(std::string line, int number, bool continuation, bool afterSoftBreak) {
@@ -170,8 +165,14 @@ class Reader {
     // A continuation's leading blanks are the fold's, not the text's: they go
     // before decoding, so that blanks the writer encoded ("=20") stay.
     if (kind.continues) line.erase(0, line.size() - TrimLeftBlanks(line).size());
-    const std::string decoded = Decode(line, head.quotedPrintable, kind.continues);
-    const std::string_view value = PropertyValueOf(decoded);
+    // The value is decoded after its leading blanks go, for the same reason;
+    // the parameters before it are never decoded.
+    const std::size_t colon = kind.continues ? std::string::npos : ValueColon(line);
+    const std::string value =
+        colon == std::string::npos ? std::string() : Decode(TrimLeftBlanks(line.substr(colon + 1)), head.quotedPrintable);
+    const std::string decoded = kind.continues || colon == std::string::npos
+                                    ? Decode(line, head.quotedPrintable)
+                                    : line.substr(0, colon + 1) + Decode(line.substr(colon + 1), head.quotedPrintable);
     auto text = [&](std::string_view bytes, bool escaped) {
       return RawText{std::string(bytes), head.charset, escaped && m_icalendar};
     };
@@ -198,7 +199,7 @@ class Reader {
           event.description.back().bytes.append(decoded);
         } else {
           if (!kind.continues) m_openHead = head;
-          AddEntry(event.description, text(kind.continues ? std::string_view(decoded) : value, true));
+          AddEntry(event.description, text(kind.continues ? decoded : value, true));
         }
         break;
       case Property::URL: event.url = text(value, false); break;

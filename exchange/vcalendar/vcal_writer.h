@@ -25,7 +25,8 @@
 //
 // Text is Windows-1252; a property whose text has a character Windows-1252
 // lacks is written in UTF-8 and gets the parameter CHARSET=UTF-8, so no text
-// is lost (DESCRIPTION: all its lines together).
+// is lost (DESCRIPTION: all its lines together). So is one whose
+// Windows-1252 bytes would read as UTF-8 (vcal_charset.h).
 // No value can break the file's structure:
 //  * PRODID, TZ, UID, URL, LOCATION and RESOURCES values are written as they
 //    are unless they hold a line break or a sequence the reader would decode

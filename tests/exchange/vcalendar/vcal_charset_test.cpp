@@ -15,6 +15,11 @@ TEST(VCalCharsetTest, WindowsTextStaysWindows1252AndOtherTextBecomesUtf8) {
   EXPECT_TRUE(greek.utf8);
   EXPECT_EQ(greek.bytes, "Caf\xC3\xA9 \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1");
   EXPECT_TRUE(EncodeVCalText(QString::fromUtf8("😀")).utf8);
+  // Windows-1252 bytes that would read as UTF-8 are written as UTF-8.
+  const VCalBytes lookalike = EncodeVCalText(QString::fromUtf8("Ã©"));
+  EXPECT_TRUE(lookalike.utf8);
+  EXPECT_EQ(lookalike.bytes, "\xC3\x83\xC2\xA9");
+  EXPECT_FALSE(EncodeVCalText("plain").utf8);
 }
 
 TEST(VCalCharsetTest, DecodesUtf8OnlyWhenAskedAndValid) {

@@ -26,7 +26,9 @@ TEST(VCalDateTimeTest, PadWithZeros) {
 TEST(VCalDateTimeTest, WritesDateTimesWithoutZone) {
   EXPECT_EQ(DateTimeToVCalText(0), "18991230T000000");
   EXPECT_EQ(DateTimeToVCalText(At(2024, 3, 5, 7, 8, 9)), "20240305T070809");
-  EXPECT_EQ(DateTimeToVCalText(At(987, 12, 31, 23, 59, 59)), "9871231T235959");
+  // Years before 1000 are padded, so that they read back.
+  EXPECT_EQ(DateTimeToVCalText(At(987, 12, 31, 23, 59, 59)), "09871231T235959");
+  EXPECT_EQ(VCalTextToDateTime(DateTimeToVCalText(At(1, 1, 1))), At(1, 1, 1));
 }
 
 struct DateTextCase {

@@ -66,6 +66,14 @@ TEST(VCalWriterTest, TextOutsideWindows1252IsUtf8WithItsCharset) {
             std::string::npos);
 }
 
+TEST(VCalWriterTest, WindowsTextThatLooksLikeUtf8ReadsBackAsWritten) {
+  TvEventCollection events(nullptr);
+  events.Add().Summary = QString::fromUtf8("Ã© in an otherwise plain file");
+  const std::vector<TvEventProperties> read = ReadVCalendarText(WriteVCalendarText("", "", events));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].Summary, events.Items(0).Summary);
+}
+
 TEST(VCalWriterTest, NoValueBreaksTheFilesStructure) {
   TvEventCollection events(nullptr);
   TvEvent& e = events.Add();

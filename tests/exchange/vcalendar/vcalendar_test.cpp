@@ -70,7 +70,7 @@ TEST_F(VCalendarTest, RoundTripsEveryPropertyCategoryStatusAndScript) {
     e.Duration = 30 * i;
     e.PercentComplete = 10 * i;
     e.Resources = {scripts[(i + 2) % 6], "Projector"};
-    e.Description = {scripts[(i + 3) % 6], "  indented line", "", "last line ="};
+    e.Description = {"  " + scripts[(i + 3) % 6], "\tindented line", "", "last line ="};
     if (i % 2 == 0) e.Recurring = "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE#EXDATES:45300-45301";
     written.push_back(e);
   }
