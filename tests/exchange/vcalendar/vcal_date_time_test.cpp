@@ -6,16 +6,13 @@
 
 #include "data/scoped_time_zone.h"
 #include "platform/exception.h"
+#include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane {
 namespace {
 
 using platform::TDateTime;
 
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return platform::ComposeDateTime(platform::EncodeDate(year, month, day),
-                                   platform::EncodeTime(hour, minute, second, 0));
-}
 
 TEST(VCalDateTimeTest, PadWithZeros) {
   EXPECT_EQ(PadWithZeros(7, 2), "07");

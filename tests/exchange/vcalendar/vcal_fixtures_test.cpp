@@ -5,16 +5,13 @@
 
 #include <filesystem>
 
-#include "data/qstring_printer.h"
 #include "data/scoped_time_zone.h"
 #include "exchange/vcalendar/vcalendar.h"
+#include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane {
 namespace {
 
-platform::TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-  return platform::ComposeDateTime(platform::EncodeDate(year, month, day), platform::EncodeTime(hour, minute, 0, 0));
-}
 
 class VCalFixturesTest : public ::testing::Test {
  protected:

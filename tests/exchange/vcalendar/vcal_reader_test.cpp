@@ -4,19 +4,15 @@
 
 #include <string>
 
-#include "data/qstring_printer.h"
 #include "data/scoped_time_zone.h"
 #include "exchange/vcalendar/vcal_error.h"
 #include "platform/exception.h"
+#include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane {
 namespace {
 
-using platform::TDateTime;
 
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-  return platform::ComposeDateTime(platform::EncodeDate(year, month, day), platform::EncodeTime(hour, minute, 0, 0));
-}
 
 // One vCalendar 1.0 event around the given lines.
 std::string Event(const std::string& lines) {

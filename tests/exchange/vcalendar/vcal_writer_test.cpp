@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "data/qstring_printer.h"
 #include "exchange/vcalendar/vcal_reader.h"
+#include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane {
 namespace {
 
-platform::TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-  return platform::ComposeDateTime(platform::EncodeDate(year, month, day), platform::EncodeTime(hour, minute, 0, 0));
-}
 
 TEST(VCalWriterTest, EventWithSummaryAndStartWritesEveryFixedLineAndNoOptionalOne) {
   TvEventCollection events(nullptr);

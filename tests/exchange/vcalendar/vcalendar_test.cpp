@@ -10,14 +10,11 @@
 #include "exchange/vcalendar/vcal_file.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
-#include "tests/exchange/vcalendar/vevent_printer.h"
+#include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane {
 namespace {
 
-platform::TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-  return platform::ComposeDateTime(platform::EncodeDate(year, month, day), platform::EncodeTime(hour, minute, 0, 0));
-}
 
 QByteArray FileBytes(const QString& name) {
   QFile file(name);

@@ -1,5 +1,6 @@
-// tests/exchange/vcalendar/vevent_printer.h
-// Readable events in GoogleTest failure messages.
+// tests/exchange/vcalendar/vcal_test_support.h
+// What the calendar tests share: readable events (and QStrings) in GoogleTest
+// failure messages, and date-times written out.
 #pragma once
 
 #include <ostream>
@@ -10,6 +11,11 @@
 #include "exchange/vcalendar/vevent.h"
 
 namespace zelvane {
+
+inline platform::TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return platform::ComposeDateTime(platform::EncodeDate(year, month, day),
+                                   platform::EncodeTime(hour, minute, second, 0));
+}
 
 inline void PrintTo(const TvEventProperties& e, std::ostream* os) {
   auto list = [](const QStringList& l) { return "[" + l.join(QStringLiteral("|")).toStdString() + "]"; };
