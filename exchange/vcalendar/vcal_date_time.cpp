@@ -28,7 +28,8 @@ platform::TDateTime Compose(int year, int month, int day, int hour, int minute, 
 
 std::string PadWithZeros(int number, int width) {
   std::string text = std::to_string(number);
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
   return text;
 }
 
@@ -88,11 +89,20 @@ int VCalTextToDuration(std::string_view text) {
     }
     if (i >= text.size()) break;
     switch (text[i]) {
-      case 'W': total += number * 10080; break;
-      case 'D': total += number * 1440; break;
-      case 'H': total += number * 60; break;
-      case 'M': total += number; break;
-      default: break;
+      case 'W':
+        total += number * 10080;
+        break;
+      case 'D':
+        total += number * 1440;
+        break;
+      case 'H':
+        total += number * 60;
+        break;
+      case 'M':
+        total += number;
+        break;
+      default:
+        break;
     }
     total = std::min(total, kLimit);
     ++i;

@@ -14,12 +14,14 @@ constexpr std::array<const char*, esDelegated + 1> kStatusTexts = {
 constexpr std::array<const char*, ecConfidential + 1> kClassTexts = {"PUBLIC", "PRIVATE", "CONFIDENTIAL"};
 
 constexpr std::array<const char*, kEventCategoryCount> kCategoryTexts = {
-    "APPOINTMENT", "BUSINESS", "EDUCATION", "HOLIDAY",          "MEETING", "MISCELLANEOUS",
-    "PERSONAL",    "PHONE CALL", "SICK DAY", "SPECIAL OCCASION", "TRAVEL",  "VACATION"};
+    "APPOINTMENT", "BUSINESS",   "EDUCATION", "HOLIDAY",          "MEETING", "MISCELLANEOUS",
+    "PERSONAL",    "PHONE CALL", "SICK DAY",  "SPECIAL OCCASION", "TRAVEL",  "VACATION"};
 
 }  // namespace
 
-std::string EventStatusToText(TvEventStatus status) { return kStatusTexts.at(status); }
+std::string EventStatusToText(TvEventStatus status) {
+  return kStatusTexts.at(status);
+}
 
 TvEventStatus TextToEventStatus(std::string_view text) {
   const std::string upper = AsciiUpperCase(text);
@@ -29,7 +31,9 @@ TvEventStatus TextToEventStatus(std::string_view text) {
   return esNeedsAction;
 }
 
-std::string EventClassToText(TvEventClass classification) { return kClassTexts.at(classification); }
+std::string EventClassToText(TvEventClass classification) {
+  return kClassTexts.at(classification);
+}
 
 TvEventClass TextToEventClass(std::string_view text) {
   const std::string upper = AsciiUpperCase(text);
@@ -38,7 +42,9 @@ TvEventClass TextToEventClass(std::string_view text) {
   return ecPublic;
 }
 
-std::string EventTranspToText(TvEventTransp transp) { return std::to_string(static_cast<int>(transp)); }
+std::string EventTranspToText(TvEventTransp transp) {
+  return std::to_string(static_cast<int>(transp));
+}
 
 TvEventTransp TextToEventTransp(std::string_view text) {
   const std::string_view value = TrimBlanks(text);
@@ -52,7 +58,9 @@ TvEventTransp TextToEventTransp(std::string_view text) {
   return upper == "OPAQUE" ? etNotFree : etOther;
 }
 
-std::string EventCategoryToText(TvEventCategory category) { return kCategoryTexts.at(category); }
+std::string EventCategoryToText(TvEventCategory category) {
+  return kCategoryTexts.at(category);
+}
 
 std::string EventCategoriesToText(TvEventCategories categories) {
   std::string result;

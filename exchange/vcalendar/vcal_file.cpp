@@ -23,7 +23,9 @@ using platform::kErrorSuccess;
                            platform::Format("%s \"%s\". %s", {what, name, platform::SysErrorMessage(error)}));
 }
 
-std::string EncodedName(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+std::string EncodedName(const QString& fileName) {
+  return QFile::encodeName(fileName).toStdString();
+}
 
 // The file a save replaces: the target itself, or the file its links lead to.
 QString ReplacedFile(const QString& fileName) {
@@ -44,15 +46,16 @@ std::string TemporaryVCalFileName(const std::string& target) {
 std::string ReadVCalFile(const QString& fileName) {
   const std::string name = EncodedName(fileName);
   platform::TFileHandle file;
-  std::uint32_t error =
-      file.Open(name, platform::TFileAccess::Read, platform::TFileShare::ReadWrite, platform::TFileCreation::OpenExisting);
+  std::uint32_t error = file.Open(name, platform::TFileAccess::Read, platform::TFileShare::ReadWrite,
+                                  platform::TFileCreation::OpenExisting);
   if (error != kErrorSuccess) Fail("Cannot open file", name, error);
   std::int64_t size = 0;
   error = file.GetSize(size);
   if (error != kErrorSuccess) Fail("Cannot read file", name, error);
   if (size > static_cast<std::int64_t>(kMaxVCalFileSize)) {
-    throw EVCalendarError(platform::Format("The file \"%s\" is larger than %d MB and is not read as a calendar",
-                                           {name, static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
+    throw EVCalendarError(
+        platform::Format("The file \"%s\" is larger than %d MB and is not read as a calendar",
+                         {name, static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
   }
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t total = 0;
@@ -73,8 +76,8 @@ void WriteVCalFile(const QString& fileName, std::string_view bytes) {
   const std::string target = EncodedName(targetName);
   const std::string temporary = TemporaryVCalFileName(target);
   platform::TFileHandle file;
-  std::uint32_t error = file.Open(temporary, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive,
-                                  platform::TFileCreation::CreateAlways);
+  std::uint32_t error = file.Open(temporary, platform::TFileAccess::ReadWrite,
+                                  platform::TFileShare::Exclusive, platform::TFileCreation::CreateAlways);
   if (error != kErrorSuccess) Fail("Cannot create file", target, error);
   error = file.Write(0, std::as_bytes(std::span(bytes.data(), bytes.size())));
   if (error == kErrorSuccess) error = file.Flush();

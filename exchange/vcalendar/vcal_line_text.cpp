@@ -26,7 +26,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -52,9 +54,13 @@ std::string DecodeQuotedPrintableFully(std::string_view text) {
   return result;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
-bool StartsWithBlank(std::string_view text) { return !text.empty() && IsBlank(text.front()); }
+bool StartsWithBlank(std::string_view text) {
+  return !text.empty() && IsBlank(text.front());
+}
 
 std::string RemoveBlanks(std::string_view text) {
   std::string result;
@@ -80,7 +86,9 @@ std::string PropertyValue(std::string_view line) {
   return std::string(TrimLeftBlanks(line.substr(colon + 1)));
 }
 
-char LastChar(std::string_view text) { return text.empty() ? '\0' : text.back(); }
+char LastChar(std::string_view text) {
+  return text.empty() ? '\0' : text.back();
+}
 
 std::string RemoveSoftBreak(std::string_view text) {
   if (LastChar(text) == '=') text.remove_suffix(1);

@@ -40,7 +40,8 @@ bool IsICalendarText(const std::vector<std::string_view>& lines) {
 std::vector<VCalLine> NumberVCalLines(const std::vector<std::string_view>& lines) {
   std::vector<VCalLine> result;
   result.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) result.push_back({std::string(lines[i]), static_cast<int>(i) + 1});
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    result.push_back({std::string(lines[i]), static_cast<int>(i) + 1});
   return result;
 }
 

@@ -29,8 +29,23 @@ struct RawEvent {
 };
 
 enum class Property {
-  None, DTStart, DTEnd, Status, Priority, Summary, Transp, Description, URL, UID, Location,
-  Class, Categories, Resources, Duration, PercentComplete, RRule,
+  None,
+  DTStart,
+  DTEnd,
+  Status,
+  Priority,
+  Summary,
+  Transp,
+  Description,
+  URL,
+  UID,
+  Location,
+  Class,
+  Categories,
+  Resources,
+  Duration,
+  PercentComplete,
+  RRule,
 };
 
 struct NamedProperty {
@@ -41,14 +56,22 @@ struct NamedProperty {
 // In the order the tests are made; SUMMARY and DESCRIPTION continuations are
 // tested in their places by Classify.
 constexpr NamedProperty kProperties[] = {
-    {"DTSTART", Property::DTStart},   {"DTEND", Property::DTEnd},
-    {"STATUS", Property::Status},     {"PRIORITY", Property::Priority},
-    {"SUMMARY", Property::Summary},   {"TRANSP", Property::Transp},
-    {"DESCRIPTION", Property::Description}, {"URL", Property::URL},
-    {"UID", Property::UID},           {"LOCATION", Property::Location},
-    {"CLASS", Property::Class},       {"CATEGORIES", Property::Categories},
-    {"RESOURCES", Property::Resources}, {"DURATION", Property::Duration},
-    {"PERCENT-COMPLETE", Property::PercentComplete}, {"RRULE", Property::RRule},
+    {"DTSTART", Property::DTStart},
+    {"DTEND", Property::DTEnd},
+    {"STATUS", Property::Status},
+    {"PRIORITY", Property::Priority},
+    {"SUMMARY", Property::Summary},
+    {"TRANSP", Property::Transp},
+    {"DESCRIPTION", Property::Description},
+    {"URL", Property::URL},
+    {"UID", Property::UID},
+    {"LOCATION", Property::Location},
+    {"CLASS", Property::Class},
+    {"CATEGORIES", Property::Categories},
+    {"RESOURCES", Property::Resources},
+    {"DURATION", Property::Duration},
+    {"PERCENT-COMPLETE", Property::PercentComplete},
+    {"RRULE", Property::RRule},
 };
 
 struct Classified {
@@ -85,7 +108,8 @@ class Reader {
       const int number = m_lines[i].number;
       const bool afterSoftBreak = m_softBreak;
       const bool continuation = StartsWithBlank(line) || afterSoftBreak;
-      if (!m_icalendar && !continuation && line.rfind("SUMMARY", 0) != 0 && line.rfind("DESCRIPTION", 0) != 0) {
+      if (!m_icalendar && !continuation && line.rfind("SUMMARY", 0) != 0 &&
+          line.rfind("DESCRIPTION", 0) != 0) {
         while (i + 1 < m_lines.size() && StartsWithBlank(m_lines[i + 1].text)) {
           line.append(TrimLeftBlanks(m_lines[++i].text));
         }
@@ -105,8 +129,8 @@ class Reader {
     const std::string compact = RemoveBlanks(line);
     if (compact.rfind("BEGIN:VEVENT", 0) == 0) {
       if (static_cast<int>(m_events.size()) >= kMaxVCalEvents) {
-        throw EVCalendarError(
-            platform::Format("The calendar file holds more than %d events and is not read", {kMaxVCalEvents}));
+        throw EVCalendarError(platform::Format("The calendar file holds more than %d events and is not read",
+                                               {kMaxVCalEvents}));
       }
       m_events.emplace_back();
       m_current = static_cast<int>(m_events.size()) - 1;
@@ -168,20 +192,30 @@ class Reader {
     // The value is decoded after its leading blanks go, for the same reason;
     // the parameters before it are never decoded.
     const std::size_t colon = kind.continues ? std::string::npos : ValueColon(line);
-    const std::string value =
-        colon == std::string::npos ? std::string() : Decode(TrimLeftBlanks(line.substr(colon + 1)), head.quotedPrintable);
-    const std::string decoded = kind.continues || colon == std::string::npos
-                                    ? Decode(line, head.quotedPrintable)
-                                    : line.substr(0, colon + 1) + Decode(line.substr(colon + 1), head.quotedPrintable);
+    const std::string value = colon == std::string::npos
+                                  ? std::string()
+                                  : Decode(TrimLeftBlanks(line.substr(colon + 1)), head.quotedPrintable);
+    const std::string decoded =
+        kind.continues || colon == std::string::npos
+            ? Decode(line, head.quotedPrintable)
+            : line.substr(0, colon + 1) + Decode(line.substr(colon + 1), head.quotedPrintable);
     auto text = [&](std::string_view bytes, bool escaped) {
       return RawText{std::string(bytes), head.charset, escaped && m_icalendar};
     };
     m_last = kind.property;
     switch (kind.property) {
-      case Property::DTStart: event.properties.DTStart = DateTime(value, number); break;
-      case Property::DTEnd: event.properties.DTEnd = DateTime(value, number); break;
-      case Property::Status: event.properties.Status = TextToEventStatus(TrimBlanks(value)); break;
-      case Property::Priority: event.properties.Priority = WholeNumber(value); break;
+      case Property::DTStart:
+        event.properties.DTStart = DateTime(value, number);
+        break;
+      case Property::DTEnd:
+        event.properties.DTEnd = DateTime(value, number);
+        break;
+      case Property::Status:
+        event.properties.Status = TextToEventStatus(TrimBlanks(value));
+        break;
+      case Property::Priority:
+        event.properties.Priority = WholeNumber(value);
+        break;
       case Property::Summary:
         if (kind.continues && afterSoftBreak && head.quotedPrintable) {
           // Quoted-printable's soft line break joins its lines as they are.
@@ -193,7 +227,9 @@ class Reader {
           event.summary = text(value, true);
         }
         break;
-      case Property::Transp: event.properties.Transp = TextToEventTransp(value); break;
+      case Property::Transp:
+        event.properties.Transp = TextToEventTransp(value);
+        break;
       case Property::Description:
         if (kind.continues && !event.description.empty()) {
           event.description.back().bytes.append(decoded);
@@ -202,16 +238,35 @@ class Reader {
           AddEntry(event.description, text(kind.continues ? decoded : value, true));
         }
         break;
-      case Property::URL: event.url = text(value, false); break;
-      case Property::UID: event.uid = text(value, false); break;
-      case Property::Location: event.location = text(value, true); break;
-      case Property::Class: event.properties.Classification = TextToEventClass(TrimBlanks(value)); break;
-      case Property::Categories: event.properties.Categories = TextToEventCategories(value); break;
-      case Property::Resources: AddResources(event.resources, value, head.charset); break;
-      case Property::Duration: event.properties.Duration = VCalTextToDuration(value); break;
-      case Property::PercentComplete: event.properties.PercentComplete = WholeNumber(value); break;
-      case Property::RRule: event.recurring = text(decoded, false); break;
-      case Property::None: break;
+      case Property::URL:
+        event.url = text(value, false);
+        break;
+      case Property::UID:
+        event.uid = text(value, false);
+        break;
+      case Property::Location:
+        event.location = text(value, true);
+        break;
+      case Property::Class:
+        event.properties.Classification = TextToEventClass(TrimBlanks(value));
+        break;
+      case Property::Categories:
+        event.properties.Categories = TextToEventCategories(value);
+        break;
+      case Property::Resources:
+        AddResources(event.resources, value, head.charset);
+        break;
+      case Property::Duration:
+        event.properties.Duration = VCalTextToDuration(value);
+        break;
+      case Property::PercentComplete:
+        event.properties.PercentComplete = WholeNumber(value);
+        break;
+      case Property::RRule:
+        event.recurring = text(decoded, false);
+        break;
+      case Property::None:
+        break;
     }
   }
 
@@ -235,7 +290,8 @@ class Reader {
 
   void AddResources(std::vector<RawText>& list, std::string_view value, VCalCharset charset) {
     if (m_icalendar) {
-      for (std::string& piece : SplitICalendarList(value, ',')) AddEntry(list, {std::move(piece), charset, false});
+      for (std::string& piece : SplitICalendarList(value, ','))
+        AddEntry(list, {std::move(piece), charset, false});
       return;
     }
     std::size_t start = 0;
@@ -276,7 +332,8 @@ class Reader {
   template <typename F>
   void ForEachText(F f) const {
     for (const RawEvent& event : m_events) {
-      for (const RawText* t : {&event.summary, &event.location, &event.url, &event.uid, &event.recurring}) f(*t);
+      for (const RawText* t : {&event.summary, &event.location, &event.url, &event.uid, &event.recurring})
+        f(*t);
       std::for_each(event.description.begin(), event.description.end(), f);
       std::for_each(event.resources.begin(), event.resources.end(), f);
     }
@@ -296,6 +353,8 @@ class Reader {
 
 }  // namespace
 
-std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes) { return Reader(bytes).Run(); }
+std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes) {
+  return Reader(bytes).Run();
+}
 
 }  // namespace zelvane

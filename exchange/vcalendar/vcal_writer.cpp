@@ -40,7 +40,8 @@ class Writer {
     Line("STATUS:" + EventStatusToText(event.Status));
     Line("CLASS:" + EventClassToText(event.Classification));
     const VCalBytes summary = EncodeVCalText(event.Summary);
-    Line(std::string("SUMMARY") + (summary.utf8 ? kCharsetUtf8 : "") + ":" + EncodeQuotedPrintable(summary.bytes));
+    Line(std::string("SUMMARY") + (summary.utf8 ? kCharsetUtf8 : "") + ":" +
+         EncodeQuotedPrintable(summary.bytes));
     Line("TRANSP:" + EventTranspToText(event.Transp));
     Line("DURATION:" + DurationToVCalText(event.Duration));
     Line("PERCENT-COMPLETE:" + std::to_string(event.PercentComplete));
@@ -74,8 +75,9 @@ class Writer {
     for (const QString& entry : lines) utf8 = utf8 || EncodeVCalText(entry).utf8;
     for (qsizetype i = 0; i < lines.size(); ++i) {
       const std::string bytes = utf8 ? lines[i].toStdString() : EncodeVCalText(lines[i]).bytes;
-      std::string line = i == 0 ? std::string("DESCRIPTION") + kQuotedPrintable + (utf8 ? kCharsetUtf8 : "") + ":"
-                                : std::string(" ");
+      std::string line =
+          i == 0 ? std::string("DESCRIPTION") + kQuotedPrintable + (utf8 ? kCharsetUtf8 : "") + ":"
+                 : std::string(" ");
       line += EncodeLeadingBlanks(EncodeQuotedPrintable(bytes));
       if (i + 1 < lines.size()) line += "=0D=0A=";
       Line(line);
@@ -95,7 +97,8 @@ class Writer {
 
 }  // namespace
 
-std::string WriteVCalendarText(const QString& prodId, const QString& timeZone, const TvEventCollection& events) {
+std::string WriteVCalendarText(const QString& prodId, const QString& timeZone,
+                               const TvEventCollection& events) {
   Writer writer;
   writer.Line("BEGIN:VCALENDAR");
   if (!prodId.isEmpty()) writer.TextProperty("PRODID", prodId);

@@ -46,6 +46,7 @@
 
 namespace zelvane {
 
-std::string WriteVCalendarText(const QString& prodId, const QString& timeZone, const TvEventCollection& events);
+std::string WriteVCalendarText(const QString& prodId, const QString& timeZone,
+                               const TvEventCollection& events);
 
 }  // namespace zelvane

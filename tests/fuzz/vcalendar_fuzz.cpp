@@ -23,7 +23,8 @@ void Check(bool condition) {
 
 QString TrimmedLeft(const QString& text) {
   qsizetype start = 0;
-  while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t'))) ++start;
+  while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+    ++start;
   return text.mid(start);
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 using platform::TDateTime;
 
-
 TEST(VCalDateTimeTest, PadWithZeros) {
   EXPECT_EQ(PadWithZeros(7, 2), "07");
   EXPECT_EQ(PadWithZeros(123, 2), "123");
@@ -39,16 +38,16 @@ TEST_P(VCalTextToDateTimeTest, ReadsWallClockTimes) {
   EXPECT_EQ(VCalTextToDateTime(GetParam().text), GetParam().expected) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, VCalTextToDateTimeTest,
-    ::testing::Values(DateTextCase{"20240305T070809", At(2024, 3, 5, 7, 8, 9)},
-                      // A date alone (VALUE=DATE) is midnight of that day.
-                      DateTextCase{"20240701", At(2024, 7, 1)},
-                      // Parameters and colons inside them go.
-                      DateTextCase{"TZID=\"(UTC-05:00) Eastern\":20201028T133000", At(2020, 10, 28, 13, 30)},
-                      DateTextCase{":  20201028T1330", At(2020, 10, 28, 13, 30)},
-                      // Anything after the seconds but "Z" is ignored.
-                      DateTextCase{"20240305T070809+0100", At(2024, 3, 5, 7, 8, 9)}));
+INSTANTIATE_TEST_SUITE_P(Texts, VCalTextToDateTimeTest,
+                         ::testing::Values(DateTextCase{"20240305T070809", At(2024, 3, 5, 7, 8, 9)},
+                                           // A date alone (VALUE=DATE) is midnight of that day.
+                                           DateTextCase{"20240701", At(2024, 7, 1)},
+                                           // Parameters and colons inside them go.
+                                           DateTextCase{"TZID=\"(UTC-05:00) Eastern\":20201028T133000",
+                                                        At(2020, 10, 28, 13, 30)},
+                                           DateTextCase{":  20201028T1330", At(2020, 10, 28, 13, 30)},
+                                           // Anything after the seconds but "Z" is ignored.
+                                           DateTextCase{"20240305T070809+0100", At(2024, 3, 5, 7, 8, 9)}));
 
 TEST(VCalDateTimeTest, UtcInstantsBecomeLocalTime) {
   ScopedTimeZone zone("Europe/Berlin");

@@ -50,7 +50,8 @@ TEST(VCalEnumsTest, CategoriesWriteInOrderAndReadAnywhereInTheValue) {
   EXPECT_EQ(TextToEventCategories(text), all);
   EXPECT_EQ(EventCategoriesToText({}), "");
   EXPECT_EQ(EventCategoriesToText({caVacation, caBusiness}), "BUSINESS;VACATION");
-  EXPECT_EQ(TextToEventCategories("Phone Calls, business trip"), (TvEventCategories{caPhonecall, caBusiness}));
+  EXPECT_EQ(TextToEventCategories("Phone Calls, business trip"),
+            (TvEventCategories{caPhonecall, caBusiness}));
   EXPECT_TRUE(TextToEventCategories("Compo_show").Empty());
 }
 

@@ -12,7 +12,6 @@
 namespace zelvane {
 namespace {
 
-
 class VCalFixturesTest : public ::testing::Test {
  protected:
   const TvEventCollection& Load(const char* name) {
@@ -71,7 +70,8 @@ TEST_F(VCalFixturesTest, OutlookWebAccessTimeZoneNamesWithColons) {
   EXPECT_EQ(events.Items(0).DTStart, At(2020, 10, 28, 13, 30));
   EXPECT_EQ(events.Items(1).DTEnd, At(2020, 10, 28, 15));
   EXPECT_EQ(events.Items(3).Summary, "TEST2");
-  EXPECT_EQ(events.Items(3).Recurring, "RRULE:FREQ=WEEKLY;UNTIL=20210828T140000Z;INTERVAL=1;BYDAY=TH,FR;WKST=SU");
+  EXPECT_EQ(events.Items(3).Recurring,
+            "RRULE:FREQ=WEEKLY;UNTIL=20210828T140000Z;INTERVAL=1;BYDAY=TH,FR;WKST=SU");
 }
 
 TEST_F(VCalFixturesTest, ThunderbirdAlarmsAreNotTheEvent) {

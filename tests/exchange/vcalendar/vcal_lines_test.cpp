@@ -13,7 +13,9 @@ TEST(VCalLinesTest, SplitsAtEveryKindOfLineBreak) {
   EXPECT_EQ(split.lines, (Views{"a", "b", "c", "d", "", "e"}));
   EXPECT_EQ(SplitVCalLines("a\r\n").lines, Views{"a"});
   EXPECT_TRUE(SplitVCalLines("").lines.empty());
-  const VCalLines marked = SplitVCalLines("\xEF\xBB\xBF" "BEGIN:VCALENDAR\n");
+  const VCalLines marked = SplitVCalLines(
+      "\xEF\xBB\xBF"
+      "BEGIN:VCALENDAR\n");
   EXPECT_TRUE(marked.utf8ByteOrderMark);
   EXPECT_EQ(marked.lines, Views{"BEGIN:VCALENDAR"});
 }

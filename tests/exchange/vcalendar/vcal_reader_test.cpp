@@ -12,8 +12,6 @@
 namespace zelvane {
 namespace {
 
-
-
 // One vCalendar 1.0 event around the given lines.
 std::string Event(const std::string& lines) {
   return "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\nEND:VCALENDAR\r\n";
@@ -30,12 +28,13 @@ TvEventProperties One(const std::string& text) {
 }
 
 TEST(VCalReaderTest, ReadsEveryProperty) {
-  const TvEventProperties e = One(Event(
-      "DTSTART:20240305T093000\r\nDTEND:20240305T110000\r\nPRIORITY:3\r\nSTATUS:CONFIRMED\r\nCLASS:PRIVATE\r\n"
-      "SUMMARY:Planning\r\nTRANSP:1\r\nDURATION:PT1H30M\r\nPERCENT-COMPLETE:40\r\n"
-      "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU\r\nUID:abc123\r\nURL:http://example.com/a?b=1\r\n"
-      "LOCATION:Room 4\r\nCATEGORIES:MEETING;BUSINESS\r\nRESOURCES:Projector;Easel\r\n"
-      "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:Agenda\r\n"));
+  const TvEventProperties e =
+      One(Event("DTSTART:20240305T093000\r\nDTEND:20240305T110000\r\nPRIORITY:3\r\nSTATUS:CONFIRMED\r\nCLASS:"
+                "PRIVATE\r\n"
+                "SUMMARY:Planning\r\nTRANSP:1\r\nDURATION:PT1H30M\r\nPERCENT-COMPLETE:40\r\n"
+                "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU\r\nUID:abc123\r\nURL:http://example.com/a?b=1\r\n"
+                "LOCATION:Room 4\r\nCATEGORIES:MEETING;BUSINESS\r\nRESOURCES:Projector;Easel\r\n"
+                "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:Agenda\r\n"));
   EXPECT_EQ(e.DTStart, At(2024, 3, 5, 9, 30));
   EXPECT_EQ(e.DTEnd, At(2024, 3, 5, 11));
   EXPECT_EQ(e.Priority, 3);
@@ -143,25 +142,27 @@ TEST(VCalReaderTest, UnterminatedEventsAreKept) {
 }
 
 TEST(VCalReaderTest, ComponentsInsideAnEventAreNotTheEvents) {
-  const TvEventProperties e = One(IcalEvent(
-      "SUMMARY:Event\r\nDURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:This is an event reminder\r\n"
-      "DURATION:PT5M\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\nDESCRIPTION:Notes\r\n"));
+  const TvEventProperties e =
+      One(IcalEvent("SUMMARY:Event\r\nDURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:This is "
+                    "an event reminder\r\n"
+                    "DURATION:PT5M\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\nDESCRIPTION:Notes\r\n"));
   EXPECT_EQ(e.Description, QStringList{"Notes"});
   EXPECT_EQ(e.Duration, 60);
 }
 
 TEST(VCalReaderTest, DescriptionLinesThatLookLikeStructureStayText) {
-  const TvEventProperties e = One(Event(
-      "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:notes=0D=0A=\r\n END:VEVENT=0D=0A=\r\n BEGIN:VALARM\r\nUID:x\r\n"));
+  const TvEventProperties e =
+      One(Event("DESCRIPTION;ENCODING=QUOTED-PRINTABLE:notes=0D=0A=\r\n END:VEVENT=0D=0A=\r\n "
+                "BEGIN:VALARM\r\nUID:x\r\n"));
   EXPECT_EQ(e.Description, QStringList{"notes\r\nEND:VEVENT\r\nBEGIN:VALARM"});
   EXPECT_EQ(e.UID, "x");
 }
 
 TEST(VCalReaderTest, DeclaredQuotedPrintableIsDecodedFully) {
-  const TvEventProperties e = One(Event(
-      "SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=\r\n=A9 =3D ok\r\n"
-      "LOCATION;QUOTED-PRINTABLE:Z=FCrich\r\n"
-      "DESCRIPTION;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:broken =ZZ =4\r\n"));
+  const TvEventProperties e =
+      One(Event("SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=\r\n=A9 =3D ok\r\n"
+                "LOCATION;QUOTED-PRINTABLE:Z=FCrich\r\n"
+                "DESCRIPTION;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:broken =ZZ =4\r\n"));
   // The soft break splits one UTF-8 character; the joined bytes decode whole.
   EXPECT_EQ(e.Summary, QString::fromUtf8("Café = ok"));
   EXPECT_EQ(e.Location, QString::fromUtf8("Zürich"));
@@ -170,8 +171,9 @@ TEST(VCalReaderTest, DeclaredQuotedPrintableIsDecodedFully) {
 
 TEST(VCalReaderTest, Utf8FilesAndDeclaredPropertiesAreUtf8AndTheRestWindows1252) {
   // All undeclared text valid UTF-8: the file is UTF-8.
-  EXPECT_EQ(One(Event("SUMMARY:\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\r\nLOCATION:Caf\xC3\xA9\r\n")).Summary,
-            QString::fromUtf8("Αθήνα"));
+  EXPECT_EQ(
+      One(Event("SUMMARY:\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\r\nLOCATION:Caf\xC3\xA9\r\n")).Summary,
+      QString::fromUtf8("Αθήνα"));
   // One Windows-1252 text makes every undeclared text Windows-1252; the
   // declared one stays UTF-8.
   const TvEventProperties mixed =
@@ -187,11 +189,11 @@ TEST(VCalReaderTest, Utf8FilesAndDeclaredPropertiesAreUtf8AndTheRestWindows1252)
 }
 
 TEST(VCalReaderTest, IcalendarFilesUnfoldAndUnescapeAsTheirStandardSays) {
-  const TvEventProperties e = One(IcalEvent(
-      "SUMMARY:Lunch\\, with Bob in Z\xC3\r\n \xBCrich and a long tit\r\n le\r\n"
-      "DESCRIPTION:Line one\\nLine two\\; done\r\nLOCATION:Main Campus\\, Building C\r\n"
-      "RESOURCES:EASEL,PROJECTOR\r\nTRANSP:OPAQUE\r\nSTATUS:CONFIRMED\r\nURL:http://x/?a=3D\r\n"
-      "RRULE:FREQ=WEEKLY;UNTIL=20240728T230000Z;\r\n INTERVAL=2;BYDAY=MO\r\n"));
+  const TvEventProperties e =
+      One(IcalEvent("SUMMARY:Lunch\\, with Bob in Z\xC3\r\n \xBCrich and a long tit\r\n le\r\n"
+                    "DESCRIPTION:Line one\\nLine two\\; done\r\nLOCATION:Main Campus\\, Building C\r\n"
+                    "RESOURCES:EASEL,PROJECTOR\r\nTRANSP:OPAQUE\r\nSTATUS:CONFIRMED\r\nURL:http://x/?a=3D\r\n"
+                    "RRULE:FREQ=WEEKLY;UNTIL=20240728T230000Z;\r\n INTERVAL=2;BYDAY=MO\r\n"));
   EXPECT_EQ(e.Summary, QString::fromUtf8("Lunch, with Bob in Zürich and a long title"));
   EXPECT_EQ(e.Description, QStringList{"Line one\r\nLine two; done"});
   EXPECT_EQ(e.Location, "Main Campus, Building C");

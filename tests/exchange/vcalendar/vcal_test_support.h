@@ -19,13 +19,14 @@ inline platform::TDateTime At(int year, int month, int day, int hour = 0, int mi
 
 inline void PrintTo(const TvEventProperties& e, std::ostream* os) {
   auto list = [](const QStringList& l) { return "[" + l.join(QStringLiteral("|")).toStdString() + "]"; };
-  *os << "{DTStart " << DateTimeToVCalText(e.DTStart) << " DTEnd " << DateTimeToVCalText(e.DTEnd) << " Summary \""
-      << e.Summary.toStdString() << "\" Location \"" << e.Location.toStdString() << "\" URL \"" << e.URL.toStdString()
-      << "\" UID \"" << e.UID.toStdString() << "\" Recurring \"" << e.Recurring.toStdString() << "\" Description "
-      << list(e.Description) << " Resources " << list(e.Resources) << " Categories "
-      << EventCategoriesToText(e.Categories) << " Status " << EventStatusToText(e.Status) << " Class "
-      << EventClassToText(e.Classification) << " Transp " << EventTranspToText(e.Transp) << " Priority " << e.Priority
-      << " Duration " << e.Duration << " Percent " << e.PercentComplete << "}";
+  *os << "{DTStart " << DateTimeToVCalText(e.DTStart) << " DTEnd " << DateTimeToVCalText(e.DTEnd)
+      << " Summary \"" << e.Summary.toStdString() << "\" Location \"" << e.Location.toStdString()
+      << "\" URL \"" << e.URL.toStdString() << "\" UID \"" << e.UID.toStdString() << "\" Recurring \""
+      << e.Recurring.toStdString() << "\" Description " << list(e.Description) << " Resources "
+      << list(e.Resources) << " Categories " << EventCategoriesToText(e.Categories) << " Status "
+      << EventStatusToText(e.Status) << " Class " << EventClassToText(e.Classification) << " Transp "
+      << EventTranspToText(e.Transp) << " Priority " << e.Priority << " Duration " << e.Duration
+      << " Percent " << e.PercentComplete << "}";
 }
 
 }  // namespace zelvane

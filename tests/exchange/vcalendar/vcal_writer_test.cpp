@@ -8,16 +8,16 @@
 namespace zelvane {
 namespace {
 
-
 TEST(VCalWriterTest, EventWithSummaryAndStartWritesEveryFixedLineAndNoOptionalOne) {
   TvEventCollection events(nullptr);
   TvEvent& event = events.Add();
   event.Summary = "Dentist";
   event.DTStart = At(2024, 3, 5, 9, 30);
-  EXPECT_EQ(WriteVCalendarText("", "", events),
-            "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20240305T093000\r\n"
-            "DTEND:18991230T000000\r\nPRIORITY:0\r\nSTATUS:NEEDS ACTION\r\nCLASS:PUBLIC\r\nSUMMARY:Dentist\r\n"
-            "TRANSP:0\r\nDURATION:PT0M\r\nPERCENT-COMPLETE:0\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  EXPECT_EQ(
+      WriteVCalendarText("", "", events),
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20240305T093000\r\n"
+      "DTEND:18991230T000000\r\nPRIORITY:0\r\nSTATUS:NEEDS ACTION\r\nCLASS:PUBLIC\r\nSUMMARY:Dentist\r\n"
+      "TRANSP:0\r\nDURATION:PT0M\r\nPERCENT-COMPLETE:0\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
 }
 
 TEST(VCalWriterTest, WritesEveryLineInOrder) {

@@ -15,7 +15,6 @@
 namespace zelvane {
 namespace {
 
-
 QByteArray FileBytes(const QString& name) {
   QFile file(name);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -31,7 +30,8 @@ void WriteBytes(const QString& name, const QByteArray& bytes) {
 // What reading gives back for what was written: descriptions come back as one
 // entry, their lines joined by CR LF.
 TvEventProperties AsRead(TvEventProperties written) {
-  if (written.Description.size() > 1) written.Description = {written.Description.join(QStringLiteral("\r\n"))};
+  if (written.Description.size() > 1)
+    written.Description = {written.Description.join(QStringLiteral("\r\n"))};
   return written;
 }
 
@@ -45,8 +45,8 @@ class VCalendarTest : public ::testing::Test {
 TEST_F(VCalendarTest, RoundTripsEveryPropertyCategoryStatusAndScript) {
   const QString scripts[] = {
       QString::fromUtf8("Café crème, naïve – 5 €"), QString::fromUtf8("Встреча в Москве"),
-      QString::fromUtf8("Συνάντηση στην Αθήνα"),     QString::fromUtf8("東京で会議 🗓"),
-      QString::fromUtf8("اجتماع في القاهرة"),        QString::fromUtf8("Plain ASCII = fine"),
+      QString::fromUtf8("Συνάντηση στην Αθήνα"),    QString::fromUtf8("東京で会議 🗓"),
+      QString::fromUtf8("اجتماع في القاهرة"),       QString::fromUtf8("Plain ASCII = fine"),
   };
   TvCalendarMy calendar(nullptr);
   calendar.ProdID = "Morrowtide Software Zelvane";
@@ -76,7 +76,8 @@ TEST_F(VCalendarTest, RoundTripsEveryPropertyCategoryStatusAndScript) {
   read.LoadFromFile(Path("round.vcs"));
   ASSERT_EQ(read.vEvents().Count(), 8);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(static_cast<const TvEventProperties&>(read.vEvents().Items(i)), AsRead(written[static_cast<std::size_t>(i)]))
+    EXPECT_EQ(static_cast<const TvEventProperties&>(read.vEvents().Items(i)),
+              AsRead(written[static_cast<std::size_t>(i)]))
         << "event " << i;
   }
   // Every category and status was written.
@@ -139,7 +140,8 @@ TEST_F(VCalendarTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
   const std::string temporary = TemporaryVCalFileName(target);
   TvCalendarMy calendar(nullptr);
   calendar.vEvents().Add().Summary = "new";
-  for (platform::TFileOp op : {platform::TFileOp::Write, platform::TFileOp::Flush, platform::TFileOp::Close}) {
+  for (platform::TFileOp op :
+       {platform::TFileOp::Write, platform::TFileOp::Flush, platform::TFileOp::Close}) {
     platform::FileFaults::FailNext(temporary, op, platform::kErrorDiskFull);
     try {
       calendar.SaveToFile(Path("keep.ics"));
