@@ -100,7 +100,17 @@ class DiskPageManagerTest : public ::testing::Test {
   std::string name = dir.File("test.vsx");
 };
 
-TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndGrowsByTheRules) {
+// The PFS bits of pages 0..count-1 as stored (PFS page 0 at 380, data at +40).
+std::vector<bool> StoredPfsBits(const std::vector<std::byte>& bytes, int count) {
+  std::vector<bool> bits;
+  for (int p = 0; p < count; ++p) bits.push_back(((std::to_integer<unsigned>(bytes[380 + 40 + p / 8]) >> (p % 8)) & 1u) != 0);
+  return bits;
+}
+
+// The first page a session gets brings one extent into the reserve (pages 2-9,
+// the file grown as the growth rule says); the commit stores page 2; Close
+// gives the rest back and the file shrinks by a whole growth step.
+TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndTakesPagesInRuns) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   std::vector<std::byte> bytes = FileBytes(name);
@@ -118,18 +128,36 @@ TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndGrowsByTheRules) {
   TVSXPage& page = pm.AddPage(0, 10);
   EXPECT_EQ(page.PageNo(), 2);
   pm.ReleasePage(page);
+  EXPECT_EQ(pm.Reserve().Size(), 7);
   bytes = FileBytes(name);
-  EXPECT_EQ(bytes.size(), 380u + 6 * 4096);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 6);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 2);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 0);  // an allocation is no commit
+  EXPECT_EQ(bytes.size(), 380u + 16 * 4096);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 16);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 9);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 0);  // taking pages is no commit
   EXPECT_EQ(bytes[42], std::byte{2});
+  std::vector<bool> expected(16, false);
+  for (int p = 0; p < 10; ++p) expected[p] = true;
+  EXPECT_EQ(StoredPfsBits(bytes, 16), expected);
+
+  // Further pages come from the reserve without touching the file.
+  platform::FileFaults::Reset();
+  TVSXPage& second = pm.AddPage(0, 10);
+  EXPECT_EQ(second.PageNo(), 3);
+  pm.ReleasePage(second);
+  EXPECT_EQ(platform::FileFaults::Calls(name), 0);
+
   pm.ApplyChanges(0);
   bytes = FileBytes(name);
   EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 1);
   EXPECT_EQ(bytes[42], std::byte{2});
   EXPECT_EQ(codec::LoadU16LE(&bytes[380 + 4096 * 2 + 8]), 10);  // page 2's type on disk
   pm.Close();
+  bytes = FileBytes(name);
+  EXPECT_EQ(bytes.size(), 380u + 8 * 4096);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 8);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 3);
+  EXPECT_EQ(bytes[42], std::byte{2});
+  EXPECT_EQ(StoredPfsBits(bytes, 8), (std::vector<bool>{true, true, true, true, false, false, false, false}));
 }
 
 TEST_F(DiskPageManagerTest, CommitWithNothingChangedTouchesNothing) {
@@ -235,7 +263,13 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
     ASSERT_NO_THROW(fsm.CheckInvariants()) << where;
     ASSERT_NO_THROW(pm.CheckInvariants()) << where;
     const std::int32_t count = pm.HeaderPageCount();
-    ASSERT_EQ(pm.HeaderLastUsedPage(), model.empty() ? -1 : model.rbegin()->first) << where;
+    // Between commits nothing is outstanding; the reserve's pages are marked
+    // used like stored ones.
+    ASSERT_EQ(pm.Reserve().OutstandingCount(), 0) << where;
+    const std::set<std::int32_t>& reserved = pm.Reserve().Reserved();
+    std::int32_t lastUsed = model.empty() ? -1 : model.rbegin()->first;
+    if (!reserved.empty()) lastUsed = std::max(lastUsed, *reserved.rbegin());
+    ASSERT_EQ(pm.HeaderLastUsedPage(), lastUsed) << where;
     ASSERT_EQ(std::filesystem::file_size(name), 380u + 64u * static_cast<std::uint64_t>(count)) << where;
     for (std::int32_t p = 0; p < count; ++p) {
       // The PFS bit as stored, read past the cache.
@@ -244,7 +278,7 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
       std::array<std::byte, 1> byte{};
       pm.ReadPageRegion(byte, pfs, 1, 40 + bit / 8);
       const bool used = (std::to_integer<unsigned>(byte[0]) >> (bit % 8)) & 1u;
-      ASSERT_EQ(used, fsm.IsMapPage(p) || model.count(p) == 1) << where << " page " << p;
+      ASSERT_EQ(used, fsm.IsMapPage(p) || model.count(p) == 1 || reserved.count(p) == 1) << where << " page " << p;
     }
   };
   {
@@ -286,37 +320,55 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
     }
     pm.Close();
   }
+  // Close gave the reserve back: the maps hold exactly the stored pages.
   TVSXDiskPageManager pm;
   const Opened o = Open(pm, name);
   EXPECT_FALSE(o.needsRepair);
+  ASSERT_TRUE(pm.Reserve().Empty());
   check(pm, "after reopen");
   for (const auto& [pageNo, value] : model) EXPECT_EQ(ValueAt(pm, 0, pageNo), value) << "page " << pageNo;
   pm.Close();
 }
 
-// The commit writes state 1 and flushes before any page; when that flush
-// fails nothing else is written and the file says it needs repair.
+// The commit writes state 1 and flushes before any page. When that flush
+// fails nothing of the change was written, so state 2 goes back and the file
+// is as it was. When the flush after the pages fails they are not known to be
+// whole: state 1 stays, no later change writes over it, the file opens flagged.
 TEST_F(DiskPageManagerTest, StateOneIsOnDiskBeforeAnyPageOfTheCommit) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   const std::vector<std::int32_t> pages = AddFilled(pm, 3, 1);
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
   platform::FileFaults::Reset();
-  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);
-  EXPECT_NE(RaisedBy([&] { pm.ApplyChanges(0); }).code, 0);
-  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 1);  // block A with state 1
-  EXPECT_EQ(StoredState(name), 1);
-  const std::vector<std::byte> bytes = FileBytes(name);
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);  // the flush and its retry
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 2);  // state 1, state 2 again
+  EXPECT_EQ(StoredState(name), 2);
+  std::vector<std::byte> bytes = FileBytes(name);
   for (std::int32_t p : pages) EXPECT_EQ(bytes[380 + 4096 * static_cast<std::size_t>(p) + 40], std::byte{1});
+  pm.ApplyChanges(0);  // the session's changes were kept
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 2);
+
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 3);
+  platform::FileFaults::Reset();
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/1);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
+  EXPECT_EQ(StoredState(name), 1);
+  bytes = FileBytes(name);
+  for (std::int32_t p : pages) EXPECT_EQ(bytes[380 + 4096 * static_cast<std::size_t>(p) + 40], std::byte{3});
 
   // The torn state is never written over by a later change.
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 4);
   const int writes = platform::FileFaults::Calls(name, platform::TFileOp::Write);
   EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 20239);
-  EXPECT_EQ(RaisedBy([&] { pm.AddPage(1, 10); }).code, 20239);
+  for (std::int32_t left = pm.Reserve().Size(); left > 0; --left) pm.ReleasePage(pm.AddPage(1, 10));
+  EXPECT_EQ(RaisedBy([&] { pm.AddPage(1, 10); }).code, 20239);   // a run for the reserve
   EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), writes);
   EXPECT_EQ(StoredState(name), 1);
   pm.DiscardChanges(0);
+  pm.DiscardChanges(1);
   pm.Close();
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), writes);
   TVSXDiskPageManager again;
   EXPECT_TRUE(Open(again, name).needsRepair);
   again.Close();

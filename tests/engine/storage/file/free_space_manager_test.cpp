@@ -136,29 +136,35 @@ TEST(FreeSpaceManagerTest, ErrorsReleaseTheHeaderLock) {
   EXPECT_EQ(f.host.lockDepth, 0);
 }
 
-// The counts are written back when an operation fails after reading them (a
-// grown file keeps its pages in block A), and a failed write of the counts is
-// tried once more; the first error is the one reported, the lock released.
-TEST(FreeSpaceManagerTest, CountsAreWrittenBackWhenAnOperationFails) {
+// An operation writes its map pages and counts only at its end: one that
+// fails on its first write leaves the maps and counts as they were (the file
+// may have grown by pages nothing counts), and the next one starts from them.
+// One that fails later leaves the maps ahead of the counts, for the caller's
+// bracket to flag. The first error is the one reported; the lock is released.
+TEST(FreeSpaceManagerTest, AFailedOperationLeavesTheStoredMapsAsTheyWere) {
   FreeSpaceFixture f({4096, 8});
   for (int i = 0; i < 4; ++i) f.fsm.AllocatePage();
   ASSERT_EQ(f.host.blockPageCount, 6);
-  f.host.pages.failingWrites.insert(0);  // the PFS page, written when the new page is marked
+  const auto storedBefore = f.host.pages.stored;
+  f.host.pages.failingWrites.insert(0);  // the PFS page, written when the operation ends
   int writes = f.host.countWrites;
   EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 10469);
-  EXPECT_EQ(f.host.countWrites, writes + 1);
-  EXPECT_EQ(f.host.blockPageCount, 14);
-  EXPECT_EQ(f.host.blockLastUsed, f.fsm.LastUsedPage());
+  EXPECT_EQ(f.host.countWrites, writes);
+  EXPECT_EQ(f.host.blockPageCount, 6);
+  EXPECT_EQ(f.host.blockLastUsed, 5);
+  EXPECT_EQ(f.host.filePageCount, 14);  // grown, but not counted
+  EXPECT_EQ(f.host.pages.stored, storedBefore);
   EXPECT_EQ(f.host.lockDepth, 0);
   f.host.pages.failingWrites.clear();
+  EXPECT_EQ(f.fsm.AllocatePage(), 6);
+  f.CheckAgainst({2, 3, 4, 5, 6}, "after the failed map write");
 
   f.host.failingCountWrites = 1;
   writes = f.host.countWrites;
   EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 10462);
-  EXPECT_EQ(f.host.countWrites, writes + 2);
+  EXPECT_EQ(f.host.countWrites, writes + 1);
   EXPECT_EQ(f.host.lockDepth, 0);
   EXPECT_EQ(f.host.blockLastUsed, 6);
-  f.CheckAgainst({2, 3, 4, 5, 6}, "after the failed count write");
 }
 
 // The invariant CheckInvariants() finds broken, or "" when none is.

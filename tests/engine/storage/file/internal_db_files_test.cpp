@@ -12,6 +12,7 @@
 #include "engine/storage/file/internal_db_direct_file.h"
 #include "engine/storage/file/internal_db_transacted_file.h"
 #include "engine/storage/file/internal_file_lock_guard.h"
+#include "engine/storage/file/fake_page_manager.h"
 #include "platform/child_process.h"
 
 namespace vsx {
@@ -269,19 +270,18 @@ TEST_F(InternalFilesTest, DirectFileRefusesMisuse) {
   EXPECT_EQ(other.GetStartPage(), -1);
 }
 
-// A page whose data cannot hold the 10-byte internal-file header (a damaged
-// or hostile page size) is refused, never read or written past.
+// A page whose data cannot hold the 10-byte internal-file header is refused,
+// never read or written past. A database file never has such pages (the
+// page-size rule refuses them at create and open); the internal files check
+// all the same, here over an in-memory storage with 45-byte pages.
 TEST(InternalFilePageSizeTest, APageTooSmallForTheFileHeaderIsRefused) {
-  TempDir dir;
-  TVSXDiskPageManager pm;
-  pm.CreateFile(dir.File("tiny.vsx"), {}, 8, 45);  // 5 data bytes per page
+  testing::FakePageManager pm(45);  // 5 data bytes per page
   TVSXInternalDBTransactedAccessFile file(pm, TVSXPageType::TableList);
   EXPECT_EQ(CodeOf([&] { file.Create(kSession); }), 20237);
   pm.DiscardChanges(kSession);
-  TVSXInternalDBDirectAccessFile direct(pm, TVSXPageType::ActiveSessionList);
-  EXPECT_EQ(CodeOf([&] { direct.Create(10); }), 20237);
-  pm.DiscardChanges(kEngineSessionID);
-  pm.Close();
+  TempDir dir;
+  TVSXDiskPageManager disk;
+  EXPECT_EQ(CodeOf([&] { disk.CreateFile(dir.File("tiny.vsx"), {}, 8, 45); }), 20237);
 }
 
 }  // namespace
