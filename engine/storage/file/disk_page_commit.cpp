@@ -170,7 +170,7 @@ void TVSXDiskPageManager::RefillReserve() {
 }
 
 void TVSXDiskPageManager::TopUpReserve(std::int32_t used) {
-  const std::int32_t more = m_reserve.TopUpFor(used, ReserveCap());
+  const std::int32_t more = m_reserve.TopUpFor(used, ReserveCap(), PagesPerExtent());
   if (more > 0) m_reserve.Add(m_freeSpace->AllocatePages(more));
   m_reserve.StartRuns();
 }

@@ -9,7 +9,8 @@ std::int32_t TVSXPageReserve::Cap(std::int32_t pageCount, std::int32_t pageSize,
                                   std::int32_t pagesPerExtent) noexcept {
   const std::int64_t byBytes = kMaxBytes / std::max(pageSize, 1);
   const std::int64_t byFile = std::max(pageCount, 0) / 10;
-  return static_cast<std::int32_t>(std::max<std::int64_t>(std::min(byFile, byBytes), std::max(pagesPerExtent, 1)));
+  return static_cast<std::int32_t>(
+      std::max<std::int64_t>(std::min(byFile, byBytes), std::max(pagesPerExtent, 1)));
 }
 
 void TVSXPageReserve::Add(std::span<const std::int32_t> pages) {
@@ -40,9 +41,11 @@ std::int32_t TVSXPageReserve::NextRun(std::int32_t cap, std::int32_t pagesPerExt
   return m_run;
 }
 
-std::int32_t TVSXPageReserve::TopUpFor(std::int32_t used, std::int32_t cap) const noexcept {
-  const std::int32_t target = std::min(used, cap);
-  return std::max(target - Size(), 0);
+std::int32_t TVSXPageReserve::TopUpFor(std::int32_t used, std::int32_t cap,
+                                       std::int32_t pagesPerExtent) const noexcept {
+  if (used <= 0 || Size() >= std::min(used, cap)) return 0;
+  const std::int64_t target = std::min<std::int64_t>(std::max<std::int64_t>(2 * std::int64_t{used}, pagesPerExtent), cap);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(target - Size(), 0));
 }
 
 std::vector<std::int32_t> TVSXPageReserve::TakeExcess(std::int32_t cap) {

@@ -19,9 +19,9 @@
 // is, but at most 4 MiB of pages and at least one extent), so what a crash
 // can leave allocated and unused is bounded by it. A run taken outside a
 // commit starts at one extent and doubles up to Cap until the next commit
-// (StartRuns); a commit tops the reserve up to what its transaction used, so
-// a session that adds the same number of pages per transaction takes them
-// all from the reserve.
+// (StartRuns); a commit whose transaction used more pages than are left tops
+// the reserve up inside its own bracket, so a session that adds about the
+// same number of pages per transaction takes them all from the reserve.
 // Threads: not thread-safe; owned by one disk page manager.
 #pragma once
 
@@ -56,8 +56,10 @@ class TVSXPageReserve {
   // Pages to take for the next run outside a commit, within cap.
   std::int32_t NextRun(std::int32_t cap, std::int32_t pagesPerExtent) noexcept;
   void StartRuns() noexcept { m_run = 0; }
-  // Pages a commit adds after its transaction handed out used pages.
-  std::int32_t TopUpFor(std::int32_t used, std::int32_t cap) const noexcept;
+  // Pages a commit adds after its transaction handed out used pages: none
+  // while the reserve still holds that many, else enough for two such
+  // transactions (at least an extent), within cap.
+  std::int32_t TopUpFor(std::int32_t used, std::int32_t cap, std::int32_t pagesPerExtent) const noexcept;
   // The highest reserved pages above cap, removed from the reserve.
   std::vector<std::int32_t> TakeExcess(std::int32_t cap);
   std::vector<std::int32_t> TakeAll();
