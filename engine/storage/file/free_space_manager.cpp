@@ -1,6 +1,7 @@
 #include "engine/storage/file/free_space_manager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/free_space_manager_p.h"
@@ -274,9 +275,11 @@ void TVSXDatabaseFreeSpaceManager::CheckFreeable(std::int32_t pageNo, bool used)
 void TVSXDatabaseFreeSpaceManager::CheckPagesUsed(std::span<const std::int32_t> pages) {
   if (pages.empty()) return;
   Operation op(*this, 20232);
+  std::set<std::int32_t> seen;
   for (const std::int32_t p : pages) {
     CheckNotMapPage(p);
-    CheckFreeable(p, p >= 0 && p < m_pageCount && IsPageUsed(p));
+    // A page named twice would be freed twice.
+    CheckFreeable(p, p >= 0 && p < m_pageCount && IsPageUsed(p) && seen.insert(p).second);
   }
   op.EndUnchanged();
 }

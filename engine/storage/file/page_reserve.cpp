@@ -7,10 +7,9 @@ namespace vsx {
 
 std::int32_t TVSXPageReserve::Cap(std::int32_t pageCount, std::int32_t pageSize,
                                   std::int32_t pagesPerExtent) noexcept {
-  const std::int64_t byBytes = kMaxBytes / std::max(pageSize, 1);
-  const std::int64_t byFile = std::max(pageCount, 0) / 10;
-  return static_cast<std::int32_t>(
-      std::max<std::int64_t>(std::min(byFile, byBytes), std::max(pagesPerExtent, 1)));
+  const std::int64_t size = std::max(pageSize, 1);
+  const std::int64_t byFile = std::clamp<std::int64_t>(std::max(pageCount, 0) / 10, kMinBytes / size, kMaxBytes / size);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(byFile, std::max(pagesPerExtent, 1)));
 }
 
 void TVSXPageReserve::Add(std::span<const std::int32_t> pages) {

@@ -15,9 +15,9 @@
 // dropped page that no commit stored); Stored forgets outstanding pages once
 // their commit wrote them.
 //
-// How many pages are held: at most Cap (a tenth of the file, as a growth step
-// is, but at most 4 MiB of pages and at least one extent), so what a crash
-// can leave allocated and unused is bounded by it. A run taken outside a
+// How many pages are held: at most Cap, a tenth of the file (as a growth step
+// is) within 256 KiB and 4 MiB of pages, and never below one extent; so what
+// a crash can leave allocated and unused is bounded by it. A run taken outside a
 // commit starts at one extent and doubles up to Cap until the next commit
 // (StartRuns); a commit whose transaction used more pages than are left tops
 // the reserve up inside its own bracket, so a session that adds about the
@@ -34,6 +34,7 @@ namespace vsx {
 
 class TVSXPageReserve {
  public:
+  static constexpr std::int64_t kMinBytes = 256 * 1024;
   static constexpr std::int64_t kMaxBytes = 4 * 1024 * 1024;
 
   // The most pages held for a file of pageCount pages.
