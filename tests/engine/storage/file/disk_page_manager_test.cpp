@@ -21,6 +21,7 @@
 #include "platform/child_process.h"
 #include "platform/file_faults.h"
 #include "support/engine_error_util.h"
+#include "tests/engine/storage/file/disk_file_support.h"
 
 namespace vsx {
 namespace {
@@ -29,69 +30,7 @@ using testing_support::TempDir;
 
 using testutil::Raised;
 using testutil::RaisedBy;
-
-std::vector<std::byte> FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::byte> bytes(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) bytes[i] = static_cast<std::byte>(raw[i]);
-  return bytes;
-}
-
-std::uint8_t StoredState(const std::string& name) {
-  return std::to_integer<std::uint8_t>(FileBytes(name)[42]);
-}
-
-void Fill(TVSXPage& page, std::uint8_t value) {
-  std::memset(page.GetData(), value, static_cast<std::size_t>(page.GetDataSize()));
-  page.SetModified(true);
-}
-
-bool Holds(const TVSXPage& page, std::uint8_t value) {
-  for (std::int32_t i = 0; i < page.GetDataSize(); ++i)
-    if (page.GetData()[i] != std::byte{value}) return false;
-  return true;
-}
-
-struct Opened {
-  bool multiUser = false;
-  bool needsRepair = false;
-  bool readOnly = false;
-};
-
-Opened Open(TVSXDiskPageManager& pm, const std::string& name, bool multiUser = false, bool exclusive = false,
-            TVSXPassword password = {}) {
-  Opened o;
-  o.multiUser = multiUser;
-  pm.OpenFile(name, password, o.multiUser, exclusive, o.needsRepair, o.readOnly);
-  return o;
-}
-
-// Adds count pages filled with value in one commit of session 0.
-std::vector<std::int32_t> AddFilled(TVSXDiskPageManager& pm, int count, std::uint8_t value) {
-  std::vector<std::int32_t> pages;
-  for (int i = 0; i < count; ++i) {
-    TVSXPage& page = pm.AddPage(0, 10);
-    Fill(page, value);
-    pages.push_back(page.PageNo());
-    pm.ReleasePage(page);
-  }
-  pm.ApplyChanges(0);
-  return pages;
-}
-
-void Rewrite(TVSXDiskPageManager& pm, std::int32_t session, std::int32_t pageNo, std::uint8_t value) {
-  TVSXPage& page = pm.GetPage(session, pageNo, true, 10);
-  Fill(page, value);
-  pm.ReleasePage(page);
-}
-
-std::uint8_t ValueAt(TVSXDiskPageManager& pm, std::int32_t session, std::int32_t pageNo) {
-  TVSXPage& page = pm.GetPage(session, pageNo, true, TVSXPage::kAnyPageType);
-  const auto v = std::to_integer<std::uint8_t>(page.GetData()[0]);
-  pm.ReleasePage(page);
-  return v;
-}
+using namespace disk_file_support;
 
 class DiskPageManagerTest : public ::testing::Test {
  protected:
