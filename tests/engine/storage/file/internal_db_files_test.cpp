@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/compression.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/disk_page_manager.h"
@@ -268,6 +269,28 @@ TEST_F(InternalFilesTest, DirectFileRefusesMisuse) {
   TVSXInternalDBDirectAccessFile other(m_pm, TVSXPageType::ActiveSessionList);
   EXPECT_EQ(CodeOf([&] { other.Open(start); }), 20155);
   EXPECT_EQ(other.GetStartPage(), -1);
+}
+
+// The smallest page holds the file header and nothing else: the file's bytes
+// start on the second page, and the header is never written over.
+TEST(InternalFilePageSizeTest, AFirstPageWithRoomForTheHeaderOnly) {
+  testing::FakePageManager pm(50);  // 10 data bytes per page
+  TVSXInternalDBTransactedAccessFile file(pm, TVSXPageType::TableList);
+  const std::int32_t start = file.Create(kSession);
+  const std::vector<std::byte> content = Pattern(25, 3, false);
+  file.WriteFile(kSession, content, 0, 0);
+  pm.ApplyChanges(kSession);
+  std::int32_t pages = 0;
+  while (file.PageNoAt(kSession, pages) != -1) ++pages;
+  EXPECT_EQ(pages, 4);  // the header, then 10 + 10 + 5 bytes
+  const std::vector<std::byte>& first = pm.stored.at(start);
+  EXPECT_EQ(first[40], std::byte{10});  // the header's marker
+  EXPECT_EQ(codec::LoadI32LE(first.data() + 41), 25);
+  TVSXInternalDBTransactedAccessFile again(pm, TVSXPageType::TableList);
+  again.Open(start);
+  std::vector<std::byte> read(25);
+  again.ReadFile(kSession, read, true);
+  EXPECT_EQ(read, content);
 }
 
 // A page whose data cannot hold the 10-byte internal-file header is refused,
