@@ -406,6 +406,66 @@ TEST_F(DiskPageManagerTest, ObjectIdsAndOpenModes) {
   ::chmod(name.c_str(), 0644);
 }
 
+int g_sleeps = 0;
+void CountSleep(int) {
+  ++g_sleeps;
+}
+
+// A damaged byte at any offset of an enciphered file's header, flipped in one
+// bit or in all: the open answers at once, by design. It never sleeps (no lock
+// wait, no reopen pause), and reads the header blocks and at most the file
+// once through (when the first bytes are no header). It refuses with the
+// damaged-file, signature or password error, or it opens (reserved bytes,
+// counters, the state) and then any use of the file raises engine errors
+// only, never a sanitizer report.
+TEST_F(DiskPageManagerTest, ADamagedEncipheredHeaderIsAnsweredAtOnce) {
+  const TVSXPassword password{"Tajne heslo", 0};
+  std::vector<std::int32_t> pages;
+  {
+    TVSXDiskPageManager pm;
+    pm.SetFlushOnCommit(false);
+    pm.CreateFile(name, password, 8, 1024);
+    pages = AddFilled(pm, 5, 0x3C);
+    pm.Close();
+  }
+  const std::vector<std::byte> good = FileBytes(name);
+  const std::string damaged = dir.File("damaged.vsx");
+  const int maxReads = 4 + static_cast<int>(good.size() / 9984) + 1;
+  int refused = 0;
+  int opened = 0;
+  for (std::size_t offset = 0; offset < 380; ++offset) {
+    for (const std::uint8_t flip : {0x01, 0xFF}) {
+      std::vector<std::byte> bytes = good;
+      bytes[offset] ^= std::byte{flip};
+      std::ofstream(damaged, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      const std::string where = "offset " + std::to_string(offset) + " flipped by " + std::to_string(flip);
+      platform::FileFaults::Reset();
+      g_sleeps = 0;
+      TVSXDiskPageManager pm;
+      pm.SetSleepProc(CountSleep);
+      pm.SetFlushOnCommit(false);
+      const Raised r = RaisedBy([&] { Open(pm, damaged, false, false, TVSXPassword{"Tajne heslo", 0}); });
+      EXPECT_EQ(g_sleeps, 0) << where;
+      EXPECT_LE(platform::FileFaults::Calls(damaged, platform::TFileOp::Read), maxReads) << where;
+      if (r.code != 0) {
+        ++refused;
+        EXPECT_TRUE(r.code == 10470 || r.code == 20237 || r.code == 30445) << where << ": " << r.message;
+        continue;
+      }
+      ++opened;
+      // Whatever the damage, using the file answers with engine errors.
+      for (std::int32_t p : pages) RaisedBy([&] { ValueAt(pm, 0, p); });
+      RaisedBy([&] { pm.GetPageCount(); });
+      RaisedBy([&] { AddFilled(pm, 3, 0x11); });
+      RaisedBy([&] { pm.DiscardChanges(0); });
+      RaisedBy([&] { pm.Close(); });
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(opened, 0);
+}
+
 // A child commits over and over and is killed (kill -9) at random moments.
 // Each time the file opens either flagged as needing repair, or with every
 // page of the last commit whole: never marked consistent over torn pages.
