@@ -181,8 +181,10 @@ void TVSXDiskPageManager::TrimReserveInChange() {
 }
 
 void TVSXDiskPageManager::GiveReserveBack() noexcept {
-  if (m_reserve.Empty() || !m_freeSpace || !m_file.Opened() || ReadOnly()) return;
+  if (m_reserve.Empty() || !m_freeSpace || ReadOnly()) return;
   try {
+    AccessScope access(*this);
+    if (!m_file.Opened()) return;
     const std::vector<std::int32_t> all = m_reserve.TakeAll();
     InChange(
         kErrLockedFree, false, [] {}, [&] { m_freeSpace->FreePages(all); });

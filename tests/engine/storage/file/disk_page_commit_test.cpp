@@ -3,6 +3,7 @@
 // misuse leaves untouched, and what lost or stuck locks do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/design_time_mode.h"
 #include "engine/storage/file/disk_page_manager.h"
 #include "platform/child_process.h"
 #include "platform/file_faults.h"
@@ -186,6 +188,37 @@ TEST_F(DiskPageCommitTest, AHeaderLockThatCannotBeReleasedIsNotLeftHeld) {
   EXPECT_FALSE(Open(again, name).needsRepair);
   for (std::int32_t p : pages) EXPECT_EQ(ValueAt(again, 0, p), 2);
   again.Close();
+}
+
+// Closing gives the reserve back to the maps, in design-time mode too, where
+// the file is opened only for the length of each operation.
+TEST_F(DiskPageCommitTest, ClosingGivesTheReserveBack) {
+  for (const bool designTime : {false, true}) {
+    SCOPED_TRACE(designTime ? "design-time mode" : "ordinary");
+    {
+      TVSXDiskPageManager creator;
+      creator.CreateFile(name, {}, 8, 4096);
+      creator.Close();
+    }
+    std::vector<std::int32_t> pages;
+    SetDesignTimeMode(designTime);
+    {
+      TVSXDiskPageManager pm;
+      Open(pm, name);
+      pages = AddFilled(pm, 3, 6);
+      EXPECT_GT(pm.Reserve().Size(), 0);
+      pm.Close();
+    }
+    SetDesignTimeMode(false);
+    TVSXDiskPageManager pm;
+    Open(pm, name);
+    TVSXDatabaseFreeSpaceManager& fsm = *pm.FreeSpace();
+    for (std::int32_t p = 0; p < pm.HeaderPageCount(); ++p) {
+      const bool stored = std::find(pages.begin(), pages.end(), p) != pages.end();
+      EXPECT_EQ(fsm.IsPageUsed(p), fsm.IsMapPage(p) || stored) << "page " << p;
+    }
+    pm.Close();
+  }
 }
 
 // The directory page of the crash test: the last applied transaction's

@@ -99,6 +99,30 @@ TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndTakesPagesInRuns) {
   EXPECT_EQ(StoredPfsBits(bytes, 8), (std::vector<bool>{true, true, true, true, false, false, false, false}));
 }
 
+// A page read is one read: the file's size is not asked for first. A page
+// past the end of the file reads short, which is no page.
+TEST_F(DiskPageManagerTest, APageReadIsOneReadOfTheFile) {
+  std::vector<std::int32_t> pages;
+  {
+    TVSXDiskPageManager pm;
+    pm.CreateFile(name, {}, 8, 4096);
+    pages = AddFilled(pm, 10, 4);
+    pm.Close();
+  }
+  TVSXDiskPageManager pm;
+  Open(pm, name);
+  platform::FileFaults::Reset();
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 4);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Read), 10);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::GetSize), 0);
+  TVSXPage beyond(pm);
+  beyond.SetPageNo(pm.HeaderPageCount() + 3);
+  EXPECT_FALSE(pm.ReadPage(beyond));
+  EXPECT_EQ(beyond.ChangeCounter(), TVSXPage::kInvalidCounter);
+  EXPECT_EQ(RaisedBy([&] { pm.GetPage(0, pm.HeaderPageCount() + 3, false, 10); }).code, 20154);
+  pm.Close();
+}
+
 TEST_F(DiskPageManagerTest, CommitWithNothingChangedTouchesNothing) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
