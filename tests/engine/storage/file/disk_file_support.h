@@ -53,15 +53,22 @@ inline Opened Open(TVSXDiskPageManager& pm, const std::string& name, bool multiU
   return o;
 }
 
-// Adds count pages filled with value in one commit of session 0.
-inline std::vector<std::int32_t> AddFilled(TVSXDiskPageManager& pm, int count, std::uint8_t value) {
+// Adds count pages of the type filled with value to session 0, uncommitted.
+inline std::vector<std::int32_t> AddUncommitted(TVSXDiskPageManager& pm, int count, std::uint8_t value,
+                                                std::int16_t type = 10) {
   std::vector<std::int32_t> pages;
   for (int i = 0; i < count; ++i) {
-    TVSXPage& page = pm.AddPage(0, 10);
+    TVSXPage& page = pm.AddPage(0, type);
     Fill(page, value);
     pages.push_back(page.PageNo());
     pm.ReleasePage(page);
   }
+  return pages;
+}
+
+// Adds count pages filled with value in one commit of session 0.
+inline std::vector<std::int32_t> AddFilled(TVSXDiskPageManager& pm, int count, std::uint8_t value) {
+  std::vector<std::int32_t> pages = AddUncommitted(pm, count, value);
   pm.ApplyChanges(0);
   return pages;
 }

@@ -47,18 +47,6 @@ class DiskPageCommitTest : public ::testing::Test {
   }
   void TearDown() override { FileFaults::Reset(); }
 
-  // Adds count pages filled with value to session 0, without committing.
-  std::vector<std::int32_t> AddUncommitted(TVSXDiskPageManager& pm, int count, std::uint8_t value) {
-    std::vector<std::int32_t> pages;
-    for (int i = 0; i < count; ++i) {
-      TVSXPage& page = pm.AddPage(0, 10);
-      Fill(page, value);
-      pages.push_back(page.PageNo());
-      pm.ReleasePage(page);
-    }
-    return pages;
-  }
-
   TempDir dir;
   std::string name = dir.File("commit.vsx");
 };
@@ -287,14 +275,7 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
       std::deque<std::uint8_t> values;
       for (std::uint32_t c = 1;; ++c) {
         const auto value = static_cast<std::uint8_t>(c % 251 + 1);
-        std::vector<std::int32_t> added;
-        const int count = 1 + static_cast<int>(local() % 40);
-        for (int i = 0; i < count; ++i) {
-          TVSXPage& page = pm.AddPage(0, 11);
-          Fill(page, value);
-          added.push_back(page.PageNo());
-          pm.ReleasePage(page);
-        }
+        const std::vector<std::int32_t> added = AddUncommitted(pm, 1 + static_cast<int>(local() % 40), value, 11);
         if (c % 4 == 0) {
           pm.DiscardChanges(0);
           continue;
@@ -374,14 +355,8 @@ TEST_F(DiskPageCommitTest, TwoProcessesNeverGetTheSamePage) {
     pm.SetFlushOnCommit(false);
     Open(pm, name, /*multiUser=*/true);
     for (int t = 0; t < 25; ++t) {
-      const int count = 1 + static_cast<int>(rng() % 20);
-      for (int i = 0; i < count; ++i) {
-        TVSXPage& page = pm.AddPage(0, 10);
-        Fill(page, owner);
-        mine.push_back(page.PageNo());
-        pm.ReleasePage(page);
-      }
-      pm.ApplyChanges(0);
+      const std::vector<std::int32_t> added = AddFilled(pm, 1 + static_cast<int>(rng() % 20), owner);
+      mine.insert(mine.end(), added.begin(), added.end());
     }
     bool whole = true;
     for (std::int32_t p : mine) whole = whole && ValueAt(pm, 0, p) == owner;

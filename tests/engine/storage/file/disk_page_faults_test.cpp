@@ -192,12 +192,7 @@ TEST_F(DiskPageFaultsTest, ACommitThatAddsPages) {
          [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v) {
            Rewrite(pm, 0, base[3], 2);
            v.after[base[3]] = 2;
-           for (int i = 0; i < 12; ++i) {
-             TVSXPage& page = pm.AddPage(0, 10);
-             Fill(page, 2);
-             v.after[page.PageNo()] = 2;
-             pm.ReleasePage(page);
-           }
+           for (std::int32_t p : AddUncommitted(pm, 12, 2)) v.after[p] = 2;
          },
          [](TVSXDiskPageManager& pm) { pm.ApplyChanges(0); }});
 }
@@ -215,11 +210,7 @@ TEST_F(DiskPageFaultsTest, ARunForTheReserve) {
 TEST_F(DiskPageFaultsTest, ClosingAfterADiscard) {
   Sweep({"closing after a discard", false,
          [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>&, Versions&) {
-           for (int i = 0; i < 40; ++i) {
-             TVSXPage& page = pm.AddPage(0, 10);
-             Fill(page, 3);
-             pm.ReleasePage(page);
-           }
+           AddUncommitted(pm, 40, 3);
            pm.DiscardChanges(0);
          },
          [](TVSXDiskPageManager& pm) { pm.Close(); }});
