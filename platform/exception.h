@@ -7,7 +7,7 @@
 // violation, 6 invalid handle...); EConvertError is a failed text or value
 // conversion, including a Format pattern whose arguments do not fit. EAbort
 // is the silent abort: it ends a command (a cancelled question, an empty
-// report) and whoever catches it at the top shows nothing.
+// report) and whoever catches it at the top shows nothing; Abort raises it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,8 @@ class EAbort : public Exception {
  public:
   EAbort() : Exception("Operation aborted") {}
 };
+
+[[noreturn]] inline void Abort() { throw EAbort(); }
 
 class EOSError : public Exception {
  public:

@@ -28,6 +28,12 @@ struct TFormatSettings {
   char TimeSeparator = ':';
   char DecimalSeparator = '.';
   char ThousandSeparator = ',';
+  // Money: CurrencyFormat 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"; NegCurrFormat
+  // 0-15 in the class library's numbering (0 is "($1)").
+  std::string CurrencyString = "$";
+  int CurrencyFormat = 0;
+  int NegCurrFormat = 0;
+  int CurrencyDecimals = 2;
   std::string TimeAMString = "AM";
   std::string TimePMString = "PM";
   // Index 0 is January; day names start with Sunday, as the class library's do.

@@ -4,9 +4,10 @@
 //
 // Storage: each pair is kept as wall-clock date-times (wall_time.h), so that
 // expanding and excluding thousands of occurrences never builds a QDateTime;
-// GetItem builds the pair in the collection's time spec (local time unless
-// set otherwise). An invalid QDateTime is kept as wall::kNoTime and read back
-// invalid.
+// GetItem builds the pair as zone-free Qt::UTC date-times (wall_time.h), so
+// an occurrence in an hour the local clocks skip or repeat comes back as
+// written. A QDateTime with no date and time is kept as wall::kNoTime and
+// read back invalid.
 // Contract: GetItem, SetItem and Delete take an index in 0..Count()-1 and
 // throw std::out_of_range otherwise.
 // Threads: none; one owner.
@@ -34,7 +35,7 @@ class TDateItems {
   }
   TDateItem GetItem(int index) const {
     const Range& r = m_items.at(static_cast<std::size_t>(index));
-    return {wall::ToQDateTime(r.first, m_spec), wall::ToQDateTime(r.second, m_spec)};
+    return {wall::ToQDateTime(r.first), wall::ToQDateTime(r.second)};
   }
   void SetItem(int index, const TDateItem& item) {
     m_items.at(static_cast<std::size_t>(index)) = {wall::FromQDateTime(item.StartDate),
@@ -48,9 +49,6 @@ class TDateItems {
     m_items.erase(m_items.begin() + index);
   }
 
-  Qt::TimeSpec TimeSpec() const { return m_spec; }
-  void SetTimeSpec(Qt::TimeSpec spec) { m_spec = spec; }
-
   // Wall-clock access for the expansion.
   void AddRange(wall::Ms start, wall::Ms end) { m_items.emplace_back(start, end); }
   std::vector<Range>& Ranges() { return m_items; }
@@ -58,7 +56,6 @@ class TDateItems {
 
  private:
   std::vector<Range> m_items;
-  Qt::TimeSpec m_spec = Qt::LocalTime;
 };
 
 }  // namespace zelvane

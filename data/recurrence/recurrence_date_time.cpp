@@ -50,7 +50,8 @@ QDateTime ParseRRuleDateTime(const QString& text) {
   if (year < 1 || !date.isValid() || !time.isValid()) {
     throw platform::EConvertError("'" + text.toStdString() + "' is not a valid date and time");
   }
-  return QDateTime(date, time);
+  // Zone-free (wall_time.h): a time in the hour the local clocks skip stays valid.
+  return QDateTime(date, time, Qt::UTC);
 }
 
 QString FormatRRuleDateTime(const QDateTime& value) {

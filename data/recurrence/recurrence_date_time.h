@@ -6,7 +6,9 @@
 // leading zeros so that the text reads back at its fixed positions. Reading looks
 // only at fixed positions (1-based): 1-4 year, 5-6 month, 7-8 day, 10-11 hour,
 // 12-13 minute, 14-15 second; position 9 and anything after 15 are ignored and
-// a missing time field reads as 0.
+// a missing time field reads as 0. ParseRRuleDateTime gives a zone-free
+// Qt::UTC value (wall_time.h); FormatRRuleDateTime writes the date and time of
+// day of any QDateTime as they are.
 //
 // Errors: ParseRRuleDateTime throws platform::EConvertError when the date part
 // is missing, not numeric or not a real date, or a time field is out of range.

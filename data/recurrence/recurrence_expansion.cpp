@@ -35,9 +35,8 @@ bool TRecurrencyHandler::AnyDayCanMatch() const {
 }
 
 QDateTime TRecurrencyHandler::StepDate(std::uint8_t frequency, int interval, const QDateTime& from) {
-  if (from.isValid()) m_spec = from.timeSpec();
   const Ms result = Step(frequency, interval, wall::FromQDateTime(from));
-  return result == kExhausted ? QDateTime() : wall::ToQDateTime(result, m_spec);
+  return result == kExhausted ? QDateTime() : wall::ToQDateTime(result);
 }
 
 wall::Ms TRecurrencyHandler::StepHours(Ms x, bool& done) {
@@ -191,8 +190,6 @@ void TRecurrencyHandler::AddOccurrence(Ms start, Ms length) {
 
 void TRecurrencyHandler::Generate() {
   Index = 0;
-  m_spec = StartTime.isValid() ? StartTime.timeSpec() : Qt::LocalTime;
-  Dates.SetTimeSpec(m_spec);
   Dates.Clear();
   ExDates.Clear();
   Dates.Add(StartTime, EndTime);
@@ -206,12 +203,12 @@ void TRecurrencyHandler::Generate() {
   if (start == wall::kNoTime || !wall::InRange(start)) return;
   const Ms length = end == wall::kNoTime ? 0 : end - start;
 
-  if (Count == 0 && !Until.isValid()) {
-    if (SpanLimit.isValid()) {
-      Until = SpanLimit;
+  if (Count == 0 && !wall::HasTime(Until)) {
+    if (wall::HasTime(SpanLimit)) {
+      Until = wall::ToQDateTime(wall::FromQDateTime(SpanLimit));
     } else {
       const Ms hundredYears = wall::AddMonths(start, 1200);
-      Until = wall::ToQDateTime(hundredYears == wall::kNoTime ? wall::kMaxTime : hundredYears, m_spec);
+      Until = wall::ToQDateTime(hundredYears == wall::kNoTime ? wall::kMaxTime : hundredYears);
     }
   }
   if (!ByMonth.IsEmpty()) {

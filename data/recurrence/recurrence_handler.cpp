@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "data/recurrence/recurrence_date_time.h"
+#include "data/recurrence/wall_time.h"
 #include "platform/exception.h"
 
 namespace zelvane {
@@ -122,7 +123,7 @@ void TRecurrencyHandler::Compose(QString& text) const {
   text = QStringLiteral("RRULE:FREQ=");
   if (Frequency < 5) text += QLatin1String(kFrequencyNames[Frequency]);
   if (Count > 0) text += QStringLiteral(";COUNT=") + QString::number(Count);
-  if (Until.isValid()) text += QStringLiteral(";UNTIL=") + FormatRRuleDateTime(Until);
+  if (wall::HasTime(Until)) text += QStringLiteral(";UNTIL=") + FormatRRuleDateTime(Until);
   if (Interval > 1) text += QStringLiteral(";INTERVAL=") + QString::number(Interval);
   if (!ByMonth.IsEmpty()) {
     QStringList months;
@@ -176,7 +177,8 @@ bool TRecurrencyHandler::GetNextOccurrence(QDateTime& start, QDateTime& end) {
 }
 
 QDateTime TRecurrencyHandler::GetLastEndDate() const {
-  return Dates.IsEmpty() ? EndTime : Dates.GetItem(Dates.Count() - 1).EndDate;
+  if (Dates.IsEmpty()) return wall::ToQDateTime(wall::FromQDateTime(EndTime));
+  return Dates.GetItem(Dates.Count() - 1).EndDate;
 }
 
 }  // namespace zelvane

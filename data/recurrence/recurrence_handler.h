@@ -8,8 +8,13 @@
 //   ["#EXDATES:" dt "/" dt "," ...]
 // BYHOUR is read but never written. Weekdays are 1 Sunday .. 7 Saturday; a
 // BYDAY entry is kept as 10 x week ordinal + weekday (2MO is 22). Date-times
-// carry no time zone: the handler works on their date and time of day and
-// gives back occurrences in the time spec of StartTime.
+// carry no time zone: the handler reads the date and time of day of whatever
+// it is given (StartTime, EndTime, SpanLimit, Until, ExDates; a local time in
+// the hour the clocks skip included) and gives back every date-time (Dates,
+// Until and ExDates after Parse, StepDate) as a zone-free Qt::UTC value
+// (wall_time.h), so the process's time zone and its summer time never move,
+// drop or invalidate an occurrence. A field without a valid date and time
+// counts as none.
 //
 // Use: set Rule, StartTime, EndTime (and SpanLimit for a window), call
 // Generate, read Dates. To change a rule: Parse, change fields, Compose.
@@ -106,7 +111,6 @@ class TRecurrencyHandler {
   void AddOccurrence(wall::Ms start, wall::Ms length);
   void RemoveExcluded();
 
-  Qt::TimeSpec m_spec = Qt::LocalTime;
   int m_occurrenceLimit = kDefaultOccurrenceLimit;
 };
 

@@ -5,11 +5,15 @@
 // or months never meets a clock change, and comparisons are plain integers.
 //
 // Contract
-//  * FromQDateTime reads a QDateTime's own date and time of day (its time spec
-//    is ignored); an invalid QDateTime gives kNoTime.
-//  * ToQDateTime builds a QDateTime in the given time spec from the same date
-//    and time of day; kNoTime and values outside kMinTime..kMaxTime give an
-//    invalid QDateTime.
+//  * FromQDateTime reads a QDateTime's own date and time of day, whatever its
+//    time spec, and also when Qt calls it invalid only because that local
+//    time falls in the hour the clocks skip; a QDateTime without a valid date
+//    and time gives kNoTime.
+//  * ToQDateTime builds a Qt::UTC QDateTime with the same date and time of
+//    day. Qt::UTC stands here for "no zone": such a value never shifts with,
+//    and is never made invalid by, the process's time zone and its summer
+//    time. kNoTime and values outside kMinTime..kMaxTime give an invalid
+//    QDateTime.
 //  * kMinTime..kMaxTime span the years 1 to 9999, the range the rule text can
 //    write; the expansion treats anything outside as the end of the series.
 // Threads: pure functions.
@@ -58,13 +62,17 @@ inline int WeekdayOf(Ms t) {
 }
 
 inline Ms FromQDateTime(const QDateTime& value) {
-  if (!value.isValid()) return kNoTime;
+  if (!value.date().isValid() || !value.time().isValid()) return kNoTime;
   return FromDate(value.date()) + value.time().msecsSinceStartOfDay();
 }
 
-inline QDateTime ToQDateTime(Ms t, Qt::TimeSpec spec) {
+inline bool HasTime(const QDateTime& value) {
+  return FromQDateTime(value) != kNoTime;
+}
+
+inline QDateTime ToQDateTime(Ms t) {
   if (t == kNoTime || !InRange(t)) return {};
-  return QDateTime(DateOf(t), QTime::fromMSecsSinceStartOfDay(static_cast<int>(TimeOfDay(t))), spec);
+  return QDateTime(DateOf(t), QTime::fromMSecsSinceStartOfDay(static_cast<int>(TimeOfDay(t))), Qt::UTC);
 }
 
 // Adds calendar months, keeping the time of day and clamping the day to the

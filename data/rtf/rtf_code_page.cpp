@@ -39,8 +39,34 @@ const char* IcuNameOfCodePage(int codePage) {
       return "IBM437";
     case 850:
       return "IBM850";
-    case 10000:
+    case 10000:  // Roman
+    case 10010:  // Romanian
+    case 10079:  // Icelandic
+    case 10082:  // Croatian
       return "macintosh";
+    case 10001:  // Japanese
+      return "Shift_JIS";
+    case 10002:  // traditional Chinese
+      return "Big5";
+    case 10003:  // Korean
+      return "EUC-KR";
+    case 10004:  // Arabic
+      return "ISO-8859-6";
+    case 10005:  // Hebrew
+      return "windows-1255";
+    case 10006:
+      return "x-mac-greek";
+    case 10007:  // Cyrillic
+    case 10017:  // Ukrainian
+      return "x-mac-cyrillic";
+    case 10008:  // simplified Chinese
+      return "GB2312";
+    case 10021:  // Thai
+      return "windows-874";
+    case 10029:
+      return "x-mac-ce";
+    case 10081:
+      return "x-mac-turkish";
     case 65001:
       return "UTF-8";
     default:
@@ -64,8 +90,32 @@ std::optional<unsigned char> UnicodeToWindows1252(char16_t unit) {
 
 int CodePageOfCharset(int charset) {
   switch (charset) {
+    case 0:
+      return kCodePage1252;
     case 77:
       return 10000;
+    case 78:
+      return 10001;
+    case 79:
+      return 10003;
+    case 80:
+      return 10008;
+    case 81:
+      return 10002;
+    case 83:
+      return 10005;
+    case 84:
+      return 10004;
+    case 85:
+      return 10006;
+    case 86:
+      return 10081;
+    case 87:
+      return 10021;
+    case 88:
+      return 10029;
+    case 89:
+      return 10007;
     case 128:
       return 932;
     case 129:
@@ -95,7 +145,7 @@ int CodePageOfCharset(int charset) {
     case 255:
       return 437;
     default:
-      return 0;  // ANSI, default, symbol and unknown sets use the document's page
+      return 0;  // default, symbol and unknown sets use the document's page
   }
 }
 

@@ -40,6 +40,9 @@ const std::unordered_map<std::string_view, TRtfWord>& Words() {
       {"field", TRtfWord::Field},
       {"fldinst", TRtfWord::FldInst},
       {"fldrslt", TRtfWord::FldRslt},
+      {"nesttableprops", TRtfWord::NestTableProps},
+      // The stand-in text of nested tables, for readers that have none.
+      {"nonesttables", TRtfWord::SkipDestination},
       {"listtable", TRtfWord::SkipDestination},
       {"listoverridetable", TRtfWord::SkipDestination},
       {"revtbl", TRtfWord::SkipDestination},
@@ -71,6 +74,8 @@ const std::unordered_map<std::string_view, TRtfWord>& Words() {
       {"line", TRtfWord::Line},
       {"tab", TRtfWord::Tab},
       {"cell", TRtfWord::Cell},
+      {"nestcell", TRtfWord::Cell},
+      {"nestrow", TRtfWord::NestRow},
       {"emdash", TRtfWord::EmDash},
       {"endash", TRtfWord::EnDash},
       {"emspace", TRtfWord::EmSpace},

@@ -31,6 +31,7 @@ enum class TRtfWord {
   Field,
   FldInst,
   FldRslt,
+  NestTableProps,
   // font and colour table entries
   F,
   FCharset,
@@ -43,6 +44,7 @@ enum class TRtfWord {
   Line,
   Tab,
   Cell,
+  NestRow,
   EmDash,
   EnDash,
   EmSpace,

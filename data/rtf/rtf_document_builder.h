@@ -34,7 +34,7 @@ namespace zelvane {
 
 struct TRtfFont {
   QString name;
-  int charset = 0;
+  int charset = -1;  // \fcharset; -1 when none is given
   int codePage = 0;  // \cpg; 0 when the charset decides
 };
 

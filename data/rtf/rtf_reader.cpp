@@ -16,7 +16,16 @@
 namespace zelvane {
 namespace {
 
-enum class TDestination { Normal, Skip, FontTable, ColorTable, Numbering, Picture, FieldInstruction };
+enum class TDestination {
+  Normal,
+  Skip,
+  FontTable,
+  ColorTable,
+  Numbering,
+  Picture,
+  FieldInstruction,
+  NestedRowEnd,  // {\*\nesttableprops ...}: only its \nestrow counts
+};
 
 constexpr int kMaxIndent = 31680;  // 22 inches in twips
 constexpr int kMaxUnicodeSkip = 64;
@@ -64,6 +73,7 @@ class TRtfReader {
   void OnGroupStart();
   bool OnGroupEnd();  // false once the outermost group has closed
   void OnToken(const TRtfToken& token);
+  void OnOverflowToken(const TRtfToken& token);
   bool SkipAfterUnicode(TRtfToken& token);
   void OnNormalWord(TRtfWord word, const TRtfToken& token);
   void OnSymbol(char symbol);
@@ -104,33 +114,51 @@ class TRtfReader {
 
   TRtfPicture m_picture;  // the {\pict} group being read
   std::size_t m_pictureDepth = 0;
+
+  // Groups opened past kMaxRtfGroupDepth are only counted: they share the
+  // deepest kept group's state (OnOverflowToken).
+  std::size_t m_overflowDepth = 0;
+  std::size_t m_overflowSkipFrom = 0;  // the counted group being skipped; 0 none
+  bool m_overflowIgnorable = false;    // "\*" seen in a counted group
 };
 
 TRtfReadResult TRtfReader::Run() {
-  TRtfReadResult result;
   for (;;) {
     TRtfToken token = m_tokens.Next();
     if (token.kind == TRtfTokenKind::End) break;
     if (token.kind == TRtfTokenKind::GroupStart) {
       if (m_groups.size() >= static_cast<std::size_t>(kMaxRtfGroupDepth)) {
-        result.status = TRtfReadStatus::TooDeep;
-        result.message = QStringLiteral("Rich text is nested too deeply");
-        break;
+        ++m_overflowDepth;
+        m_skipLeft = 0;
+        m_overflowIgnorable = false;
+        Top().ignorable = false;  // "\*" counts only before a word
+      } else {
+        OnGroupStart();
       }
-      OnGroupStart();
       continue;
     }
     if (token.kind == TRtfTokenKind::GroupEnd) {
-      if (!OnGroupEnd()) break;
+      if (m_overflowDepth > 0) {
+        if (m_overflowSkipFrom == m_overflowDepth) m_overflowSkipFrom = 0;
+        --m_overflowDepth;
+        m_skipLeft = 0;
+        m_overflowIgnorable = false;
+      } else if (!OnGroupEnd()) {
+        break;
+      }
       continue;
     }
     if (m_groups.empty()) continue;
     if (m_skipLeft > 0 && SkipAfterUnicode(token)) continue;
-    OnToken(token);
+    if (m_overflowDepth > 0) {
+      OnOverflowToken(token);
+    } else {
+      OnToken(token);
+    }
   }
   FlushText();
   m_builder.Finish(m_groups.empty() ? m_lastPara : Top().para);
-  return result;
+  return {};
 }
 
 void TRtfReader::OnGroupStart() {
@@ -180,10 +208,22 @@ void TRtfReader::OnToken(const TRtfToken& token) {
   if (destination == TDestination::ColorTable) return m_tables.OnColorToken(token);
   if (destination == TDestination::Picture) return OnPicture(token);
   if (destination == TDestination::FieldInstruction) return OnFieldInstruction(token);
+  if (destination == TDestination::NestedRowEnd) {
+    // A nested table's row ends here; its cells were separated by \nestcell.
+    if (token.kind == TRtfTokenKind::ControlWord && LookUpRtfWord(token.word) == TRtfWord::NestRow) {
+      EndParagraph();
+    }
+    return;
+  }
 
   if (token.kind == TRtfTokenKind::ControlWord) {
     const TRtfWord word = LookUpRtfWord(token.word);
     const bool ignorable = std::exchange(Top().ignorable, false);
+    if (word == TRtfWord::NestTableProps) {
+      FlushText();
+      Top().destination = TDestination::NestedRowEnd;
+      return;
+    }
     if (word == TRtfWord::Pn) {
       FlushText();
       Top().destination = TDestination::Numbering;
@@ -217,6 +257,54 @@ void TRtfReader::OnToken(const TRtfToken& token) {
       return AppendBytes(token.word);
     default:
       return;  // binary data outside a picture carries no text
+  }
+}
+
+// A group past the depth limit keeps the deepest kept group's formatting, so
+// that closing it restores nothing: its words that would change formatting or
+// state are ignored, and a destination in it is skipped whole. Its text,
+// characters, cells and paragraph ends are read as anywhere else.
+void TRtfReader::OnOverflowToken(const TRtfToken& token) {
+  if (m_overflowSkipFrom != 0 || Top().destination != TDestination::Normal) return;
+  if (token.kind == TRtfTokenKind::ControlSymbol && token.symbol == '*') {
+    m_overflowIgnorable = true;
+    return;
+  }
+  if (token.kind != TRtfTokenKind::ControlWord) return OnToken(token);
+  const bool ignorable = std::exchange(m_overflowIgnorable, false);
+  switch (LookUpRtfWord(token.word)) {
+    case TRtfWord::U:
+    case TRtfWord::Tab:
+    case TRtfWord::Cell:
+    case TRtfWord::Line:
+    case TRtfWord::EmDash:
+    case TRtfWord::EnDash:
+    case TRtfWord::EmSpace:
+    case TRtfWord::EnSpace:
+    case TRtfWord::QmSpace:
+    case TRtfWord::Bullet:
+    case TRtfWord::LQuote:
+    case TRtfWord::RQuote:
+    case TRtfWord::LDblQuote:
+    case TRtfWord::RDblQuote:
+    case TRtfWord::Par:
+      if (!ignorable) OnToken(token);
+      return;
+    case TRtfWord::FontTable:
+    case TRtfWord::ColorTable:
+    case TRtfWord::Pn:
+    case TRtfWord::PnText:
+    case TRtfWord::PnTxt:
+    case TRtfWord::SkipDestination:
+    case TRtfWord::Pict:
+    case TRtfWord::ShpPict:
+    case TRtfWord::FldInst:
+    case TRtfWord::NestTableProps:
+      m_overflowSkipFrom = m_overflowDepth;
+      return;
+    default:
+      if (ignorable) m_overflowSkipFrom = m_overflowDepth;
+      return;
   }
 }
 

@@ -20,14 +20,16 @@ bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString DecodeFileText(const QByteArray& bytes) {
-  QByteArray body = bytes;
-  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Valid UTF-8 is UTF-8; anything else is taken for Windows-1252, which every
+// byte decodes in.
+QString DecodeLine(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(body);
+  QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
   return QString::fromStdU16String(
-      platform::Cp1252ToUtf16(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))));
+      platform::Cp1252ToUtf16(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 QString OneLine(QString value) {
@@ -39,13 +41,13 @@ QString OneLine(QString value) {
 }  // namespace
 
 bool TIniFile::LoadFromFile(const QString& fileName) {
-  m_sections.clear();
+  Clear();
   QFile file(fileName);
   if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  LoadFromText(DecodeFileText(bytes));
+  LoadFromBytes(bytes);
   return true;
 }
 
@@ -66,48 +68,85 @@ bool TIniFile::SaveToFile(const QString& fileName) const {
     error = file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::CreateAlways);
   }
   if (error != kErrorSuccess) return false;
-  const QByteArray bytes = ToText().toUtf8();
+  const QByteArray bytes = ToBytes();
   error = file.Write(0, std::as_bytes(std::span(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
   if (error == kErrorSuccess) error = file.Flush();
   const std::uint32_t closed = file.Close();
   return error == kErrorSuccess && closed == kErrorSuccess;
 }
 
-void TIniFile::LoadFromText(const QString& text) {
+void TIniFile::Clear() {
   m_sections.clear();
-  QString normalised = text;
-  normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QStringList lines = normalised.split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (const QString& rawLine : lines) {
-    const QString trimmed = rawLine.trimmed();
+  m_byteOrderMark = false;
+  m_newLine = "\n";
+}
+
+void TIniFile::LoadFromBytes(const QByteArray& bytes) {
+  Clear();
+  qsizetype start = 0;
+  if (bytes.startsWith(kByteOrderMark)) {
+    m_byteOrderMark = true;
+    start = 3;
+  }
+  bool sawLineEnd = false;
+  while (start < bytes.size()) {
+    qsizetype stop = start;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+    qsizetype endLength = stop == bytes.size() ? 0 : 1;
+    if (endLength == 1 && bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n')
+      endLength = 2;
+    Line line{bytes.mid(start, stop - start), bytes.mid(stop, endLength), false, {}, {}};
+    start = stop + endLength;
+    if (!sawLineEnd && endLength > 0) {
+      m_newLine = line.end;
+      sawLineEnd = true;
+    }
+
+    const QString trimmed = DecodeLine(line.bytes).trimmed();
     if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-      m_sections.push_back({trimmed.mid(1, trimmed.size() - 2), true, {}});
+      m_sections.push_back({trimmed.mid(1, trimmed.size() - 2), true, std::move(line), {}});
       continue;
     }
-    if (m_sections.empty()) m_sections.push_back({QString(), false, {}});
-    Line line;
+    if (m_sections.empty()) m_sections.push_back({QString(), false, {}, {}});
     const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
     if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
       line.isEntry = true;
       line.key = trimmed.left(eq).trimmed();
       line.value = trimmed.mid(eq + 1).trimmed();
-    } else {
-      line.raw = rawLine;
     }
     m_sections.back().lines.push_back(std::move(line));
   }
 }
 
+QByteArray TIniFile::ToBytes() const {
+  QByteArray bytes = m_byteOrderMark ? QByteArray(kByteOrderMark) : QByteArray();
+  // Only the file's last line may lack a line end; one that no longer is last
+  // gets the file's.
+  bool endPending = false;
+  const auto append = [&](const Line& line) {
+    if (endPending) bytes += m_newLine;
+    bytes += line.bytes;
+    bytes += line.end;
+    endPending = line.end.isEmpty();
+  };
+  for (const Section& section : m_sections) {
+    if (section.hasHeader) append(section.header);
+    for (const Line& line : section.lines) append(line);
+  }
+  return bytes;
+}
+
 QString TIniFile::ToText() const {
   QString text;
-  for (const Section& section : m_sections) {
-    if (section.hasHeader) text += QLatin1Char('[') + section.name + QLatin1String("]\n");
-    for (const Line& line : section.lines) {
-      text += line.isEntry ? line.key + QLatin1Char('=') + line.value : line.raw;
-      text += QLatin1Char('\n');
-    }
+  const QByteArray bytes = ToBytes();
+  qsizetype start = m_byteOrderMark ? 3 : 0;
+  // Line ends are ASCII in both encodings, so each line decodes on its own.
+  while (start < bytes.size()) {
+    qsizetype stop = start;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+    text += DecodeLine(bytes.mid(start, stop - start));
+    if (stop < bytes.size()) text += QLatin1Char(bytes[stop]);
+    start = stop + 1;
   }
   return text;
 }
@@ -213,27 +252,32 @@ std::optional<double> TIniFile::ReadFloat(const QString& section, const QString&
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  const QString oneLine = OneLine(value).trimmed();
   Section* s = FindSection(section);
   if (!s) {
-    m_sections.push_back({section, true, {}});
+    const QByteArray header = (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8();
+    m_sections.push_back({section, true, NewLine(header), {}});
     s = &m_sections.back();
   }
   for (Line& line : s->lines) {
     if (line.isEntry && SameName(line.key, key)) {
-      line.value = OneLine(value).trimmed();
+      // An unchanged value keeps its line as it was read.
+      if (line.value == oneLine) return;
+      line.value = oneLine;
+      line.bytes = (line.key + QLatin1Char('=') + oneLine).toUtf8();
       return;
     }
   }
   // After the last entry, so that blank lines closing the section stay last.
   auto insertAt = s->lines.end();
   while (insertAt != s->lines.begin() && !(insertAt - 1)->isEntry &&
-         (insertAt - 1)->raw.trimmed().isEmpty()) {
+         (insertAt - 1)->bytes.trimmed().isEmpty()) {
     --insertAt;
   }
-  Line line;
+  Line line = NewLine((key + QLatin1Char('=') + oneLine).toUtf8());
   line.isEntry = true;
   line.key = key;
-  line.value = OneLine(value).trimmed();
+  line.value = oneLine;
   s->lines.insert(insertAt, std::move(line));
 }
 

@@ -2,16 +2,21 @@
 // TIniFile: our reader and writer of ini files ("Zelvane.ini", "Filters.ini",
 // "Toolbars.ini"...), held whole in memory.
 //
-// Format: UTF-8 text (a leading byte-order mark is skipped; a file that is not
-// valid UTF-8 is read as Windows-1252, as older files were written). Lines are
-// "[section]", "key=value", or anything else (comments, blank lines), which is
-// kept as it is. Section names are taken exactly as written between the
-// brackets, a leading backslash included ("[\General]"). Section and key names
-// match without regard to ASCII case; keys and values are trimmed of blanks.
-// Writing keeps the order of sections, keys and other lines of the text read,
-// so sections written by other programs survive; new keys go to the end of
-// their section, new sections to the end of the file. Lines end with LF on
-// writing; CR LF, LF and CR are read.
+// Format: lines of text, each decoded on its own: a line that is valid UTF-8
+// is UTF-8, any other line Windows-1252 (older files, and other programs'
+// sections, are written so), so one foreign line cannot garble the rest. A
+// leading byte-order mark is kept. Lines are "[section]", "key=value", or
+// anything else (comments, blank lines). Section names are taken exactly as
+// written between the brackets, a leading backslash included ("[\General]").
+// Section and key names match without regard to ASCII case; keys and values
+// are trimmed of blanks. CR LF, LF and CR end lines.
+//
+// Writing keeps every line that no write changed byte for byte, its line end
+// included: other programs' sections, keys and comments, in their own
+// encoding. A line changes only when a write gives its key another value; it
+// is then written "key=value" in UTF-8 with the line end it had. New keys go
+// after the last entry of their section, new sections to the end of the file,
+// both ending as the file's first line does (LF in a new file).
 //
 // Contract: a value never spans lines: CR and LF in a written value become
 // blanks, so a value cannot add keys or sections. Reads of a missing key give
@@ -22,6 +27,7 @@
 // Threads: one owner; not thread-safe.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -36,9 +42,14 @@ class TIniFile {
   // syncs it to disk before returning true; a failed open, write, sync or close
   // returns false.
   bool SaveToFile(const QString& fileName) const;
-  void LoadFromText(const QString& text);
+  // The file's bytes, as read and as they would be saved.
+  void LoadFromBytes(const QByteArray& bytes);
+  QByteArray ToBytes() const;
+  // The same as text: LoadFromText takes the UTF-8 form of text, ToText
+  // decodes each line as reading does.
+  void LoadFromText(const QString& text) { LoadFromBytes(text.toUtf8()); }
   QString ToText() const;
-  void Clear() { m_sections.clear(); }
+  void Clear();
 
   QStringList Sections() const;
   QStringList Keys(const QString& section) const;
@@ -67,23 +78,31 @@ class TIniFile {
   static QString FloatToText(double value);
 
  private:
+  // One line of the file: its bytes without the line end, and the line end
+  // ("\r\n", "\n", "\r", or empty for a last line without one). An entry
+  // also holds its decoded key and value.
   struct Line {
+    QByteArray bytes;
+    QByteArray end;
     bool isEntry = false;
-    QString key;    // entries
-    QString value;  // entries
-    QString raw;    // other lines
+    QString key;
+    QString value;
   };
   struct Section {
     QString name;
-    bool hasHeader = true;  // false for lines before the first header
+    bool hasHeader = true;  // false for the lines before the first header
+    Line header;            // the "[name]" line, when hasHeader
     std::vector<Line> lines;
   };
 
+  Line NewLine(const QByteArray& bytes) const { return Line{bytes, m_newLine, false, {}, {}}; }
   const Section* FindSection(const QString& name) const;
   Section* FindSection(const QString& name);
   static const Line* FindEntry(const Section& section, const QString& key);
 
   std::vector<Section> m_sections;
+  bool m_byteOrderMark = false;
+  QByteArray m_newLine = "\n";  // the line end of new lines
 };
 
 }  // namespace zelvane

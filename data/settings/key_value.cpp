@@ -118,12 +118,17 @@ std::optional<int> VariantToInt(const QVariant& value) {
 
 std::optional<double> VariantToReal(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::QDateTime:
-      return value.toDateTime().isValid() ? std::optional(DateTimeToSerial(value.toDateTime()))
-                                          : std::nullopt;
+    // Date-times are zone-free day numbers (date_serial.h): a local time in
+    // the hour the clocks skip is kept, and a date is its midnight even where
+    // the local day starts later.
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      return dt.date().isValid() && dt.time().isValid() ? std::optional(DateTimeToSerial(dt)) : std::nullopt;
+    }
     case QMetaType::QDate:
-      return value.toDate().isValid() ? std::optional(DateTimeToSerial(value.toDate().startOfDay()))
-                                      : std::nullopt;
+      return value.toDate().isValid()
+                 ? std::optional(DateTimeToSerial(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC)))
+                 : std::nullopt;
     case QMetaType::QString:
       return TIniFile::TextToFloat(value.toString());
     default: {

@@ -9,11 +9,12 @@
 // Booleans "1"/"0", reals with "." (the day number for date-times), texts as
 // they are (on one line).
 //
-// Saving (SaveToIniFile): the existing file is read whole (so sections and
-// keys of other writers survive), the placement and every setting are written
-// into it, the result goes to the file's ".~ini" copy, is flushed to disk and
-// renamed over the file: the settings file changes in one step and no ".~ini"
-// is left behind. A file that exists but cannot be read is not overwritten.
+// Saving (SaveToIniFile): the existing file is read whole, the placement and
+// every setting are written into it (lines of other writers, and ours whose
+// value did not change, keep their bytes: ini_file.h), the result goes to
+// the file's ".~ini" copy, is flushed to disk and renamed over the file: the
+// settings file changes in one step and no ".~ini" is left behind. A file
+// that exists but cannot be read is not overwritten.
 // Loading: an entry that is missing or does not convert keeps the current
 // value; nothing throws.
 // Values: SetValue stores any QVariant; a value that does not convert to the

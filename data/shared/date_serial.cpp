@@ -5,7 +5,9 @@
 namespace zelvane {
 
 double DateTimeToSerial(const QDateTime& value) {
-  if (!value.isValid()) return 0;
+  // Not isValid(): Qt calls a local time in the hour the clocks skip invalid,
+  // but its date and time are the value.
+  if (!value.date().isValid() || !value.time().isValid()) return 0;
   const double days = static_cast<double>(kSerialDateBase.daysTo(value.date()));
   const double fraction = value.time().msecsSinceStartOfDay() / 86400000.0;
   return days >= 0 ? days + fraction : days - fraction;
@@ -19,7 +21,7 @@ QDateTime SerialToDateTime(double serial) {
   int ms = static_cast<int>(std::llround(fraction * 86400000.0));
   if (ms >= 86400000) ms = 86400000 - 1;
   if (!date.isValid() || date.year() < 1 || date.year() > 9999) return {};
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
+  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
 }
 
 }  // namespace zelvane

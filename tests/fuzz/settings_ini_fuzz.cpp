@@ -1,6 +1,8 @@
-// Settings files may be edited by hand or written by other programs: any text
-// must load without a crash, and what the store writes must read back to the
-// same values (a second save gives the same text).
+// Settings files may be edited by hand or written by other programs: any bytes
+// must load without a crash and save back unchanged; what the store writes
+// changes only its own keys and reads back to the same values (a second save
+// gives the same text).
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +11,25 @@
 #include "data/settings/ini_file.h"
 #include "data/settings/registry_center.h"
 
+namespace {
+
+bool IsStoreKey(const zelvane::TRegistryCenter& store, const QString& section, const QString& key) {
+  for (int i = 0; i < store.Values().Count(); ++i) {
+    const zelvane::TKeyValue& item = store.Values().GetItem(i);
+    if (item.SubKey().compare(section, Qt::CaseInsensitive) == 0 &&
+        item.Name.compare(key, Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   zelvane::TIniFile ini;
-  ini.LoadFromText(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  ini.LoadFromBytes(bytes);
+  if (ini.ToBytes() != bytes) std::abort();
   const QString text = ini.ToText();
   zelvane::TIniFile again;
   again.LoadFromText(text);
@@ -19,6 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   zelvane::TRegistryCenter store;
   store.ReadValues(ini);
+  zelvane::TIniFile saved;
+  saved.LoadFromBytes(ini.ToBytes());
+  store.WriteValues(saved);
+  zelvane::TIniFile savedAgain;
+  savedAgain.LoadFromBytes(saved.ToBytes());
+  for (const QString& section : ini.Sections()) {
+    for (const QString& key : ini.Keys(section)) {
+      if (IsStoreKey(store, section, key)) continue;
+      if (savedAgain.ReadValue(section, key) != ini.ReadValue(section, key)) std::abort();
+    }
+  }
+
   zelvane::TIniFile first;
   store.WriteValues(first);
   zelvane::TRegistryCenter reread;

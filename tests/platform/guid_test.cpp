@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "platform/exception.h"
+
 namespace platform {
 namespace {
 
@@ -22,6 +24,19 @@ TEST(GuidTest, NewGuidsAreRandomVersion4AndDistinct) {
     seen.insert(GUIDToString(guid));
   }
   EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(GuidTest, TextFormReadsBackInAnyCase) {
+  const TGUID guid{0x01234567u, 0x89ABu, 0xCDEFu, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+  EXPECT_EQ(StringToGUID("{01234567-89ab-cdef-0123-456789abcdef}"), guid);
+  const TGUID random = CreateGUID();
+  EXPECT_EQ(StringToGUID(GUIDToString(random)), random);
+  for (const char* bad : {"", "01234567-89AB-CDEF-0123-456789ABCDEF", "{01234567-89AB-CDEF-0123-456789ABCDEG}",
+                          "{01234567+89AB-CDEF-0123-456789ABCDEF}", "{01234567-89AB-CDEF-0123-456789ABCDEF}x"}) {
+    TGUID parsed;
+    EXPECT_FALSE(TryStringToGUID(bad, parsed)) << bad;
+  }
+  EXPECT_THROW(StringToGUID("nope"), EConvertError);
 }
 
 }  // namespace

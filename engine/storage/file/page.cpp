@@ -97,7 +97,7 @@ void TVSXPage::SetPageType(std::int16_t value) {
   vsx::SetPageType(std::span<std::byte>(m_buffer, kPageHeaderSize), static_cast<TVSXPageType>(value));
 }
 
-bool TVSXPage::GetSessionStamp(std::int32_t sessionID, std::int32_t& stamp) const {
+bool TVSXPage::GetSessionStamp(std::int32_t sessionID, std::int64_t& stamp) const {
   const std::int64_t index = static_cast<std::int64_t>(sessionID) + 2;
   if (index < 0 || index >= static_cast<std::int64_t>(m_sessionStamps.size())) return false;
   const Stamp& s = m_sessionStamps[static_cast<std::size_t>(index)];
@@ -105,7 +105,7 @@ bool TVSXPage::GetSessionStamp(std::int32_t sessionID, std::int32_t& stamp) cons
   return s.valid;
 }
 
-void TVSXPage::SetSessionStamp(std::int32_t sessionID, std::int32_t stamp) {
+void TVSXPage::SetSessionStamp(std::int32_t sessionID, std::int64_t stamp) {
   const std::int64_t index = static_cast<std::int64_t>(sessionID) + 2;
   if (index < 0) throw std::out_of_range("TVSXPage: invalid session id");
   if (index >= static_cast<std::int64_t>(m_sessionStamps.size()))

@@ -67,8 +67,8 @@ class TVSXPage {
   std::int16_t PageType() const;
   void SetPageType(std::int16_t value);
 
-  bool GetSessionStamp(std::int32_t sessionID, std::int32_t& stamp) const;
-  void SetSessionStamp(std::int32_t sessionID, std::int32_t stamp);
+  bool GetSessionStamp(std::int32_t sessionID, std::int64_t& stamp) const;
+  void SetSessionStamp(std::int32_t sessionID, std::int64_t stamp);
 
   TVSXPageManager& Manager() const noexcept { return *m_manager; }
   std::int32_t PageNo() const noexcept { return m_pageNo; }
@@ -90,7 +90,7 @@ class TVSXPage {
   friend class TVSXSortedPageList;
 
   struct Stamp {
-    std::int32_t value = -1;
+    std::int64_t value = -1;
     bool valid = false;
   };
 

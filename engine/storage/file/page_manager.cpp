@@ -5,6 +5,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/change_counter.h"
+#include "engine/storage/file/page_savepoint.h"
 #include "engine/storage/file/random_source.h"
 
 namespace vsx {
@@ -76,6 +77,7 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
   TVSXPageSessionEntry& session = SessionAt(index);
 
   TVSXPage* page = session.ChangedPages.Find(pageNo);
+  const bool changed = page != nullptr;
   if (!page) {
     page = m_sharedCache.Find(pageNo);
     if (page) {
@@ -111,6 +113,8 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
   }
   if (page->UseCount() > 0 && page->SessionID() != sessionID)
     throw EVSXException(20090, "Page is used by other session");
+  // Before the caller can change it, so an open savepoint can undo that.
+  if (!session.Savepoints.empty()) NoteSavepointPin(session, *page, changed);
   page->SetSessionID(sessionID);
   ++page->m_useCount;
   return *page;
@@ -187,6 +191,8 @@ void TVSXPageManager::CheckCanApply(std::int32_t sessionID) {
   // Misuse is found before anything reaches the storage, so it never leaves
   // half a transaction written.
   const TVSXPageSessionEntry& session = SessionAt(index);
+  if (session.Damaged)
+    throw EVSXException(20273, "Cannot write changes: an operation of this session could not be undone");
   for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i) {
     const TVSXPage& p = session.ChangedPages[i];
     if (!p.Modified()) throw EVSXException(20085, "Invalid page");
@@ -199,6 +205,7 @@ void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
   std::int32_t index = -1;
   if (!FindSession(sessionID, index)) return;
   TVSXPageSessionEntry& session = SessionAt(index);
+  EndSavepoints(session);
 
   // Each removed page leaves the list once freed, so a retry after a failure
   // does not free it twice.
@@ -232,6 +239,8 @@ void TVSXPageManager::DiscardChanges(std::int32_t sessionID) {
     if (!p.Modified()) throw EVSXException(20087, "Invalid index page");
     if (p.UseCount() > 0) throw EVSXException(20088, "Cannot remove used page");
   }
+  EndSavepoints(session);
+  session.Damaged = false;
   while (session.ChangedPages.Count() > 0)
     (void)session.ChangedPages.Delete(session.ChangedPages[0].PageNo());
   while (session.AddedPages.Count() > 0) {

@@ -32,8 +32,11 @@
 // or discarded.
 //
 // Errors: EVSXException with the codes of each operation (20186, 20153, 20154,
-//  20090, 20064, 20152, 20085, 20086, 20087, 20088, 20097). A failed
+//  20090, 20064, 20152, 20085, 20086, 20087, 20088, 20097; 20273 applying a
+//  session whose operation could not be undone, page_savepoint.h). A failed
 //  ApplyChanges leaves the pages not yet written in the session's list.
+// Operation savepoints (page_savepoint.h) see every GetPage of their session;
+//  ApplyChanges and DiscardChanges end them.
 // Destruction never throws: pending changes are dropped silently there;
 //  ReleaseAll reports them (20097) when the owner wants to know.
 // Threads: not thread-safe; all calls for one database come under that
@@ -51,6 +54,8 @@
 
 namespace vsx {
 
+struct TVSXPageSavepointMark;
+
 // One session's pending transaction.
 struct TVSXPageSessionEntry {
   explicit TVSXPageSessionEntry(std::int32_t id) : SessionID(id) {}
@@ -58,6 +63,11 @@ struct TVSXPageSessionEntry {
   TVSXSortedPageList ChangedPages;
   TVSXIntegerArray AddedPages{0, 10, 100};    // allocated by the session
   TVSXIntegerArray RemovedPages{0, 10, 100};  // given up, freed on apply
+  // Open operation savepoints, innermost last (page_savepoint.h).
+  std::vector<TVSXPageSavepointMark*> Savepoints;
+  // An operation could not be undone: nothing may be applied until the
+  // changes are discarded.
+  bool Damaged = false;
 };
 
 class TVSXPageManager {

@@ -55,7 +55,7 @@ bool TVSXDiskTablePagesCacheManager::IsStampValid(std::int32_t sessionID, const 
 }
 
 void TVSXDiskTablePagesCacheManager::SetStamp(std::int32_t sessionID, const TVSXTableData* table,
-                                              std::int32_t stamp) {
+                                              std::int64_t stamp) {
   TVSXDTPCTableInfo& info = TableInfo(sessionID, table);
   if (info.StampValid) return;
   info.Stamp = stamp;
@@ -72,7 +72,7 @@ void TVSXDiskTablePagesCacheManager::PopTable(std::int32_t sessionID, const TVSX
   if (it != stack.rend()) stack.erase(std::next(it).base());
 }
 
-bool TVSXDiskTablePagesCacheManager::GetCurrentStamp(std::int32_t sessionID, std::int32_t& stamp) {
+bool TVSXDiskTablePagesCacheManager::GetCurrentStamp(std::int32_t sessionID, std::int64_t& stamp) {
   TVSXDTPCSessionInfo& session = SessionInfo(sessionID);
   if (session.CurrentTables.empty()) return false;
   const TVSXDTPCTableInfo& info = TableInfo(sessionID, session.CurrentTables.back());
@@ -82,14 +82,14 @@ bool TVSXDiskTablePagesCacheManager::GetCurrentStamp(std::int32_t sessionID, std
 }
 
 bool TVSXDiskTablePagesCacheManager::IsPageUpToDate(std::int32_t sessionID, const TVSXPage& page) {
-  std::int32_t current = 0;
-  std::int32_t pageStamp = 0;
+  std::int64_t current = 0;
+  std::int64_t pageStamp = 0;
   return GetCurrentStamp(sessionID, current) && page.GetSessionStamp(sessionID, pageStamp) &&
          pageStamp == current;
 }
 
 void TVSXDiskTablePagesCacheManager::NotePageRead(std::int32_t sessionID, TVSXPage& page) {
-  std::int32_t current = 0;
+  std::int64_t current = 0;
   if (GetCurrentStamp(sessionID, current)) page.SetSessionStamp(sessionID, current);
 }
 

@@ -15,6 +15,9 @@
 //  * NotePageRead stores the current stamp in the page when there is one.
 //  * DecLock never goes below 0; when both counts are 0 the stamp becomes
 //    invalid (-1). SetStamp stores a stamp only while none is valid.
+//  * The stamp is the table's change stamp (engine/storage/table/
+//    change_count.h), never its bare ChangeCount: after a rollback the count
+//    returns to values pages were stamped with over other content.
 // Tables are identified by address only and never dereferenced here; the
 // caller removes nothing, entries live as long as this object.
 // Errors: a SessionID below -2 throws std::out_of_range (caller misuse).
@@ -35,7 +38,7 @@ struct TVSXDTPCTableInfo {
   std::int32_t LockCount1 = 0;
   std::int32_t LockCount4 = 0;
   bool StampValid = false;
-  std::int32_t Stamp = -1;
+  std::int64_t Stamp = -1;
 };
 
 struct TVSXDTPCSessionInfo {
@@ -50,11 +53,11 @@ class TVSXDiskTablePagesCacheManager {
   void IncLock4(std::int32_t sessionID, const TVSXTableData* table);
   void DecLock4(std::int32_t sessionID, const TVSXTableData* table);
   bool IsStampValid(std::int32_t sessionID, const TVSXTableData* table);
-  void SetStamp(std::int32_t sessionID, const TVSXTableData* table, std::int32_t stamp);
+  void SetStamp(std::int32_t sessionID, const TVSXTableData* table, std::int64_t stamp);
   void PushTable(std::int32_t sessionID, const TVSXTableData* table);
   // Removes the innermost entry of Table from the stack.
   void PopTable(std::int32_t sessionID, const TVSXTableData* table);
-  bool GetCurrentStamp(std::int32_t sessionID, std::int32_t& stamp);
+  bool GetCurrentStamp(std::int32_t sessionID, std::int64_t& stamp);
 
   bool IsPageUpToDate(std::int32_t sessionID, const TVSXPage& page);
   void NotePageRead(std::int32_t sessionID, TVSXPage& page);

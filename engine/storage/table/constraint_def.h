@@ -24,13 +24,17 @@
 //   CHECK only: MinValue, then MaxValue in the value stream form (variant.h)
 // and for UNIQUE and PRIMARY KEY:
 //   size 4 each  FirstRef.ID, TableRef.ID, ObjectRef.ID
-//                write 30313, 30314, 30318 / read 30303, 30304, 30317
+//                write 30313, 30314, 30328 / read 30303, 30304, 30317
 //   the three names, each as a 32-bit N = length + 1, then N bytes (length
 //   byte first): write 30315,30316 / 30317,30318 / 30323,30324,
 //   read 30305,30306 / 30307,30308 / 30321,30322
 //   size 4  column count C   write 30319 / read 30309
 //   per column: size 4 ID (30320 / 30310), then the name as above
 //   (30321,30322 / 30311,30312)
+// ObjectRef.ID is written with 30328: the code 30318 already names the write
+// of TableRef's name, with the same message, so a failure could not be told
+// apart. Codes shared between a read and a write, or with another failure,
+// differ by their messages.
 //
 // Damaged and impossible forms: a stored length byte longer than the bytes
 // that follow it, or a UNIQUE count N above 256, is damaged and raises the

@@ -7,8 +7,9 @@
 //  leading bytes of the value form the key (20 when columns come from lists).
 // TVSXIndexDef: IndexType (always 0), Columns in key order, Unique, Primary,
 //  RootPage (-1 while the index has no page), Temporary (exists for one
-//  session only, never stored) with OwnerSessionID, and ChangeCount (raised by
-//  the index manager after each change; not stored). Temporary indexes are
+//  session only, never stored) with OwnerSessionID, and ChangeCount: the
+//  table's change stamp the index was last brought up to date at (raised by
+//  the index manager after each change; not stored; change_count.h). Temporary indexes are
 //  named "TEMPORARY_INDEX_" and a unique suffix.
 //
 // Stream form = the definition header (meta_object_def.h), then:
@@ -81,8 +82,8 @@ class TVSXIndexDef : public TVSXMetaObjectDef {
   void SetTemporary(bool value) noexcept { m_temporary = value; }
   std::int32_t OwnerSessionID() const noexcept { return m_ownerSessionID; }
   void SetOwnerSessionID(std::int32_t value) noexcept { m_ownerSessionID = value; }
-  std::int32_t ChangeCount() const noexcept { return m_changeCount; }
-  void SetChangeCount(std::int32_t value) noexcept { m_changeCount = value; }
+  std::int64_t ChangeCount() const noexcept { return m_changeCount; }
+  void SetChangeCount(std::int64_t value) noexcept { m_changeCount = value; }
 
  private:
   std::uint8_t m_indexType = 0;
@@ -92,7 +93,7 @@ class TVSXIndexDef : public TVSXMetaObjectDef {
   std::int32_t m_rootPage = -1;
   bool m_temporary = false;
   std::int32_t m_ownerSessionID = -1;
-  std::int32_t m_changeCount = 0;
+  std::int64_t m_changeCount = 0;
 };
 
 }  // namespace vsx

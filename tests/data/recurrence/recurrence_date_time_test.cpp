@@ -27,11 +27,11 @@ TEST_P(RRuleDateTimeTest, ReadsFixedPositions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RRuleDateTimeTest,
-    ::testing::Values(DateTimeCase{"20240306T093015", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
-                      DateTimeCase{"20240306T093015Z", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
-                      DateTimeCase{"20240306X093015;", {QDate(2024, 3, 6), QTime(9, 30, 15)}},
-                      DateTimeCase{"20240306", {QDate(2024, 3, 6), QTime(0, 0)}},
-                      DateTimeCase{"20240306T09", {QDate(2024, 3, 6), QTime(9, 0)}}));
+    ::testing::Values(DateTimeCase{"20240306T093015", {QDate(2024, 3, 6), QTime(9, 30, 15), Qt::UTC}},
+                      DateTimeCase{"20240306T093015Z", {QDate(2024, 3, 6), QTime(9, 30, 15), Qt::UTC}},
+                      DateTimeCase{"20240306X093015;", {QDate(2024, 3, 6), QTime(9, 30, 15), Qt::UTC}},
+                      DateTimeCase{"20240306", {QDate(2024, 3, 6), QTime(0, 0), Qt::UTC}},
+                      DateTimeCase{"20240306T09", {QDate(2024, 3, 6), QTime(9, 0), Qt::UTC}}));
 
 TEST(RRuleDateTimeTest, BadDatesRaise) {
   for (const char* text : {"", "2024", "202403", "20241301T000000", "20240230T000000", "00000101T000000",

@@ -5,15 +5,29 @@
 #include <QStringList>
 #include <ostream>
 #include <random>
+#include <tuple>
 
 #include "data/recurrence/recurrence_date_time.h"
 #include "platform/exception.h"
+#include "tests/data/scoped_time_zone.h"
 
 namespace zelvane {
 namespace {
 
-QDateTime At(const char* text) {
-  return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm");
+// "yyyy-MM-dd hh:mm" as the handler gives date-times back: zone-free.
+QDateTime At(const char* text, Qt::TimeSpec spec = Qt::UTC) {
+  const QString t = QString::fromLatin1(text);
+  return QDateTime(QDate::fromString(t.left(10), "yyyy-MM-dd"), QTime::fromString(t.mid(11), "hh:mm"), spec);
+}
+
+// The same wall-clock time as a caller in the process's zone may hold it; in
+// the hour the clocks skip Qt calls such a value invalid.
+QDateTime Local(const char* text) {
+  return At(text, Qt::LocalTime);
+}
+
+qint64 WallSeconds(const QDateTime& from, const QDateTime& to) {
+  return QDateTime(from.date(), from.time(), Qt::UTC).secsTo(QDateTime(to.date(), to.time(), Qt::UTC));
 }
 
 QStringList Starts(const TRecurrencyHandler& handler) {
@@ -37,27 +51,43 @@ void PrintTo(const ExpandCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ExpandTest : public ::testing::TestWithParam<ExpandCase> {};
+// Rule times are wall-clock times with no zone: every case gives the same
+// starts whatever the process's zone, and in zones with summer time no
+// occurrence in the hour the clocks skip or repeat is lost, moved, doubled or
+// invalid. The local times given as StartTime, EndTime and SpanLimit are what
+// a caller in that zone holds.
+struct ZoneCase {
+  const char* name;
+  const char* zone;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* os) {
+  *os << c.zone;
+}
+
+const ZoneCase kZones[] = {{"Utc", "UTC"}, {"Berlin", "Europe/Berlin"}, {"NewYork", "America/New_York"}};
+
+class ExpandTest : public ::testing::TestWithParam<std::tuple<ZoneCase, ExpandCase>> {};
 
 TEST_P(ExpandTest, GivesTheListedStarts) {
-  const ExpandCase& c = GetParam();
+  const ScopedTimeZone zone(std::get<0>(GetParam()).zone);
+  const ExpandCase& c = std::get<1>(GetParam());
   TRecurrencyHandler handler;
   handler.Rule = QString::fromLatin1(c.rule);
-  handler.StartTime = At(c.start);
-  handler.EndTime = At(c.end);
-  if (*c.spanLimit) handler.SpanLimit = At(c.spanLimit);
+  handler.StartTime = Local(c.start);
+  handler.EndTime = Local(c.end);
+  if (*c.spanLimit) handler.SpanLimit = Local(c.spanLimit);
   handler.Generate();
   EXPECT_EQ(Starts(handler), c.expected) << c.rule;
-  const qint64 length = handler.StartTime.secsTo(handler.EndTime);
-  for (int i = 0; i < handler.Dates.Count(); ++i) {
-    const TDateItem item = handler.Dates.GetItem(i);
-    EXPECT_EQ(item.StartDate.secsTo(item.EndDate), length);
+  const qint64 length = WallSeconds(handler.StartTime, handler.EndTime);
+  QDateTime start, end;
+  while (handler.GetNextOccurrence(start, end)) {
+    ASSERT_TRUE(start.isValid() && end.isValid()) << c.rule;
+    EXPECT_EQ(start.secsTo(end), length);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ExpandTest,
-    ::testing::Values(
+const ExpandCase kExpandCases[] = {
         ExpandCase{"Empty", "", "2024-03-05 09:00", "2024-03-05 10:00", "", {"2024-03-05 09:00"}},
         ExpandCase{"DailyCount",
                    "RRULE:FREQ=DAILY;COUNT=3",
@@ -213,8 +243,79 @@ INSTANTIATE_TEST_SUITE_P(
                    "2024-03-05 09:00",
                    "2024-03-05 10:00",
                    "",
-                   {"2024-03-05 09:00", "2024-03-06 09:00", "2024-03-07 09:00"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                   {"2024-03-05 09:00", "2024-03-06 09:00", "2024-03-07 09:00"}},
+        // Clocks go forward at 02:00 on 2024-03-31 in Berlin and on 2024-03-10
+        // in New York, and back at 03:00 on 2024-10-27 in Berlin and at 02:00
+        // on 2024-11-03 in New York.
+        ExpandCase{"DailyThroughBerlinSkippedHour",
+                   "RRULE:FREQ=DAILY;COUNT=3",
+                   "2024-03-30 02:30",
+                   "2024-03-30 03:30",
+                   "",
+                   {"2024-03-30 02:30", "2024-03-31 02:30", "2024-04-01 02:30"}},
+        ExpandCase{"HourlyThroughBerlinSkippedHour",
+                   "RRULE:FREQ=HOURLY;COUNT=4",
+                   "2024-03-31 00:30",
+                   "2024-03-31 01:00",
+                   "",
+                   {"2024-03-31 00:30", "2024-03-31 01:30", "2024-03-31 02:30", "2024-03-31 03:30"}},
+        ExpandCase{"HourlyThroughBerlinRepeatedHour",
+                   "RRULE:FREQ=HOURLY;COUNT=4",
+                   "2024-10-27 00:30",
+                   "2024-10-27 01:00",
+                   "",
+                   {"2024-10-27 00:30", "2024-10-27 01:30", "2024-10-27 02:30", "2024-10-27 03:30"}},
+        ExpandCase{"WeeklyFromNewYorkSkippedHour",
+                   "RRULE:FREQ=WEEKLY;COUNT=3",
+                   "2024-03-10 02:30",
+                   "2024-03-10 03:15",
+                   "",
+                   {"2024-03-10 02:30", "2024-03-17 02:30", "2024-03-24 02:30"}},
+        ExpandCase{"DailyThroughNewYorkRepeatedHour",
+                   "RRULE:FREQ=DAILY;COUNT=3",
+                   "2024-11-02 01:30",
+                   "2024-11-02 02:00",
+                   "",
+                   {"2024-11-02 01:30", "2024-11-03 01:30", "2024-11-04 01:30"}},
+        // The second Sunday of March is the day New York's clocks go forward.
+        ExpandCase{"YearlySecondSundayOfMarchInTheSkippedHour",
+                   "RRULE:FREQ=YEARLY;COUNT=4;BYMONTH=3;BYDAY=2SU",
+                   "2023-03-12 02:30",
+                   "2023-03-12 03:30",
+                   "",
+                   {"2023-03-12 02:30", "2024-03-10 02:30", "2025-03-09 02:30"}},
+        ExpandCase{"UntilInTheSkippedHour",
+                   "RRULE:FREQ=DAILY;UNTIL=20240331T023000",
+                   "2024-03-29 02:30",
+                   "2024-03-29 03:00",
+                   "",
+                   {"2024-03-29 02:30", "2024-03-30 02:30", "2024-03-31 02:30"}},
+        ExpandCase{"SpanLimitInTheSkippedHour",
+                   "RRULE:FREQ=DAILY",
+                   "2024-03-08 02:30",
+                   "2024-03-08 03:00",
+                   "2024-03-10 02:30",
+                   {"2024-03-08 02:30", "2024-03-09 02:30", "2024-03-10 02:30"}},
+        ExpandCase{"ExcludedSkippedHour",
+                   "RRULE:FREQ=DAILY;COUNT=3#EXDATES:20240310T020000/20240310T030000",
+                   "2024-03-09 02:30",
+                   "2024-03-09 02:45",
+                   "",
+                   {"2024-03-09 02:30", "2024-03-11 02:30"}},
+        ExpandCase{"ExcludedRepeatedHour",
+                   "RRULE:FREQ=HOURLY;COUNT=3#EXDATES:20241027T020000/20241027T030000",
+                   "2024-10-27 01:15",
+                   "2024-10-27 01:45",
+                   "",
+                   {"2024-10-27 01:15", "2024-10-27 03:15"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, ExpandTest,
+                         ::testing::Combine(::testing::ValuesIn(kZones), ::testing::ValuesIn(kExpandCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // Rules whose expansion would not end as written: each must return with what
 // it can produce.
@@ -307,7 +408,7 @@ TEST(RecurrencyHandlerTest, ParseReadsFields) {
   handler.Parse();
   EXPECT_EQ(handler.Frequency, kFreqMonthly);
   EXPECT_EQ(handler.Count, 7);
-  EXPECT_EQ(handler.Until, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+  EXPECT_EQ(handler.Until, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC));
   EXPECT_EQ(handler.Interval, 2);
   EXPECT_EQ(handler.ByMonth.Items(), (std::vector<int>{3, 9}));
   EXPECT_EQ(handler.ByMonth.Cursor, 1);
@@ -410,18 +511,28 @@ TEST(RecurrencyHandlerTest, LongRuleTextsAreRead) {
   EXPECT_EQ(Starts(handler), (QStringList{"2024-01-01 09:00", "2024-01-03 09:00"}));
 }
 
-TEST(RecurrencyHandlerTest, OccurrencesKeepTheStartTimeSpec) {
-  TRecurrencyHandler handler;
-  handler.Rule = "RRULE:FREQ=DAILY;COUNT=2";
-  handler.StartTime = QDateTime(QDate(2024, 3, 30), QTime(2, 30), Qt::UTC);
-  handler.EndTime = handler.StartTime.addSecs(1800);
-  handler.Generate();
-  ASSERT_EQ(handler.Dates.Count(), 2);
-  EXPECT_EQ(handler.Dates.GetItem(1).StartDate, QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC));
-  EXPECT_EQ(handler.Dates.GetItem(1).StartDate.timeSpec(), Qt::UTC);
-  handler.Rule.clear();
-  handler.Generate();
-  EXPECT_EQ(handler.Dates.GetItem(0).StartDate.timeSpec(), Qt::UTC);
+// Whatever time spec a caller gives, the handler reads its wall-clock time
+// and gives zone-free values back: a local start in the hour Berlin skips,
+// which Qt calls invalid, is still the series' start.
+TEST(RecurrencyHandlerTest, OccurrencesAreZoneFreeWhateverTheCallersTimeSpec) {
+  const ScopedTimeZone zone("Europe/Berlin");
+  for (const QDateTime& start :
+       {Local("2024-03-31 02:30"), At("2024-03-31 02:30"),
+        QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::OffsetFromUTC, 3600)}) {
+    TRecurrencyHandler handler;
+    handler.Rule = "RRULE:FREQ=DAILY;COUNT=2";
+    handler.StartTime = start;
+    handler.EndTime = Local("2024-03-31 03:00");
+    handler.Generate();
+    ASSERT_EQ(handler.Dates.Count(), 2);
+    EXPECT_EQ(handler.Dates.GetItem(0).StartDate, At("2024-03-31 02:30"));
+    EXPECT_EQ(handler.Dates.GetItem(1).EndDate, At("2024-04-01 03:00"));
+    EXPECT_EQ(handler.Dates.GetItem(1).StartDate.timeSpec(), Qt::UTC);
+    EXPECT_EQ(handler.StepDate(kFreqHourly, 1, Local("2024-03-31 01:30")), At("2024-03-31 02:30"));
+    handler.Rule.clear();
+    handler.Generate();
+    EXPECT_EQ(handler.Dates.GetItem(0).StartDate, At("2024-03-31 02:30"));
+  }
 }
 
 TEST(RecurrencyHandlerTest, StepDateWithACallersOwnListsDoesNotFail) {

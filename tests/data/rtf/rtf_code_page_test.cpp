@@ -44,7 +44,10 @@ TEST(RtfByteDecoder, CodePagesAndFallback) {
   EXPECT_EQ(decoder.Decode("A", 936), "A");
   EXPECT_EQ(decoder.Decode("\x80", 99999), QString::fromUtf8("€"));
   EXPECT_EQ(CodePageOfCharset(238), 1250);
-  EXPECT_EQ(CodePageOfCharset(0), 0);
+  EXPECT_EQ(CodePageOfCharset(0), 1252);
+  EXPECT_EQ(CodePageOfCharset(1), 0);
+  EXPECT_EQ(decoder.Decode("\x8e\xa5", CodePageOfCharset(77)), QString::fromUtf8("é•"));
+  EXPECT_EQ(decoder.Decode("\x80", CodePageOfCharset(89)), QString::fromUtf8("А"));
   EXPECT_EQ(CodePageOfCharset(-7), 0);
 }
 

@@ -53,8 +53,22 @@ const TReadCase kReadCases[] = {
     {"FontCharsetDecidesCodePage",
      "{\\rtf1\\ansi\\ansicpg1252\\deff0" + kFonts + "\\f1\\'9e\\'e8\\f2\\'c0\\f3\\'d6\\'d0\\f0\\'e9}",
      "|[]žč[]А[]中[]é"},
-    {"DocumentCodePage", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\'c0\\'e1}",
-     "|[]Аб"},
+    // \fcharset0 is Windows-1252 whatever \ansicpg says; a font without a
+    // \fcharset takes the document's code page.
+    {"Charset0IsWindows1252UnderAnotherAnsiCpg",
+     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial CYR;}"
+     "{\\f2 Tahoma;}}"
+     "\\f0\\'c0\\'e1\\f1\\'c0\\'e1\\f2\\'c0\\'e1 \xc0}",
+     "|[]Àá[]Аб[]Аб А"},
+    {"MacintoshDocument",
+     "{\\rtf1\\mac\\deff0{\\fonttbl{\\f0\\fnil Geneva;}}"
+     "\\f0 Caf\\'8e cr\\'8fme br\\'9el\\'8ee \\'d2q\\'d3 \\'a5 na\x95ve}",
+     "|[]Café crème brûlée “q” • naïve"},
+    {"MacintoshCharsetsInAnAnsiDocument",
+     "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset77 Helvetica;}{\\f1\\fcharset89 Charcoal CY;}"
+     "{\\f2\\fcharset78 Osaka;}{\\f3\\fcharset88 Geneva CE;}{\\f4\\fcharset0 Arial;}}"
+     "\\f0\\'8e\\f1\\'80\\'e0\\f2\\'82\\'a0\\f3\\'9e\\f4\\'8e}",
+     "|[]é[]Аа[]あ[]ě[]Ž"},
     {"RawHighBytesUseCodePage", "{\\rtf1\\ansi caf\xe9}", "|[]café"},
     {"UnicodeSkipsOneByDefault", "{\\rtf1 a\\u20013?b\\u-10188?\\u-8930?c}",
      QString("|[]a中b") + QString::fromUtf8("\xF0\x9D\x84\x9E") + "c"},
@@ -109,6 +123,24 @@ const TReadCase kReadCases[] = {
      "list=roman #4|[]d"},
     {"NewNumberingStartsNewList", "{\\rtf1{\\*\\pn\\pnlvlblt}a\\par{\\*\\pn\\pnlvlblt}b\\par}",
      "list=disc #1|[]a\nlist=disc #2|[]b"},
+    // Word's nested table: each cell of the inner table ends with \nestcell,
+    // each of its rows with the \nestrow in {\*\nesttableprops}; the stand-in
+    // {\nonesttables} is for readers without nested tables.
+    {"NestedTableCellsSeparated",
+     "{\\rtf1\\ansi\\trowd\\cellx4000\\cellx8000\\pard\\intbl outer\\cell"
+     "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
+     "{\\nonesttables\\par}\\pard\\intbl\\itap2 c\\nestcell d\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000"
+     "\\cellx4000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 \\cell\\row\\pard after\\par}",
+     "|[]outer\ta\tb\t\n|[]c\td\t\n|[]\t\n|[]after"},
+    // Past the depth limit the text goes on in the deepest kept group's
+    // formatting (bold here): the italic, the font table and the unknown
+    // destination in deeper groups change nothing, and closing them restores
+    // the kept groups' formatting.
+    {"DeepNestingKeepsTextAndDeepestFormatting",
+     "{\\rtf1 a{\\b " + QByteArray(kMaxRtfGroupDepth + 500, '{') +
+         "{\\i b\\par c\\u20013?{\\*\\x hidden}{\\fonttbl{\\f0 F;}}\\tab d}" +
+         QByteArray(kMaxRtfGroupDepth + 500, '}') + " e}f}",
+     "|[]a[b]b\n|[b]c中\td e[]f"},
     {"WordListOverrideIsBullet", "{\\rtf1{\\*\\listtable{\\list x}}\\pard\\ls1{\\listtext \\'b7\\tab}a\\par}",
      "list=disc #1|[]a"},
 };
@@ -156,7 +188,12 @@ const TBadCase kBadCases[] = {
     {"BackslashAtEnd", "{\\rtf1 a\\", TRtfReadStatus::Ok, "|[]a"},
     {"BrokenHex", "{\\rtf1 a\\'zb\\'4", TRtfReadStatus::Ok, "|[]azb"},
     {"DeepNestingAllowed", Nested(kMaxRtfGroupDepth - 1), TRtfReadStatus::Ok, "|[]ab"},
-    {"TooDeepKeepsTextSoFar", Nested(100000), TRtfReadStatus::TooDeep, "|[]a"},
+    // Some mail programs nest balanced groups thousands deep.
+    {"DeeplyNestedBalancedKeepsAllText", Nested(100000), TRtfReadStatus::Ok, "|[]ab"},
+    {"DeeplyNestedTextAtEveryLevel",
+     "{\\rtf1 " + QByteArray(20000, '{').replace("{", "{x") + "y" + QByteArray(20000, '}') + "z}",
+     TRtfReadStatus::Ok, "|[]" + QString(20000, u'x') + "yz"},
+    {"DeeplyNestedUnclosed", "{\\rtf1 a" + QByteArray(50000, '{') + "b", TRtfReadStatus::Ok, "|[]ab"},
     {"HugeNumbersClamped",
      "{\\rtf1\\fs99999999999999999999 a\\fs-5 b\\li-99999999999 c\\uc99999999999\\u99999999999 d"
      "\\cf-2147483648 e}",

@@ -22,9 +22,11 @@ TEST(IniFileTest, KeepsBackslashSectionsOtherLinesAndOrder) {
   EXPECT_EQ(ini.ReadValue("Other Program", "KEY"), "some value");
   ini.WriteInteger("\\General", "SaveTimedInterval", 15);
   ini.WriteString("\\Scheduled", "TimeResolution", "15");
+  // Lines nobody wrote stay as they were, their CR LF included; new lines end
+  // as the file's do.
   EXPECT_EQ(ini.ToText(),
-            "; written by hand\n[\\General]\nConfirmExit=0\nSaveTimedInterval=15\n\n[Other Program]\n"
-            "key=some value\n# note\n[\\Scheduled]\nTimeResolution=15\n");
+            "; written by hand\r\n[\\General]\r\nConfirmExit=0\r\nSaveTimedInterval=15\r\n\r\n"
+            "[Other Program]\r\nkey = some value \r\n# note\r\n[\\Scheduled]\r\nTimeResolution=15\r\n");
 }
 
 TEST(IniFileTest, ValuesStayOnOneLine) {
@@ -88,6 +90,43 @@ TEST(IniFileTest, FilesAreUtf8AndOldFilesWindows1252) {
   EXPECT_TRUE(back.LoadFromFile(dir.filePath("missing.ini")));
   EXPECT_TRUE(back.Sections().isEmpty());
 }
+
+// A foreign line in Windows-1252 must not change how our UTF-8 lines read,
+// and saving keeps every line that no write changed byte for byte.
+TEST(IniFileTest, EachLineHasItsOwnEncodingAndUnwrittenLinesKeepTheirBytes) {
+  const QByteArray ours = "[\\Contacts]\nUserField1=\xC3\x9C" "bersicht\nUserField2=Stra\xC3\x9F" "e\n";
+  const QByteArray theirs = "[Fremdes Programm]\r\nTitel = Gr\xFC\xDF" "e \r\n; \xE9t\xE9 \x80\r\n";
+  TIniFile ini;
+  ini.LoadFromBytes(ours + theirs + "[\\DB]\nLastDB=/home/j\xC3\xBCrgen");
+  EXPECT_EQ(ini.ReadValue("\\Contacts", "UserField1"), QString::fromUtf8("Übersicht"));
+  EXPECT_EQ(ini.ReadValue("\\Contacts", "UserField2"), QString::fromUtf8("Straße"));
+  EXPECT_EQ(ini.ReadValue("Fremdes Programm", "Titel"), QString::fromUtf8("Grüße"));
+  EXPECT_EQ(ini.ReadValue("\\DB", "LastDB"), QString::fromUtf8("/home/jürgen"));
+
+  ini.WriteString("\\Contacts", "UserField1", QString::fromUtf8("Übersicht"));  // unchanged
+  ini.WriteString("\\Contacts", "UserField2", QString::fromUtf8("Gasse"));
+  ini.WriteString("\\DB", "CtrlF1", QString::fromUtf8("/tmp/ä.zlv"));
+  EXPECT_EQ(ini.ToBytes(), "[\\Contacts]\nUserField1=\xC3\x9C" "bersicht\nUserField2=Gasse\n" + theirs +
+                               "[\\DB]\nLastDB=/home/j\xC3\xBCrgen\nCtrlF1=/tmp/\xC3\xA4.zlv\n");
+}
+
+// Without a write, what is saved is exactly what was read.
+class IniBytesTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(IniBytesTest, UnchangedFilesKeepEveryByte) {
+  const QByteArray bytes(GetParam());
+  TIniFile ini;
+  ini.LoadFromBytes(bytes);
+  EXPECT_EQ(ini.ToBytes(), bytes);
+  TIniFile again;
+  again.LoadFromText(ini.ToText());
+  EXPECT_EQ(again.ToText(), ini.ToText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniBytesTest,
+                         ::testing::Values("", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "[S]\rk=1\r\r", "[S]\nk = v",
+                                           "\n\r\n\r[S]\n\xFF\xFE=\x81\n", "no section\n [ S ] \nk=\xE4\xB8\xAD\n",
+                                           "[S]\nk=caf\xE9\n[S]\nk=2\n"));
 
 QByteArray ReadAll(const QString& name) {
   QFile file(name);

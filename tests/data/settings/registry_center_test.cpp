@@ -11,6 +11,7 @@
 #include "data/settings/settings_startup.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
+#include "tests/data/scoped_time_zone.h"
 
 namespace zelvane {
 namespace {
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{"PriColPos", "\\Unsorted", TValueKind::Text, QString("1")},
                       DefaultCase{"Style", "\\UserInteface", TValueKind::Text, QString("Vista")},
                       DefaultCase{"LastAlarm", "\\Unsorted", TValueKind::Real,
-                                  QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+                                  QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)},
                       DefaultCase{"TimeResolution", "\\Scheduled", TValueKind::Integer, 30},
                       DefaultCase{"Password", "\\Security", TValueKind::Text, QString()},
                       DefaultCase{"BackupOnShutdown", "\\Unsorted", TValueKind::Boolean, false}),
@@ -105,7 +106,7 @@ TEST(RegistryCenterTest, UnreadableEntriesKeepTheCurrentValue) {
   EXPECT_EQ(rc.Values().GetValue("LeftWidth"), QVariant(500));
   EXPECT_EQ(rc.Values().GetValue("RowCol"), QVariant(32));
   EXPECT_EQ(rc.Values().GetValue("LastAutoCheck"), QVariant(0.0));
-  EXPECT_EQ(rc.Values().GetDateTime("LastAlarm"), QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+  EXPECT_EQ(rc.Values().GetDateTime("LastAlarm"), QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
   EXPECT_EQ(rc.Values().GetValue("SortDesc"), QVariant(false));
   EXPECT_EQ(rc.Values().GetValue("SchTasksOlderThan"), QVariant(30));
 }
@@ -121,7 +122,7 @@ TEST(RegistryCenterTest, RoundTripKeepsOtherSectionsAndLeavesNoCopy) {
   rc.Values().SetValue("LastDB", QString::fromUtf8("/home/ž/Default.zlv"));
   rc.Values().SetValue("LastAutoCheck", 45000.25);
   rc.Values().SetValue("ManualSorting", true);
-  rc.Values().SetValue("LastAlarm", QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+  rc.Values().SetValue("LastAlarm", QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
   ASSERT_TRUE(rc.SaveToIniFile(name));
 
   EXPECT_FALSE(QFile::exists(dir.filePath("Zelvane.~ini")));
@@ -143,6 +144,60 @@ TEST(RegistryCenterTest, RoundTripKeepsOtherSectionsAndLeavesNoCopy) {
     if (item.Name == "XPStyle") continue;  // two settings share the name
     EXPECT_EQ(reread.Values().GetItem(i).Value, item.Value) << item.Name.toStdString();
   }
+}
+
+// Another program's section in Windows-1252 beside our UTF-8 values: ours read
+// right, and a save leaves the other section's bytes as they were.
+TEST(RegistryCenterTest, ForeignWindows1252SectionNeitherGarblesOursNorChanges) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("Zelvane.ini");
+  const QByteArray foreign =
+      "[Kalender-Export]\r\nZiel=C:\\Eigene Dateien\\Termine f\xFCr M\xFCller.ics\r\n"
+      "; zuletzt ge\xE4ndert \x84heute\x93\r\n\r\n";
+  WriteFile(name, "[\\Contacts]\nUserField1=\xC3\x9C" "bersicht\n" + foreign +
+                      "[\\QuickNotes]\nNotesFontFace=Lucida Grande \xE2\x80\x93 \xC3\xA9t\xC3\xA9\n");
+  TRegistryCenter rc;
+  ASSERT_TRUE(rc.LoadFromIniFile(name));
+  EXPECT_EQ(rc.Values().GetValue("UserField1"), QVariant(QString::fromUtf8("Übersicht")));
+  EXPECT_EQ(rc.Values().GetValue("NotesFontFace"), QVariant(QString::fromUtf8("Lucida Grande – été")));
+
+  rc.Values().SetValue("UserField2", QString::fromUtf8("Straße"));
+  ASSERT_TRUE(rc.SaveToIniFile(name));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  EXPECT_TRUE(saved.contains(foreign)) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("UserField1=\xC3\x9C" "bersicht\n"));
+  EXPECT_TRUE(saved.contains("UserField2=Stra\xC3\x9F" "e\n"));
+
+  TRegistryCenter reread;
+  ASSERT_TRUE(reread.LoadFromIniFile(name));
+  EXPECT_EQ(reread.Values().GetValue("UserField1"), QVariant(QString::fromUtf8("Übersicht")));
+  EXPECT_EQ(reread.Values().GetValue("UserField2"), QVariant(QString::fromUtf8("Straße")));
+  EXPECT_EQ(reread.Values().GetValue("NotesFontFace"), QVariant(QString::fromUtf8("Lucida Grande – été")));
+  TIniFile ini;
+  ASSERT_TRUE(ini.LoadFromFile(name));
+  EXPECT_EQ(ini.ReadValue("Kalender-Export", "Ziel"),
+            QString::fromUtf8("C:\\Eigene Dateien\\Termine für Müller.ics"));
+}
+
+// A date-time setting is a day number without a zone: a local time in the
+// hour the clocks skip is saved and read back as it was set.
+TEST(RegistryCenterTest, DateTimeSettingInTheSkippedHourSurvives) {
+  const ScopedTimeZone zone("Europe/Berlin");
+  QTemporaryDir dir;
+  const QString name = dir.filePath("Zelvane.ini");
+  TRegistryCenter rc;
+  rc.Values().SetValue("LastAlarm", QDateTime(QDate(2024, 3, 31), QTime(2, 30)));
+  ASSERT_TRUE(rc.SaveToIniFile(name));
+  TIniFile ini;
+  ASSERT_TRUE(ini.LoadFromFile(name));
+  EXPECT_EQ(ini.ReadValue("\\Unsorted", "LastAlarm"), "45382.1041666667");
+  TRegistryCenter reread;
+  ASSERT_TRUE(reread.LoadFromIniFile(name));
+  const QDateTime back = reread.Values().GetDateTime("LastAlarm");
+  EXPECT_TRUE(back.isValid());
+  EXPECT_EQ(back, QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC));
 }
 
 TEST(RegistryCenterTest, SaveOverAStaleCopyAndUnconvertibleValues) {

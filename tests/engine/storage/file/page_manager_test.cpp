@@ -141,6 +141,23 @@ TEST_F(PageManagerTest, TableLockStampSkipsTheCounterCheck) {
   EXPECT_EQ(Look(1, 6, true), 60);
 }
 
+// Stamps are a table's change stamps: two lock periods whose stamps agree
+// in their low 32 bits only (a change count that came back after a
+// rollback) must not let a page read in the first pass for current.
+TEST_F(PageManagerTest, AStampIsComparedWhole) {
+  pm.SetMultiUser(true);
+  const auto* table = reinterpret_cast<const TVSXTableData*>(0x1000);
+  pm.tablePages.PushTable(1, table);
+  pm.tablePages.IncLock1(1, table);
+  pm.tablePages.SetStamp(1, table, (std::int64_t{5} << 32) + 7);
+  EXPECT_EQ(Look(1, 6, true), 6);
+  pm.tablePages.DecLock1(1, table);
+  pm.ChangeBehindTheCache(6, 60);
+  pm.tablePages.IncLock1(1, table);
+  pm.tablePages.SetStamp(1, table, (std::int64_t{6} << 32) + 7);
+  EXPECT_EQ(Look(1, 6, true), 60);
+}
+
 TEST_F(PageManagerTest, FailedCounterReadDoesNotKeepAStalePage) {
   pm.SetMultiUser(true);
   EXPECT_EQ(Look(1, 4, true), 4);

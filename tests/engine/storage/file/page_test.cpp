@@ -45,7 +45,7 @@ TEST(PageTest, ResizeChecksAndCopiesALentBuffer) {
 TEST(PageTest, SessionStampsGrowOnDemand) {
   testing::FakePageManager pm;
   TVSXPage page(pm);
-  std::int32_t stamp = 0;
+  std::int64_t stamp = 0;
   EXPECT_FALSE(page.GetSessionStamp(3, stamp));
   page.SetSessionStamp(3, 9);
   EXPECT_TRUE(page.GetSessionStamp(3, stamp));

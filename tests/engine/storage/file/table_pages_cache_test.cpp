@@ -13,7 +13,7 @@ const TVSXTableData* Table(std::uintptr_t id) {
 
 TEST(TablePagesCacheTest, StampCountsOnlyForTheInnermostLockedTable) {
   TVSXDiskTablePagesCacheManager cache;
-  std::int32_t stamp = 0;
+  std::int64_t stamp = 0;
   EXPECT_FALSE(cache.GetCurrentStamp(0, stamp));  // empty stack
   cache.PushTable(0, Table(1));
   cache.SetStamp(0, Table(1), 7);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/storage/base/memory_stream.h"
 #include "engine/storage/table/definition_fixtures.h"
 #include "engine/storage/table/index_def.h"
 #include "support/engine_error_util.h"
@@ -108,6 +111,41 @@ TEST(ConstraintDefsStreamTest, AFormCutAtEveryByteFailsWithAReadError) {
     ASSERT_NE(raised.code, 0) << "cut at " << cut;
     EXPECT_EQ(raised.message.rfind("Cannot read from stream", 0), 0u) << raised.message;
   }
+}
+
+// A stream that takes the first Capacity bytes and then writes nothing.
+class FullStream : public TVSXMemoryStream {
+ public:
+  explicit FullStream(std::int64_t capacity) : m_capacity(capacity) {}
+  std::int32_t Write(const void* buffer, std::int32_t count) override {
+    const std::int64_t room = std::max<std::int64_t>(0, m_capacity - Position());
+    return TVSXMemoryStream::Write(buffer, static_cast<std::int32_t>(std::min<std::int64_t>(count, room)));
+  }
+
+ private:
+  std::int64_t m_capacity;
+};
+
+// Each item of a key constraint's form has its own write code, so a failed
+// write tells which item it was.
+TEST(ConstraintDefsStreamTest, EveryItemOfAKeyConstraintFailsToWriteWithItsOwnCode) {
+  TVSXConstraintDefs defs;
+  TVSXConstraintDefUnique& unique = defs.AddUnique();
+  unique.SetName("U");
+  unique.ObjectRef() = {"I", 9};
+  unique.Columns() = {{"C", 5}};
+  const std::int64_t size = static_cast<std::int64_t>(fixtures::SavedBytes(defs).size());
+  std::vector<int> codes;  // one per item, in form order
+  for (std::int64_t capacity = 0; capacity < size; ++capacity) {
+    FullStream stream(capacity);
+    const int code = testutil::NativeErrorOf([&] { defs.SaveToStream(stream); });
+    ASSERT_NE(code, 0) << "capacity " << capacity;
+    if (codes.empty() || codes.back() != code) codes.push_back(code);
+  }
+  EXPECT_EQ(std::set<int>(codes.begin(), codes.end()).size(), codes.size());
+  const auto start = std::find(codes.begin(), codes.end(), 30313);  // after the count, type and header
+  EXPECT_EQ(std::vector<int>(start, codes.end()), (std::vector<int>{30313, 30314, 30328, 30315, 30316, 30317, 30318, 30323, 30324, 30319,
+                                       30320, 30321, 30322}));
 }
 
 TEST(ConstraintDefsStreamTest, ReferenceNamesKeepTheirLengthLimits) {

@@ -1,0 +1,112 @@
+#include "engine/storage/btree/btree_leaf_controller.h"
+
+#include <cstring>
+
+#include "engine/storage/btree/btree_errors.h"
+#include "engine/storage/btree/btree_page.h"
+
+namespace vsx {
+
+int TVSXBTreeLeafController::CompareWithEntry(bool, std::int32_t, std::int32_t entryNo, const std::byte* ref,
+                                              const std::byte*) {
+  return CompareRefWithEntry(ref, entryNo);
+}
+
+void TVSXBTreeLeafController::InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                        const std::byte* ref) {
+  std::uint8_t code = 0;
+  const std::int32_t position = BinarySearch(/*leafMode=*/true, sessionID, kSearchAnyEqual, code, 0, ref, key);
+  InsertEntry(key, ref, position);
+  if (IsOverfilled()) {
+    SplitPage(sessionID, path);
+    return;
+  }
+  Page().MarkModified();
+  path.Push(Page().GetPageNo(), position, Page().EntryCount());
+}
+
+bool TVSXBTreeLeafController::DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                        const std::byte* ref) {
+  std::int32_t entryNo = -1;
+  if (!FindEntryByKeyAndRef(sessionID, key, entryNo, ref)) return false;
+  DeleteEntry(entryNo);
+  Page().MarkModified();
+  if (IsUnderfilled()) TryMerge(sessionID, path);
+  return true;
+}
+
+void TVSXBTreeLeafController::FreePages(std::int32_t sessionID, bool keepRoot) {
+  if (Page().IsRoot() && keepRoot) return;
+  Page().DiscardPage(sessionID, Page().GetPageNo());
+}
+
+void TVSXBTreeLeafController::CheckIntegrity(std::int32_t, TVSXKeyPath&) {
+  TVSXBTreePage& page = Page();
+  const bool wholeKeys = !page.KeyRef().HasPrefixColumns();
+  for (std::int32_t i = 0; i + 1 < page.EntryCount(); ++i) {
+    const int keys = CompareKeyWithEntry(/*leafMode=*/false, -1, i + 1, page.EntryKey(i));
+    const int refs = CompareRefs(page.EntryRef(i), page.EntryRef(i + 1), page.KeyRef().RefSize());
+    if (keys > 0 || (wholeKeys && keys == 0 && refs >= 0)) RaiseIndexIntegrityError(20028, page.GetPageNo(), i);
+  }
+}
+
+bool TVSXBTreeLeafController::FindEntry(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                        const std::byte* ref) {
+  std::int32_t entryNo = -1;
+  if (!FindEntryByKeyAndRef(sessionID, key, entryNo, ref)) return false;
+  path.Push(Page().GetPageNo(), entryNo, Page().EntryCount());
+  return true;
+}
+
+bool TVSXBTreeLeafController::FirstEntry(std::int32_t, TVSXKeyPath& path) {
+  if (Page().EntryCount() == 0) return false;
+  path.Push(Page().GetPageNo(), 0, Page().EntryCount());
+  return true;
+}
+
+bool TVSXBTreeLeafController::LastEntry(std::int32_t, TVSXKeyPath& path) {
+  const std::int32_t count = Page().EntryCount();
+  if (count == 0) return false;
+  path.Push(Page().GetPageNo(), count - 1, count);
+  return true;
+}
+
+bool TVSXBTreeLeafController::LocateEntry(std::int32_t sessionID, bool forward, TVSXKeyPath& path,
+                                          std::uint8_t conditionKind, const std::byte* key) {
+  return forward ? LocateForward(sessionID, key, path, conditionKind)
+                 : LocateBackward(sessionID, key, path, conditionKind);
+}
+
+namespace {
+
+// Key and reference of the first or last entry; an empty root gives zeros,
+// while an empty page elsewhere breaks the tree's invariants.
+void EdgeEntry(TVSXBTreePage& page, bool first, std::byte* key, std::byte* ref) {
+  const std::int32_t count = page.EntryCount();
+  if (count == 0) {
+    if (!page.IsRoot()) RaiseDamagedIndexPage(page.GetPageNo());
+    if (key != nullptr) std::memset(key, 0, static_cast<std::size_t>(page.KeySize()));
+    if (ref != nullptr) std::memset(ref, 0, static_cast<std::size_t>(page.RefSize()));
+    return;
+  }
+  const std::int32_t entryNo = first ? 0 : count - 1;
+  if (key != nullptr) std::memcpy(key, page.EntryKey(entryNo), static_cast<std::size_t>(page.KeySize()));
+  if (ref != nullptr) std::memcpy(ref, page.EntryRef(entryNo), static_cast<std::size_t>(page.RefSize()));
+}
+
+}  // namespace
+
+void TVSXBTreeLeafController::GetFirstKey(std::int32_t, std::byte* key) {
+  EdgeEntry(Page(), true, key, nullptr);
+}
+void TVSXBTreeLeafController::GetLastKey(std::int32_t, std::byte* key) {
+  EdgeEntry(Page(), false, key, nullptr);
+}
+void TVSXBTreeLeafController::GetFirstKeyAndRef(std::int32_t, std::byte* key, std::byte* ref) {
+  EdgeEntry(Page(), true, key, ref);
+}
+void TVSXBTreeLeafController::GetLastKeyAndRef(std::int32_t, std::byte* key, std::byte* ref) {
+  EdgeEntry(Page(), false, key, ref);
+}
+
+}  // namespace vsx

@@ -1,0 +1,41 @@
+// engine/storage/btree/btree_leaf_controller.h
+// TVSXBTreeLeafController: the tree operations on a leaf page.
+//  * CompareWithEntry: CompareRefs of the references.
+//  * InsertKey: inserts at the binary-search position; splits an overfilled
+//    page, else pushes the new entry's position.
+//  * DeleteKey: removes the exact (key, reference) pair, false when it is not
+//    there; an underfilled page other than the root tries to merge.
+//  * FindEntry / FirstEntry / LastEntry / LocateEntry: push the position found.
+//  * FreePages: gives the page back unless it is the root and KeepRoot.
+//  * CheckIntegrity: neighbouring entries in order, 20028 "Index integrity
+//    error. PageNo=%d EntryNo=%d" otherwise (equal keys need ascending
+//    references unless the layout keeps prefixes).
+// Threads: as the page.
+#pragma once
+
+#include "engine/storage/btree/btree_page_controller.h"
+
+namespace vsx {
+
+class TVSXBTreeLeafController final : public TVSXBTreePageController {
+ public:
+  using TVSXBTreePageController::TVSXBTreePageController;
+
+  int CompareWithEntry(bool leafMode, std::int32_t sessionID, std::int32_t entryNo, const std::byte* ref,
+                       const std::byte* key) override;
+  void InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
+  bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
+  void FreePages(std::int32_t sessionID, bool keepRoot) override;
+  void CheckIntegrity(std::int32_t sessionID, TVSXKeyPath& path) override;
+  bool FindEntry(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
+  bool FirstEntry(std::int32_t sessionID, TVSXKeyPath& path) override;
+  bool LastEntry(std::int32_t sessionID, TVSXKeyPath& path) override;
+  bool LocateEntry(std::int32_t sessionID, bool forward, TVSXKeyPath& path, std::uint8_t conditionKind,
+                   const std::byte* key) override;
+  void GetFirstKey(std::int32_t sessionID, std::byte* key) override;
+  void GetLastKey(std::int32_t sessionID, std::byte* key) override;
+  void GetFirstKeyAndRef(std::int32_t sessionID, std::byte* key, std::byte* ref) override;
+  void GetLastKeyAndRef(std::int32_t sessionID, std::byte* key, std::byte* ref) override;
+};
+
+}  // namespace vsx

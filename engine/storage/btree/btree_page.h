@@ -1,0 +1,167 @@
+// engine/storage/btree/btree_page.h
+// TVSXBTreePage: a short-lived view of one B-tree page (layout in
+// btree_page_layout.h) held by a page manager. It reads and edits the header
+// and the entries, copies entries between pages, and forwards the tree
+// operations to its leaf or node controller by IsLeaf.
+//
+// Ownership: TVSXBTreePagePtr owns a view and keeps its page pinned; its
+// deleter (ClosePage) releases the pin, on every path. Key layout and page
+// manager are borrowed and must outlive the view. Several views may pin the
+// same page; none caches a pointer into the page buffer, which ReserveEntry
+// may move.
+//
+// Checks: every page loaded is checked before use; a page whose KeySize is not
+// the layout's, whose entries do not fit its data area, or that is a node
+// without entries raises 20299 "Index error: damaged index page. PageNo=%d".
+// So does a search that meets the same page twice (LoadChild) and a child
+// page number below 0. Changes mark the page modified as they are made.
+// Errors: 20020 / 20024 "Internal index error" for separator changes on a
+//  leaf; 20301 when the key layout cannot put two entries on a page; the page
+//  manager's errors pass through.
+// Threads: one operation at a time, under the database's lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/storage/base/byte_codec.h"
+#include "engine/storage/btree/btree_key_ref.h"
+#include "engine/storage/btree/btree_leaf_controller.h"
+#include "engine/storage/btree/btree_node_controller.h"
+#include "engine/storage/btree/btree_page_layout.h"
+#include "engine/storage/btree/key_path.h"
+#include "engine/storage/btree/visited_pages.h"
+#include "engine/storage/file/page_controller.h"
+#include "engine/storage/file/page_manager.h"
+
+namespace vsx {
+
+class TVSXBTreePage;
+
+struct TVSXBTreePageCloser {
+  void operator()(TVSXBTreePage* page) const noexcept;
+};
+using TVSXBTreePagePtr = std::unique_ptr<TVSXBTreePage, TVSXBTreePageCloser>;
+
+class TVSXBTreePage final : public TVSXPageController {
+ public:
+  // A view over page pageNo (type 12), checked.
+  static TVSXBTreePagePtr Load(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID,
+                               std::int32_t pageNo);
+  // A view over a newly added page of type 12, Init done.
+  static TVSXBTreePagePtr New(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID);
+  // Raises 20301 when two entries of the layout do not fit a page.
+  static void CheckKeyFitsPage(const TVSXBTreeKeyRef& keyRef, std::int32_t pageDataSize);
+
+  ~TVSXBTreePage() override;
+  TVSXBTreePage(const TVSXBTreePage&) = delete;
+  TVSXBTreePage& operator=(const TVSXBTreePage&) = delete;
+
+  TVSXBTreePagePtr NewPage(std::int32_t sessionID) { return New(m_pageManager, m_keyRef, sessionID); }
+  TVSXBTreePagePtr LoadPage(std::int32_t sessionID, std::int32_t pageNo) {
+    return Load(m_pageManager, m_keyRef, sessionID, pageNo);
+  }
+  // Child entryNo of this node, as a step of a search from this page's root
+  // view: each page only once per search.
+  // With skipVisited a child met before gives null instead of the error.
+  TVSXBTreePagePtr LoadChild(std::int32_t sessionID, std::int32_t entryNo, bool skipVisited = false);
+  // Gives the page back when the session's changes are applied.
+  void DiscardPage(std::int32_t sessionID, std::int32_t pageNo) { m_pageManager.RemovePage(sessionID, pageNo); }
+
+  // Header.
+  bool IsRoot() const noexcept { return ByteAt(btree_page::kIsRoot) != 0; }
+  void SetIsRoot(bool value) { SetByteAt(btree_page::kIsRoot, value ? 1 : 0); }
+  bool IsLeaf() const noexcept { return ByteAt(btree_page::kIsLeaf) != 0; }
+  void SetIsLeaf(bool value) { SetByteAt(btree_page::kIsLeaf, value ? 1 : 0); }
+  std::int32_t PrevPageNo() const noexcept { return codec::LoadI32LE(Data() + btree_page::kPrevPageNo); }
+  void SetPrevPageNo(std::int32_t value);
+  std::int32_t NextPageNo() const noexcept { return codec::LoadI32LE(Data() + btree_page::kNextPageNo); }
+  void SetNextPageNo(std::int32_t value);
+  std::uint8_t RootLeafMark() const { return ByteAt(btree_page::kRootLeafMark); }
+  void SetRootLeafMark(std::uint8_t value) { SetByteAt(btree_page::kRootLeafMark, value); }
+  std::uint8_t EntryExtension() const { return ByteAt(btree_page::kEntryExtension); }
+  void SetEntryExtension(std::uint8_t value) { SetByteAt(btree_page::kEntryExtension, value); }
+  std::int32_t KeySize() const noexcept { return codec::LoadU16LE(Data() + btree_page::kKeySize); }
+  void SetKeySize(std::int32_t value);
+  std::int32_t EntryCount() const noexcept { return codec::LoadU16LE(Data() + btree_page::kEntryCount); }
+  void SetEntryCount(std::int32_t value);
+  std::int32_t ExtraHeaderSize() const noexcept { return codec::LoadU16LE(Data() + btree_page::kExtraHeaderSize); }
+  void SetExtraHeaderSize(std::int32_t value);
+
+  std::int32_t HeaderSize() const noexcept { return btree_page::kFixedHeaderSize + ExtraHeaderSize(); }
+  std::int32_t RefSize() const noexcept { return IsLeaf() ? m_keyRef.RefSize() : btree_page::kNodeRefSize; }
+  std::int32_t EntrySize() const noexcept {
+    return KeySize() + RefSize() + (EntryExtension() != 0 ? btree_page::kExtensionSize : 0);
+  }
+
+  void Init();
+  void InitRootLeaf();
+
+  // Entries; i must lie below the capacity of the buffer.
+  std::byte* EntryKey(std::int32_t i) const noexcept { return EntryAt(i); }
+  std::byte* EntryRef(std::int32_t i) const noexcept { return EntryAt(i) + KeySize(); }
+  void SetEntryKey(std::int32_t i, const std::byte* key);
+  void SetEntryRef(std::int32_t i, const std::byte* ref);
+  // A node entry's child page number.
+  std::int32_t ChildPageNo(std::int32_t i) const noexcept { return codec::LoadI32LE(EntryRef(i)); }
+
+  void CopyFrom(const TVSXBTreePage& source, std::int32_t first, std::int32_t count);
+  void AppendFrom(const TVSXBTreePage& source, std::int32_t first, std::int32_t count);
+  void PrependFrom(const TVSXBTreePage& source, std::int32_t first, std::int32_t count);
+  void MarkModified() { SetModified(true); }
+
+  TVSXBTreeKeyRef& KeyRef() const noexcept { return m_keyRef; }
+  TVSXPageManager& PageManager() const noexcept { return m_pageManager; }
+  std::int32_t PageDataSize() const noexcept { return m_pageManager.PageDataSize(); }
+  TVSXBTreeLeafController& LeafController() noexcept { return m_leaf; }
+  TVSXBTreeNodeController& NodeController() noexcept { return m_node; }
+  TVSXBTreePageController& Controller() noexcept;
+
+  // Tree operations, forwarded by IsLeaf (btree_page_controller.h).
+  void InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
+  bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
+  bool FindEntry(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
+  bool FirstEntry(std::int32_t sessionID, TVSXKeyPath& path);
+  bool LastEntry(std::int32_t sessionID, TVSXKeyPath& path);
+  // false at once on a page without entries.
+  bool LocateEntry(std::int32_t sessionID, bool forward, TVSXKeyPath& path, std::uint8_t conditionKind,
+                   const std::byte* key);
+  void FreePages(std::int32_t sessionID, bool keepRoot);
+  void CheckIntegrity(std::int32_t sessionID, TVSXKeyPath& path);
+  void GetFirstKey(std::int32_t sessionID, std::byte* key);
+  void GetLastKey(std::int32_t sessionID, std::byte* key);
+  void GetFirstKeyAndRef(std::int32_t sessionID, std::byte* key, std::byte* ref);
+  void GetLastKeyAndRef(std::int32_t sessionID, std::byte* key, std::byte* ref);
+  // Node pages only.
+  void InsertSeparator(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, std::int32_t childPageNo);
+  void DeleteSeparator(std::int32_t sessionID, TVSXKeyPath& path, bool mergedIntoPrevious,
+                       const std::byte* mergedFirstKey);
+
+  // The search this view takes part in (shared with the root view).
+  TVSXVisitedPages& Visits() noexcept { return *m_visits; }
+
+ private:
+  TVSXBTreePage(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, TVSXPage& page);
+  // A view owning the pin on page (released should the view not be made).
+  static TVSXBTreePagePtr View(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, TVSXPage& page);
+  void Check() const;
+  // A view serving a caller (not a child of a search) starts a new search.
+  void StartOperation();
+  // The data area, read through the page each time: a resize moves it.
+  std::byte* Data() const noexcept { return m_pageImage.GetBuffer() + m_pageHeaderSize; }
+  std::uint8_t ByteAt(std::int32_t offset) const noexcept { return static_cast<std::uint8_t>(Data()[offset]); }
+  void SetByteAt(std::int32_t offset, std::uint8_t value);
+  std::byte* EntryAt(std::int32_t i) const noexcept { return Data() + HeaderSize() + i * EntrySize(); }
+
+  TVSXPageManager& m_pageManager;
+  TVSXBTreeKeyRef& m_keyRef;
+  TVSXPage& m_pageImage;
+  std::int32_t m_pageHeaderSize;
+  TVSXBTreeLeafController m_leaf;
+  TVSXBTreeNodeController m_node;
+  TVSXVisitedPages m_ownVisits;
+  TVSXVisitedPages* m_visits;
+};
+
+}  // namespace vsx

@@ -1,0 +1,66 @@
+// Splitting an overfilled page: the root into two new children, any other
+// page into itself and a new right neighbour.
+#include <cstring>
+
+#include "engine/storage/btree/btree_page.h"
+#include "engine/storage/btree/btree_page_controller.h"
+
+namespace vsx {
+
+void TVSXBTreePageController::SplitPage(std::int32_t sessionID, TVSXKeyPath& path) {
+  if (m_page.IsRoot()) {
+    SplitRoot(sessionID);
+  } else {
+    Split(sessionID, path);
+  }
+}
+
+void TVSXBTreePageController::LinkNeighbour(std::int32_t sessionID, std::int32_t pageNo, bool setPrev,
+                                            std::int32_t value) {
+  if (pageNo == -1) return;
+  TVSXBTreePagePtr neighbour = m_page.LoadPage(sessionID, pageNo);
+  if (setPrev) {
+    neighbour->SetPrevPageNo(value);
+  } else {
+    neighbour->SetNextPageNo(value);
+  }
+}
+
+void TVSXBTreePageController::Split(std::int32_t sessionID, TVSXKeyPath& path) {
+  const std::int32_t count = m_page.EntryCount();
+  const std::int32_t half = count / 2;
+  TVSXBTreePagePtr right = m_page.NewPage(sessionID);
+  right->CopyFrom(m_page, half, count - half);
+  right->SetNextPageNo(m_page.NextPageNo());
+  right->SetPrevPageNo(m_page.GetPageNo());
+  LinkNeighbour(sessionID, right->NextPageNo(), /*setPrev=*/true, right->GetPageNo());
+  m_page.SetNextPageNo(right->GetPageNo());
+  m_page.SetEntryCount(half);
+
+  path.LevelUp();
+  TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, path.CurrentPageNo());
+  parent->InsertSeparator(sessionID, right->EntryKey(0), path, right->GetPageNo());
+  path.LevelDown();
+}
+
+void TVSXBTreePageController::SplitRoot(std::int32_t sessionID) {
+  TVSXBTreePage& root = m_page;
+  const std::int32_t count = root.EntryCount();
+  const std::int32_t half = count / 2;
+  TVSXBTreePagePtr left = root.NewPage(sessionID);
+  TVSXBTreePagePtr right = root.NewPage(sessionID);
+  left->CopyFrom(root, 0, half);
+  right->CopyFrom(root, half, count - half);
+  left->SetIsRoot(false);
+  right->SetIsRoot(false);
+  left->SetNextPageNo(right->GetPageNo());
+  right->SetPrevPageNo(left->GetPageNo());
+
+  root.SetIsLeaf(false);
+  root.SetEntryCount(0);
+  TVSXKeyPath unused;
+  root.InsertSeparator(sessionID, nullptr, unused, left->GetPageNo());
+  root.InsertSeparator(sessionID, right->EntryKey(0), unused, right->GetPageNo());
+}
+
+}  // namespace vsx

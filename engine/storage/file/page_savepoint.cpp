@@ -1,0 +1,163 @@
+#include "engine/storage/file/page_savepoint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/page_manager.h"
+
+namespace vsx {
+namespace {
+
+TVSXPageSavepointMark::Image ImageOf(const TVSXPage& page, bool changed) {
+  TVSXPageSavepointMark::Image image;
+  image.WasChanged = changed;
+  // A clean page with a buffer of its own is undone by forgetting the
+  // session's version; anything else needs its bytes back.
+  if ((changed || !page.OwnsBuffer()) && page.GetBuffer()) {
+    image.Bytes = EngineBuffer(page.GetPageSize());
+    std::memcpy(image.Bytes.data(), page.GetBuffer(), static_cast<std::size_t>(page.GetPageSize()));
+  }
+  return image;
+}
+
+void RestoreBytes(TVSXPage& page, const TVSXPageSavepointMark::Image& image) {
+  if (image.Bytes && page.GetBuffer())
+    std::memcpy(page.GetBuffer(), image.Bytes.data(), static_cast<std::size_t>(page.GetPageSize()));
+}
+
+bool SessionHasPins(TVSXPageManager& manager, const TVSXPageSessionEntry& session) {
+  for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i)
+    if (session.ChangedPages[i].UseCount() > 0) return true;
+  const TVSXSortedPageList& shared = manager.SharedCache();
+  for (std::int32_t i = 0; i < shared.Count(); ++i) {
+    const TVSXPage& page = shared[i];
+    if (page.UseCount() > 0 && page.SessionID() == session.SessionID) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void NoteSavepointPin(TVSXPageSessionEntry& session, const TVSXPage& page, bool changed) {
+  for (TVSXPageSavepointMark* mark : session.Savepoints) {
+    if (mark->Ended || mark->Pinned.count(page.PageNo())) continue;
+    mark->Pinned.emplace(page.PageNo(), ImageOf(page, changed));
+  }
+}
+
+void EndSavepoints(TVSXPageSessionEntry& session) noexcept {
+  for (TVSXPageSavepointMark* mark : session.Savepoints) {
+    mark->Ended = true;
+    mark->Pinned.clear();
+  }
+}
+
+TVSXPageSavepoint::TVSXPageSavepoint(TVSXPageManager& manager, std::int32_t sessionID)
+    : m_manager(manager), m_sessionID(sessionID), m_mark(std::make_unique<TVSXPageSavepointMark>()) {
+  std::int32_t index = -1;
+  if (!m_manager.FindSession(sessionID, index)) m_manager.AddSession(sessionID);
+  TVSXPageSessionEntry& session = *m_manager.Session(sessionID);
+  m_mark->AddedCount = session.AddedPages.Count();
+  m_mark->RemovedCount = session.RemovedPages.Count();
+  // Pages pinned before now may be changed under the savepoint too.
+  for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i) {
+    const TVSXPage& page = session.ChangedPages[i];
+    if (page.UseCount() > 0) m_mark->Pinned.emplace(page.PageNo(), ImageOf(page, true));
+  }
+  const TVSXSortedPageList& shared = m_manager.SharedCache();
+  for (std::int32_t i = 0; i < shared.Count(); ++i) {
+    const TVSXPage& page = shared[i];
+    if (page.UseCount() > 0 && page.SessionID() == sessionID)
+      m_mark->Pinned.emplace(page.PageNo(), ImageOf(page, false));
+  }
+  session.Savepoints.push_back(m_mark.get());
+}
+
+TVSXPageSavepoint::~TVSXPageSavepoint() {
+  if (!m_mark) return;
+  try {
+    Rollback();
+  } catch (...) {
+    // The failure that ends the operation is the one reported; the session
+    // is kept from applying what could not be undone.
+    if (TVSXPageSessionEntry* session = m_manager.Session(m_sessionID)) session->Damaged = true;
+    Close();
+  }
+}
+
+void TVSXPageSavepoint::Close() {
+  TVSXPageSessionEntry* session = m_manager.Session(m_sessionID);
+  if (session) {
+    auto& open = session->Savepoints;
+    auto it = std::find(open.begin(), open.end(), m_mark.get());
+    if (it != open.end()) open.erase(it);
+  }
+  m_mark.reset();
+}
+
+void TVSXPageSavepoint::Release() {
+  if (!m_mark) return;
+  TVSXPageSessionEntry* session = m_manager.Session(m_sessionID);
+  if (session && !session->Savepoints.empty() && session->Savepoints.back() != m_mark.get())
+    throw std::logic_error("TVSXPageSavepoint: savepoints released out of order");
+  Close();
+}
+
+void TVSXPageSavepoint::Rollback() {
+  if (!m_mark) return;
+  TVSXPageSessionEntry* session = m_manager.Session(m_sessionID);
+  if (!session) {
+    m_mark.reset();  // the manager dropped its sessions: nothing is left to undo
+    return;
+  }
+  if (!session->Savepoints.empty() && session->Savepoints.back() != m_mark.get())
+    throw std::logic_error("TVSXPageSavepoint: savepoints rolled back out of order");
+  if (m_mark->Ended) {
+    Close();
+    return;
+  }
+  if (SessionHasPins(m_manager, *session))
+    throw EVSXException(20271, "Cannot undo the operation: some of its pages are still in use");
+
+  // 1. Pages allocated since the savepoint go back to the storage.
+  std::vector<std::int32_t> added;
+  for (std::int32_t i = m_mark->AddedCount; i < session->AddedPages.Count(); ++i)
+    added.push_back(session->AddedPages[i]);
+  for (std::int32_t pageNo : added) m_manager.DropPage(session->ChangedPages, pageNo);
+  bool failed = false;
+  while (session->AddedPages.Count() > m_mark->AddedCount) {
+    const std::int32_t last = session->AddedPages.Count() - 1;
+    const std::int32_t pageNo = session->AddedPages[last];
+    session->AddedPages.Delete(last);
+    try {
+      m_manager.FreePage(pageNo);
+    } catch (...) {
+      failed = true;  // the page stays allocated; the rest is still undone
+    }
+  }
+
+  // 2. Pages pinned since get their earlier bytes or the stored version back.
+  for (auto& [pageNo, image] : m_mark->Pinned) {
+    if (std::find(added.begin(), added.end(), pageNo) != added.end()) continue;
+    if (TVSXPage* page = session->ChangedPages.Find(pageNo)) {
+      RestoreBytes(*page, image);
+      if (!image.WasChanged) m_manager.DropPage(session->ChangedPages, pageNo);
+    } else if (TVSXPage* sharedPage = m_manager.SharedCache().Find(pageNo); sharedPage && !image.WasChanged) {
+      RestoreBytes(*sharedPage, image);  // a lent buffer changed without being marked
+    }
+  }
+
+  // 3. Pages given up since are kept.
+  session->RemovedPages.SetSize(m_mark->RemovedCount);
+
+  Close();
+  if (failed) {
+    session->Damaged = true;
+    throw EVSXException(20273, "Cannot write changes: an operation of this session could not be undone");
+  }
+}
+
+}  // namespace vsx

@@ -1,0 +1,100 @@
+// engine/storage/file/page_savepoint.h
+// TVSXPageSavepoint: undoes what one session did to its page versions since
+// the savepoint was taken, so that a table operation that fails half-way
+// (a row written but not its index entry) leaves the session's transaction
+// as it was before the operation and a later commit never writes half of it.
+//
+// What a savepoint records (TVSXPageSavepointMark, kept in the session's
+// entry of the page manager while the savepoint is open):
+//  * the counts of the session's AddedPages and RemovedPages when taken;
+//  * for every page the session pins while the savepoint is open (GetPage),
+//    once, before the caller can change it: whether it was already one of
+//    the session's changed pages, and a copy of its bytes when it was, or
+//    when its buffer is lent by the storage (memory storages hand out their
+//    own buffers, so a change reaches the stored page at once).
+// Pages the session already held pinned when the savepoint was taken are
+// recorded at once, the same way.
+//
+// Rollback, innermost savepoint first:
+//  1. pages allocated since (AddPage) leave the changed pages and are given
+//     back to the storage (FreePage);
+//  2. pages recorded as changed before get their bytes back; pages that were
+//     clean shared pages leave the changed pages (a lent buffer gets its
+//     bytes back first), so the next GetPage reads the stored version again;
+//  3. pages given up since (RemovePage) are kept after all.
+// Release keeps the changes; an outer savepoint still covers them.
+//
+// Contract
+//  * Savepoints of one session nest: they are released or rolled back in the
+//    reverse order of taking (otherwise std::logic_error, caller misuse).
+//  * Rollback needs every page of the session unpinned: 20271 "Cannot undo
+//    the operation: some of its pages are still in use" (nothing is undone;
+//    release the pins and roll back again).
+//  * Applying or discarding the session's changes (ApplyChanges,
+//    DiscardChanges) ends its open savepoints: what was applied stays, what
+//    was discarded is gone, and their rollback undoes no pages.
+//  * A rollback that cannot finish (the storage refused to take back a page)
+//    marks the session's changes as damaged: ApplyChanges then raises 20273
+//    "Cannot write changes: an operation of this session could not be
+//    undone" until DiscardChanges, so half an operation is never written.
+//  * The destructor rolls back a savepoint neither released nor rolled back,
+//    without throwing (a failure marks the session as above).
+// Cost: one page copy per distinct page pinned while a savepoint is open
+//  (none for a clean page with its own buffer); nothing while none is open.
+// Threads: as the page manager: under the database's critical section.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/storage/base/memory_manager.h"
+
+namespace vsx {
+
+class TVSXPage;
+class TVSXPageManager;
+struct TVSXPageSessionEntry;
+
+struct TVSXPageSavepointMark {
+  struct Image {
+    bool WasChanged = false;  // one of the session's changed pages when first pinned
+    EngineBuffer Bytes;       // its bytes then, when they are needed to undo
+  };
+
+  std::int32_t AddedCount = 0;
+  std::int32_t RemovedCount = 0;
+  std::map<std::int32_t, Image> Pinned;  // by page number
+  bool Ended = false;                    // the session's changes were applied or discarded
+};
+
+class TVSXPageSavepoint {
+ public:
+  TVSXPageSavepoint(TVSXPageManager& manager, std::int32_t sessionID);
+  ~TVSXPageSavepoint();
+  TVSXPageSavepoint(const TVSXPageSavepoint&) = delete;
+  TVSXPageSavepoint& operator=(const TVSXPageSavepoint&) = delete;
+
+  // Keeps the session's changes; the savepoint is closed.
+  void Release();
+  // Undoes the session's changes since the savepoint; the savepoint is closed
+  // unless the pins check fails (20271).
+  void Rollback();
+  bool IsOpen() const noexcept { return m_mark != nullptr; }
+
+ private:
+  void Close();
+
+  TVSXPageManager& m_manager;
+  std::int32_t m_sessionID;
+  std::unique_ptr<TVSXPageSavepointMark> m_mark;
+};
+
+// The page manager's hooks (page_manager.cpp).
+// Records page in every open savepoint of the session that has not seen it;
+// changed tells whether it is one of the session's changed pages.
+void NoteSavepointPin(TVSXPageSessionEntry& session, const TVSXPage& page, bool changed);
+// The session's changes were applied or discarded.
+void EndSavepoints(TVSXPageSessionEntry& session) noexcept;
+
+}  // namespace vsx

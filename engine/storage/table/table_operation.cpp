@@ -1,0 +1,65 @@
+#include "engine/storage/table/table_operation.h"
+
+#include <exception>
+
+#include "engine/storage/file/page_manager.h"
+
+namespace vsx {
+
+TVSXTableOperation::TVSXTableOperation(TVSXTableData& table, std::int32_t sessionID)
+    : m_table(table), m_lock(table), m_records(table.RecordManager()) {
+  if (m_records) {
+    m_recordCount = m_records->RecordCount();
+    m_changeCount = m_records->ChangeCount();
+  }
+  for (TVSXPageManager* pages : m_table.OperationPageManagers())
+    if (pages) m_savepoints.push_back(std::make_unique<TVSXPageSavepoint>(*pages, sessionID));
+}
+
+TVSXTableOperation::~TVSXTableOperation() {
+  if (!m_open) return;
+  try {
+    Undo();
+  } catch (...) {
+    // The failed step's error is the one reported; the page managers keep
+    // the session from applying what could not be undone.
+  }
+}
+
+void TVSXTableOperation::OnUndo(std::function<void()> undo) {
+  if (m_open && undo) m_undo.push_back(std::move(undo));
+}
+
+void TVSXTableOperation::Complete() {
+  if (!m_open) return;
+  m_open = false;
+  for (auto it = m_savepoints.rbegin(); it != m_savepoints.rend(); ++it) (*it)->Release();
+  m_undo.clear();
+}
+
+void TVSXTableOperation::Undo() {
+  if (!m_open) return;
+  m_open = false;
+  std::exception_ptr failure;
+  while (!m_undo.empty()) {
+    std::function<void()> undo = std::move(m_undo.back());
+    m_undo.pop_back();
+    try {
+      undo();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  for (auto it = m_savepoints.rbegin(); it != m_savepoints.rend(); ++it) {
+    try {
+      (*it)->Rollback();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  m_savepoints.clear();  // a savepoint still open rolls back quietly, marking its session
+  if (m_records && m_records == m_table.RecordManager()) m_records->RestoreCounters(m_recordCount, m_changeCount);
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace vsx

@@ -1,0 +1,273 @@
+// The B-tree against a simple model: random inserts and deletes from a
+// printed seed on tiny pages (so that every split, merge, root split and root
+// collapse happens), an integrity and shape check of the whole tree after
+// every step, both walk directions, exact finds and every search condition
+// compared with a std::multimap, commits that write every page and read it
+// back, and rollbacks that must restore the last commit.
+// Set ZELVANE_BTREE_SEED to replay a seed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/btree/btree_fixtures.h"
+
+namespace vsx::btreetest {
+namespace {
+
+// One row as the model sees it: a text (or NULL) and an integer (or NULL).
+struct ModelRow {
+  std::optional<std::string> text;
+  std::optional<std::int32_t> number;
+};
+
+struct Config {
+  const char* name;
+  std::uint16_t pageSize;
+  bool withText;           // index (TEXT prefix 3, NUMBER desc) instead of (NUMBER)
+  std::int32_t numberRange;  // numbers drawn from [0, numberRange)
+};
+
+// -1, 0, 1 of two optional values, NULL first.
+template <class T>
+int CompareNullable(const std::optional<T>& a, const std::optional<T>& b) {
+  if (!a || !b) return a ? 1 : (b ? -1 : 0);
+  return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
+class ModelLess {
+ public:
+  explicit ModelLess(bool withText) : m_withText(withText) {}
+  int Compare(const ModelRow& a, const ModelRow& b) const {
+    if (!m_withText) return CompareNullable(a.number, b.number);
+    // Texts of the letters a and b order as the collation orders them.
+    if (int c = CompareNullable(a.text, b.text)) return c;
+    return -CompareNullable(a.number, b.number);  // descending
+  }
+  bool operator()(const ModelRow& a, const ModelRow& b) const { return Compare(a, b) < 0; }
+
+ private:
+  bool m_withText;
+};
+
+bool RefLess(const TVSXRecordID& a, const TVSXRecordID& b) {
+  return std::tie(a.PageNo, a.SlotNo) < std::tie(b.PageNo, b.SlotNo);
+}
+
+class BTreeModelTest : public ::testing::TestWithParam<Config> {
+ protected:
+  void SetUp() override {
+    const Config& config = GetParam();
+    table.AddField("NUMBER", atInteger);
+    if (config.withText) {
+      table.AddField("TEXT", atString, 12);
+      keyRef.Setup(*MakeIndexDef({{"TEXT", false, false, 3}, {"NUMBER", true}}), &table);
+    } else {
+      keyRef.Setup(*MakeIndexDef({{"NUMBER"}}), &table);
+    }
+    keyRef.SetRefSize(TVSXRecordID::kSize);
+    tree = std::make_unique<TreeHarness>(keyRef, config.pageSize);
+    model = std::make_unique<Model>(ModelLess(config.withText));
+  }
+
+  using Model = std::multimap<ModelRow, TVSXRecordID, ModelLess>;
+
+  ModelRow RandomRow(std::mt19937& rng) {
+    const Config& config = GetParam();
+    ModelRow row;
+    if (rng() % 10 != 0) row.number = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(config.numberRange));
+    if (config.withText && rng() % 12 != 0) {
+      // An empty text is stored as NULL, so texts here have a letter at least.
+      std::string text(1 + rng() % 8, 'a');
+      for (char& c : text) c = static_cast<char>('a' + rng() % 2);
+      row.text = text;
+    }
+    return row;
+  }
+
+  Bytes Record(const ModelRow& row) const {
+    Bytes record = table.NewRecord();
+    if (row.number) table.SetInt(record, 0, *row.number);
+    if (row.text) table.SetText(record, 1, *row.text);
+    return record;
+  }
+
+  Bytes Key(const Bytes& record) {
+    EngineBuffer key = keyRef.AllocKey();
+    keyRef.MakeKey(record.data(), key.data());
+    return Bytes(key.data(), key.data() + keyRef.KeySize());
+  }
+
+  // The model's entries in tree order: by key, equal keys by reference.
+  std::vector<TVSXRecordID> Expected() const {
+    std::vector<TVSXRecordID> out;
+    for (auto it = model->begin(); it != model->end();) {
+      auto end = model->upper_bound(it->first);
+      std::vector<TVSXRecordID> run;
+      for (; it != end; ++it) run.push_back(it->second);
+      std::sort(run.begin(), run.end(), RefLess);
+      out.insert(out.end(), run.begin(), run.end());
+    }
+    return out;
+  }
+
+  void CheckTree(const std::vector<TVSXRecordID>& expected) {
+    tree->CheckIntegrity();
+    EXPECT_EQ(tree->CheckShape().entries, static_cast<std::int64_t>(model->size()));
+    std::vector<WalkEntry> forward = tree->Walk(true);
+    std::vector<WalkEntry> backward = tree->Walk(false);
+    ASSERT_EQ(forward.size(), expected.size());
+    ASSERT_EQ(backward.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(RefID(forward[i].ref), expected[i]) << "forward entry " << i;
+      ASSERT_EQ(RefID(backward[expected.size() - 1 - i].ref), expected[i]) << "backward entry " << i;
+      ASSERT_EQ(forward[i].key, Key(table.rows.at(FakeIndexedTable::Order(expected[i])))) << "key of entry " << i;
+    }
+  }
+
+  // Every condition kind in both directions for one probe row.
+  void CheckLocate(const ModelRow& probe, const std::vector<TVSXRecordID>& expected) {
+    const ModelLess less(GetParam().withText);
+    std::map<std::pair<std::int32_t, std::uint16_t>, const ModelRow*> rows;
+    for (const auto& [row, ref] : *model) rows[FakeIndexedTable::Order(ref)] = &row;
+    std::vector<int> order;  // comparison of each expected entry with the probe
+    for (const TVSXRecordID& id : expected) order.push_back(less.Compare(*rows.at(FakeIndexedTable::Order(id)), probe));
+    const Bytes record = Record(probe);
+    const Bytes key = Key(record);  // MakeKey also points the layout at record
+    for (std::uint8_t kind = sckEqual; kind <= sckGreaterOrEqual; ++kind) {
+      auto matches = [&](int c) {
+        switch (kind) {
+          case sckEqual: return c == 0;
+          case sckLess: return c < 0;
+          case sckGreater: return c > 0;
+          case sckLessOrEqual: return c <= 0;
+          default: return c >= 0;
+        }
+      };
+      for (bool forward : {true, false}) {
+        std::optional<TVSXRecordID> want;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          const std::size_t at = forward ? i : expected.size() - 1 - i;
+          if (matches(order[at])) {
+            want = expected[at];
+            break;
+          }
+        }
+        TVSXKeyPath path;
+        const bool found = tree->Locate(forward, kind, key.data(), path);
+        ASSERT_EQ(found, want.has_value()) << "kind " << int(kind) << (forward ? " forward" : " backward");
+        if (found) ASSERT_EQ(RefID(tree->At(path).ref), *want) << "kind " << int(kind) << (forward ? " fwd" : " bwd");
+      }
+    }
+  }
+
+  FakeIndexedTable table;
+  TVSXRecordKeyRef keyRef;
+  std::unique_ptr<TreeHarness> tree;
+  std::unique_ptr<Model> model;
+};
+
+std::uint32_t TestSeed() {
+  if (const char* text = std::getenv("ZELVANE_BTREE_SEED")) return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+  return std::random_device{}();
+}
+
+TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
+  const std::uint32_t seed = TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with ZELVANE_BTREE_SEED)");
+  std::cout << "[ seed     ] " << GetParam().name << ": " << seed << "\n";
+  std::mt19937 rng(seed);
+
+  Model committed = *model;
+  auto committedRows = table.rows;
+  std::int32_t maxDepth = 0;
+  std::int32_t nextSlot = 0;
+  constexpr int kSteps = 1600;
+  for (int step = 0; step < kSteps; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    // Grow, shrink to nothing, grow again.
+    const int insertPercent = step < 500 ? 70 : (step < 1100 ? 25 : 60);
+    if (model->empty() || static_cast<int>(rng() % 100) < insertPercent) {
+      const ModelRow row = RandomRow(rng);
+      // Page numbers on both sides of zero: references compare signed.
+      const TVSXRecordID id{static_cast<std::int32_t>(rng() % 40) - 8, static_cast<std::uint16_t>(nextSlot++)};
+      const Bytes record = Record(row);
+      table.Store(id, record);
+      const Bytes key = Key(record);
+      tree->Insert(key.data(), RefBytes(id).data());
+      model->emplace(row, id);
+    } else {
+      auto it = model->begin();
+      std::advance(it, static_cast<long>(rng() % model->size()));
+      const Bytes record = table.rows.at(FakeIndexedTable::Order(it->second));
+      const Bytes key = Key(record);
+      // The same key with a reference nobody has is not there.
+      ASSERT_FALSE(tree->Delete(key.data(), RefBytes({9999, 1}).data()));
+      ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
+      table.Remove(it->second);
+      model->erase(it);
+    }
+
+    const std::vector<TVSXRecordID> expected = Expected();
+    CheckTree(expected);
+    if (HasFatalFailure()) return;
+    maxDepth = std::max(maxDepth, tree->CheckShape().depth);
+
+    if (!model->empty()) {
+      auto it = model->begin();
+      std::advance(it, static_cast<long>(rng() % model->size()));
+      const Bytes key = Key(table.rows.at(FakeIndexedTable::Order(it->second)));
+      TVSXKeyPath path;
+      ASSERT_TRUE(tree->Find(key.data(), RefBytes(it->second).data(), path));
+      ASSERT_EQ(RefID(tree->At(path).ref), it->second);
+      ASSERT_FALSE(tree->Find(key.data(), RefBytes({9999, 1}).data(), path));
+    }
+    if (step % 7 == 0) {
+      CheckLocate(RandomRow(rng), expected);
+      if (HasFatalFailure()) return;
+    }
+
+    if (step % 53 == 52) {
+      tree->Commit();
+      committed = *model;
+      committedRows = table.rows;
+    } else if (step % 211 == 210) {
+      tree->Rollback();
+      *model = committed;
+      table.rows = committedRows;
+      CheckTree(Expected());
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GE(maxDepth, 4) << "the pages were meant to be tiny";
+
+  // Emptying the tree leaves the root alone, a leaf again.
+  while (!model->empty()) {
+    auto it = model->begin();
+    const Bytes key = Key(table.rows.at(FakeIndexedTable::Order(it->second)));
+    ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
+    model->erase(it);
+  }
+  const TreeHarness::Shape empty = tree->CheckShape();
+  EXPECT_EQ(empty.pages, 1);
+  EXPECT_TRUE(tree->Root()->IsLeaf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, BTreeModelTest,
+                         ::testing::Values(Config{"IntegersMostlyUnique", 102, false, 1000000},
+                                           Config{"IntegersManyEqual", 102, false, 12},
+                                           Config{"PrefixTextsResolvedByRows", 126, true, 3}),
+                         [](const ::testing::TestParamInfo<Config>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vsx::btreetest
