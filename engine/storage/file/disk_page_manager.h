@@ -24,8 +24,9 @@
 // Page allocation. Handing a page to a session (AllocatePage) takes it from
 // the reserve (page_reserve.h) without any file I/O. An empty reserve is
 // refilled by one bracket that takes a run of pages from the maps (one
-// extent, doubling up to the reserve's cap); every commit also tops the
-// reserve up, inside its own bracket, to what its transaction used. A page
+// extent, doubling up to the reserve's cap); a commit whose transaction used
+// more pages than the reserve still holds tops it up, inside its own bracket,
+// for two such transactions. A page
 // handed out but never stored (DiscardChanges, or removed in the same
 // transaction) goes back to the reserve, still without I/O; a commit trims
 // the reserve to its cap. Reserved pages are marked used in the maps, so no
