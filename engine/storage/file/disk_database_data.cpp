@@ -38,7 +38,8 @@ std::uint16_t CheckedPageSize(std::int32_t pageSize) {
 }
 
 std::uint16_t CheckedPagesPerExtent(std::int32_t pagesPerExtent) {
-  if (pagesPerExtent < 1 || pagesPerExtent > 65535) throw EVSXException(kErrFormat, "Invalid database format");
+  if (pagesPerExtent < 1 || pagesPerExtent > 65535)
+    throw EVSXException(kErrFormat, "Invalid database format");
   return static_cast<std::uint16_t>(pagesPerExtent);
 }
 
@@ -54,8 +55,8 @@ void CheckOpensClean(const std::string& fileName, TVSXPassword password, TVSXSle
   pageManager.OpenFile(fileName, password, multiUser, true, needsRepair, readOnly);
   pageManager.Close();
   if (needsRepair) {
-    throw EVSXException::CreateFmt(kErrNotWritten, "Cannot create database '%s'. The file was not written completely",
-                                   {fileName});
+    throw EVSXException::CreateFmt(
+        kErrNotWritten, "Cannot create database '%s'. The file was not written completely", {fileName});
   }
 }
 
@@ -104,8 +105,8 @@ void TVSXDiskDatabaseData::OpenFile(TVSXBaseSession& session) {
     m_locksOpener = std::make_unique<TVSXDiskTableLocksOpener>(*m_pageManager);
     TVSXDiskPageManager* pages = m_pageManager;
     // One list at least: a file without slots still has its single-user session.
-    m_lockManager = std::make_unique<TVSXDatabaseTableLockManager>(std::max<std::int32_t>(m_maxConnections, 1), *m_locksOpener,
-                                                                   [pages] { return pages->Exclusive(); });
+    m_lockManager = std::make_unique<TVSXDatabaseTableLockManager>(
+        std::max<std::int32_t>(m_maxConnections, 1), *m_locksOpener, [pages] { return pages->Exclusive(); });
     m_lockManager->SetSleepProc(m_sleep);
   } catch (...) {
     CloseFileQuietly();
@@ -145,7 +146,8 @@ std::int32_t TVSXDiskDatabaseData::FreeSingleUserSlot() const {
   const std::int32_t slots = std::max<std::int32_t>(m_maxConnections, 1);
   std::vector<bool> taken(static_cast<std::size_t>(slots), false);
   for (const TVSXBaseSession* other : Sessions()) {
-    if (other->SessionID >= 0 && other->SessionID < slots) taken[static_cast<std::size_t>(other->SessionID)] = true;
+    if (other->SessionID >= 0 && other->SessionID < slots)
+      taken[static_cast<std::size_t>(other->SessionID)] = true;
   }
   const auto free = std::find(taken.begin(), taken.end(), false);
   if (free == taken.end()) RaiseNoSlot();
@@ -154,7 +156,8 @@ std::int32_t TVSXDiskDatabaseData::FreeSingleUserSlot() const {
 
 void TVSXDiskDatabaseData::RegisterSession(TVSXBaseSession& session) {
   if (session.MultiUser != MultiUser())
-    throw EVSXException(kErrModeConflict, "Cannot open database in multi-user and signle-user mode at the same time");
+    throw EVSXException(kErrModeConflict,
+                        "Cannot open database in multi-user and signle-user mode at the same time");
   TVSXActiveSessionsFile& sessions = m_systemFiles->ActiveSessions();
   if (MultiUser()) {
     session.SessionID = sessions.AddSession();
@@ -215,7 +218,8 @@ void TVSXDiskDatabaseData::DisconnectSession(TVSXBaseSession& session) {
 
 void TVSXDiskDatabaseData::CreateDatabase() {
   TVSXDatabaseLock lock(*this);
-  if (IsOpen()) throw EVSXException::CreateFmt(kErrFileInUse, "Error - database file %s is in use.", {FileName()});
+  if (IsOpen())
+    throw EVSXException::CreateFmt(kErrFileInUse, "Error - database file %s is in use.", {FileName()});
   if (m_maxConnections < 1) {
     throw EVSXException::CreateFmt(kErrConnections, "Cannot create database with %d allowed connections",
                                    {m_maxConnections});
@@ -256,7 +260,8 @@ void TVSXDiskDatabaseData::CreateDatabase() {
 TVSXTableData& TVSXDiskDatabaseData::CreateTableData(TVSXCursor& cursor) {
   // The disk table data plugs in here: a new one named after the cursor's
   // table, entered in the table list with AddTableData.
-  throw EVSXException::CreateFmt(kErrNoDiskTables, "Cannot open table '%s'. Tables of database files are not available",
+  throw EVSXException::CreateFmt(kErrNoDiskTables,
+                                 "Cannot open table '%s'. Tables of database files are not available",
                                  {cursor.TableName});
 }
 

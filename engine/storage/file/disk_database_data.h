@@ -11,7 +11,8 @@
 // States and transitions
 //   closed  --first ConnectSession (OpenFile)-->  open
 //   open    --last DisconnectSession (CloseFile)-->  closed
-//   closed  --CreateDatabase-->  closed (a new file written and closed again)
+//   closed  --CreateDatabase-->  closed (a new file written and closed again;
+//                                        one that fails is deleted)
 // While open it holds the disk page manager (also the base's page manager),
 // the system files (system_files.h) and the table lock manager; while closed
 // none of them. An open that fails closes the file again before the error
@@ -54,8 +55,9 @@
 //  database's table list 20334 (add), 20129 (get), 20130 (delete), 20131
 //  (rename), 20337 (names); 20333 a database created with fewer than one
 //  connection; 20237 page size or pages per extent outside the file format;
-//  20335 tables (not yet available); the page manager's and the system
-//  files' codes pass unchanged.
+//  20338 a new file that was not written whole (it is deleted); 20335 tables
+//  (not yet available); the page manager's and the system files' codes
+//  (20330 a damaged directory) pass unchanged.
 // Lock order: the open-database list's lock, then this object's critical
 //  section, then the table lock manager's.
 // Threads: any thread; every operation but FlushBuffers runs under the

@@ -29,8 +29,9 @@ void TVSXDiskDatabaseData::GetTableNames(std::vector<std::string>& list) {
   list = TableList(kErrTableNames).GetTableNames();
 }
 
-void TVSXDiskDatabaseData::AddTableEntry(std::int32_t tableId, std::string_view name, std::int32_t metadataStart,
-                                         std::int32_t mostUpdatedStart, std::int32_t locksStart) {
+void TVSXDiskDatabaseData::AddTableEntry(std::int32_t tableId, std::string_view name,
+                                         std::int32_t metadataStart, std::int32_t mostUpdatedStart,
+                                         std::int32_t locksStart) {
   TVSXDatabaseLock lock(*this);
   TVSXTableListFile& tables = TableList(kErrAddEntry);
   tables.AddTable(tableId, name, metadataStart, mostUpdatedStart, locksStart);

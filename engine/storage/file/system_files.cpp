@@ -44,7 +44,8 @@ TVSXSystemFiles::TVSXSystemFiles(TVSXDiskPageManager& pageManager)
     : m_directoryFile(pageManager, TVSXPageType::FileSystemDirectory),
       m_tableListFile(pageManager, TVSXPageType::TableList) {
   m_directory.Load();
-  auto sessionsFile = std::make_unique<TVSXInternalDBDirectAccessFile>(pageManager, TVSXPageType::ActiveSessionList);
+  auto sessionsFile =
+      std::make_unique<TVSXInternalDBDirectAccessFile>(pageManager, TVSXPageType::ActiveSessionList);
   sessionsFile->Open(StartOf(m_directory, kSystemFileActiveSessions, "active-sessions"));
   m_activeSessions.Open(std::move(sessionsFile));
   m_tableList.Open(StartOf(m_directory, kSystemFileTableList, "table list"));

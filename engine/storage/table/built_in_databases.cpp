@@ -90,7 +90,8 @@ void ShutDownEngineStorage() {
   for (const TBuiltIn& kind : state.Kinds) {
     TVSXDatabaseLock busy(*kind.Database);
     if (!kind.Database->Sessions().empty()) {
-      throw EVSXException::CreateFmt(kErrInUse, "Cannot shut down database '%s'. Sessions are still connected",
+      throw EVSXException::CreateFmt(kErrInUse,
+                                     "Cannot shut down database '%s'. Sessions are still connected",
                                      {std::string(kind.Name)});
     }
   }

@@ -37,15 +37,15 @@ constexpr std::size_t kFirstPage = 380;
 // change counter of 0 (the real one is random and checked apart), then the
 // data, zero-filled to the page's end.
 Bytes StoredPage(const char* typeHex, const Bytes& data) {
-  Bytes page = Cat({Hex("56 53 58 50"      // "VSXP"
-                        "00 00 00 00"),    // change counter (masked)
-                    Hex(typeHex),          // page type
-                    Hex("FF FF FF FF"      // next page: none
-                        "00 00 00 00"      // CRC (plain file)
-                        "00 00 00 00"      // reserved, reserved, cipher index, reserved
-                        "FF FF FF FF"      // owner object id
-                        "FF FF FF FF"      // reserved i32
-                        "00 00"),          // reserved i16
+  Bytes page = Cat({Hex("56 53 58 50"    // "VSXP"
+                        "00 00 00 00"),  // change counter (masked)
+                    Hex(typeHex),        // page type
+                    Hex("FF FF FF FF"    // next page: none
+                        "00 00 00 00"    // CRC (plain file)
+                        "00 00 00 00"    // reserved, reserved, cipher index, reserved
+                        "FF FF FF FF"    // owner object id
+                        "FF FF FF FF"    // reserved i32
+                        "00 00"),        // reserved i16
                     Zeros(8), data});
   page.resize(kPageSize, std::byte{0});
   return page;
@@ -60,21 +60,19 @@ Bytes StoredPage(const char* typeHex, const Bytes& data) {
 // one (8 more, to 16). Closing gives pages 5-9 back, and the file shrinks by
 // whole growth steps (8 of its 11 spare pages), leaving 8.
 Bytes NewDatabaseFixture() {
-  const Bytes header =
-      Cat({fixtures::kSignature,
-           Hex("4C 00"                    // own size 76
-               "B8 1E 85 EB 51 B8 14 40"  // version 5.18
-               "00 10"                    // page size 4096
-               "08 00"                    // pages per extent 8
-               "08 00 00 00"              // page count 8
-               "04 00 00 00"              // highest used page 4
-               "01 00 00 00"              // commit counter: the one commit of the system files
-               "02"                       // state: consistent
-               "00"),                     // not encrypted
-           Zeros(32),
-           Hex("18 01"), Zeros(278),      // block B: own size 280, the rest unused
-           Hex("14 00"), Zeros(18),       // block C: own size 20
-           Hex("00 00 00 00")});          // object-id counter
+  const Bytes header = Cat({fixtures::kSignature,
+                            Hex("4C 00"                    // own size 76
+                                "B8 1E 85 EB 51 B8 14 40"  // version 5.18
+                                "00 10"                    // page size 4096
+                                "08 00"                    // pages per extent 8
+                                "08 00 00 00"              // page count 8
+                                "04 00 00 00"              // highest used page 4
+                                "01 00 00 00"  // commit counter: the one commit of the system files
+                                "02"           // state: consistent
+                                "00"),         // not encrypted
+                            Zeros(32), Hex("18 01"), Zeros(278),  // block B: own size 280, the rest unused
+                            Hex("14 00"), Zeros(18),              // block C: own size 20
+                            Hex("00 00 00 00")});                 // object-id counter
   return Cat({
       header,
       // PFS page 0: pages 0-4 used (bits 0-4 of byte 0).
@@ -112,8 +110,7 @@ TEST_F(DiskDatabaseCreateTest, ANewFileHoldsExactlyTheSystemStructures) {
   // were written once each: valid versions, masked before the comparison.
   for (std::size_t page = 0; page < 5; ++page) {
     const std::size_t at = kFirstPage + page * kPageSize + 4;
-    const auto counter =
-        codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(stored.data() + at, 4));
+    const auto counter = codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(stored.data() + at, 4));
     EXPECT_GE(counter, 0) << "page " << page;
     EXPECT_LE(counter, 0x7FFFFFFC) << "page " << page;
     std::fill_n(stored.begin() + static_cast<std::ptrdiff_t>(at), 4, std::byte{0});
@@ -121,9 +118,9 @@ TEST_F(DiskDatabaseCreateTest, ANewFileHoldsExactlyTheSystemStructures) {
   const Bytes expected = NewDatabaseFixture();
   ASSERT_EQ(stored.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(stored[i], expected[i]) << "first difference at byte " << i << " (page "
-                                      << (i < kFirstPage ? -1 : static_cast<long>((i - kFirstPage) / kPageSize))
-                                      << ")";
+    ASSERT_EQ(stored[i], expected[i])
+        << "first difference at byte " << i << " (page "
+        << (i < kFirstPage ? -1 : static_cast<long>((i - kFirstPage) / kPageSize)) << ")";
   }
 }
 
@@ -174,8 +171,9 @@ TEST_F(DiskDatabaseCreateTest, SettingsOutsideTheFormatAreRefusedBeforeAnyFileIs
   for (const Bad bad : {Bad{4096, 8, 0, 20333}, Bad{4096, 8, -5, 20333}, Bad{49, 8, 500, 20237},
                         Bad{65536 + 4096, 8, 500, 20237}, Bad{4096, 0, 500, 20237},
                         Bad{4096, 65536 + 8, 500, 20237}, Bad{4096, -8, 500, 20237}}) {
-    EXPECT_EQ(testutil::NativeErrorOf(
-                  [&] { CreateDatabase(Settings(m_name, bad.maxConnections, bad.pageSize, bad.pagesPerExtent)); }),
+    EXPECT_EQ(testutil::NativeErrorOf([&] {
+                CreateDatabase(Settings(m_name, bad.maxConnections, bad.pageSize, bad.pagesPerExtent));
+              }),
               bad.code)
         << bad.pageSize << " " << bad.pagesPerExtent << " " << bad.maxConnections;
     EXPECT_FALSE(platform::FileExists(m_name));

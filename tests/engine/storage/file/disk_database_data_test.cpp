@@ -20,11 +20,11 @@ namespace {
 
 using disk_database_support::AddPage;
 using disk_database_support::CreateDatabase;
-using disk_database_support::FillPage;
 using disk_database_support::OpenDatabase;
-using disk_database_support::PageValue;
+using disk_database_support::Rewrite;
 using disk_database_support::Session;
 using disk_database_support::Settings;
+using disk_database_support::ValueAt;
 using testing_support::TempDir;
 using testutil::NativeErrorOf;
 
@@ -69,20 +69,20 @@ TEST_F(DiskDatabaseDataTest, SingleUserSessionsNeverApplyOrDiscardEachOthersChan
 
   a.StartTransaction();
   b.StartTransaction();
-  FillPage(open.Pages(), a.SessionID, pages[0], 0xAA);
-  FillPage(open.Pages(), b.SessionID, pages[1], 0xBB);
+  Rewrite(open.Pages(), a.SessionID, pages[0], 0xAA);
+  Rewrite(open.Pages(), b.SessionID, pages[1], 0xBB);
   a.Rollback();  // takes nothing of b's with it
-  EXPECT_EQ(PageValue(open.Pages(), b.SessionID, pages[1]), 0xBB);
-  EXPECT_EQ(PageValue(open.Pages(), a.SessionID, pages[1]), 0x11);  // b's work is b's alone
+  EXPECT_EQ(ValueAt(open.Pages(), b.SessionID, pages[1]), 0xBB);
+  EXPECT_EQ(ValueAt(open.Pages(), a.SessionID, pages[1]), 0x11);  // b's work is b's alone
 
   a.StartTransaction();
-  FillPage(open.Pages(), a.SessionID, pages[0], 0xA2);
+  Rewrite(open.Pages(), a.SessionID, pages[0], 0xA2);
   b.Commit(false);  // writes b's page, not a's
   EXPECT_EQ(StoredValue(pages[0]), 0x11);
   EXPECT_EQ(StoredValue(pages[1]), 0xBB);
   a.Commit(true);
   EXPECT_EQ(StoredValue(pages[0]), 0xA2);
-  EXPECT_EQ(PageValue(open.Pages(), b.SessionID, pages[0]), 0xA2);
+  EXPECT_EQ(ValueAt(open.Pages(), b.SessionID, pages[0]), 0xA2);
 }
 
 TEST_F(DiskDatabaseDataTest, ACommitOverAPageAnotherSessionWroteMeanwhileIsRefused) {
@@ -94,17 +94,17 @@ TEST_F(DiskDatabaseDataTest, ACommitOverAPageAnotherSessionWroteMeanwhileIsRefus
   b.SetConnected(true);
   a.StartTransaction();
   b.StartTransaction();
-  FillPage(open.Pages(), b.SessionID, page, 0xBB);
-  FillPage(open.Pages(), a.SessionID, page, 0xAA);
+  Rewrite(open.Pages(), b.SessionID, page, 0xBB);
+  Rewrite(open.Pages(), a.SessionID, page, 0xAA);
   a.Commit(false);
   EXPECT_EQ(NativeErrorOf([&] { b.Commit(false); }), 20336);
   EXPECT_TRUE(b.InTransaction);
   EXPECT_EQ(StoredValue(page), 0xAA);  // a's work stands
   b.Rollback();
-  EXPECT_EQ(PageValue(open.Pages(), b.SessionID, page), 0xAA);
+  EXPECT_EQ(ValueAt(open.Pages(), b.SessionID, page), 0xAA);
   // b starts again from a's version and may commit now.
   b.StartTransaction();
-  FillPage(open.Pages(), b.SessionID, page, 0xBC);
+  Rewrite(open.Pages(), b.SessionID, page, 0xBC);
   b.Commit(false);
   EXPECT_EQ(StoredValue(page), 0xBC);
 }
@@ -115,8 +115,9 @@ TEST_F(DiskDatabaseDataTest, OneProcessCannotMixSingleUserAndMultiUserSessions) 
     Session first(*open.database, firstMultiUser);
     first.SetConnected(true);
     Session second(*open.database, !firstMultiUser);
-    EXPECT_EQ(testutil::MessageOf([&] { second.SetConnected(true); }),
-              "Cannot open database in multi-user and signle-user mode at the same time - Native error: 20235");
+    EXPECT_EQ(
+        testutil::MessageOf([&] { second.SetConnected(true); }),
+        "Cannot open database in multi-user and signle-user mode at the same time - Native error: 20235");
     EXPECT_EQ(open.database->Sessions().size(), 1u);
     Session third(*open.database, firstMultiUser);
     third.SetConnected(true);
@@ -146,7 +147,7 @@ TEST_F(DiskDatabaseDataTest, SessionsLeavingInsideATransactionTakeTheirChangesAl
     leaves.SetConnected(true);
     slot = leaves.SessionID;
     leaves.StartTransaction();
-    FillPage(open.Pages(), leaves.SessionID, pages[0], 0xEE);
+    Rewrite(open.Pages(), leaves.SessionID, pages[0], 0xEE);
     leaves.SetConnected(false);
     EXPECT_FALSE(leaves.InTransaction);
   }
@@ -156,7 +157,7 @@ TEST_F(DiskDatabaseDataTest, SessionsLeavingInsideATransactionTakeTheirChangesAl
   next.SetConnected(true);
   ASSERT_EQ(next.SessionID, slot);
   next.StartTransaction();
-  FillPage(open.Pages(), next.SessionID, pages[1], 0x22);
+  Rewrite(open.Pages(), next.SessionID, pages[1], 0x22);
   next.Commit(false);
   EXPECT_EQ(StoredValue(pages[0]), 0x11);
   EXPECT_EQ(StoredValue(pages[1]), 0x22);
@@ -165,7 +166,7 @@ TEST_F(DiskDatabaseDataTest, SessionsLeavingInsideATransactionTakeTheirChangesAl
   // file closes.
   next.SetConnected(false);
   stays.StartTransaction();
-  FillPage(open.Pages(), stays.SessionID, pages[1], 0x33);
+  Rewrite(open.Pages(), stays.SessionID, pages[1], 0x33);
   stays.SetConnected(false);
   EXPECT_FALSE(open.database->IsOpen());
   EXPECT_EQ(StoredValue(pages[1]), 0x22);
@@ -231,7 +232,11 @@ TEST_F(DiskDatabaseDataTest, TheTableListIsKeptThroughTheDatabase) {
            {20129, [&] { open.database->GetTableEntry("T"); }},
            {20130, [&] { open.database->DeleteTableEntry("T"); }},
            {20131, [&] { open.database->RenameTableEntry("T", "U"); }},
-           {20337, [&] { std::vector<std::string> names; open.database->GetTableNames(names); }},
+           {20337,
+            [&] {
+              std::vector<std::string> names;
+              open.database->GetTableNames(names);
+            }},
            {30399, [&] { open.database->GetNextObjectID(); }},
        }) {
     EXPECT_EQ(NativeErrorOf(call.second), call.first);
@@ -263,6 +268,27 @@ TEST_F(DiskDatabaseDataTest, TheTableListIsKeptThroughTheDatabase) {
   EXPECT_GT(open.database->GetNextObjectID(), first + 1);  // the counter is kept in the file
 }
 
+TEST_F(DiskDatabaseDataTest, FileServicesWorkWhileOpenAndDoNothingWhileClosed) {
+  OpenDatabase open(Settings(m_name));
+  open.database->TruncateDatabaseFile();
+  open.database->SetRepairMode(true);
+  EXPECT_FALSE(open.database->GetRepairMode());
+  EXPECT_EQ(open.database->GetActiveSessionCount(), 0);
+  open.database->FlushBuffers();
+
+  Session session(*open.database);
+  session.SetConnected(true);
+  EXPECT_FALSE(open.database->IsEncrypted());
+  open.database->SetRepairMode(true);
+  EXPECT_TRUE(open.database->GetRepairMode());
+  open.database->SetRepairMode(false);
+  open.database->FlushBuffers();
+  // The spare pages behind the highest used one (page 4) are cut off.
+  open.database->TruncateDatabaseFile();
+  EXPECT_EQ(open.Pages().HeaderPageCount(), 5);
+  EXPECT_EQ(disk_file_support::FileBytes(m_name).size(), 380u + 5u * 4096u);
+}
+
 TEST_F(DiskDatabaseDataTest, TheTablesLockIsHeldUntilGivenBack) {
   OpenDatabase open(Settings(m_name));
   Session session(*open.database, true);
@@ -283,7 +309,8 @@ TEST_F(DiskDatabaseDataTest, ATransactionsTableLocksAreConvertedAtCommitAndRelea
   Session reader(*open.database, true);
   writer.SetConnected(true);
   reader.SetConnected(true);
-  const std::int32_t table = open.database->TableLocksOpener()->CreateTableLocks(open.database->MaxConnections());
+  const std::int32_t table =
+      open.database->TableLocksOpener()->CreateTableLocks(open.database->MaxConnections());
   auto locks = open.database->TableLocksOpener()->OpenTableLocks(table);
   TVSXDatabaseTableLockManager& manager = *open.database->LockManager();
   const std::int32_t page = AddPage(open.Pages(), writer.SessionID, 0x44);

@@ -17,11 +17,11 @@ namespace {
 
 using disk_database_support::AddPage;
 using disk_database_support::CreateDatabase;
-using disk_database_support::FillPage;
 using disk_database_support::OpenDatabase;
-using disk_database_support::PageValue;
+using disk_database_support::Rewrite;
 using disk_database_support::Session;
 using disk_database_support::Settings;
+using disk_database_support::ValueAt;
 using testing_support::ChildChannel;
 using testing_support::ChildProcess;
 using testing_support::TempDir;
@@ -152,11 +152,11 @@ TEST_F(DiskDatabaseProcessTest, CommitsAreSeenFromTheOtherProcessAndRollbacksNev
     for (char command = ch.Receive(); command != 'q' && command != '\0'; command = ch.Receive()) {
       if (command == 'w') {
         theirs.StartTransaction();
-        FillPage(there.Pages(), theirs.SessionID, page, 0x44);
+        Rewrite(there.Pages(), theirs.SessionID, page, 0x44);
         theirs.Commit(true);
         ch.Send('w');
       } else {
-        ch.Send(static_cast<char>(PageValue(there.Pages(), theirs.SessionID, page)));
+        ch.Send(static_cast<char>(ValueAt(there.Pages(), theirs.SessionID, page)));
       }
     }
     return 0;
@@ -168,19 +168,19 @@ TEST_F(DiskDatabaseProcessTest, CommitsAreSeenFromTheOtherProcessAndRollbacksNev
   EXPECT_EQ(childSees(), 0x11);
 
   mine.StartTransaction();
-  FillPage(here.Pages(), mine.SessionID, page, 0x22);
+  Rewrite(here.Pages(), mine.SessionID, page, 0x22);
   EXPECT_EQ(childSees(), 0x11);  // not committed
   mine.Rollback();
   EXPECT_EQ(childSees(), 0x11);
 
   mine.StartTransaction();
-  FillPage(here.Pages(), mine.SessionID, page, 0x33);
+  Rewrite(here.Pages(), mine.SessionID, page, 0x33);
   mine.Commit(true);
   EXPECT_EQ(childSees(), 0x33);
 
   child.Send('w');
   ASSERT_EQ(child.Receive(), 'w');
-  EXPECT_EQ(PageValue(here.Pages(), mine.SessionID, page), 0x44);
+  EXPECT_EQ(ValueAt(here.Pages(), mine.SessionID, page), 0x44);
   child.Send('q');
   EXPECT_EQ(child.Wait(), 0);
 }

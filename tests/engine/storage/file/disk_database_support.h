@@ -1,15 +1,15 @@
 // tests/engine/storage/file/disk_database_support.h
 // Helpers of the disk database tests: settings for a file, creating it, a
 // session that connects to a disk database data, and pages written and read
-// through a session's own page versions.
+// through a session's own page versions (disk_file_support.h).
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "engine/storage/file/disk_database_data.h"
+#include "tests/engine/storage/file/disk_file_support.h"
 #include "tests/engine/storage/table/contract_cursor.h"
 
 namespace vsx::disk_database_support {
@@ -56,27 +56,16 @@ struct OpenDatabase {
 // A new page of the session filled with value, left uncommitted.
 inline std::int32_t AddPage(TVSXDiskPageManager& pages, std::int32_t sessionID, std::uint8_t value) {
   TVSXPage& page = pages.AddPage(sessionID, static_cast<std::int16_t>(TVSXPageType::TableRecord));
-  std::memset(page.GetData(), value, static_cast<std::size_t>(page.GetDataSize()));
+  disk_file_support::Fill(page, value);
   const std::int32_t pageNo = page.PageNo();
   pages.ReleasePage(page);
   return pageNo;
 }
 
-// Fills an existing page in the session's own version, uncommitted.
-inline void FillPage(TVSXDiskPageManager& pages, std::int32_t sessionID, std::int32_t pageNo, std::uint8_t value) {
-  TVSXPage& page = pages.GetPage(sessionID, pageNo, true, TVSXPage::kAnyPageType);
-  std::memset(page.GetData(), value, static_cast<std::size_t>(page.GetDataSize()));
-  page.SetModified(true);
-  pages.ReleasePage(page);
-}
-
-// The first data byte of a page as the session sees it (refreshed from the
-// file where the page manager refreshes).
-inline std::uint8_t PageValue(TVSXDiskPageManager& pages, std::int32_t sessionID, std::int32_t pageNo) {
-  TVSXPage& page = pages.GetPage(sessionID, pageNo, true, TVSXPage::kAnyPageType);
-  const auto value = std::to_integer<std::uint8_t>(page.GetData()[0]);
-  pages.ReleasePage(page);
-  return value;
-}
+// Fills an existing page in the session's own version, uncommitted; the
+// first data byte as the session sees it (refreshed from the file where the
+// page manager refreshes).
+using disk_file_support::Rewrite;
+using disk_file_support::ValueAt;
 
 }  // namespace vsx::disk_database_support

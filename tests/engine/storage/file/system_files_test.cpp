@@ -53,7 +53,8 @@ TEST_F(SystemFilesTest, ADirectoryThatNamesNoTableListIsAFormatError) {
   // Only the active-sessions entry is left.
   TVSXInternalDBTransactedAccessFile directory(m_pages, TVSXPageType::FileSystemDirectory);
   directory.Open(kSystemDirectoryPage);
-  const std::array<std::byte, 5> onlySessions{std::byte{2}, std::byte{3}, std::byte{0}, std::byte{0}, std::byte{0}};
+  const std::array<std::byte, 5> onlySessions{std::byte{2}, std::byte{3}, std::byte{0}, std::byte{0},
+                                              std::byte{0}};
   directory.WriteFile(kEngineSessionID, onlySessions, 0, 0);
   m_pages.ApplyChanges(kEngineSessionID);
   EXPECT_EQ(testutil::MessageOf([&] { TVSXSystemFiles files(m_pages); }),
