@@ -56,6 +56,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -136,6 +137,9 @@ class TVSXBaseIndexManager {
   // The definition takes a root page the index object moved.
   static void SyncRootPage(TVSXIndexDef& def, const TVSXIndex& index) noexcept;
   static void StepStamp(TVSXIndexDef& def) noexcept { def.SetChangeCount(def.ChangeCount() + 1); }
+  // change on every index in list order; with stepStamps each definition's
+  // stamp then moves on by 1.
+  void ForEachIndex(bool stepStamps, const std::function<void(TVSXIndex&)>& change);
   TVSXIndexDef& DefinitionOf(std::int32_t indexID);
   void CloseAllIndexes() noexcept;
 

@@ -1,6 +1,7 @@
 // The index manager's work on rows: keeping every index in step with a
 // row's insert, update and delete, moving in index order, and rebuilding
 // temporary indexes that fell behind.
+#include <functional>
 #include <stdexcept>
 
 #include "engine/storage/table/cursor.h"
@@ -30,24 +31,22 @@ class TVSXFlagScope {
 
 }  // namespace
 
-void TVSXBaseIndexManager::InsertIntoIndexes(TVSXCursor& cursor) {
+void TVSXBaseIndexManager::ForEachIndex(bool stepStamps, const std::function<void(TVSXIndex&)>& change) {
   for (std::int32_t i = 0; i < m_indexDefs.GetCount(); ++i) {
     TVSXIndexDef& def = m_indexDefs.GetIndexDef(i);
     TVSXIndex& index = GetIndex(def.ObjectID());
-    index.InsertRecord(cursor);
-    StepStamp(def);
+    change(index);
+    if (stepStamps) StepStamp(def);
     SyncRootPage(def, index);
   }
 }
 
+void TVSXBaseIndexManager::InsertIntoIndexes(TVSXCursor& cursor) {
+  ForEachIndex(true, [&](TVSXIndex& index) { index.InsertRecord(cursor); });
+}
+
 void TVSXBaseIndexManager::UpdateIndexes(TVSXCursor& cursor, bool before) {
-  for (std::int32_t i = 0; i < m_indexDefs.GetCount(); ++i) {
-    TVSXIndexDef& def = m_indexDefs.GetIndexDef(i);
-    TVSXIndex& index = GetIndex(def.ObjectID());
-    index.UpdateRecord(cursor, before);
-    if (!before) StepStamp(def);
-    SyncRootPage(def, index);
-  }
+  ForEachIndex(!before, [&](TVSXIndex& index) { index.UpdateRecord(cursor, before); });
 }
 
 void TVSXBaseIndexManager::DeleteFromIndexes(TVSXCursor& cursor) {
@@ -59,13 +58,7 @@ void TVSXBaseIndexManager::DeleteFromIndexes(TVSXCursor& cursor) {
   stored.RecordBuffer = cursor.CurrentRecord;
   RecordsOf(m_tableData).GetRecord(cursor.SessionID(), stored);
   if (stored.Result != grrRecordRead) return;
-  for (std::int32_t i = 0; i < m_indexDefs.GetCount(); ++i) {
-    TVSXIndexDef& def = m_indexDefs.GetIndexDef(i);
-    TVSXIndex& index = GetIndex(def.ObjectID());
-    index.DeleteRecord(cursor);
-    StepStamp(def);
-    SyncRootPage(def, index);
-  }
+  ForEachIndex(true, [&](TVSXIndex& index) { index.DeleteRecord(cursor); });
 }
 
 void TVSXBaseIndexManager::GetRecordByIndex(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo,

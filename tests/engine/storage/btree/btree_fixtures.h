@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -121,6 +122,20 @@ inline std::string CaseName(const char* what) {
   std::string name;
   for (const char* p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
+}
+
+// One row as the model tests see it: a text (or NULL) and an integer (or
+// NULL).
+struct ModelRow {
+  std::optional<std::string> text;
+  std::optional<std::int32_t> number;
+};
+
+// -1, 0, 1 of two optional values, NULL first.
+template <class T>
+int CompareNullable(const std::optional<T>& a, const std::optional<T>& b) {
+  if (!a || !b) return a ? 1 : (b ? -1 : 0);
+  return *a < *b ? -1 : (*b < *a ? 1 : 0);
 }
 
 // One leaf entry as a walk sees it.

@@ -25,11 +25,6 @@
 namespace vsx::btreetest {
 namespace {
 
-// One row as the model sees it: a text (or NULL) and an integer (or NULL).
-struct ModelRow {
-  std::optional<std::string> text;
-  std::optional<std::int32_t> number;
-};
 
 struct Config {
   const char* name;
@@ -37,13 +32,6 @@ struct Config {
   bool withText;           // index (TEXT prefix 3, NUMBER desc) instead of (NUMBER)
   std::int32_t numberRange;  // numbers drawn from [0, numberRange)
 };
-
-// -1, 0, 1 of two optional values, NULL first.
-template <class T>
-int CompareNullable(const std::optional<T>& a, const std::optional<T>& b) {
-  if (!a || !b) return a ? 1 : (b ? -1 : 0);
-  return *a < *b ? -1 : (*b < *a ? 1 : 0);
-}
 
 class ModelLess {
  public:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/btree/btree_fixtures.h"
 #include "engine/storage/btree/btree_page.h"
 #include "engine/storage/btree/btree_record_index.h"
 #include "engine/storage/btree/scan_search_condition.h"
@@ -28,10 +29,8 @@
 namespace vsx::indexedtest {
 namespace {
 
-struct ModelRow {
-  std::optional<std::string> text;
-  std::optional<std::int32_t> number;
-};
+using btreetest::CompareNullable;
+using btreetest::ModelRow;
 
 struct Config {
   const char* name;
@@ -40,12 +39,6 @@ struct Config {
   std::int32_t numberRange;  // numbers drawn from [0, numberRange)
   friend void PrintTo(const Config& config, std::ostream* os) { *os << config.name; }
 };
-
-template <class T>
-int CompareNullable(const std::optional<T>& a, const std::optional<T>& b) {
-  if (!a || !b) return a ? 1 : (b ? -1 : 0);
-  return *a < *b ? -1 : (*b < *a ? 1 : 0);
-}
 
 // Index order over the first `columns` columns; texts of lower-case letters
 // order as the collation orders them.

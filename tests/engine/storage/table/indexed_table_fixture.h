@@ -142,49 +142,29 @@ class IndexedTableData final : public TVSXTableData {
   }
 
   bool InsertRecord(TVSXCursor& cursor) override {
-    const std::int32_t session = cursor.SessionID();
-    TVSXTableOperation operation(*this, session);
+    TVSXTableOperation operation(*this, cursor.SessionID());
     TVSXRecordID id;
-    if (!Records().InsertRecord(session, cursor.CurrentRecord, id)) return false;
+    if (!Records().InsertRecord(cursor.SessionID(), cursor.CurrentRecord, id)) return false;
     operation.OnUndo([this, id] { Records().rows.erase(MapRecordManager::KeyOf(id)); });
     cursor.CurrentPosition = id;
     cursor.Bof = false;
     cursor.Eof = false;
     Indexes().InsertIntoIndexes(cursor);
-    Fail();
-    operation.Complete();
-    CommitChanges(session, InTransaction(cursor));
-    return true;
+    return Finish(cursor, operation);
   }
   bool UpdateRecord(TVSXCursor& cursor) override {
-    const std::int32_t session = cursor.SessionID();
-    TVSXTableOperation operation(*this, session);
-    const TVSXRecordID id = cursor.CurrentPosition;
-    auto it = Records().rows.find(MapRecordManager::KeyOf(id));
-    if (it == Records().rows.end()) return false;
-    operation.OnUndo([this, id, before = it->second] { Records().rows[MapRecordManager::KeyOf(id)] = before; });
-    Indexes().UpdateIndexes(cursor, true);
-    const bool updated = Records().UpdateRecord(session, cursor.CurrentRecord, id);
-    Indexes().UpdateIndexes(cursor, false);
-    if (!updated) return false;
-    Fail();
-    operation.Complete();
-    CommitChanges(session, InTransaction(cursor));
-    return true;
+    return ChangeRow(cursor, [&](const TVSXRecordID& id) {
+      Indexes().UpdateIndexes(cursor, true);
+      const bool updated = Records().UpdateRecord(cursor.SessionID(), cursor.CurrentRecord, id);
+      Indexes().UpdateIndexes(cursor, false);
+      return updated;
+    });
   }
   bool DeleteRecord(TVSXCursor& cursor) override {
-    const std::int32_t session = cursor.SessionID();
-    TVSXTableOperation operation(*this, session);
-    const TVSXRecordID id = cursor.CurrentPosition;
-    auto it = Records().rows.find(MapRecordManager::KeyOf(id));
-    if (it == Records().rows.end()) return false;
-    operation.OnUndo([this, id, before = it->second] { Records().rows[MapRecordManager::KeyOf(id)] = before; });
-    Indexes().DeleteFromIndexes(cursor);
-    if (!Records().DeleteRecord(session, id)) return false;
-    Fail();
-    operation.Complete();
-    CommitChanges(session, InTransaction(cursor));
-    return true;
+    return ChangeRow(cursor, [&](const TVSXRecordID& id) {
+      Indexes().DeleteFromIndexes(cursor);
+      return Records().DeleteRecord(cursor.SessionID(), id);
+    });
   }
 
   // Physical order, or the order of the cursor's active index.
@@ -237,9 +217,22 @@ class IndexedTableData final : public TVSXTableData {
 
  private:
   [[noreturn]] static void Unsupported() { throw std::logic_error("IndexedTableData: not offered by this kind"); }
-  static bool InTransaction(const TVSXCursor& cursor) { return cursor.Session && cursor.Session->InTransaction; }
-  void Fail() {
+  // An update or delete of the cursor's row as one operation: the row's
+  // bytes come back should it fail.
+  bool ChangeRow(TVSXCursor& cursor, const std::function<bool(const TVSXRecordID&)>& change) {
+    TVSXTableOperation operation(*this, cursor.SessionID());
+    const TVSXRecordID id = cursor.CurrentPosition;
+    auto it = Records().rows.find(MapRecordManager::KeyOf(id));
+    if (it == Records().rows.end()) return false;
+    operation.OnUndo([this, id, before = it->second] { Records().rows[MapRecordManager::KeyOf(id)] = before; });
+    if (!change(id)) return false;
+    return Finish(cursor, operation);
+  }
+  bool Finish(TVSXCursor& cursor, TVSXTableOperation& operation) {
     if (failPoint) failPoint();
+    operation.Complete();
+    CommitChanges(cursor.SessionID(), cursor.Session && cursor.Session->InTransaction);
+    return true;
   }
 };
 
