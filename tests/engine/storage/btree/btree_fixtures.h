@@ -25,6 +25,7 @@
 #include "engine/storage/btree/btree_path_walker.h"
 #include "engine/storage/btree/indexed_table.h"
 #include "engine/storage/btree/record_key_ref.h"
+#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/file/fake_page_manager.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
@@ -136,6 +137,18 @@ template <class T>
 int CompareNullable(const std::optional<T>& a, const std::optional<T>& b) {
   if (!a || !b) return a ? 1 : (b ? -1 : 0);
   return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
+// Whether an entry that compares c (-1, 0, 1) with a condition's key meets
+// a condition of that kind (scan_search_condition.h).
+inline bool MatchesKind(std::uint8_t kind, int c) {
+  switch (kind) {
+    case sckEqual: return c == 0;
+    case sckLess: return c < 0;
+    case sckGreater: return c > 0;
+    case sckLessOrEqual: return c <= 0;
+    default: return c >= 0;
+  }
 }
 
 // One leaf entry as a walk sees it.

@@ -133,20 +133,11 @@ class BTreeModelTest : public ::testing::TestWithParam<Config> {
     const Bytes record = Record(probe);
     const Bytes key = Key(record);  // MakeKey also points the layout at record
     for (std::uint8_t kind = sckEqual; kind <= sckGreaterOrEqual; ++kind) {
-      auto matches = [&](int c) {
-        switch (kind) {
-          case sckEqual: return c == 0;
-          case sckLess: return c < 0;
-          case sckGreater: return c > 0;
-          case sckLessOrEqual: return c <= 0;
-          default: return c >= 0;
-        }
-      };
       for (bool forward : {true, false}) {
         std::optional<TVSXRecordID> want;
         for (std::size_t i = 0; i < expected.size(); ++i) {
           const std::size_t at = forward ? i : expected.size() - 1 - i;
-          if (matches(order[at])) {
+          if (MatchesKind(kind, order[at])) {
             want = expected[at];
             break;
           }

@@ -49,16 +49,6 @@ int CompareRows(bool withText, const ModelRow& a, const ModelRow& b, int columns
   return columns == 1 ? 0 : -CompareNullable(a.number, b.number);  // descending
 }
 
-bool Matches(std::uint8_t kind, int c) {
-  switch (kind) {
-    case sckEqual: return c == 0;
-    case sckLess: return c < 0;
-    case sckGreater: return c > 0;
-    case sckLessOrEqual: return c <= 0;
-    default: return c >= 0;
-  }
-}
-
 std::uint32_t TestSeed() {
   if (const char* text = std::getenv("ZELVANE_RECORD_INDEX_SEED"))
     return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
@@ -207,7 +197,7 @@ class RecordIndexModelTest : public ::testing::TestWithParam<Config> {
         for (const TVSXRecordID& id : expected) {
           const ModelRow& row = rows.at(MapRecordManager::KeyOf(id));
           if (std::all_of(bounds.begin(), bounds.end(),
-                          [&](const auto& b) { return Matches(b.first, Compare(row, *b.second, columns)); }))
+                          [&](const auto& b) { return btreetest::MatchesKind(b.first, Compare(row, *b.second, columns)); }))
             out.push_back(id);
         }
         if (!forward) std::reverse(out.begin(), out.end());

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConstraintCheckTest, RowsWithinEveryConstraintPass) {
   EXPECT_TRUE(Passes(Row(2, "Bob", 0, "B")));
   EXPECT_TRUE(Passes(Row(2, "Bob", 150, "B")));
-  EXPECT_TRUE(Passes(Row(2, "Bob", std::nullopt, std::nullopt)));  // CHECK and UNIQUE let NULL through
+  EXPECT_TRUE(Passes(Row(2, "Bob", std::nullopt, std::nullopt)));  // CHECK lets NULL through; no other CODE is NULL
   table->Insert(Row(2, "Bob", std::nullopt, "B"));
   EXPECT_EQ(table->Records().RecordCount(), 2);
 }
