@@ -250,8 +250,12 @@ class TreeHarness {
         EXPECT_EQ(page->NextPageNo(), i + 1 == level.size() ? -1 : level[i + 1]) << "page " << level[i];
         if (i == 0) leafLevel = page->IsLeaf();
         EXPECT_EQ(page->IsLeaf(), leafLevel) << "page " << level[i];
-        if (level[i] != rootPageNo) EXPECT_GT(page->EntryCount(), 0) << "empty page " << level[i];
-        if (level[i] == rootPageNo && !page->IsLeaf()) EXPECT_GE(page->EntryCount(), 2) << "root node";
+        if (level[i] != rootPageNo) {
+          EXPECT_GT(page->EntryCount(), 0) << "empty page " << level[i];
+        }
+        if (level[i] == rootPageNo && !page->IsLeaf()) {
+          EXPECT_GE(page->EntryCount(), 2) << "root node";
+        }
         if (page->IsLeaf()) {
           shape.entries += page->EntryCount();
         } else {
