@@ -26,7 +26,7 @@
 #include "engine/storage/btree/indexed_table.h"
 #include "engine/storage/btree/record_key_ref.h"
 #include "engine/storage/btree/scan_search_condition.h"
-#include "engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
 #include "engine/storage/table/record_field_value.h"

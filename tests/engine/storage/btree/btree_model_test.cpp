@@ -20,7 +20,7 @@
 
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/scan_search_condition.h"
-#include "engine/storage/btree/btree_fixtures.h"
+#include "tests/engine/storage/btree/btree_fixtures.h"
 
 namespace vsx::btreetest {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/storage/file/design_time_mode.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
-#include "support/engine_error_util.h"
 #include "tests/platform/child_process.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

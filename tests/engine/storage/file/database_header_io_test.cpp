@@ -10,9 +10,9 @@
 #include "engine/storage/file/database_file.h"
 #include "engine/storage/file/page_cipher.h"
 #include "engine/storage/file/page_crc.h"
-#include "support/engine_error_util.h"
 #include "tests/engine/storage/file/file_format_fixtures.h"
 #include "tests/platform/child_process.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -18,9 +18,9 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
-#include "platform/child_process.h"
 #include "platform/file_faults.h"
-#include "support/engine_error_util.h"
+#include "tests/platform/child_process.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/file/fake_page_manager.h"
 #include "engine/storage/file/free_space_manager.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 
 namespace vsx::testing {
 

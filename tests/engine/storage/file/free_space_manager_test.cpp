@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/file/fake_free_space_host.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/file/fake_free_space_host.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/storage/file/disk_page_manager.h"
-#include "platform/child_process.h"
+#include "tests/platform/child_process.h"
 
 namespace vsx {
 namespace {

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/btree_fixtures.h"
-#include "engine/storage/table/indexed_table_fixture.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/btree/btree_fixtures.h"
+#include "tests/engine/storage/table/indexed_table_fixture.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx::indexedtest {
 namespace {

@@ -26,8 +26,8 @@
 
 #include "engine/sql/values/variant.h"
 #include "engine/storage/btree/index_position_cache.h"
-#include "engine/storage/file/fake_page_manager.h"
-#include "engine/storage/table/contract_cursor.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/table/contract_cursor.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/record_field_value.h"

@@ -4,11 +4,11 @@
 
 
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/btree_fixtures.h"
 #include "engine/storage/btree/btree_record_index.h"
-#include "engine/storage/table/fake_table_kind.h"
-#include "engine/storage/table/indexed_table_fixture.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/btree/btree_fixtures.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
+#include "tests/engine/storage/table/indexed_table_fixture.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {
