@@ -3,6 +3,7 @@
 // the counters' stored form, and default values, constant or computed.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {{{}, 126}, {{}, 127}, {{}, 0, 20160}}},
         AutoincCase{"an unsigned type wraps with CYCLED", atAutoincByte, 1, 253, 7, kNoMax, true,
                     {{{}, 254}, {{}, 255}, {{}, 7}}},
+        AutoincCase{"a counter at the largest 64-bit value stops there", atAutoincLargeint, 1,
+                    std::numeric_limits<std::int64_t>::max() - 1, 0, kNoMax, false,
+                    {{{}, std::numeric_limits<std::int64_t>::max()}, {{}, 0, 20160}}},
         AutoincCase{"a negative given value is below the counter", atAutoinc, 1, 0, 0, kNoMax, false,
                     {{{}, 1}, {-5, -5}, {{}, 2}}},
         AutoincCase{"an unsigned given value beyond 2^31 is taken whole", atAutoincCardinal, 1, 0, 0, kNoMax, false,
