@@ -78,7 +78,10 @@ class ExpressionTable {
     m_buffer = cursor->AllocRecordBuffer();
     cursor->CurrentRecord = m_buffer;
   }
-  ~ExpressionTable() { cursor->FreeRecordBuffer(m_buffer); }
+  ~ExpressionTable() {
+    cursor->FreeRecordBuffer(m_buffer);
+    cursor.reset();  // before the database it works on
+  }
   ExpressionTable(const ExpressionTable&) = delete;
   ExpressionTable& operator=(const ExpressionTable&) = delete;
 
