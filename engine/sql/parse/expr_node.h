@@ -151,7 +151,14 @@ class TVSXExprNode {
   TVSXExprNode& Operand(std::int32_t index) const { return *m_operands.at(static_cast<std::size_t>(index)); }
   // The list itself, for the rewrites of the expression object.
   TVSXExprNodeArray& Operands() noexcept { return m_operands; }
-  void AddOperand(TVSXExprNodePtr operand) { m_operands.push_back(std::move(operand)); }
+  void AddOperand(TVSXExprNodePtr operand) {
+    if (operand->m_depth >= m_depth) m_depth = operand->m_depth + 1;
+    m_operands.push_back(std::move(operand));
+  }
+  // The levels of the tree below and with this node, as built (an upper
+  // bound once operands have been taken out): evaluating and freeing a tree
+  // recurse that deep, so the parser keeps it bounded.
+  std::int32_t Depth() const noexcept { return m_depth; }
 
   virtual void AfterBind();
   virtual TVSXVariant& Evaluate() = 0;
@@ -182,6 +189,7 @@ class TVSXExprNode {
   std::uint8_t m_kind;
   bool m_caseInsensitive = true;
   bool m_partial = false;
+  std::int32_t m_depth = 1;
   TVSXVariant m_result;
 };
 

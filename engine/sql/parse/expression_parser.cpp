@@ -92,21 +92,22 @@ void TVSXExpressionParser::ExpectAndSkip(TTokenType kind, int code, std::string_
   Skip();
 }
 
-// Rule 1: AND terms joined by OR into binary nodes, left to right.
+// Rule 1: AND terms joined by OR. One n-ary node takes the whole chain: it
+// evaluates as the left-to-right binary nodes would, and a list of thousands
+// of terms (the deleted-items window writes one per row) stays one level.
 TVSXExprNodePtr TVSXExpressionParser::ParseSearchCondition() {
   TVSXNestingGuard guard(*this);
-  TVSXExprNodePtr left = ParseAndTerm();
-  if (!left) return nullptr;
+  TVSXExprNodePtr first = ParseAndTerm();
+  if (!first || !IsKeyword(kOr)) return first;
+  auto node = MakeBooleanNode(m_expression, ekOr);
+  node->AddOperand(std::move(first));
   while (IsKeyword(kOr)) {
     Skip();
-    TVSXExprNodePtr right = ParseAndTerm();
-    if (!right) RaiseFound(30070, "Boolean expression expected, but '%s' found at line %d, column %d");
-    auto node = MakeBooleanNode(m_expression, ekOr);
-    node->AddOperand(std::move(left));
-    node->AddOperand(std::move(right));
-    left = std::move(node);
+    TVSXExprNodePtr next = ParseAndTerm();
+    if (!next) RaiseFound(30070, "Boolean expression expected, but '%s' found at line %d, column %d");
+    node->AddOperand(std::move(next));
   }
-  return left;
+  return node;
 }
 
 // Rule 2: NOT factors joined by AND into one n-ary node.

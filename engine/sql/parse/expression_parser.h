@@ -9,18 +9,22 @@
 // matched its leading keyword but finds a malformed rest raises at once.
 // Alternatives are tried in a fixed order from the same position.
 //
-// Precedence, loosest first: OR (binary, left to right); AND (one n-ary node
-// per AND term); NOT (once); IS [NOT] TRUE / FALSE / UNKNOWN; one predicate
+// Precedence, loosest first: OR (one n-ary node per chain); AND (one n-ary
+// node per AND term); NOT (once); IS [NOT] TRUE / FALSE / UNKNOWN; one predicate
 // (comparison, quantified comparison, LIKE, IS [NOT] NULL, BETWEEN, IN,
 // EXISTS); the value expression alternatives (numeric, date arithmetic, date
 // value, string concatenation, truth literal, NULL); + and - (one n-ary sum);
-// * and / (binary, left to right); unary + and -; primaries and functions.
+// * and / (left to right: a run of * is one n-ary product, / is binary);
+// unary + and -; primaries and functions.
 //
 // Bounds, so that outside text can never exhaust the parser:
 //  * Nesting (parentheses, nested conditions and function arguments, also
 //    across the subqueries parsed meanwhile on the same thread) deeper than
 //    kMaxNesting raises 30508 "Expression is nested too deeply at line %d,
-//    column %d" instead of overflowing the stack.
+//    column %d" instead of overflowing the stack; so does a tree deeper than
+//    kMaxTreeDepth (a long chain of divisions), since evaluating and freeing
+//    a tree recurse through it. OR, AND, +, * and || build one n-ary node per
+//    chain, so long lists of terms (ID = 1 OR ID = 2 OR ...) stay flat.
 //  * A rule that failed at a position fails there again at once: the
 //    backtracking never retries the same rule at the same token, so the work
 //    stays polynomial in the text's length.
@@ -51,6 +55,7 @@ class TVSXLexer;
 class TVSXExpressionParser {
  public:
   static constexpr int kMaxNesting = 96;
+  static constexpr int kMaxTreeDepth = 512;
 
   // The lexer must be on the statement to parse; the parse starts at its
   // current token.

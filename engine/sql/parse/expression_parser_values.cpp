@@ -75,7 +75,9 @@ TVSXExprNodePtr TVSXExpressionParser::ParseNumericExpression() {
   });
 }
 
-// Rule 10: factors joined by * and / into binary nodes, left to right.
+// Rule 10: factors joined by * and /, left to right. A run of * extends one
+// product (which multiplies by every further operand in turn); / stays
+// binary, so the chain's depth is checked.
 TVSXExprNodePtr TVSXExpressionParser::ParseTerm() {
   TVSXExprNodePtr left = ParseFactor();
   if (!left) return nullptr;
@@ -84,9 +86,14 @@ TVSXExprNodePtr TVSXExpressionParser::ParseTerm() {
     Skip();
     TVSXExprNodePtr right = ParseFactor();
     if (!right) return nullptr;
+    if (kind == ekMultiply && left->Kind() == ekMultiply) {
+      left->AddOperand(std::move(right));
+      continue;
+    }
     auto node = std::make_unique<TVSXExprNodeArithmetic>(kind);
     node->AddOperand(std::move(left));
     node->AddOperand(std::move(right));
+    if (node->Depth() > kMaxTreeDepth) RaiseAt(30508, "Expression is nested too deeply at line %d, column %d");
     left = std::move(node);
   }
   return left;

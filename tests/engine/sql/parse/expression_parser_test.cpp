@@ -52,7 +52,9 @@ TEST_P(ValueShapes, Parse) {
 }
 
 const ShapeCase kConditions[] = {
-    {"a = 1 OR b = 2 OR c = 3", "OR(OR(=(a,INTEGER:1),=(b,INTEGER:2)),=(c,INTEGER:3))"},
+    // One n-ary OR per chain (evaluated left to right, as binary nodes would).
+    {"a = 1 OR b = 2 OR c = 3", "OR(=(a,INTEGER:1),=(b,INTEGER:2),=(c,INTEGER:3))"},
+    {"(a = 1 OR b = 2) OR c = 3", "OR(OR(=(a,INTEGER:1),=(b,INTEGER:2)),=(c,INTEGER:3))"},
     {"a = 1 AND b = 2 AND c = 3", "AND(=(a,INTEGER:1),=(b,INTEGER:2),=(c,INTEGER:3))"},
     {"(a = 1 AND b = 2) AND c = 3", "AND(=(c,INTEGER:3),=(a,INTEGER:1),=(b,INTEGER:2))"},
     {"a = 1 OR b = 2 AND c = 3", "OR(=(a,INTEGER:1),AND(=(b,INTEGER:2),=(c,INTEGER:3)))"},
@@ -96,6 +98,7 @@ const ShapeCase kValues[] = {
     {"2 - 3 - 4", "+(INTEGER:2,-(INTEGER:3),-(INTEGER:4))"},
     {"8 / 4 / 2", "/(/(INTEGER:8,INTEGER:4),INTEGER:2)"},
     {"-2 * 3", "*(-(INTEGER:2),INTEGER:3)"},
+    {"2 * 3 * 4 / 5 * 6", "*(/(*(INTEGER:2,INTEGER:3,INTEGER:4),INTEGER:5),INTEGER:6)"},
     {"1 + 2 * 3", "+(INTEGER:1,*(INTEGER:2,INTEGER:3))"},
     {"(1 + 2) * 3", "*(+(INTEGER:1,INTEGER:2),INTEGER:3)"},
     {"'a' || 'b' || 'c'", "||(STRING:a,STRING:b,STRING:c)"},
@@ -243,6 +246,27 @@ TEST(ExpressionParserTest, DeepNestingIsRefused) {
   std::string signs;
   for (int i = 0; i < 3000; ++i) signs += "- ";
   EXPECT_EQ(ParsedValue(signs + "1").expression.Root(), nullptr);
+}
+
+// Long chains stay flat where they can, and a chain that cannot (divisions)
+// is bounded like nesting: evaluating and freeing a tree recurse through it.
+TEST(ExpressionParserTest, LongChainsDoNotMakeDeepTrees) {
+  std::string ors = "ID = 0";
+  for (int i = 1; i < 20000; ++i) ors += " OR (ID = " + std::to_string(i) + ")";
+  ParsedCondition parsed(ors);
+  EXPECT_EQ(parsed.expression.Root()->OperandCount(), 20000);
+  EXPECT_EQ(parsed.expression.Root()->Depth(), 3);
+  std::string products = "1";
+  for (int i = 0; i < 20000; ++i) products += " * 1";
+  ParsedValue product(products);
+  EXPECT_EQ(product.expression.Root()->Depth(), 2);
+  EXPECT_EQ(product.expression.GetResultValue(true)->GetAsInteger(), 1);
+  std::string quotients = "1";
+  for (int i = 0; i < 20000; ++i) quotients += " / 1";
+  EXPECT_EQ(testutil::NativeErrorOf([&] { ParsedValue parsed(quotients); }), 30508);
+  std::string fewQuotients = "1000";
+  for (int i = 0; i < 400; ++i) fewQuotients += " / 1";
+  EXPECT_EQ(ParsedValue(fewQuotients).expression.GetResultValue(true)->GetAsInteger(), 1000);
 }
 
 // Backtracking retries no rule at a token where it failed before: nested
