@@ -7,27 +7,30 @@
 namespace vsx {
 
 TVSXVariant& TVSXExprNodeArithmetic::Evaluate() {
-  TVSXVariant& result = Result();
+  void (TVSXVariant::*apply)(const TVSXVariant&) = nullptr;
   switch (Kind()) {
     case ekSum:
-      result.Assign(Operand(0).Evaluate(), true);
-      for (std::int32_t i = 1; i < OperandCount(); ++i) result.Add(Operand(i).Evaluate());
-      break;
-    case ekNegate:
-      result.Assign(Operand(0).Evaluate(), true);
-      result.Negate();
+      apply = &TVSXVariant::Add;
       break;
     case ekMultiply:
-      result.Assign(Operand(0).Evaluate(), true);
-      for (std::int32_t i = 1; i < OperandCount(); ++i) result.Multiply(Operand(i).Evaluate());
+      apply = &TVSXVariant::Multiply;
       break;
     case ekDivide:
-      result.Assign(Operand(0).Evaluate(), true);
-      result.Divide(Operand(1).Evaluate());
+      apply = &TVSXVariant::Divide;
+      break;
+    case ekNegate:
       break;
     default:
       throw EVSXException::CreateFmt(30121, "Unknown operator: '%s'", {std::string(OperatorText(Kind()))});
   }
+  TVSXVariant& result = Result();
+  result.Assign(Operand(0).Evaluate(), true);
+  if (!apply) {
+    result.Negate();
+    return result;
+  }
+  // A quotient has two operands; sums and products take every further one.
+  for (std::int32_t i = 1; i < OperandCount(); ++i) (result.*apply)(Operand(i).Evaluate());
   return result;
 }
 

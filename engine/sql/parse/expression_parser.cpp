@@ -97,29 +97,25 @@ void TVSXExpressionParser::ExpectAndSkip(TTokenType kind, int code, std::string_
 // of terms (the deleted-items window writes one per row) stays one level.
 TVSXExprNodePtr TVSXExpressionParser::ParseSearchCondition() {
   TVSXNestingGuard guard(*this);
-  TVSXExprNodePtr first = ParseAndTerm();
-  if (!first || !IsKeyword(kOr)) return first;
-  auto node = MakeBooleanNode(m_expression, ekOr);
-  node->AddOperand(std::move(first));
-  while (IsKeyword(kOr)) {
-    Skip();
-    TVSXExprNodePtr next = ParseAndTerm();
-    if (!next) RaiseFound(30070, "Boolean expression expected, but '%s' found at line %d, column %d");
-    node->AddOperand(std::move(next));
-  }
-  return node;
+  return ParseBooleanChain(ekOr, kOr, &TVSXExpressionParser::ParseAndTerm, 30070);
 }
 
 // Rule 2: NOT factors joined by AND into one n-ary node.
 TVSXExprNodePtr TVSXExpressionParser::ParseAndTerm() {
-  TVSXExprNodePtr first = ParseNotFactor();
-  if (!first || !IsKeyword(kAnd)) return first;
-  auto node = MakeBooleanNode(m_expression, ekAnd);
+  return ParseBooleanChain(ekAnd, kAnd, &TVSXExpressionParser::ParseNotFactor, 30069);
+}
+
+TVSXExprNodePtr TVSXExpressionParser::ParseBooleanChain(std::uint8_t kind, std::uint16_t keyword,
+                                                        TVSXExprNodePtr (TVSXExpressionParser::*parseOperand)(),
+                                                        int missingCode) {
+  TVSXExprNodePtr first = (this->*parseOperand)();
+  if (!first || !IsKeyword(keyword)) return first;
+  auto node = MakeBooleanNode(m_expression, kind);
   node->AddOperand(std::move(first));
-  while (IsKeyword(kAnd)) {
+  while (IsKeyword(keyword)) {
     Skip();
-    TVSXExprNodePtr next = ParseNotFactor();
-    if (!next) RaiseFound(30069, "Boolean expression expected, but '%s' found at line %d, column %d");
+    TVSXExprNodePtr next = (this->*parseOperand)();
+    if (!next) RaiseFound(missingCode, "Boolean expression expected, but '%s' found at line %d, column %d");
     node->AddOperand(std::move(next));
   }
   return node;
@@ -403,12 +399,7 @@ TVSXExprNodePtr TVSXExpressionParser::ParseTruthLiteral() {
     Skip();
     return node;
   }
-  if (IsKind(tktParameter) && m_token.Value && m_token.Value->DataType() == btLogical) {
-    auto node = TVSXExprNodeConst::CopyOf(*m_token.Value);
-    Skip();
-    return node;
-  }
-  return nullptr;
+  return ParameterConstant([](const TVSXVariant& value) { return value.DataType() == btLogical; });
 }
 
 // Rule 7: a scalar subquery, the NULL literal, or a value expression.

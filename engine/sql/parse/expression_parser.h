@@ -108,6 +108,13 @@ class TVSXExpressionParser {
   TVSXExprNodePtr Memoized(Rule rule, Parse&& parse);
 
   TVSXExprNodePtr ParseAndTerm();
+  // Operands joined by keyword into one n-ary node of kind; a keyword with
+  // no operand after it raises missingCode.
+  TVSXExprNodePtr ParseBooleanChain(std::uint8_t kind, std::uint16_t keyword,
+                                    TVSXExprNodePtr (TVSXExpressionParser::*parseOperand)(), int missingCode);
+  // A constant copy of a parameter whose value accepts takes, or null.
+  template <class Accepts>
+  TVSXExprNodePtr ParameterConstant(Accepts&& accepts);
   TVSXExprNodePtr ParseNotFactor();
   TVSXExprNodePtr ParseTruthTest();
   TVSXExprNodePtr ParseConditionPrimary();

@@ -39,6 +39,14 @@ TVSXExprNodePtr TVSXExpressionParser::Memoized(Rule rule, Parse&& parse) {
   return node;
 }
 
+template <class Accepts>
+TVSXExprNodePtr TVSXExpressionParser::ParameterConstant(Accepts&& accepts) {
+  if (!IsKind(tktParameter) || !m_token.Value || !accepts(*m_token.Value)) return nullptr;
+  TVSXExprNodePtr node = TVSXExprNodeConst::CopyOf(*m_token.Value);
+  Skip();
+  return node;
+}
+
 // Counts the nesting of rules that recurse (per thread, so that subqueries
 // parsed by other parsers meanwhile count too) and refuses one level too many.
 class TVSXNestingGuard {

@@ -142,6 +142,8 @@ TVSXExprNodePtr TVSXExpressionParser::ParsePrimary() {
 // An integer literal is LARGEINT, narrowed to INTEGER below 2147483647; a
 // float literal DOUBLE; a numeric parameter a copy of its value.
 TVSXExprNodePtr TVSXExpressionParser::ParseNumericLiteral() {
+  if (!IsKind(tktInt) && !IsKind(tktFloat))
+    return ParameterConstant([](const TVSXVariant& value) { return value.IsNumeric(); });
   const std::string& text = m_token.Text;
   auto node = std::make_unique<TVSXExprNodeConst>();
   if (IsKind(tktInt)) {
@@ -154,16 +156,12 @@ TVSXExprNodePtr TVSXExpressionParser::ParseNumericLiteral() {
     } else {
       node->Result().SetAsLargeint(value);
     }
-  } else if (IsKind(tktFloat)) {
+  } else {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
       RaiseFound(30513, "Invalid numeric constant '%s' at line %d, column %d");
     node->Result().SetAsDouble(value);
-  } else if (IsKind(tktParameter) && m_token.Value && m_token.Value->IsNumeric()) {
-    node->Result().Assign(*m_token.Value, true);
-  } else {
-    return nullptr;
   }
   Skip();
   return node;
@@ -179,11 +177,9 @@ TVSXExprNodePtr TVSXExpressionParser::ParseOtherLiteral() {
     Skip();
     return node;
   }
-  if (IsKind(tktParameter) && m_token.Value && (m_token.Value->IsString() || m_token.Value->IsBLOB())) {
-    auto node = TVSXExprNodeConst::CopyOf(*m_token.Value);
-    Skip();
+  if (TVSXExprNodePtr node =
+          ParameterConstant([](const TVSXVariant& value) { return value.IsString() || value.IsBLOB(); }))
     return node;
-  }
   if (IsKeyword(KeywordId("DATE")) || IsKeyword(KeywordId("TIME")) || IsKeyword(KeywordId("TIMESTAMP")))
     return ParseDateLiteral();
   return nullptr;
@@ -317,12 +313,7 @@ TVSXExprNodePtr TVSXExpressionParser::ParseDateValue() {
     return std::make_unique<TVSXExprNodeDateFunction>(kind);
   }
   if (TVSXExprNodePtr node = ParseFunctionAt(fpDateValue)) return node;
-  if (IsKind(tktParameter) && m_token.Value && m_token.Value->IsDateTime()) {
-    auto node = TVSXExprNodeConst::CopyOf(*m_token.Value);
-    Skip();
-    return node;
-  }
-  return nullptr;
+  return ParameterConstant([](const TVSXVariant& value) { return value.IsDateTime(); });
 }
 
 // Rule 16: string operands joined by || or + into one concatenation; an

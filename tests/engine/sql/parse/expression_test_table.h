@@ -129,30 +129,21 @@ inline std::string Render(const TVSXVariant* value) {
   return BaseTypeName(value->DataType()) + ":" + value->GetAsString();
 }
 
-// A value expression parsed from its own lexer, bound to an optional cursor.
-struct ParsedValue {
-  explicit ParsedValue(std::string_view text, TVSXCursor* cursor = nullptr, const TVSXSQLParams* params = nullptr)
+// An expression parsed by Parse (ParseValue or ParseCondition) from its own
+// lexer, bound to an optional cursor.
+template <void (TVSXExpression::*Parse)(TVSXExpressionQuery*, TVSXLexer&)>
+struct Parsed {
+  explicit Parsed(std::string_view text, TVSXCursor* cursor = nullptr, const TVSXSQLParams* params = nullptr)
       : lexer(text, params) {
     lexer.NextCommand();
     expression.SetCursor(cursor);
-    expression.ParseValue(nullptr, lexer);
+    (expression.*Parse)(nullptr, lexer);
   }
   TVSXLexer lexer;
   TVSXExpression expression;
 };
-
-// A search condition parsed the same way.
-struct ParsedCondition {
-  explicit ParsedCondition(std::string_view text, TVSXCursor* cursor = nullptr,
-                           const TVSXSQLParams* params = nullptr)
-      : lexer(text, params) {
-    lexer.NextCommand();
-    expression.SetCursor(cursor);
-    expression.ParseCondition(nullptr, lexer);
-  }
-  TVSXLexer lexer;
-  TVSXExpression expression;
-};
+using ParsedValue = Parsed<&TVSXExpression::ParseValue>;
+using ParsedCondition = Parsed<&TVSXExpression::ParseCondition>;
 
 // The tree in prefix form: operators by their text, fields by name,
 // constants as Render shows them; a partial comparison is marked "~".
