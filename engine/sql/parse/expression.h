@@ -157,11 +157,12 @@ class TVSXExpression : public TVSXAbstractExpression {
   bool VisitTerms(TVSXExprNode* node, Visit&& visit);
   void AdjustAfterBind();
 
+  // First, so that it outlives the nodes (subqueries hold on to it).
+  std::unique_ptr<TVSXLexer> m_ownedLexer;
   TVSXExprNodePtr m_root;
   TVSXCursor* m_cursor = nullptr;
   TVSXExpressionQuery* m_query = nullptr;
   TVSXLexer* m_lexer = nullptr;
-  std::unique_ptr<TVSXLexer> m_ownedLexer;
   // Nodes taken out for an index scan, owned until they are put back.
   std::vector<TVSXExprNodePtr> m_detached;
 };
