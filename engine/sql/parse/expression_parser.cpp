@@ -92,6 +92,15 @@ void TVSXExpressionParser::ExpectAndSkip(TTokenType kind, int code, std::string_
   Skip();
 }
 
+bool TVSXExpressionParser::SkipExpecting(std::initializer_list<TTokenType> kinds, bool raise) {
+  Skip();
+  for (TTokenType kind : kinds)
+    if (m_token.Kind == kind) return true;
+  if (!raise) return false;
+  if (AtEnd()) RaiseAt(30063, "Unexpected end of SQL command found at line %d, column %d");
+  RaiseFound(30064, "Unexpected token '%s' found at line %d, column %d");
+}
+
 // Rule 1: AND terms joined by OR. One n-ary node takes the whole chain: it
 // evaluates as the left-to-right binary nodes would, and a list of thousands
 // of terms (the deleted-items window writes one per row) stays one level.

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,11 @@ class TVSXExpressionParser {
   // Requires the current token to be of kind (else RaiseExpected with
   // expected) and skips it.
   void ExpectAndSkip(TTokenType kind, int code, std::string_view expected);
+  // The generic step: skips, then tells whether the new token is of one of
+  // kinds; when it is not and raise is set, 30063 "Unexpected end of SQL
+  // command found at line %d, column %d" past the end, else 30064
+  // "Unexpected token '%s' found at line %d, column %d".
+  bool SkipExpecting(std::initializer_list<TTokenType> kinds, bool raise);
 
   // The rules the function parsers use.
   TVSXExprNodePtr ParseSearchCondition();

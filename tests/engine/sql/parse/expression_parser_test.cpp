@@ -234,6 +234,17 @@ TEST(ExpressionParserTest, FreeRoutines) {
   EXPECT_EQ(OperatorText(ekIn), "unknown");
 }
 
+TEST(ExpressionParserTest, TheGenericStepNamesWhatItFound) {
+  TVSXLexer lexer("f ( x )", nullptr);
+  lexer.NextCommand();
+  TVSXExpression expression;
+  TVSXExpressionParser parser(expression, lexer);
+  EXPECT_TRUE(parser.SkipExpecting({tktLeftParenthesis}, true));
+  EXPECT_FALSE(parser.SkipExpecting({tktInt}, false));
+  EXPECT_EQ(testutil::NativeErrorOf([&] { parser.Restore(1); parser.SkipExpecting({tktInt}, true); }), 30064);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { parser.Restore(3); parser.SkipExpecting({tktInt}, true); }), 30063);
+}
+
 // Deep nesting is an error, not a stack overflow.
 TEST(ExpressionParserTest, DeepNestingIsRefused) {
   const std::string deepValue = std::string(5000, '(') + "1" + std::string(5000, ')');
