@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/storage/base/byte_codec.h"
@@ -16,6 +17,12 @@
 #include "engine/storage/table/stream_items.h"
 
 namespace vsx {
+namespace {
+
+// The page manager's "Cannot read page".
+constexpr int kCannotReadPage = 20154;
+
+}  // namespace
 
 // A row page pinned for one step: the pin and its reading.
 class TVSXDiskRecordManager::RowPage {
@@ -201,16 +208,27 @@ void TVSXDiskRecordManager::GetRecord(std::int32_t sessionID, TVSXNavigationInfo
     return;
   }
   const TVSXRecordID at = info.RecordID;
-  if (at.PageNo < 0) {
+  std::optional<RowPage> page;
+  if (!PinPositionPage(sessionID, at.PageNo, page) || !PassesPageCheck(page->Page()) ||
+      !page->Records().IsSlotUsed(at.SlotNo)) {
     info.Result = grrNoRecord;
     return;
   }
-  RowPage page = PinRowPage(sessionID, at.PageNo, true);
-  if (!PassesPageCheck(page.Page()) || !page.Records().IsSlotUsed(at.SlotNo)) {
-    info.Result = grrNoRecord;
-    return;
+  ReadRow(page->Records(), at, info);
+}
+
+bool TVSXDiskRecordManager::PinPositionPage(std::int32_t sessionID, std::int32_t pageNo,
+                                            std::optional<RowPage>& page) {
+  if (pageNo < 0) return false;
+  try {
+    page.emplace(m_pageManager, sessionID, pageNo, true, m_recordSize, m_recordsPerPage);
+  } catch (const EVSXException& e) {
+    // A page that cannot be read any more (given back, the file cut behind
+    // it) holds no row; any other failure is reported.
+    if (e.NativeError() != kCannotReadPage) throw;
+    return false;
   }
-  ReadRow(page.Records(), at, info);
+  return true;
 }
 
 void TVSXDiskRecordManager::ReadEdgeRow(std::int32_t sessionID, TVSXNavigationInfo& info, bool first) {
@@ -236,12 +254,12 @@ void TVSXDiskRecordManager::ReadEdgeRow(std::int32_t sessionID, TVSXNavigationIn
 
 void TVSXDiskRecordManager::MoveFromPosition(std::int32_t sessionID, TVSXNavigationInfo& info, bool forward) {
   const TVSXRecordID from = info.RecordID;
-  if (from.PageNo >= 0) {
-    RowPage page = PinRowPage(sessionID, from.PageNo, true);
+  {
+    std::optional<RowPage> page;
     TVSXRecordID near = from;
-    if (PassesPageCheck(page.Page()) &&
-        (forward ? page.Records().GetNextRecord(near) : page.Records().GetPriorRecord(near))) {
-      ReadRow(page.Records(), near, info);
+    if (PinPositionPage(sessionID, from.PageNo, page) && PassesPageCheck(page->Page()) &&
+        (forward ? page->Records().GetNextRecord(near) : page->Records().GetPriorRecord(near))) {
+      ReadRow(page->Records(), near, info);
       return;
     }
   }

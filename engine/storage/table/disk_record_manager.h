@@ -46,7 +46,8 @@
 // else the first / last row of the neighbouring page in the index. The
 // neighbour is found by page number, so a position whose page has left the
 // index (its last row deleted, by this session or another process) still
-// moves to the rows beside it.
+// moves to the rows beside it. A position whose page cannot be read any more
+// (20154: given back and cut off the file) holds no row either.
 //
 // Failure: InsertRecord swallows every failure and answers false (the table
 // data reports it, and its operation undoes what the attempt changed); the
@@ -57,6 +58,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -116,6 +118,8 @@ class TVSXDiskRecordManager final : public TVSXBaseRecordManager {
 
   // Pins pageNo as a row page of this table: type 10 checked.
   RowPage PinRowPage(std::int32_t sessionID, std::int32_t pageNo, bool anyType);
+  // Pins a position's page, any type; false when there is none to read.
+  bool PinPositionPage(std::int32_t sessionID, std::int32_t pageNo, std::optional<RowPage>& page);
   // Reads the row at recordID of page into info's buffer; Result 0.
   void ReadRow(const TVSXSmallRecordPage& page, const TVSXRecordID& recordID, TVSXNavigationInfo& info);
   // The first / last row of the index's first / last page (BOF / EOF moves).
