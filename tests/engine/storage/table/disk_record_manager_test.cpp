@@ -395,16 +395,22 @@ TEST(DiskRecordManagerTest, ARebuiltIndexListsExactlyTheTablesLivePages) {
     ASSERT_TRUE(other->InsertRecord(kSession, RowOf(fields, 0xEE).data(), ignored));
   }
   file.pm.ApplyChanges(kSession);
-  // The second page's rows go: the page is given back, its stored bytes stay
-  // as they were, rows and table id included.
-  for (std::size_t i = 4; i < 8; ++i) ASSERT_TRUE(records->DeleteRecord(kSession, ids[i]));
+  // The second and third pages' rows go: the pages are given back, their
+  // stored bytes stay as they were, rows and table id included. As a commit
+  // cut short could leave them, their counters are live again, so that only
+  // the free-space map tells them from the table's pages (the new index's
+  // root takes one of them).
+  for (std::size_t i = 4; i < 12; ++i) ASSERT_TRUE(records->DeleteRecord(kSession, ids[i]));
   file.pm.ApplyChanges(kSession);
-  ASSERT_FALSE(file.IsUsed(ids[4].PageNo));
+  for (std::size_t i : {4, 8}) {
+    ASSERT_FALSE(file.IsUsed(ids[i].PageNo));
+    file.pm.WritePageCounter(ids[i].PageNo, 5);
+  }
   const auto before = Walk(*records, fields.GetMemoryRecordSize(), true).first;
-  ASSERT_EQ(before.size(), 10u);
+  ASSERT_EQ(before.size(), 6u);
 
   records->RebuildPageIndex(kSession);
-  EXPECT_EQ(records->RecordCount(), 10);
+  EXPECT_EQ(records->RecordCount(), 6);
   records->CheckRecordCount(kSession);
   const auto after = Walk(*records, fields.GetMemoryRecordSize(), true).first;
   ASSERT_EQ(after.size(), before.size());
