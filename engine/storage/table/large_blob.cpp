@@ -176,6 +176,11 @@ void TVSXLargeBlobStore::Load(std::int32_t sessionID, std::int32_t firstPage, TV
 
 void TVSXLargeBlobStore::Delete(std::int32_t sessionID, std::int32_t firstPage) {
   const TVSXLargeBlobLayout layout = ReadLayout(sessionID, firstPage);
+  // A damaged list could name pages of other owners: every page is seen to
+  // be a BLOB page before any is given back.
+  for (std::size_t i = 1; i < layout.DataPages.size(); ++i) {
+    const BlobPagePin checked(m_pageManager, sessionID, layout.DataPages[i]);
+  }
   std::vector<std::int32_t> pages = layout.DataPages;
   pages.insert(pages.end(), layout.ListPages.begin() + (layout.ListStartsOnLastDataPage ? 1 : 0),
                layout.ListPages.end());

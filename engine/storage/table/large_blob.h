@@ -14,8 +14,9 @@
 //    value. PageNo=%d, at page %d". So a damaged value is refused before a
 //    byte is copied, and Delete never gives a page back twice.
 //  * Load copies the value into a cache entry (not modified).
-//  * Delete gives every data and list page back (RemovePage), each once; a
-//    value whose pages the session has already given back raises 20296.
+//  * Delete gives every data and list page back (RemovePage), each once,
+//    after seeing every one is a BLOB page (20153); a value whose pages the
+//    session has already given back raises 20296.
 //  * LooksLarge: the plausibility test for a small BLOB id of 255, which
 //    older files also wrote for large values: the page read as a large
 //    value's first page has N data pages with (N - 2) * P < stored length <

@@ -374,8 +374,8 @@ TEST(DiskRecordManagerTest, RowsOfEveryWidthFollowAModel) {
     pm.ApplyChanges(kSession);
     check();
     for (const auto& [pageNo, image] : pm.stored) {
-      if (codec::LoadU16LE(image.data() + page_header::kPageType) == 10)
-        EXPECT_EQ(pm.freePages.count(pageNo), 1u) << "row page " << pageNo << " kept";
+      if (codec::LoadU16LE(image.data() + page_header::kPageType) != 10) continue;
+      EXPECT_EQ(pm.freePages.count(pageNo), 1u) << "row page " << pageNo << " kept";
     }
   }
 }

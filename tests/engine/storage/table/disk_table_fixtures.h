@@ -80,6 +80,8 @@ class DiskFile {
   explicit DiskFile(std::uint16_t pageSize = 4096) {
     name = dir.File("table.vsx");
     pm.CreateFile(name, TVSXPassword{}, TVSXDiskPageManager::kDefaultPagesPerExtent, pageSize);
+    // These tests check page bookkeeping, not durability: no flush barriers.
+    pm.SetFlushOnCommit(false);
   }
 
   // The pages the free-space maps mark as used.
