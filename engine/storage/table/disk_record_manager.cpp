@@ -268,6 +268,10 @@ void TVSXDiskRecordManager::MoveFromPosition(std::int32_t sessionID, TVSXNavigat
     info.Result = forward ? grrEndReached : grrBeginningReached;
     return;
   }
+  // Only a damaged index answers with a page on the wrong side; taking it
+  // could walk the same rows forever.
+  if (forward ? neighbour <= from.PageNo : neighbour >= from.PageNo)
+    throw EVSXException(forward ? 20104 : 20105, "Invalid page number");
   RowPage page = PinRowPage(sessionID, neighbour, false);
   // A page the map lists holds at least one row of this table.
   if (!PassesPageCheck(page.Page()) || page.Records().GetRecordCount() == 0)

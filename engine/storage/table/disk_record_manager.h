@@ -47,7 +47,9 @@
 // neighbour is found by page number, so a position whose page has left the
 // index (its last row deleted, by this session or another process) still
 // moves to the rows beside it. A position whose page cannot be read any more
-// (20154: given back and cut off the file) holds no row either.
+// (20154: given back and cut off the file) holds no row either. A neighbour
+// on the wrong side of the position (a damaged index) raises 20104 / 20105
+// "Invalid page number", so every walk ends.
 //
 // Failure: InsertRecord swallows every failure and answers false (the table
 // data reports it, and its operation undoes what the attempt changed); the

@@ -123,7 +123,8 @@ TVSXLargeBlobLayout TVSXLargeBlobStore::ReadLayout(std::int32_t sessionID, std::
 void TVSXLargeBlobStore::ReadList(std::int32_t sessionID, std::int32_t firstPage, TVSXLargeBlobLayout& layout) {
   const std::int32_t dataSize = m_pageManager.PageDataSize();
   const auto wanted = static_cast<std::size_t>(layout.Locator.DataPageCount);
-  layout.DataPages.reserve(wanted);
+  // The count is only as good as the pages behind it: room grows with them.
+  layout.DataPages.reserve(std::min<std::size_t>(wanted, 4096));
   std::unordered_set<std::int32_t> listPages;
   std::int32_t pageNo = layout.Locator.FirstListPage;
   std::int32_t offset = layout.Locator.ListOffset;
