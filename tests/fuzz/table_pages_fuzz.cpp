@@ -26,6 +26,7 @@
 #include "engine/storage/table/small_blob_page.h"
 #include "engine/storage/table/small_record_page.h"
 #include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/fuzz/engine_fuzz_support.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ constexpr std::size_t kMaxPages = 16;
 constexpr std::int32_t kSession = 1;
 constexpr std::int32_t kTableID = 7;
 
-void Try(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const vsx::EVSXException&) {
-  }
-}
+using vsx::fuzz::TryEngineCall;
 
 }  // namespace
 
@@ -67,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t rowsPerPage = vsx::TVSXSmallRecordPage::RecordsPerPage(static_cast<std::int32_t>(kDataSize), rowSize);
   std::vector<std::byte> row(static_cast<std::size_t>(rowSize), std::byte{seed});
   for (std::int32_t p = 0; p < pages; ++p) {
-    Try([&] {
+    TryEngineCall([&] {
       vsx::TVSXPagePin pin(pm, pm.GetPage(kSession, p, true, vsx::TVSXPage::kAnyPageType));
       vsx::TVSXSmallRecordPage page(pin.Page(), rowSize, rowsPerPage);
       vsx::TVSXRecordID id{p, static_cast<std::uint16_t>(seed)};
@@ -79,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)page.DeleteRecord(id);
       page.AddRecord(row.data(), id);
     });
-    Try([&] {
+    TryEngineCall([&] {
       vsx::TVSXPagePin pin(pm, pm.GetPage(kSession, p, true, vsx::TVSXPage::kAnyPageType));
       vsx::TVSXSmallBlobPage page(pin.Page());
       vsx::TVSXBlobCacheEntry entry(0);
       const vsx::TVSXBlobRef ref{p, static_cast<std::int16_t>(seed % 4)};
       (void)page.ReadBlob(entry, ref);
       std::int32_t freed = 0;
-      Try([&] { page.DeleteBlob(ref, freed); });
+      TryEngineCall([&] { page.DeleteBlob(ref, freed); });
       entry.SetBytes(row.data(), std::min<std::int64_t>(rowSize, page.RoomLeft() - 22));
       if (page.RoomLeft() >= 22 + entry.StoredLength()) {
         vsx::TVSXBlobRef added;
@@ -106,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   blob.SetDataType(vsx::atBlob, 0);
   fields.CalcOffsets();
   vsx::TVSXDiskRecordManager records(pm, fields, kTableID);
-  Try([&] { records.InitRecordManager(fields.GetMemoryRecordSize(), fields.GetStoredRecordSize(), 2); });
+  TryEngineCall([&] { records.InitRecordManager(fields.GetMemoryRecordSize(), fields.GetStoredRecordSize(), 2); });
   if (records.RecordsPerPage() == 0) return 0;
   records.PageIndex().SetRootPageNo(data[1] % pages);
   records.LoadCounters(1 + seed % 40, 0, kSession);
@@ -115,23 +111,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::byte> buffer(static_cast<std::size_t>(fields.GetMemoryRecordSize()), std::byte{0});
   for (bool forward : {true, false}) {
-    Try([&] {
+    TryEngineCall([&] {
       vsx::TVSXNavigationInfo info{forward ? vsx::grmNext : vsx::grmPrior, -1, {}, buffer.data(), forward, !forward};
       for (int step = 0; step < 64; ++step) {
         records.GetRecord(kSession, info);
         if (info.Result != vsx::grrRecordRead) break;
-        Try([&] { blobs.LoadBlobIntoCache(kSession, buffer.data(), 1); });
+        TryEngineCall([&] { blobs.LoadBlobIntoCache(kSession, buffer.data(), 1); });
         blobs.ReleaseBlob(buffer.data(), 1, true);
-        Try([&] { (void)records.GetRecNo(kSession, info.RecordID); });
+        TryEngineCall([&] { (void)records.GetRecNo(kSession, info.RecordID); });
       }
     });
   }
-  Try([&] {
+  TryEngineCall([&] {
     vsx::TVSXRecordID id;
     records.LocateRecNo(kSession, id, 1 + seed % 16);
   });
-  Try([&] { records.CheckRecordCount(kSession); });
-  Try([&] {
+  TryEngineCall([&] { records.CheckRecordCount(kSession); });
+  TryEngineCall([&] {
     vsx::TVSXRecordID id;
     (void)records.InsertRecord(kSession, buffer.data(), id);
     (void)records.DeleteRecord(kSession, id);
@@ -141,18 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t p = 0; p < pages; ++p) {
     for (std::int16_t id : {static_cast<std::int16_t>(-1), static_cast<std::int16_t>(255),
                             static_cast<std::int16_t>(seed % 4)}) {
-      Try([&] {
+      TryEngineCall([&] {
         vsx::TVSXBlobCacheEntry entry(1);
         blobs.LoadBlob(kSession, entry, {p, id});
       });
-      Try([&] {
+      TryEngineCall([&] {
         vsx::TVSXBlobRef ref{p, id};
         blobs.DeleteBlob(kSession, ref);
       });
       reset();
     }
   }
-  Try([&] { blobs.DeleteAllBlobs(kSession); });
+  TryEngineCall([&] { blobs.DeleteAllBlobs(kSession); });
   reset();
   return 0;
 }

@@ -244,12 +244,16 @@ void TVSXDiskRecordManager::ReadEdgeRow(std::int32_t sessionID, TVSXNavigationIn
     info.Result = grrNoRecord;
     return;
   }
+  ReadEdgeOfPage(page.Records(), first, info);
+}
+
+void TVSXDiskRecordManager::ReadEdgeOfPage(const TVSXSmallRecordPage& page, bool first, TVSXNavigationInfo& info) {
   TVSXRecordID edge;
   if (first)
-    page.Records().GetFirstRecord(edge);
+    page.GetFirstRecord(edge);
   else
-    page.Records().GetLastRecord(edge);
-  ReadRow(page.Records(), edge, info);
+    page.GetLastRecord(edge);
+  ReadRow(page, edge, info);
 }
 
 void TVSXDiskRecordManager::MoveFromPosition(std::int32_t sessionID, TVSXNavigationInfo& info, bool forward) {
@@ -276,12 +280,7 @@ void TVSXDiskRecordManager::MoveFromPosition(std::int32_t sessionID, TVSXNavigat
   // A page the map lists holds at least one row of this table.
   if (!PassesPageCheck(page.Page()) || page.Records().GetRecordCount() == 0)
     throw EVSXException(forward ? 20146 : 20148, "Record not found");
-  TVSXRecordID edge;
-  if (forward)
-    page.Records().GetFirstRecord(edge);
-  else
-    page.Records().GetLastRecord(edge);
-  ReadRow(page.Records(), edge, info);
+  ReadEdgeOfPage(page.Records(), forward, info);
 }
 
 bool TVSXDiskRecordManager::NeighbourPage(std::int32_t sessionID, std::int32_t pageNo, bool forward,

@@ -126,6 +126,8 @@ class TVSXDiskRecordManager final : public TVSXBaseRecordManager {
   void ReadRow(const TVSXSmallRecordPage& page, const TVSXRecordID& recordID, TVSXNavigationInfo& info);
   // The first / last row of the index's first / last page (BOF / EOF moves).
   void ReadEdgeRow(std::int32_t sessionID, TVSXNavigationInfo& info, bool first);
+  // The first / last row of page (20143 / 20144 when it holds none).
+  void ReadEdgeOfPage(const TVSXSmallRecordPage& page, bool first, TVSXNavigationInfo& info);
   void MoveFromPosition(std::int32_t sessionID, TVSXNavigationInfo& info, bool forward);
   // The nearest page the index lists after / before pageNo, listed or not.
   bool NeighbourPage(std::int32_t sessionID, std::int32_t pageNo, bool forward, std::int32_t& neighbour);

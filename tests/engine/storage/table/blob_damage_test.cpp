@@ -9,7 +9,7 @@
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/file/fake_page_manager.h"
 #include "engine/storage/table/disk_blob_manager.h"
-#include "engine/storage/table/disk_table_fixtures.h"
+#include "engine/storage/table/blob_table_fixture.h"
 #include "support/engine_error_util.h"
 
 namespace vsx {
@@ -117,13 +117,7 @@ class BlobDamage : public ::testing::TestWithParam<DamageCase> {
   }
 
   TVSXBlobRef Store(std::int64_t length) {
-    TVSXBlobCacheEntry entry(0);
-    const Bytes bytes(static_cast<std::size_t>(length), std::byte{0x5A});
-    entry.SetBytes(bytes.data(), length);
-    entry.LogicalSize = length;
-    TVSXBlobRef ref;
-    blobs->StoreBlob(kSession, entry, ref);
-    return ref;
+    return disktest::StoreValue(*blobs, Bytes(static_cast<std::size_t>(length), std::byte{0x5A}));
   }
 
   testing::FakePageManager pm{kPageSize};

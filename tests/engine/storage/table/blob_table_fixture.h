@@ -131,6 +131,23 @@ class BlobTable : public ::testing::Test {
   std::unique_ptr<TVSXDiskBlobManager> blobs;
 };
 
+// Stores value (its own stored form, uncompressed) and gives its reference.
+inline TVSXBlobRef StoreValue(TVSXDiskBlobManager& blobs, const Bytes& value, std::int32_t session = kSession) {
+  TVSXBlobCacheEntry entry(kBlobField);
+  entry.SetBytes(value.data(), static_cast<std::int64_t>(value.size()));
+  entry.LogicalSize = static_cast<std::int64_t>(value.size());
+  TVSXBlobRef ref;
+  blobs.StoreBlob(session, entry, ref);
+  return ref;
+}
+
+// The stored value of ref, whole.
+inline Bytes LoadValue(TVSXDiskBlobManager& blobs, const TVSXBlobRef& ref, std::int32_t session = kSession) {
+  TVSXBlobCacheEntry entry(kBlobField);
+  blobs.LoadBlob(session, entry, ref);
+  return Bytes(entry.Data(), entry.Data() + entry.StoredLength());
+}
+
 inline Bytes RandomBytes(std::size_t size, std::uint32_t seed) {
   Bytes bytes(size);
   std::mt19937 random(seed);

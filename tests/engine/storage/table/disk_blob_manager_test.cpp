@@ -24,7 +24,9 @@ using disktest::CompressibleBytes;
 using disktest::kBlobField;
 using disktest::kEngineSession;
 using disktest::kSession;
+using disktest::LoadValue;
 using disktest::RandomBytes;
+using disktest::StoreValue;
 using testutil::NativeErrorOf;
 
 enum class Content { Random, Compressible };
@@ -102,11 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BlobValues, ::testing::ValuesIn(kValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BlobTable, SmallIdsStartFromTheEntryCountAndSkipTakenOnes) {
-  TVSXBlobCacheEntry entry(kBlobField);
-  entry.SetBytes(RandomBytes(10, 1).data(), 10);
-  entry.LogicalSize = 10;
+  const Bytes value = RandomBytes(10, 1);
   std::vector<TVSXBlobRef> refs(3);
-  for (TVSXBlobRef& ref : refs) blobs->StoreBlob(kSession, entry, ref);
+  for (TVSXBlobRef& ref : refs) ref = StoreValue(*blobs, value);
   for (std::size_t i = 0; i < refs.size(); ++i) {
     EXPECT_EQ(refs[i].PageNo, refs[0].PageNo);
     EXPECT_EQ(refs[i].BlobID, static_cast<std::int16_t>(i));
@@ -114,25 +114,15 @@ TEST_F(BlobTable, SmallIdsStartFromTheEntryCountAndSkipTakenOnes) {
   EXPECT_EQ(blobs->PageIndex().GetUsedSpace(kSession, refs[0].PageNo), 3 * 32);
   blobs->DeleteBlob(kSession, refs[1]);
   EXPECT_EQ(refs[1], (TVSXBlobRef{-1, -1}));
-  TVSXBlobRef fourth;
-  blobs->StoreBlob(kSession, entry, fourth);
+  const TVSXBlobRef fourth = StoreValue(*blobs, value);
   EXPECT_EQ(fourth, (TVSXBlobRef{refs[0].PageNo, 3}));
   // The entries after the deleted one moved down; each still reads back.
-  for (const TVSXBlobRef& ref : {refs[0], refs[2], fourth}) {
-    TVSXBlobCacheEntry read(kBlobField);
-    blobs->LoadBlob(kSession, read, ref);
-    ASSERT_EQ(read.StoredLength(), 10);
-    EXPECT_EQ(std::memcmp(read.Data(), entry.Data(), 10), 0);
-  }
+  for (const TVSXBlobRef& ref : {refs[0], refs[2], fourth}) EXPECT_EQ(LoadValue(*blobs, ref), value);
 }
 
 TEST_F(BlobTable, TheLastSmallValueOnAPageTakesThePageWithIt) {
-  TVSXBlobCacheEntry entry(kBlobField);
-  entry.SetBytes(RandomBytes(100, 1).data(), 100);
-  entry.LogicalSize = 100;
-  TVSXBlobRef first, second;
-  blobs->StoreBlob(kSession, entry, first);
-  blobs->StoreBlob(kSession, entry, second);
+  TVSXBlobRef first = StoreValue(*blobs, RandomBytes(100, 1));
+  TVSXBlobRef second = StoreValue(*blobs, RandomBytes(100, 2));
   file.pm.ApplyChanges(kSession);
   ASSERT_TRUE(file.IsUsed(first.PageNo));
   blobs->DeleteBlob(kSession, first);
@@ -155,13 +145,8 @@ TEST_F(BlobTable, ALargeValuesListGoesWhereItsLastByteEnds) {
   // 4024 bytes on the first page, 4056 on each further one; 1014 entries a list page.
   for (const Case& c : {Case{4032, false, 8, 1}, Case{8080, true, 0, 1}, Case{8078, false, 4054, 2},
                         Case{4024 + 4056 * 1013 + 100, false, 100, 2}}) {
-    TVSXBlobCacheEntry entry(kBlobField);
     const Bytes value = RandomBytes(static_cast<std::size_t>(c.length), 3);
-    entry.SetBytes(value.data(), c.length);
-    entry.LogicalSize = c.length;
-    entry.BlockCount = 0;
-    TVSXBlobRef ref;
-    blobs->StoreBlob(kSession, entry, ref);
+    const TVSXBlobRef ref = StoreValue(*blobs, value);
     ASSERT_EQ(ref.BlobID, TVSXBlobRef::kLargeBlob);
     const TVSXLargeBlobLayout layout = TVSXLargeBlobStore(file.pm).ReadLayout(kSession, ref.PageNo);
     SCOPED_TRACE(c.length);
@@ -170,10 +155,7 @@ TEST_F(BlobTable, ALargeValuesListGoesWhereItsLastByteEnds) {
     EXPECT_EQ(layout.ListPages.size(), c.listPages);
     EXPECT_EQ(layout.ListPages[0] == layout.DataPages.back(), !c.ownListPage);
     EXPECT_EQ(layout.DataPages.front(), ref.PageNo);
-    TVSXBlobCacheEntry read(kBlobField);
-    blobs->LoadBlob(kSession, read, ref);
-    ASSERT_EQ(read.StoredLength(), c.length);
-    EXPECT_EQ(std::memcmp(read.Data(), value.data(), value.size()), 0);
+    EXPECT_EQ(LoadValue(*blobs, ref), value);
     file.pm.DiscardChanges(kSession);
   }
 }
@@ -295,19 +277,10 @@ TEST_F(BlobTable, ValuesTravelWholeThroughMemory) {
 // Values of small id 255 were also written for large values: the page
 // decides which form is tried first, the other one follows on failure.
 TEST_F(BlobTable, Id255IsReadAndDeletedInWhicheverFormItHas) {
-  TVSXBlobCacheEntry big(kBlobField);
   const Bytes large = RandomBytes(20000, 8);
-  big.SetBytes(large.data(), 20000);
-  big.LogicalSize = 20000;
-  TVSXBlobRef largeRef;
-  blobs->StoreBlob(kSession, big, largeRef);
-
-  TVSXBlobCacheEntry tiny(kBlobField);
+  const TVSXBlobRef largeRef = StoreValue(*blobs, large);
   const Bytes small = RandomBytes(40, 9);
-  tiny.SetBytes(small.data(), 40);
-  tiny.LogicalSize = 40;
-  TVSXBlobRef smallRef;
-  blobs->StoreBlob(kSession, tiny, smallRef);
+  const TVSXBlobRef smallRef = StoreValue(*blobs, small);
   {
     TVSXPagePin pin(file.pm, file.pm.GetPage(kSession, smallRef.PageNo, true, 11));
     codec::StoreU16LE(pin.Page().GetData() + 2, 255);  // the entry's id
@@ -315,10 +288,7 @@ TEST_F(BlobTable, Id255IsReadAndDeletedInWhicheverFormItHas) {
   }
   for (auto [ref, expected] : {std::pair{TVSXBlobRef{largeRef.PageNo, 255}, &large},
                                std::pair{TVSXBlobRef{smallRef.PageNo, 255}, &small}}) {
-    TVSXBlobCacheEntry read(kBlobField);
-    blobs->LoadBlob(kSession, read, ref);
-    ASSERT_EQ(read.StoredLength(), static_cast<std::int64_t>(expected->size()));
-    EXPECT_EQ(std::memcmp(read.Data(), expected->data(), expected->size()), 0);
+    EXPECT_EQ(LoadValue(*blobs, ref), *expected);
     TVSXBlobRef deleted = ref;
     blobs->DeleteBlob(kSession, deleted);
     EXPECT_EQ(deleted, (TVSXBlobRef{-1, -1}));
