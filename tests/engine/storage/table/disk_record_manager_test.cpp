@@ -13,6 +13,7 @@
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/memory_stream.h"
 #include "engine/storage/file/fake_page_manager.h"
+#include "engine/storage/file/file_format_fixtures.h"
 #include "engine/storage/file/internal_page_pin.h"
 #include "engine/storage/table/disk_table_fixtures.h"
 #include "support/engine_error_util.h"
@@ -216,6 +217,26 @@ TEST_F(HundredByteRows, PagesThatFailTheCheckHoldNoRow) {
   TVSXRecordID id;
   EXPECT_FALSE(records->InsertRecord(kSession, RowOf(fields, 9).data(), id));
   EXPECT_EQ(records->RecordCount(), 2);
+}
+
+// Rows of 4 bytes on 88 data bytes: 21 slots, a 3-byte bitmap, the rows
+// behind it; the header names the table. Written from the layout table.
+TEST(DiskRecordManagerTest, RowPageBytes) {
+  testing::FakePageManager pm(128);
+  TVSXFieldDefs fields;
+  MakeFields(fields, {{"B", atBytes, 2}});
+  auto records = NewRecordManager(pm, fields);
+  ASSERT_EQ(records->RecordsPerPage(), 21);
+  TVSXRecordID id;
+  for (const char* row : {"00 11 22 33", "01 44 55 66", "00 77 88 99"})
+    ASSERT_TRUE(records->InsertRecord(kSession, fixtures::Hex(row).data(), id));
+  ASSERT_TRUE(records->DeleteRecord(kSession, {id.PageNo, 1}));
+  pm.ApplyChanges(kSession);
+  const Bytes expected = fixtures::Hex("05 00 00  00 11 22 33  01 44 55 66  00 77 88 99  00 00 00 00");
+  const Bytes& image = pm.stored.at(id.PageNo);
+  EXPECT_EQ(Bytes(image.begin() + TVSXPage::kHeaderSize, image.begin() + TVSXPage::kHeaderSize + 19), expected);
+  EXPECT_EQ(Bytes(image.begin() + 8, image.begin() + 10), fixtures::Hex("0A 00"));
+  EXPECT_EQ(Bytes(image.begin() + 22, image.begin() + 26), fixtures::Hex("67 12 00 00"));  // 4711
 }
 
 // One row per page (record size 50 on 88 data bytes): when a row's page
