@@ -18,9 +18,11 @@
 //                     deleted, the new one stored when its logical size is
 //                     above 0, the new reference written into the row, and
 //                     the entry let go. SaveRowBlobs: every BLOB field.
-//  DeleteRowBlob      the stored value deleted (the row's reference is kept:
-//                     the row is on its way out); a modified entry is no
-//                     longer modified. DeleteRowBlobs: every BLOB field.
+//  DeleteRowBlob      the stored value the row names deleted, NULL field or
+//                     not (a field cleared to NULL still names the value it
+//                     held); the row's reference is kept (the row is on its
+//                     way out); a modified entry is no longer modified.
+//                     DeleteRowBlobs: every BLOB field.
 //  DeleteAllBlobs     every row's values deleted, then every page the index
 //                     still lists given back and the index emptied.
 //                     DropBlobs: also the index's own pages.
@@ -55,8 +57,9 @@
 //  named has less room than it says; 20173 / 20188 "Cannot store BLOB field
 //  value. BlockCount=%d, StoredSize=%d" when a value's block count would not
 //  fit the stored 32-bit field or its stored bytes one engine memory block
-//  (refused before anything changes: from a stream / from memory); 20207
-//  (the stream message) when the stored bytes cannot be written to a stream;
+//  (refused before anything changes: from a stream / from memory); 20207 /
+//  20212 (the stream messages) when stored bytes cannot be written to a
+//  stream / read back from a BLOB stream's storage;
 //  20184 / 20178 reading / writing the index root in the metadata; damaged
 //  pages as small_blob_page.h and large_blob.h say. Close raises 20150 "Blob
 //  cache not released" when entries are left (they are freed all the same);

@@ -203,8 +203,8 @@ void TVSXDiskBlobManager::StoreStreamInBuffer(std::byte* buffer, std::int32_t fi
     EngineBuffer bytes(storedLength);
     TVSXStream& storage = stream.Storage();
     const std::int64_t position = storage.Position();
-    SeekStreamExact(storage, 20173, descriptor.startPosition);
-    ReadStreamExact(bytes.data(), static_cast<std::int32_t>(storedLength), storage, 20173);
+    SeekStreamExact(storage, 20212, descriptor.startPosition);
+    ReadStreamExact(bytes.data(), static_cast<std::int32_t>(storedLength), storage, 20212);
     storage.SetPosition(position);
     entry->AdoptBytes(std::move(bytes), storedLength);
   }
