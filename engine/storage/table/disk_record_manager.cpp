@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -326,7 +325,7 @@ void TVSXDiskRecordManager::LoadCounters(std::span<const std::byte> block, std::
                                          std::int32_t sessionID) {
   const auto changeCount = codec::GetI32LE(block, pos);
   const auto recordCount = codec::GetI32LE(block, pos + 4);
-  if (pos > block.size() || !changeCount || !recordCount) throw EVSXException(20185, "Invalid table header data");
+  if (!changeCount || !recordCount) throw EVSXException(20185, "Invalid table header data");
   pos += kCountersSize;
   LoadCounters(*recordCount, *changeCount, sessionID);
 }

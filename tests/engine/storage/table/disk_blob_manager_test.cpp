@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -206,6 +208,46 @@ TEST_F(BlobTable, AShrunkValueGivesItsPagesBack) {
   for (std::int32_t page : oldPages) EXPECT_FALSE(file.IsUsed(page)) << page;
   Bytes reread = ReadRow(id);
   EXPECT_EQ(ReadValue(reread), smaller);
+  file.pm.FreeSpace()->CheckInvariants();
+}
+
+// Emptying and dropping the table's values gives back every page they and
+// the index held, a value no row refers to any more included.
+TEST_F(BlobTable, DroppingTheValuesGivesBackEveryPage) {
+  file.pm.ApplyChanges(kSession);
+  const std::int32_t blobRoot = blobs->PageIndex().RootPageNo();
+  const std::int32_t rowRoot = records->PageIndex().RootPageNo();
+  for (std::size_t size : {10u, 3000u, 50000u, 20u, 0u}) {
+    Bytes row = NewRow();
+    WriteValue(row, RandomBytes(size, static_cast<std::uint32_t>(size)));
+    InsertRow(row);
+  }
+  (void)StoreValue(*blobs, RandomBytes(200, 1));  // lost by its row, still listed
+  file.pm.ApplyChanges(kSession);
+  const std::set<std::int32_t> used = file.UsedPages();
+
+  blobs->DeleteAllBlobs(kSession);
+  records->DeleteAllRecords(kSession);
+  file.pm.ApplyChanges(kSession);
+  std::set<std::int32_t> left = file.UsedPages();
+  // Only the two indexes' roots remain of the table: gone are the 13 pages
+  // of the 50000-byte value (its list on the last), the page of the small
+  // values and the row page.
+  std::set<std::int32_t> tablePages;
+  std::set_difference(used.begin(), used.end(), left.begin(), left.end(),
+                      std::inserter(tablePages, tablePages.end()));
+  EXPECT_TRUE(file.IsUsed(blobRoot));
+  EXPECT_TRUE(file.IsUsed(rowRoot));
+  EXPECT_EQ(tablePages.size(), 15u);
+
+  blobs->DropBlobs(kSession);
+  records->DropPageIndex(kSession);
+  file.pm.ApplyChanges(kSession);
+  EXPECT_FALSE(file.IsUsed(blobRoot));
+  EXPECT_FALSE(file.IsUsed(rowRoot));
+  left = file.UsedPages();
+  // Nothing of the table is left but the free-space maps' own pages.
+  for (std::int32_t page : used) EXPECT_TRUE(left.count(page) == 0 || file.pm.FreeSpace()->IsMapPage(page)) << page;
   file.pm.FreeSpace()->CheckInvariants();
 }
 
