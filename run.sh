@@ -13,6 +13,6 @@ if [ -x build/release/zelvane ]; then
   exec build/release/zelvane "$@"
 fi
 echo "The program itself is not built yet. Built so far (build/release):"
-find build/release -maxdepth 3 \( -name '*.a' -o -name '*.so' -o -name '*_tests' -o -name 'zelvane_bench' \) -type f \
+find build/release -maxdepth 3 \( -name '*.a' -o -name '*.so' -o -name '*_tests' -o -name '*_bench' \) -type f \
   -printf '  %P\n' | sort
-echo "Benchmarks: build/release/bench/zelvane_bench"
+echo "Benchmarks: build/release/bench/engine_bench (platform and engine), build/release/bench/data_bench (data layer)"

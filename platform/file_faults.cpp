@@ -1,6 +1,7 @@
 #include "platform/file_faults.h"
 
 #include <atomic>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -13,8 +14,20 @@ namespace {
 
 struct FaultState {
   std::mutex mutex;
-  std::map<std::pair<std::string, TFileOp>, std::pair<std::uint32_t, int>> armed;  // error, calls left
+  struct Armed {
+    std::uint32_t error;
+    int count;  // calls left to fail
+    int after;  // calls left to pass first
+  };
+  std::map<std::pair<std::string, TFileOp>, Armed> armed;
   std::map<std::pair<std::string, TFileOp>, int> calls;
+  std::map<std::string, int> callsOfFile;  // every operation
+  struct CallFault {
+    int index;  // in callsOfFile
+    std::uint32_t error;
+    bool persistent;
+  };
+  std::map<std::string, CallFault> callFaults;
   std::map<std::string, std::uint64_t> brokenBelow;  // handles with a smaller serial are broken
 };
 
@@ -28,11 +41,11 @@ FaultState& State() {
 
 }  // namespace
 
-void FileFaults::FailNext(const std::string& name, TFileOp op, std::uint32_t error, int count) {
+void FileFaults::FailNext(const std::string& name, TFileOp op, std::uint32_t error, int count, int after) {
   FaultState& s = State();
   std::lock_guard guard(s.mutex);
   g_enabled = true;
-  s.armed[{name, op}] = {error, count};
+  s.armed[{name, op}] = {error, count, after};
 }
 
 void FileFaults::BreakHandles(const std::string& name) {
@@ -40,6 +53,21 @@ void FileFaults::BreakHandles(const std::string& name) {
   std::lock_guard guard(s.mutex);
   g_enabled = true;
   s.brokenBelow[name] = g_nextSerial.load();
+}
+
+void FileFaults::FailCallAt(const std::string& name, int index, std::uint32_t error, bool persistent) {
+  FaultState& s = State();
+  std::lock_guard guard(s.mutex);
+  g_enabled = true;
+  s.callFaults[name] = {s.callsOfFile[name] + index, error, persistent};
+}
+
+int FileFaults::Calls(const std::string& name) {
+  FaultState& s = State();
+  std::lock_guard guard(s.mutex);
+  g_enabled = true;
+  const auto it = s.callsOfFile.find(name);
+  return it == s.callsOfFile.end() ? 0 : it->second;
 }
 
 int FileFaults::Calls(const std::string& name, TFileOp op) {
@@ -56,6 +84,8 @@ void FileFaults::Reset() {
   g_enabled = true;
   s.armed.clear();
   s.calls.clear();
+  s.callsOfFile.clear();
+  s.callFaults.clear();
   s.brokenBelow.clear();
 }
 
@@ -65,14 +95,26 @@ std::optional<std::uint32_t> FileFaults::OnCall(const std::string& name, TFileOp
   FaultState& s = State();
   std::lock_guard guard(s.mutex);
   ++s.calls[{name, op}];
+  const int index = s.callsOfFile[name]++;
+  const auto fault = s.callFaults.find(name);
+  if (fault != s.callFaults.end() && fault->second.index == index) {
+    const std::uint32_t error = fault->second.error;
+    if (fault->second.persistent) s.armed[{name, op}] = {error, std::numeric_limits<int>::max(), 0};
+    s.callFaults.erase(fault);
+    return error;
+  }
   if (op != TFileOp::Open && op != TFileOp::Close) {
     const auto broken = s.brokenBelow.find(name);
     if (broken != s.brokenBelow.end() && handleSerial < broken->second) return kErrorInvalidHandle;
   }
   const auto it = s.armed.find({name, op});
   if (it == s.armed.end()) return std::nullopt;
-  const std::uint32_t error = it->second.first;
-  if (--it->second.second <= 0) s.armed.erase(it);
+  if (it->second.after > 0) {
+    --it->second.after;
+    return std::nullopt;
+  }
+  const std::uint32_t error = it->second.error;
+  if (--it->second.count <= 0) s.armed.erase(it);
   return error;
 }
 

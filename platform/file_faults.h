@@ -6,13 +6,20 @@
 //
 // Contract
 //  * Faults are keyed by the file name exactly as it was given to Open.
-//  * FailNext(name, op, error, n): the next n calls of op on that file fail
-//    with error and do nothing else.
+//  * FailNext(name, op, error, n, after): after the next `after` calls of op
+//    on that file (0 by default), n calls of op fail with error and do
+//    nothing else.
 //  * BreakHandles(name): every handle open on name now answers every call but
 //    Close with ERROR_INVALID_HANDLE (6), GetSize included, which is how the
 //    engine detects a broken handle; handles opened later work.
+//  * FailCallAt(name, index, error, persistent): the call with that index
+//    among all calls on that file from now on (0 = the next one; every
+//    operation counts, Open and Close included) fails with error. With
+//    persistent set, every later call of the same operation fails too, until
+//    Reset: a disk or share that stopped answering for that operation. This is
+//    how a test fails each step of a longer operation in turn.
 //  * Calls(name, op) counts the calls made since the last Reset, injected
-//    failures included.
+//    failures included; Calls(name) counts the calls of every operation.
 //  * Nothing is checked or counted until the first call of any routine here, so
 //    production code pays one atomic load per file call.
 // Threads: all routines may be called from any thread.
@@ -28,9 +35,11 @@ enum class TFileOp : std::uint8_t { Open, Read, Write, GetSize, SetSize, Flush, 
 
 class FileFaults {
  public:
-  static void FailNext(const std::string& name, TFileOp op, std::uint32_t error, int count = 1);
+  static void FailNext(const std::string& name, TFileOp op, std::uint32_t error, int count = 1, int after = 0);
   static void BreakHandles(const std::string& name);
+  static void FailCallAt(const std::string& name, int index, std::uint32_t error, bool persistent = false);
   static int Calls(const std::string& name, TFileOp op);
+  static int Calls(const std::string& name);
   // Forgets every armed fault, broken mark and count.
   static void Reset();
 

@@ -74,6 +74,11 @@ class TFileHandle {
   std::uint32_t Unlock(std::int64_t position, std::int64_t length);
   // Number of ranges this handle holds.
   std::size_t HeldLockCount() const noexcept { return m_locks.size(); }
+  // Whether this handle holds exactly that range, as Unlock needs it.
+  bool Holds(std::int64_t position, std::int64_t length) const noexcept {
+    const auto it = m_locks.find(position);
+    return it != m_locks.end() && it->second == length;
+  }
 
   const std::string& Name() const noexcept { return m_name; }
   TFileAccess Access() const noexcept { return m_access; }

@@ -5,7 +5,7 @@
 
 ZELVANE_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config ccache
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   zlib1g-dev libbz2-dev bzip2 libcrypto++-dev libminizip-dev
   libpng-dev libjpeg-dev libtiff-dev
   qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core

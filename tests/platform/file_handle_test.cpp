@@ -220,6 +220,36 @@ TEST_F(FileFaultsTest, InjectedFailuresHitTheNamedOperationOnly) {
   EXPECT_EQ(FileFaults::Calls(m_dir.File("other"), TFileOp::Read), 0);
 }
 
+// A call picked by its place among all calls on the file fails, whatever the
+// operation; persistent, that operation keeps failing until Reset.
+TEST_F(FileFaultsTest, ACallPickedByItsIndexFailsOnceOrFromThenOn) {
+  const std::string name = m_dir.File("f");
+  TFileHandle file;
+  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::Exclusive, TFileCreation::CreateAlways),
+            kErrorSuccess);
+  std::vector<std::byte> buffer(3);
+  std::size_t done = 0;
+  const int before = FileFaults::Calls(name);
+  FileFaults::FailCallAt(name, 2, kErrorDiskFull);
+  EXPECT_EQ(file.Write(0, Bytes("abc")), kErrorSuccess);  // call 0
+  EXPECT_EQ(file.Read(0, buffer, done), kErrorSuccess);    // call 1
+  EXPECT_EQ(file.Write(0, Bytes("xyz")), kErrorDiskFull);  // call 2
+  EXPECT_EQ(file.Write(0, Bytes("xyz")), kErrorSuccess);
+  EXPECT_EQ(FileFaults::Calls(name), before + 4);
+
+  FileFaults::FailCallAt(name, 1, kErrorLockViolation, /*persistent=*/true);
+  EXPECT_EQ(file.Read(0, buffer, done), kErrorSuccess);
+  EXPECT_EQ(file.Lock(5, 1), kErrorLockViolation);
+  EXPECT_EQ(file.Read(0, buffer, done), kErrorSuccess);  // other operations work
+  EXPECT_EQ(file.Lock(5, 1), kErrorLockViolation);
+  EXPECT_FALSE(file.Holds(5, 1));
+  FileFaults::Reset();
+  EXPECT_EQ(file.Lock(5, 1), kErrorSuccess);
+  EXPECT_TRUE(file.Holds(5, 1));
+  EXPECT_FALSE(file.Holds(5, 2));
+  EXPECT_FALSE(file.Holds(4, 1));
+}
+
 TEST_F(FileFaultsTest, BrokenHandlesFailUntilReopenedByName) {
   const std::string name = m_dir.File("f");
   TFileHandle file;

@@ -1,5 +1,5 @@
 // tests/support/filter_expression.cpp
-#include "support/filter_expression.h"
+#include "tests/support/filter_expression.h"
 
 #include <cctype>
 #include <string>

@@ -1,5 +1,5 @@
 // tests/support/in_memory_data_set.cpp
-#include "support/in_memory_data_set.h"
+#include "tests/support/in_memory_data_set.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "platform/data_access/field.h"
 #include "platform/data_access/fields.h"
 #include "platform/memory_stream.h"
-#include "support/filter_expression.h"
+#include "tests/support/filter_expression.h"
 
 namespace platform::testutil {
 

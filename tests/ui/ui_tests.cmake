@@ -10,7 +10,7 @@ add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter
 set_tests_properties(ui_tests.scale200 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;ZELVANE_EXPECT_DPR=2" TIMEOUT 600)
 
-# The same logical screen as the offscreen runs (tests/ui/qt_test_app.h).
+# The same logical screen as the offscreen runs (tests/ui/controls/qt_test_app.h).
 set(ui_xvfb_screen_1 1366x768x24)
 set(ui_xvfb_screen_2 2732x1536x24)
 foreach(scale 1 2)

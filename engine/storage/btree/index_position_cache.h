@@ -2,9 +2,10 @@
 // TVSXIndexPositionCache: the position a cursor reached in one index, so that
 // moving on from the row it read last needs no search. The record index's
 // GetRecord reads it when IndexID, RecordID and Stamp all match the request
-// (Stamp being the record manager's change counter, which every insert,
-// update and delete moves, so any change of the table invalidates it) and
-// stores the path it reached.
+// (Stamp being the record manager's change stamp, ChangeStamp() of
+// engine/storage/table/change_count.h, which every insert, update, delete
+// and rollback moves and which never repeats, so any change of the table
+// invalidates it) and stores the path it reached.
 // Starts empty: IndexID -1, Stamp -1. Owned by its cursor.
 // Threads: one cursor's.
 #pragma once
@@ -19,10 +20,10 @@ namespace vsx {
 class TVSXIndexPositionCache {
  public:
   // Whether the cache holds this index's path for this row at this stamp.
-  bool Matches(std::int32_t indexID, const TVSXRecordID& recordID, std::int32_t stamp) const noexcept {
+  bool Matches(std::int32_t indexID, const TVSXRecordID& recordID, std::int64_t stamp) const noexcept {
     return IndexID != -1 && IndexID == indexID && RecordID == recordID && Stamp == stamp;
   }
-  void Store(std::int32_t indexID, const TVSXRecordID& recordID, std::int32_t stamp, const TVSXKeyPath& path) noexcept {
+  void Store(std::int32_t indexID, const TVSXRecordID& recordID, std::int64_t stamp, const TVSXKeyPath& path) noexcept {
     IndexID = indexID;
     RecordID = recordID;
     Stamp = stamp;
@@ -32,7 +33,7 @@ class TVSXIndexPositionCache {
   TVSXKeyPath Path;
   std::int32_t IndexID = -1;
   TVSXRecordID RecordID;
-  std::int32_t Stamp = -1;
+  std::int64_t Stamp = -1;
 };
 
 }  // namespace vsx

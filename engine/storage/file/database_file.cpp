@@ -162,23 +162,30 @@ void TVSXDatabaseFile::EndAccess() {
   if (--m_accessCount == 0) CloseFile();
 }
 
-TVSXDatabaseFile::TReopen TVSXDatabaseFile::Reopen() {
-  std::int64_t size = 0;
-  if (m_handle.IsOpen() && m_handle.GetSize(size) == platform::kErrorSuccess) return TReopen::Retry;
-
-  // The handle is broken. Its locks go with it; whoever relied on them must
-  // not go on as if they were still held.
+bool TVSXDatabaseFile::ReplaceHandle() {
+  // Its locks go with the old handle; whoever relied on them must not go on
+  // as if they were still held.
   if (m_handle.HeldLockCount() > 0) m_locksLost = true;
   if (m_handle.IsOpen()) m_handle.Close();
   for (int attempt = 0; attempt < kReopenTries; ++attempt) {
     if (m_handle.Open(m_fileName, ToAccess(m_accessMode), ToShare(m_shareMode),
                       platform::TFileCreation::OpenExisting) == platform::kErrorSuccess) {
-      break;
+      return true;
     }
     if (attempt + 1 < kReopenTries) (m_sleep ? m_sleep : SleepMilliseconds)(kReopenPauseMs);
   }
-  if (!m_handle.IsOpen()) return TReopen::Failed;
+  return false;
+}
+
+TVSXDatabaseFile::TReopen TVSXDatabaseFile::Reopen() {
+  std::int64_t size = 0;
+  if (m_handle.IsOpen() && m_handle.GetSize(size) == platform::kErrorSuccess) return TReopen::Retry;
+  if (!ReplaceHandle()) return TReopen::Failed;
   return m_locksLost ? TReopen::LocksLost : TReopen::Retry;
+}
+
+void TVSXDatabaseFile::CheckLocksHeld(int nativeCode, const char* operation) const {
+  if (m_locksLost) RaiseLocksLost(nativeCode, operation);
 }
 
 template <class Attempt>
@@ -289,7 +296,7 @@ bool TVSXDatabaseFile::ReadOnce(std::span<std::byte> buffer, std::int64_t positi
   return true;
 }
 
-bool TVSXDatabaseFile::ReadBufferDone(std::span<std::byte> buffer, std::int64_t position, std::size_t& done) {
+bool TVSXDatabaseFile::ReadBuffer(std::span<std::byte> buffer, std::int64_t position, std::size_t& done) {
   CheckOpen("ReadBuffer");
   if (m_locksLost) return false;
   return TryTwice([&] { return ReadOnce(buffer, position, done); }) == TTried::Done;
@@ -297,7 +304,7 @@ bool TVSXDatabaseFile::ReadBufferDone(std::span<std::byte> buffer, std::int64_t 
 
 bool TVSXDatabaseFile::ReadBuffer(std::span<std::byte> buffer, std::int64_t position) {
   std::size_t done = 0;
-  return ReadBufferDone(buffer, position, done);
+  return ReadBuffer(buffer, position, done);
 }
 
 void TVSXDatabaseFile::ReadBufferExact(std::span<std::byte> buffer, int nativeCode, std::int64_t position) {
@@ -370,7 +377,11 @@ bool TVSXDatabaseFile::LockOrUnlock(std::int64_t length, std::int64_t position, 
     retry = true;
     return LockOnce(length, position, lock);
   };
-  return TryTwice(attempt) == TTried::Done;
+  if (TryTwice(attempt) == TTried::Done) return true;
+  // A lock this handle keeps although it was asked to let go would shut
+  // everyone else out for as long as the handle lives: drop the handle.
+  if (!lock && m_handle.Holds(position, length)) ReplaceHandle();
+  return false;
 }
 
 bool TVSXDatabaseFile::LockByte(std::int64_t length, std::int64_t position) {
@@ -400,7 +411,7 @@ bool TVSXDatabaseFile::FindHeader(std::int64_t& position) {
   const std::int64_t saved = m_position;
   const auto found =
       SearchHeader(QuietSize(), [this](std::int64_t at, std::span<std::byte> buffer, std::size_t& done) {
-        return ReadBufferDone(buffer, at, done);
+        return ReadBuffer(buffer, at, done);
       });
   m_position = saved;
   position = found.value_or(0);

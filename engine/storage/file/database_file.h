@@ -18,6 +18,10 @@
 //    those locks are gone: the object turns "locks lost" and from then on every
 //    I/O call raises its native code and every lock call reports false, until
 //    CloseFile. Nothing carries on as if the locks were still held.
+//  * An unlock that still fails after its retry, of a range this handle
+//    holds, takes the same path: the handle is closed (which is what releases
+//    its locks for everyone else) and opened again, and the object turns
+//    "locks lost". A held lock is never left behind while the caller goes on.
 //  * Lock calls never raise (but for a closed file): they report false and the
 //    caller waits (TryRepeatedly) and gives up with its own message. A failed
 //    lock is always reported as failed, whatever error caused it;
@@ -80,8 +84,9 @@ class TVSXDatabaseFile {
   void SetSize(std::int64_t size);
 
   // A short read at the end of the file is a success; the rest of the buffer
-  // is left as it was.
+  // is left as it was. done is the number of bytes read.
   bool ReadBuffer(std::span<std::byte> buffer, std::int64_t position);
+  bool ReadBuffer(std::span<std::byte> buffer, std::int64_t position, std::size_t& done);
   void ReadBufferExact(std::span<std::byte> buffer, int nativeCode, std::int64_t position);
   void WriteBuffer(std::span<const std::byte> buffer, int nativeCode, std::int64_t position);
   void FlushFileBuffers();
@@ -104,6 +109,8 @@ class TVSXDatabaseFile {
   std::uint32_t AccessCount() const noexcept { return m_accessCount; }
   bool NetworkFailure() const noexcept { return m_networkFailure; }
   bool LocksLost() const noexcept { return m_locksLost; }
+  // Raises nativeCode with the locks-lost message when the locks are lost.
+  void CheckLocksHeld(int nativeCode, const char* operation) const;
 
   // The pause between reopen tries (1000 ms); tests shorten it.
   void SetSleepProc(TSleepProc sleep) noexcept { m_sleep = sleep; }
@@ -115,6 +122,9 @@ class TVSXDatabaseFile {
   void CheckOpen(const char* operation) const;
   [[noreturn]] void RaiseLocksLost(int nativeCode, const char* operation) const;
   TReopen Reopen();
+  // Closes the handle and opens the file again by name; false when it could
+  // not be opened. Locks the old handle held are gone.
+  bool ReplaceHandle();
   // Runs attempt (true on success); when it fails, Reopen, and run it once
   // more when the handle works again with its locks.
   template <class Attempt>
@@ -125,7 +135,6 @@ class TVSXDatabaseFile {
   std::uint32_t CallTwice(int nativeCode, const char* operation, Call call);
   bool SeekOnce(std::int64_t position);
   bool ReadOnce(std::span<std::byte> buffer, std::int64_t position, std::size_t& done);
-  bool ReadBufferDone(std::span<std::byte> buffer, std::int64_t position, std::size_t& done);
   std::int64_t QuietSize();
   bool LockOnce(std::int64_t length, std::int64_t position, bool lock);
   bool LockOrUnlock(std::int64_t length, std::int64_t position, bool lock);

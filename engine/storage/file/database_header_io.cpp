@@ -9,6 +9,7 @@
 #include "engine/storage/file/page_cipher.h"
 #include "engine/storage/file/page_crc.h"
 #include "engine/storage/file/page_header.h"
+#include "engine/storage/file/page_size_rule.h"
 
 namespace vsx {
 namespace {
@@ -38,13 +39,22 @@ void CheckOpened(const TVSXDatabaseFile& file, int nativeCode) {
   throw EVSXException(kErrInvalidFormat, "Invalid database format");
 }
 
+// Reads a block into a scratch copy and takes it over only when the read
+// worked: a failed read never leaves bytes in the block that were not read
+// (which a later write would store). A short file reads as zeros beyond its
+// end, never as the defaults.
+template <std::size_t N>
+void ReadWhole(TVSXDatabaseFile& file, std::span<std::byte, N> block, int nativeCode, std::int64_t position) {
+  std::array<std::byte, N> read{};
+  file.ReadBufferExact(read, nativeCode, position);
+  std::copy(read.begin(), read.end(), block.begin());
+}
+
 }  // namespace
 
 void TVSXDatabaseHeader::ReadBlockA(TVSXDatabaseFile& file) {
   CheckOpened(file, kErrReadANotOpen);
-  // A short file leaves the rest of block A zero, never the defaults.
-  std::fill(BlockA.Bytes().begin(), BlockA.Bytes().end(), std::byte{0});
-  file.ReadBufferExact(BlockA.Bytes(), kErrReadA, Positions.HeaderPos);
+  ReadWhole(file, BlockA.Bytes(), kErrReadA, Positions.HeaderPos);
 }
 
 void TVSXDatabaseHeader::WriteBlockA(TVSXDatabaseFile& file) {
@@ -54,8 +64,7 @@ void TVSXDatabaseHeader::WriteBlockA(TVSXDatabaseFile& file) {
 
 void TVSXDatabaseHeader::ReadBlockB(TVSXDatabaseFile& file) {
   CheckOpened(file, kErrReadBNotOpen);
-  std::fill(BlockB.Bytes().begin(), BlockB.Bytes().end(), std::byte{0});
-  file.ReadBufferExact(BlockB.Bytes(), kErrReadB, Positions.BlockBPos);
+  ReadWhole(file, BlockB.Bytes(), kErrReadB, Positions.BlockBPos);
 }
 
 void TVSXDatabaseHeader::WriteBlockB(TVSXDatabaseFile& file) {
@@ -65,8 +74,9 @@ void TVSXDatabaseHeader::WriteBlockB(TVSXDatabaseFile& file) {
 
 std::int16_t TVSXDatabaseHeader::ReadBlockCSize(TVSXDatabaseFile& file) {
   CheckOpened(file, kErrReadCNotOpen);
-  std::fill(BlockC.Bytes().begin(), BlockC.Bytes().end(), std::byte{0});
-  file.ReadBufferExact(BlockC.Bytes().first(block_c::kOwnSizeSize), kErrReadC, Positions.BlockCPos);
+  std::array<std::byte, kBlockCSize> read{};
+  file.ReadBufferExact(std::span(read).first(block_c::kOwnSizeSize), kErrReadC, Positions.BlockCPos);
+  std::copy(read.begin(), read.end(), BlockC.Bytes().begin());
   return BlockC.OwnSize();
 }
 
@@ -83,9 +93,7 @@ void CreateDatabaseFile(TVSXDatabaseFile& file, TVSXDatabaseHeader& header, cons
     throw EVSXException::CreateFmt(
         kErrWriteB, "Cannot create an encrypted database. Unknown cipher index: %d", {cipherIndex});
   }
-  if (pageSize <= kPageHeaderSize) {
-    throw EVSXException::CreateFmt(kErrWriteA, "Error - invalid page size = %d", {pageSize});
-  }
+  CheckPageSize(pageSize);
   file.CreateFile(fileName);
 
   header = TVSXDatabaseHeader{};
@@ -143,7 +151,10 @@ TVSXOpenedHeader OpenDatabaseHeader(TVSXDatabaseFile& file, TVSXDatabaseHeader& 
   result.NeedsRepair = header.BlockA.NeedsRepair();
 
   header.BlockA.CheckSignature();
-  if (header.BlockA.PageSize() <= kPageHeaderSize) RaiseInvalidFormat();
+  // Block B's position comes from this field; a file whose header was found
+  // at all has 76 there, so anything else is damage, not a layout to follow.
+  if (header.BlockA.OwnSize() != kBlockASize) RaiseInvalidFormat();
+  CheckPageSize(header.BlockA.PageSize());
   TVSXHeaderPositions& pos = header.Positions;
   pos.BlockBPos = pos.HeaderPos + header.BlockA.OwnSize();
   pos.BlockCPos = pos.BlockBPos + kBlockBSize;

@@ -11,7 +11,8 @@
 //   FirstPagePos     ObjectIdPos + 4
 //
 // CreateDatabaseFile (file name, password, cipher index, page size, pages per
-// extent): the file is created anew (an existing one replaced unless another
+// extent): a page size the page-size rule refuses raises 20237 before
+// anything is touched; otherwise the file is created anew (an existing one replaced unless another
 // handle has it open); block A with the encrypted flag 0xFF when the password
 // is not empty; when encrypted, block B gets the cipher index, 256 check
 // bytes drawn below 255, their CRC-32 at offset 260, and the check bytes
@@ -23,9 +24,15 @@
 // is located and block A read; then the signature is checked (10470), block B
 // read, the password checked when encrypted (30445 "Cannot open database -
 // incorrect password"), block B's own size checked (20237 "Invalid database
-// format"), block C's own size read. Nothing is written. A cipher index
-// outside 0-7, a page size not above 40 bytes or a block C own size below 2
-// is a damaged file: 20237.
+// format"), block C's own size read. Nothing is written. A block A own size
+// other than 76, a page size the page-size rule refuses (page_size_rule.h),
+// a cipher index outside 0-7 or a block C own size below 2 is a damaged file:
+// 20237. Opening never waits but for the header lock itself, never retries a
+// check, and reads only the header blocks (plus the header search when the
+// first bytes are not a header): a damaged file fails at once.
+//
+// A block read that fails raises its code and leaves the in-memory block as
+// it was: bytes that were not read never reach a later write.
 //
 // Block I/O codes: read A 10464, write A 10462, read B 30439, write B 30438,
 // read C size 30442, write C 30444; on a closed file "Error - database file is
@@ -92,14 +99,15 @@ TVSXOpenedHeader OpenDatabaseHeader(TVSXDatabaseFile& file, TVSXDatabaseHeader& 
 // opening an encrypted file hands the file's cipher index back in it.
 inline void CreateDatabaseFile(TVSXDatabaseFile& file, TVSXDatabaseHeader& header,
                                const std::string& fileName, const TVSXPassword& password,
-                               std::uint16_t pageSize, std::uint16_t pagesPerExtent) {
+                               std::uint16_t pageSize, std::uint16_t pagesPerExtent,
+                               TVSXSleepProc sleep = SleepMilliseconds) {
   CreateDatabaseFile(file, header, fileName, password.Password, password.CryptoAlgorithm, pageSize,
-                     pagesPerExtent);
+                     pagesPerExtent, RandomBelow, sleep);
 }
 inline TVSXOpenedHeader OpenDatabaseHeader(TVSXDatabaseFile& file, TVSXDatabaseHeader& header,
-                                           TVSXPassword& password) {
+                                           TVSXPassword& password, TVSXSleepProc sleep = SleepMilliseconds) {
   const TVSXOpenedHeader opened =
-      OpenDatabaseHeader(file, header, password.Password, password.CryptoAlgorithm);
+      OpenDatabaseHeader(file, header, password.Password, password.CryptoAlgorithm, sleep);
   password.CryptoAlgorithm = opened.CipherIndex;
   return opened;
 }

@@ -27,27 +27,21 @@ bool TVSXDiskPageManager::ReadPage(TVSXPage& page) {
   AccessScope access(*this);
   if (!page.GetBuffer()) page.AllocateBuffer();
   page.SetReadFromDisk(true);
-  const std::int64_t position = PagePosition(page.PageNo());
-  std::span<std::byte> image(page.GetBuffer(), PageSize());
-  bool inFile = false;
-  try {
-    // A page that lies past the end of the file reads short; that is no page.
-    inFile = m_file.Opened() && position + PageSize() <= m_file.GetSize();
-  } catch (const EVSXException&) {
-    inFile = false;
-  }
-  if (!inFile) {
+  if (!m_file.Opened()) {
     page.SetChangeCounter(TVSXPage::kInvalidCounter);
     return false;
   }
-  return vsx::ReadPage(m_file, position, image, page.PageNo(), CipherKey(),
-                       TVSXPageKind{IsMapPageNo(page.PageNo()), page.MayEncipher()});
+  // A page past the end of the file reads short, which the read reports as
+  // no page; the file's size is not asked for first.
+  return vsx::ReadPage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.GetBuffer(), PageSize()),
+                       page.PageNo(), CipherKey(), TVSXPageKind{IsMapPageNo(page.PageNo()), page.MayEncipher()});
 }
 
 void TVSXDiskPageManager::WritePage(TVSXPage& page) {
   AccessScope access(*this);
   CheckOpen(10469);
   if (!page.GetBuffer()) throw EVSXException(20038, "Invalid page buffer. Buffer is Nil");
+  ++m_writes;
   vsx::WritePage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.GetBuffer(), PageSize()),
                  page.PageNo(), CipherKey(), TVSXPageKind{IsMapPageNo(page.PageNo()), page.MayEncipher()});
 }
@@ -71,6 +65,7 @@ void TVSXDiskPageManager::WritePageRegion(std::span<const std::byte> buffer, std
     throw EVSXException::CreateFmt(10477, "Error - invalid page offset = %d, page size = %d",
                                    {end, static_cast<int>(PageSize())});
   CheckOpen(10475);
+  ++m_writes;
   m_file.WriteBuffer(buffer.first(static_cast<std::size_t>(count)), 10475, PagePosition(pageNo) + offset);
 }
 
@@ -93,21 +88,31 @@ void TVSXDiskPageManager::WritePageCounter(std::int32_t pageNo, std::int32_t val
   AccessScope access(*this);
   std::array<std::byte, 4> raw{};
   codec::StoreAt<0>(std::span(raw), value);
+  ++m_writes;
   m_file.WriteBuffer(raw, 20198,
                      PagePosition(pageNo) + static_cast<std::int64_t>(page_header::kChangeCounter));
 }
 
+void TVSXDiskPageManager::SetFilePageCount(std::int32_t pageCount) {
+  // From the page count, not the file's size: bytes a failed change left
+  // behind the last page never shift the pages that follow.
+  ++m_writes;
+  m_file.SetSize(m_header.Positions.FirstPagePos + static_cast<std::int64_t>(pageCount) * PageSize());
+}
+
 void TVSXDiskPageManager::AddPages(std::int32_t count) {
   if (count <= 0) return;
-  m_file.SetSize(m_file.GetSize() + static_cast<std::int64_t>(count) * PageSize());
+  SetFilePageCount(HeaderPageCount() + count);
   m_header.BlockA.SetPageCount(HeaderPageCount() + count);
 }
 
 void TVSXDiskPageManager::RemovePages(std::int32_t count) {
   if (count <= 0 || count > HeaderPageCount()) return;
+  // Block A first: it never counts pages the file no longer has.
   m_header.BlockA.SetPageCount(HeaderPageCount() - count);
-  m_file.SetSize(m_file.GetSize() - static_cast<std::int64_t>(count) * PageSize());
   WriteHeader(true);
+  m_countsOnDisk = {HeaderPageCount(), HeaderLastUsedPage()};
+  SetFilePageCount(HeaderPageCount());
 }
 
 void TVSXDiskPageManager::TruncateFreeTail() {
@@ -117,6 +122,7 @@ void TVSXDiskPageManager::TruncateFreeTail() {
 
 std::int32_t TVSXDiskPageManager::GetPageCount() {
   AccessScope access(*this);
+  m_file.CheckLocksHeld(20236, "GetPageCount");
   if (!LockHeader()) throw EVSXException(20236, "Database is locked");
   HeaderLockScope lock(*this);
   ReadHeader();

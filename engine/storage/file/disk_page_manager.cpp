@@ -17,11 +17,17 @@ namespace vsx {
 TVSXDiskPageManager::TVSXDiskPageManager() : TVSXPageManager(kDefaultPageSize, TVSXPage::kHeaderSize) {}
 
 TVSXDiskPageManager::~TVSXDiskPageManager() {
+  GiveReserveBack();
   try {
     if (m_file.Opened()) m_file.CloseFile();
   } catch (...) {
     // Close() is where a failed close is reported; here it can only be dropped.
   }
+}
+
+void TVSXDiskPageManager::SetSleepProc(TVSXSleepProc sleep) noexcept {
+  m_sleep = sleep;
+  m_file.SetSleepProc(sleep);
 }
 
 void TVSXDiskPageManager::CheckOpen(int nativeCode) const {
@@ -32,6 +38,9 @@ void TVSXDiskPageManager::CreateFreeSpace() {
   TVSXFreeSpaceHost& host = *this;
   m_freeSpace = std::make_unique<TVSXDatabaseFreeSpaceManager>(host, PagesPerExtent(), HeaderPageCount(),
                                                                HeaderLastUsedPage());
+  m_reserve.Clear();
+  m_countsOnDisk = {HeaderPageCount(), HeaderLastUsedPage()};
+  NoteBlockALeft();
 }
 
 void TVSXDiskPageManager::ReadHeader() {
@@ -48,6 +57,7 @@ void TVSXDiskPageManager::WriteHeader(bool check) {
     if (check && onDisk.CommitCounter() != CommitCounter() && onDisk.State() == kStateCommitting)
       throw EVSXException(20196, "Cannot write changes. Database file was modified by external application");
   }
+  ++m_writes;
   m_header.WriteBlockA(m_file);
 }
 
@@ -74,7 +84,7 @@ void TVSXDiskPageManager::CreateFile(const std::string& fileName, const TVSXPass
   SetMultiUser(false);
   m_exclusive = true;
   m_freeSpace.reset();
-  CreateDatabaseFile(m_file, m_header, fileName, password, pageSize, pagesPerExtent);
+  CreateDatabaseFile(m_file, m_header, fileName, password, pageSize, pagesPerExtent, m_sleep);
   SetGeometry(pageSize, TVSXPage::kHeaderSize);
   CreateFreeSpace();
 }
@@ -94,7 +104,7 @@ void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& pa
     m_file.OpenFile(fileName, kAccessReadWrite, exclusive ? kShareNone : kShareReadWrite);
   if (DesignTimeMode()) m_file.CloseFile();
   AccessScope access(*this);
-  const TVSXOpenedHeader opened = OpenDatabaseHeader(m_file, m_header, password);
+  const TVSXOpenedHeader opened = OpenDatabaseHeader(m_file, m_header, password, m_sleep);
   needsRepair = opened.NeedsRepair;
   m_password = password;
   if (PagesPerExtent() == 0) throw EVSXException(20237, "Invalid database format");
@@ -103,6 +113,8 @@ void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& pa
 }
 
 void TVSXDiskPageManager::Close() {
+  GiveReserveBack();
+  m_reserve.Clear();
   m_freeSpace.reset();
   try {
     ReleaseAll();
@@ -143,8 +155,11 @@ bool TVSXDiskPageManager::IsFileReadOnly(const std::string& fileName, bool& mult
 std::int32_t TVSXDiskPageManager::NextObjectID() {
   AccessScope access(*this);
   CheckOpen(30399);
-  if (!TryRepeatedly(kLockAttempts, kLockSleepMs, [&] { return LockFileArea(); }))
+  m_file.CheckLocksHeld(30401, "NextObjectID");
+  if (!TryRepeatedly(
+          kLockAttempts, kLockSleepMs, [&] { return LockFileArea() || m_file.LocksLost(); }, m_sleep))
     throw EVSXException(30401, "Cannot get NextObjectID. File area is Locked.");
+  m_file.CheckLocksHeld(30401, "NextObjectID");
   struct Unlock {
     TVSXDiskPageManager& self;
     ~Unlock() { self.UnlockFileArea(); }
@@ -164,7 +179,11 @@ std::int32_t TVSXDiskPageManager::NextObjectID() {
 
 void TVSXDiskPageManager::InitObjectID() {
   AccessScope access(*this);
-  if (!TryRepeatedly(kLockAttempts, kLockSleepMs, [&] { return LockFileArea(); })) return;
+  if (m_file.LocksLost() ||
+      !TryRepeatedly(
+          kLockAttempts, kLockSleepMs, [&] { return LockFileArea() || m_file.LocksLost(); }, m_sleep) ||
+      m_file.LocksLost())
+    return;
   struct Unlock {
     TVSXDiskPageManager& self;
     ~Unlock() { self.UnlockFileArea(); }

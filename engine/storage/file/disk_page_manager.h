@@ -7,20 +7,56 @@
 // manager use. It owns the file object, the free-space manager and the table
 // pages cache.
 //
-// Commit protocol (ApplyChanges; also around page allocation and release done
-// outside a commit, since they rewrite map pages and block A):
-//   1. header lock; re-read block A. State 1 there is a commit that never
-//      finished: 20239, nothing is written (the file needs repair).
+// Changes to the file run in one bracket (ApplyChanges, taking a run of
+// pages for the reserve, giving pages back):
+//   1. header lock; re-read block A. State 1 there is a change that never
+//      finished: 20239, nothing is written (the file needs repair). Misuse
+//      (a page freed twice, a map page) is found here, before any write.
 //   2. state byte 1, block A written; flush            <- barrier 1
-//   3. removed pages freed, changed pages written (maps and block A counts too)
+//   3. the change: removed pages given back to the maps, changed pages
+//      written, pages taken for the reserve (maps and block A counts too)
 //   4. flush                                            <- barrier 2
-//   5. commit counter + 1 (commits only), state byte 2, block A written.
-// A crash before 2 leaves the old file, consistent. Between 2 and 5 it leaves
-// state 1 (reported as needing repair on open, refused by every later
-// change). After 5 the new content is whole; losing step 5's write itself
-// (power loss) only leaves state 1 over whole pages. Two flushes per change;
-// SetFlushOnCommit(false) drops them, which still orders the writes against
-// a killed process but not against a lost machine.
+//   5. commit counter + 1 (for ApplyChanges only), state byte 2, block A
+//      written; header lock released.
+// A change that fails before anything of step 3 reached the file writes
+// state 2 back (the file is as it was); otherwise the file keeps state 1.
+//
+// Page allocation. Handing a page to a session (AllocatePage) takes it from
+// the reserve (page_reserve.h) without any file I/O. An empty reserve is
+// refilled by one bracket that takes a run of pages from the maps (one
+// extent, doubling up to the reserve's cap); a commit whose transaction used
+// more pages than the reserve still holds tops it up, inside its own bracket,
+// for two such transactions. A page
+// handed out but never stored (DiscardChanges, or removed in the same
+// transaction) goes back to the reserve, still without I/O; a commit trims
+// the reserve to its cap. Reserved pages are marked used in the maps, so no
+// other process or page manager is ever given one; Close gives the reserve
+// back to the maps (one bracket).
+//
+// What a crash leaves, by where it strikes:
+//   handing out or giving back a page (no I/O)      the file as it was
+//   before step 2 of any bracket                    the file as it was
+//   steps 2-5 of a commit                           state 1: opens flagged as
+//                                                   needing repair
+//   steps 2-5 of a run for the reserve, or of       state 1: flagged; the maps
+//   giving the reserve back                         may hold the run in part
+//   after step 5                                    consistent: the new content
+//                                                   whole; the reserved and the
+//                                                   outstanding pages stay
+//                                                   marked used with nothing
+//                                                   using them (at most the
+//                                                   reserve's cap plus the
+//                                                   uncommitted pages); repair
+//                                                   gives them back
+// Losing step 5's own write (power loss) leaves state 1 over whole pages.
+// With SetFlushOnCommit(false) the flushes are skipped, which still orders
+// the writes against a killed process but not against a lost machine.
+//
+// Locks: a wait for the header or file-area lock is 4500 x 20 ms; once the
+// file's handle has lost its locks (database_file.h) every wait fails at
+// once with the caller's code and the locks-lost message. A header lock that
+// cannot be released drops the handle (and with it every lock it held), so
+// the next change fails at once instead of waiting on itself.
 //
 // Page write: counter + 1 (a result of 0x7FFFFFFD, and the "no version"
 // counter 0x7FFFFFFF, go on from 0); in an encrypted file, for pages that are
@@ -54,7 +90,9 @@
 #include "engine/storage/file/free_space_manager.h"
 #include "engine/storage/file/page_codec.h"
 #include "engine/storage/file/page_manager.h"
+#include "engine/storage/file/page_reserve.h"
 #include "engine/storage/file/table_pages_cache.h"
+#include "engine/storage/file/try_repeatedly.h"
 
 namespace vsx {
 
@@ -107,8 +145,11 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void WritePageRegion(std::span<const std::byte> buffer, std::int32_t pageNo, std::int32_t count,
                        std::int32_t offset);
   void WritePageCounter(std::int32_t pageNo, std::int32_t value);
-  void AddPages(std::int32_t count) override;
-  void RemovePages(std::int32_t count) override;
+  // Grow or cut the file by count pages and change block A's page count
+  // (AddPages leaves block A's write to its caller; RemovePages writes block A
+  // before it cuts the file).
+  void AddPages(std::int32_t count);
+  void RemovePages(std::int32_t count);
   void TruncateFreeTail();
 
   std::int32_t NextObjectID();
@@ -143,6 +184,9 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
 
   bool FlushOnCommit() const noexcept { return m_flushOnCommit; }
   void SetFlushOnCommit(bool value) noexcept { m_flushOnCommit = value; }
+  // The pause of every lock wait and reopen (tests count or forbid them).
+  void SetSleepProc(TVSXSleepProc sleep) noexcept;
+  const TVSXPageReserve& Reserve() const noexcept { return m_reserve; }
 
  private:
   class AccessScope;
@@ -150,22 +194,40 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
 
   // TVSXFreeSpaceHost
   TVSXPageManager& MapPages() override { return *this; }
-  bool WaitForHeaderLock() override;
+  void TakeHeaderLock(int nativeCode) override;
   void ReleaseHeaderLock() noexcept override;
   void ReadPageCounts(std::int32_t& pageCount, std::int32_t& lastUsedPage) override;
   void WritePageCounts(std::int32_t pageCount, std::int32_t lastUsedPage) override;
+  void SetFilePageCount(std::int32_t pageCount) override;
 
   void CheckOpen(int nativeCode) const;
   void CreateFreeSpace();
   bool IsMapPageNo(std::int32_t pageNo) const noexcept;
   TVSXPageCipherKey CipherKey() const noexcept;
-  // The commit protocol's steps 1-2 and 4-5; nested calls only count.
-  void BeginChange(int lockNativeCode);
+  // Waits for a lock byte (4500 x 20 ms); nativeCode "Database is locked"
+  // when it cannot be had, the locks-lost error at once when they are lost.
+  void WaitForLock(int nativeCode, const char* what, bool (TVSXDiskPageManager::*lock)());
+  // The bracket's steps 1-2 and 4-5; nested calls only count. check runs
+  // under the lock before anything is written.
+  template <class Check>
+  void BeginChange(int lockNativeCode, Check&& check);
   void EndChange(bool commit);
   void AbandonChange() noexcept;
   void Flush();
-  template <class Body>
-  void InChange(int lockNativeCode, bool commit, Body&& body);
+  template <class Check, class Body>
+  void InChange(int lockNativeCode, bool commit, Check&& check, Body&& body);
+  // Block A as this object last left it; a different one means another
+  // process changed the file, so the free-space search starts over.
+  void NoteBlockALeft() noexcept;
+  void NoteOtherWriters() noexcept;
+
+  std::int32_t ReserveCap() const noexcept;
+  void RefillReserve();
+  // Inside a bracket: the reserve topped up after a commit that handed out
+  // used pages, and trimmed to its cap.
+  void TopUpReserve(std::int32_t used);
+  void TrimReserveInChange();
+  void GiveReserveBack() noexcept;
 
   TVSXDatabaseFile m_file;
   std::unique_ptr<TVSXDatabaseFreeSpaceManager> m_freeSpace;
@@ -175,6 +237,11 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   std::int32_t m_headerLockCount = 0;
   std::int32_t m_changeDepth = 0;
   std::pair<std::int32_t, std::int32_t> m_countsOnDisk{0, -1};  // block A counts as last read or written
+  std::array<std::int32_t, 3> m_blockALeft{0, -1, 0};           // page count, last used, commit counter
+  std::uint64_t m_writes = 0;          // writes and resizes issued, counted before each is tried
+  std::uint64_t m_writesAtBegin = 0;   // m_writes once the bracket's state 1 was written
+  TVSXPageReserve m_reserve;
+  TVSXSleepProc m_sleep = SleepMilliseconds;
   bool m_exclusive = false;
   bool m_flushOnCommit = true;
   std::mt19937 m_objectIdRandom{std::random_device{}()};

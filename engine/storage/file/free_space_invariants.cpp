@@ -28,7 +28,7 @@ void TVSXDatabaseFreeSpaceManager::CheckInvariants() const {
   std::vector<std::vector<unsigned>> pfsBytes;
   for (std::int64_t k = 0; k * m_pfsInterval < m_pageCount; ++k) {
     try {
-      const MapPage pfs(pages, k * m_pfsInterval, kPFSPageType, 0);
+      const MapPage pfs(pages, k * m_pfsInterval, kPFSPageType, 0, false);
       std::vector<unsigned>& bytes = pfsBytes.emplace_back();
       for (std::int64_t i = 0; i < pfs.DataSize(); ++i) bytes.push_back(pfs.Byte(i));
     } catch (const EVSXException& e) {
@@ -47,7 +47,7 @@ void TVSXDatabaseFreeSpaceManager::CheckInvariants() const {
     if (at >= m_pageCount) broken(2, "EAM " + page(at) + " lies past the end of the file");
     std::vector<unsigned> states;
     try {
-      const MapPage eam(pages, at, kEAMPageType, 0);
+      const MapPage eam(pages, at, kEAMPageType, 0, false);
       for (std::int64_t i = 0; i < eam.DataSize(); ++i) states.push_back(eam.Byte(i));
     } catch (const EVSXException& e) {
       broken(2, "EAM " + page(at) + ": " + e.what());

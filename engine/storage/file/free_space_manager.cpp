@@ -1,6 +1,7 @@
 #include "engine/storage/file/free_space_manager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/free_space_manager_p.h"
@@ -24,6 +25,13 @@ TVSXDatabaseFreeSpaceManager::TVSXDatabaseFreeSpaceManager(TVSXFreeSpaceHost& ho
       m_eamInterval(m_extentsPerEAM * m_pagesPerExtent),
       m_pageCount(pageCount),
       m_lastUsedPage(lastUsedPage) {}
+
+TVSXDatabaseFreeSpaceManager::~TVSXDatabaseFreeSpaceManager() = default;
+
+TVSXDatabaseFreeSpaceManager::MapPage& TVSXDatabaseFreeSpaceManager::Map(std::int64_t pageNo, TVSXPageType type,
+                                                                         int nativeCode) {
+  return m_cache->Get(pageNo, type, nativeCode);
+}
 
 std::int64_t TVSXDatabaseFreeSpaceManager::EAMPagePosition(std::int64_t index) const noexcept {
   const std::int64_t at = index * m_eamInterval;
@@ -52,11 +60,11 @@ std::int64_t TVSXDatabaseFreeSpaceManager::LastEAMIndex() const noexcept {
 }
 
 bool TVSXDatabaseFreeSpaceManager::IsPageUsed(std::int32_t pageNo) {
+  Operation reading(*this, 0);
   const std::int64_t pfsPage = (pageNo / m_pfsInterval) * m_pfsInterval;
   if (m_lastUsedPage < pfsPage) return false;
   const std::int64_t bit = pageNo % m_pfsInterval;
-  MapPage pfs(m_host.MapPages(), pfsPage, kPFSPageType, 30430);
-  return (pfs.Byte(bit / 8) >> (bit % 8)) & 1u;
+  return (Map(pfsPage, kPFSPageType, 30430).Byte(bit / 8) >> (bit % 8)) & 1u;
 }
 
 void TVSXDatabaseFreeSpaceManager::SetPageUsed(std::int32_t pageNo, bool used, bool tolerateSame) {
@@ -64,7 +72,7 @@ void TVSXDatabaseFreeSpaceManager::SetPageUsed(std::int32_t pageNo, bool used, b
     throw EVSXException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d",
                                    {pageNo, m_pageCount});
   const std::int64_t bit = pageNo % m_pfsInterval;
-  MapPage pfs(m_host.MapPages(), pageNo - bit, kPFSPageType, 30424);
+  MapPage& pfs = Map(pageNo - bit, kPFSPageType, 30424);
   const unsigned old = pfs.Byte(bit / 8);
   const unsigned mask = 1u << (bit % 8);
   const bool isUsed = (old & mask) != 0;
@@ -74,7 +82,6 @@ void TVSXDatabaseFreeSpaceManager::SetPageUsed(std::int32_t pageNo, bool used, b
     throw EVSXException::CreateFmt(30427, "Page: %d already free", {pageNo});
   }
   pfs.SetByte(bit / 8, used ? (old | mask) : (old & ~mask));
-  pfs.WriteIfChanged();
 }
 
 void TVSXDatabaseFreeSpaceManager::UpdateExtentState(std::int32_t pageNo) {
@@ -84,7 +91,7 @@ void TVSXDatabaseFreeSpaceManager::UpdateExtentState(std::int32_t pageNo) {
   const std::int64_t extent = pageNo / m_pagesPerExtent;
   const std::int64_t eamIndex = extent / m_extentsPerEAM;
   const std::int64_t entry = extent % m_extentsPerEAM;
-  MapPage eam(m_host.MapPages(), EAMPagePosition(eamIndex), kEAMPageType, 30428);
+  MapPage& eam = Map(EAMPagePosition(eamIndex), kEAMPageType, 30428);
   int usedCount = 0;
   int freeCount = 0;
   for (std::int64_t p = extent * m_pagesPerExtent; p < (extent + 1) * m_pagesPerExtent; ++p) {
@@ -98,7 +105,6 @@ void TVSXDatabaseFreeSpaceManager::UpdateExtentState(std::int32_t pageNo) {
   const unsigned shift = 2u * static_cast<unsigned>(entry % 4);
   const unsigned old = eam.Byte(entry / 4);
   eam.SetByte(entry / 4, (old & ~(3u << shift)) | (state << shift));
-  eam.WriteIfChanged();
 }
 
 void TVSXDatabaseFreeSpaceManager::MarkPage(std::int32_t pageNo, bool used) {
@@ -107,7 +113,8 @@ void TVSXDatabaseFreeSpaceManager::MarkPage(std::int32_t pageNo, bool used) {
 }
 
 std::uint8_t TVSXDatabaseFreeSpaceManager::ExtentState(std::int64_t extent) {
-  MapPage eam(m_host.MapPages(), EAMPagePosition(extent / m_extentsPerEAM), kEAMPageType, 30428);
+  Operation reading(*this, 0);
+  MapPage& eam = Map(EAMPagePosition(extent / m_extentsPerEAM), kEAMPageType, 30428);
   const std::int64_t entry = extent % m_extentsPerEAM;
   return static_cast<std::uint8_t>((eam.Byte(entry / 4) >> (2 * (entry % 4))) & 3u);
 }
@@ -115,7 +122,7 @@ std::uint8_t TVSXDatabaseFreeSpaceManager::ExtentState(std::int64_t extent) {
 std::int32_t TVSXDatabaseFreeSpaceManager::SearchEAMPage(std::int64_t eamIndex) {
   std::int64_t extent = -1;
   {
-    MapPage eam(m_host.MapPages(), EAMPagePosition(eamIndex), kEAMPageType, 30423);
+    MapPage& eam = Map(EAMPagePosition(eamIndex), kEAMPageType, 30423);
     for (std::int64_t i = 0; i < eam.DataSize() && extent < 0; ++i) {
       const unsigned byte = eam.Byte(i);
       if (byte == 255) continue;
@@ -135,7 +142,7 @@ std::int32_t TVSXDatabaseFreeSpaceManager::SearchEAMPage(std::int64_t eamIndex) 
   if (last < first) return -1;
   std::int64_t candidate = -1;
   for (std::int64_t k = first; k <= last; ++k) {
-    MapPage pfs(m_host.MapPages(), k * m_pfsInterval, kPFSPageType, 30423);
+    MapPage& pfs = Map(k * m_pfsInterval, kPFSPageType, 30423);
     for (std::int64_t i = 0; i < pfs.DataSize(); ++i) {
       const unsigned byte = pfs.Byte(i);
       if (byte == 255) continue;
@@ -152,24 +159,24 @@ std::int32_t TVSXDatabaseFreeSpaceManager::FindFreePage() {
   if (m_lastUsedPage == -1) return -1;
   const std::int64_t lastEAM = LastEAMIndex();
   std::int32_t candidate = SearchEAMPage(lastEAM);
-  for (std::int64_t a = 0; candidate < 0 && a < lastEAM; ++a) candidate = SearchEAMPage(a);
-  if (candidate >= 0) MarkPage(candidate, true);
+  // EAM pages below the hint named no free page when last searched, and no
+  // page of theirs has been freed since (a release moves the hint back).
+  std::int64_t a = m_searchFromEAM;
+  for (; candidate < 0 && a < lastEAM; ++a) candidate = SearchEAMPage(a);
+  if (candidate < 0) {
+    m_searchFromEAM = lastEAM;
+    return -1;
+  }
+  if (a > m_searchFromEAM) m_searchFromEAM = a - 1;
+  MarkPage(candidate, true);
   return candidate;
 }
 
-void TVSXDatabaseFreeSpaceManager::WriteNewMapPage(std::int64_t pageNo, TVSXPageType type) {
-  TVSXPageManager& pages = m_host.MapPages();
-  TVSXPage page(pages);
-  page.SetPageNo(static_cast<std::int32_t>(pageNo));
-  page.SetSessionID(kEngineSession);
-  page.SetMayEncipher(false);
-  page.AllocateBuffer();
-  page.SetPageType(static_cast<std::int16_t>(type));
-  page.GetData()[0] = std::byte{1};
-  pages.WritePage(page);
+void TVSXDatabaseFreeSpaceManager::AddNewMapPage(std::int64_t pageNo, TVSXPageType type) {
+  m_cache->AddNew(pageNo, type);
 }
 
-std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile() {
+std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile(std::int32_t wanted) {
   const bool fresh = m_lastUsedPage == -1;
   const std::int64_t oldLastPFS = fresh ? -1 : LastPFSIndex();
   const std::int64_t oldLastEAM = fresh ? -1 : LastEAMIndex();
@@ -177,19 +184,20 @@ std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile() {
   std::int32_t newPage = m_lastUsedPage + 1;
   while (IsMapPage(newPage)) ++newPage;
 
-  std::int32_t count = GrowthStep();
+  // A run of pages asked for at once grows the file once.
+  std::int32_t count = std::max(GrowthStep(), wanted);
   if (newPage >= static_cast<std::int64_t>(m_pageCount) + count) count = newPage - m_pageCount + 1;
   while (IsMapPage(m_pageCount + count - 1)) ++count;
 
-  m_host.AddPages(count);
+  // The file grows first; the new map pages and the counts are written when
+  // the operation ends, so no count ever reaches pages the file lacks.
+  m_host.SetFilePageCount(m_pageCount + count);
   m_pageCount += count;
 
   const std::int64_t newLastPFS = LastPFSIndex();
   const std::int64_t newLastEAM = LastEAMIndex();
-  for (std::int64_t k = oldLastPFS + 1; k <= newLastPFS; ++k)
-    WriteNewMapPage(PFSPagePosition(k), kPFSPageType);
-  for (std::int64_t k = oldLastEAM + 1; k <= newLastEAM; ++k)
-    WriteNewMapPage(EAMPagePosition(k), kEAMPageType);
+  for (std::int64_t k = oldLastPFS + 1; k <= newLastPFS; ++k) AddNewMapPage(PFSPagePosition(k), kPFSPageType);
+  for (std::int64_t k = oldLastEAM + 1; k <= newLastEAM; ++k) AddNewMapPage(EAMPagePosition(k), kEAMPageType);
 
   m_lastUsedPage = newPage;
   // A PFS page that survived a shrink may still mark its EAM page used.
@@ -205,7 +213,7 @@ std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile() {
 std::int32_t TVSXDatabaseFreeSpaceManager::FindLastUsedPage() {
   if (m_lastUsedPage == -1) return -1;
   for (std::int64_t k = LastPFSIndex(); k >= 0; --k) {
-    MapPage pfs(m_host.MapPages(), k * m_pfsInterval, kPFSPageType, 30432);
+    MapPage& pfs = Map(k * m_pfsInterval, kPFSPageType, 30432);
     for (std::int64_t i = pfs.DataSize() - 1; i >= 0; --i) {
       const unsigned byte = pfs.Byte(i);
       if (byte == 0) continue;
@@ -229,28 +237,70 @@ void TVSXDatabaseFreeSpaceManager::ShrinkFile() {
   const std::int64_t newLast = static_cast<std::int64_t>(m_pageCount) - cut - 1;
   if (newLast >= 0 && newLast % m_pfsInterval == 0 && newLast % m_eamInterval == 0) --cut;
   if (cut <= 0) return;
-  m_host.RemovePages(cut);
-  std::int32_t lastUsed = 0;
-  m_host.ReadPageCounts(m_pageCount, lastUsed);
+  // Block A stops counting the pages before they go, so it never counts
+  // pages the file no longer has.
+  m_pageCount -= cut;
+  m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
+  m_host.SetFilePageCount(m_pageCount);
 }
 
 std::int32_t TVSXDatabaseFreeSpaceManager::AllocatePage() {
-  CountsScope counts(*this, 20231);
-  std::int32_t page = FindFreePage();
-  if (page < 0) page = ExtendFile();
-  m_lastUsedPage = std::max(m_lastUsedPage, page);
-  counts.Commit();
-  return page;
+  return AllocatePages(1).front();
+}
+
+std::vector<std::int32_t> TVSXDatabaseFreeSpaceManager::AllocatePages(std::int32_t count) {
+  std::vector<std::int32_t> pages;
+  if (count <= 0) return pages;
+  pages.reserve(static_cast<std::size_t>(count));
+  Operation op(*this, 20231);
+  while (static_cast<std::int32_t>(pages.size()) < count) {
+    std::int32_t page = FindFreePage();
+    if (page < 0) page = ExtendFile(count - static_cast<std::int32_t>(pages.size()));
+    m_lastUsedPage = std::max(m_lastUsedPage, page);
+    pages.push_back(page);
+  }
+  op.Commit();
+  return pages;
+}
+
+void TVSXDatabaseFreeSpaceManager::CheckFreeable(std::int32_t pageNo, bool used) {
+  // Clearing a map page's own bit would let it be handed out as data.
+  CheckNotMapPage(pageNo);
+  if (pageNo < 0 || pageNo >= m_pageCount)
+    throw EVSXException::CreateFmt(30430, "Page: %d cannot be addressed. TotalPageCount=%d",
+                                   {pageNo, m_pageCount});
+  if (!used) throw EVSXException::CreateFmt(30427, "Page: %d already free", {pageNo});
+}
+
+void TVSXDatabaseFreeSpaceManager::CheckPagesUsed(std::span<const std::int32_t> pages) {
+  if (pages.empty()) return;
+  Operation op(*this, 20232);
+  std::set<std::int32_t> seen;
+  for (const std::int32_t p : pages) {
+    CheckNotMapPage(p);
+    // A page named twice would be freed twice.
+    CheckFreeable(p, p >= 0 && p < m_pageCount && IsPageUsed(p) && seen.insert(p).second);
+  }
+  op.EndUnchanged();
 }
 
 void TVSXDatabaseFreeSpaceManager::FreePage(std::int32_t pageNo) {
-  // Clearing a map page's own bit would let it be handed out as data.
-  CheckNotMapPage(pageNo);
-  CountsScope counts(*this, 20232);
-  MarkPage(pageNo, false);
+  const std::int32_t one[] = {pageNo};
+  FreePages(one);
+}
+
+void TVSXDatabaseFreeSpaceManager::FreePages(std::span<const std::int32_t> pages) {
+  if (pages.empty()) return;
+  for (const std::int32_t p : pages) CheckNotMapPage(p);
+  Operation op(*this, 20232);
+  for (const std::int32_t p : pages) {
+    CheckFreeable(p, p >= 0 && p < m_pageCount && IsPageUsed(p));
+    MarkPage(p, false);
+    m_searchFromEAM = std::min(m_searchFromEAM, p / m_eamInterval);
+  }
   m_lastUsedPage = FindLastUsedPage();
+  op.Commit();
   ShrinkFile();
-  counts.Commit();
 }
 
 }  // namespace vsx

@@ -13,9 +13,25 @@
 // Both carry the 40-byte page header (type 3 PFS, type 2 EAM) and are stored
 // plain; they are read and written directly, never through the page cache.
 //
-// Every AllocatePage and FreePage runs under the file's header lock and starts
-// by re-reading the page count and highest used page from header block A, so
-// that several processes can share one file; both are written back after.
+// Every operation runs under the file's header lock and starts by re-reading
+// the page count and highest used page from header block A, so that several
+// processes can share one file. One operation (AllocatePages of a whole run,
+// FreePages of a whole list) reads each map page it needs once, changes it in
+// memory and writes each changed map page once at its end, in ascending page
+// order, then block A's counts. So what an operation leaves on disk is:
+//   * failed before its writes: the maps and counts as they were; the file may
+//     have grown by pages that no count reaches (harmless, cut or reused by
+//     the next growth, which sizes the file from the page count);
+//   * failed or cut off during its writes: maps partly written. The caller
+//     (the disk page manager) runs every operation inside its commit bracket,
+//     which leaves state 1 in block A, so the file is flagged for repair.
+// A shrink writes block A's smaller count before it cuts the file, so block A
+// never counts pages the file no longer has.
+//
+// The search for a free page remembers, between operations, the first EAM
+// page that may still name a non-full extent, so a full region is not read
+// again on every allocation; ForgetSearchHint() (called when another process
+// changed the file) and every release of a page move that mark back.
 //
 // Contract
 //  * A page the file still needs (map pages included) is never cut off when
@@ -23,6 +39,9 @@
 //    EAM page stands one page behind it.
 //  * A map page that cannot be read raises the operation's code, never reads
 //    as zeros.
+//  * FreePages and CheckPagesUsed refuse a map page (30434), a page outside
+//    the file (30430) and a page that is already free (30427); CheckPagesUsed
+//    writes nothing, so misuse can be found before a change starts.
 // Invariants, between operations (CheckInvariants() reads every map page and
 // raises std::logic_error naming the first one broken; the tests call it after
 // each step)
@@ -41,6 +60,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/storage/file/page.h"
 
@@ -55,19 +76,17 @@ class TVSXFreeSpaceHost {
   virtual ~TVSXFreeSpaceHost() = default;
   // ReadPage / WritePage of map pages and the page geometry.
   virtual TVSXPageManager& MapPages() = 0;
-  // Waits for the header lock (4500 attempts, 20 ms apart); false when it
-  // could not be had. Nestable within one host.
-  virtual bool WaitForHeaderLock() = 0;
+  // Takes the header lock (nestable within one host), waiting 4500 x 20 ms;
+  // raises nativeCode "Database is locked" when it cannot be had.
+  virtual void TakeHeaderLock(int nativeCode) = 0;
   virtual void ReleaseHeaderLock() noexcept = 0;
   // Re-reads header block A and gives its page count and highest used page.
   virtual void ReadPageCounts(std::int32_t& pageCount, std::int32_t& lastUsedPage) = 0;
   // Stores both in block A and rewrites it when the file's copy differs.
   virtual void WritePageCounts(std::int32_t pageCount, std::int32_t lastUsedPage) = 0;
-  // Grows the file by count pages and adds them to block A's page count
-  // (block A is written by WritePageCounts).
-  virtual void AddPages(std::int32_t count) = 0;
-  // Cuts count pages off the end, subtracts them and rewrites block A.
-  virtual void RemovePages(std::int32_t count) = 0;
+  // Sets the file's length to hold exactly pageCount pages (block A is not
+  // touched).
+  virtual void SetFilePageCount(std::int32_t pageCount) = 0;
 };
 
 class TVSXDatabaseFreeSpaceManager {
@@ -75,12 +94,26 @@ class TVSXDatabaseFreeSpaceManager {
   // pagesPerExtent is block A offset 28; the counts are block A's.
   TVSXDatabaseFreeSpaceManager(TVSXFreeSpaceHost& host, std::int32_t pagesPerExtent, std::int32_t pageCount,
                                std::int32_t lastUsedPage);
+  ~TVSXDatabaseFreeSpaceManager();
+  TVSXDatabaseFreeSpaceManager(const TVSXDatabaseFreeSpaceManager&) = delete;
+  TVSXDatabaseFreeSpaceManager& operator=(const TVSXDatabaseFreeSpaceManager&) = delete;
 
   std::int32_t AllocatePage();
+  // count free pages, marked used, in the order found (ascending within a
+  // region); one operation.
+  std::vector<std::int32_t> AllocatePages(std::int32_t count);
   void FreePage(std::int32_t pageNo);
+  // Marks the pages free (one operation), then shrinks the file when its tail
+  // is free. The list must not repeat a page.
+  void FreePages(std::span<const std::int32_t> pages);
+  // The checks of FreePages without any change.
+  void CheckPagesUsed(std::span<const std::int32_t> pages);
   void CheckNotMapPage(std::int32_t pageNo) const;
   bool IsMapPage(std::int32_t pageNo) const noexcept;
   bool IsPageUsed(std::int32_t pageNo);
+  // Another process may have changed the maps: search from the first EAM
+  // page again.
+  void ForgetSearchHint() noexcept { m_searchFromEAM = 0; }
 
   bool RepairMode() const noexcept { return m_repairMode; }
   void SetRepairMode(bool value) noexcept { m_repairMode = value; }
@@ -99,20 +132,23 @@ class TVSXDatabaseFreeSpaceManager {
   void CheckInvariants() const;
 
  private:
+  class MapCache;
   class MapPage;
-  class CountsScope;
+  class Operation;
 
+  MapPage& Map(std::int64_t pageNo, TVSXPageType type, int nativeCode);
   void SetPageUsed(std::int32_t pageNo, bool used, bool tolerateSame = false);
   void UpdateExtentState(std::int32_t pageNo);
   void MarkPage(std::int32_t pageNo, bool used);
   std::int32_t SearchEAMPage(std::int64_t eamIndex);
   std::int32_t FindFreePage();
-  std::int32_t ExtendFile();
+  std::int32_t ExtendFile(std::int32_t wanted);
   std::int32_t FindLastUsedPage();
   void ShrinkFile();
   std::int64_t LastPFSIndex() const noexcept;
   std::int64_t LastEAMIndex() const noexcept;
-  void WriteNewMapPage(std::int64_t pageNo, TVSXPageType type);
+  void AddNewMapPage(std::int64_t pageNo, TVSXPageType type);
+  void CheckFreeable(std::int32_t pageNo, bool used);
 
   TVSXFreeSpaceHost& m_host;
   std::int32_t m_pagesPerExtent;
@@ -121,6 +157,8 @@ class TVSXDatabaseFreeSpaceManager {
   std::int64_t m_eamInterval;
   std::int32_t m_pageCount;
   std::int32_t m_lastUsedPage;
+  std::int64_t m_searchFromEAM = 0;  // EAM pages below it named no free page when last searched
+  MapCache* m_cache = nullptr;       // the running operation's map pages
   bool m_repairMode = false;
 };
 

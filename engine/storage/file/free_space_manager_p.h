@@ -1,11 +1,12 @@
 // engine/storage/file/free_space_manager_p.h
 // Private helpers of TVSXDatabaseFreeSpaceManager, shared by its .cpp files:
-// the map page read for one change, and the scope of one operation under the
-// header lock.
+// the map pages one operation holds, and the scope of one operation.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 
 #include "engine/storage/base/engine_error.h"
@@ -24,20 +25,29 @@ inline constexpr std::int32_t kEngineSession = -2;
 
 }  // namespace free_space
 
-// One map page read for a single change: read and type-checked on creation,
-// written by Write only when a byte changed, destroyed with the object. Its
-// data bytes are read through a bounded view: an index outside the page raises
-// the operation's code rather than reading past the buffer.
+// One map page: read and type-checked when made (or set up fresh for a map
+// page the file is growing by), changed in memory, written by Write only when
+// a byte changed. Its data bytes are read through a bounded view: an index
+// outside the page raises the operation's code rather than reading past the
+// buffer.
 class TVSXDatabaseFreeSpaceManager::MapPage {
  public:
-  MapPage(TVSXPageManager& pages, std::int64_t pageNo, TVSXPageType type, int nativeCode)
+  MapPage(TVSXPageManager& pages, std::int64_t pageNo, TVSXPageType type, int nativeCode, bool fresh)
       : m_pages(pages), m_page(pages), m_nativeCode(nativeCode) {
     m_page.SetPageNo(static_cast<std::int32_t>(pageNo));
     m_page.SetSessionID(free_space::kEngineSession);
     m_page.SetMayEncipher(false);
-    if (!pages.ReadPage(m_page))
-      throw EVSXException::CreateFmt(nativeCode, "Cannot read page. PageNo: %d", {m_page.PageNo()});
-    CheckPageType(m_page.PageType(), type, nativeCode);
+    if (fresh) {
+      // A new map page: its own bit (PFS) or its first extent (EAM) is 1.
+      m_page.AllocateBuffer();
+      m_page.SetPageType(static_cast<std::int16_t>(type));
+      m_page.GetData()[0] = std::byte{1};
+      m_changed = true;
+    } else {
+      if (!pages.ReadPage(m_page))
+        throw EVSXException::CreateFmt(nativeCode, "Cannot read page. PageNo: %d", {m_page.PageNo()});
+      CheckPageType(m_page.PageType(), type, nativeCode);
+    }
     m_data = std::span<std::byte>(m_page.GetData(), static_cast<std::size_t>(m_page.GetDataSize()));
   }
   unsigned Byte(std::int64_t index) const { return std::to_integer<unsigned>(m_data[Checked(index)]); }
@@ -68,51 +78,76 @@ class TVSXDatabaseFreeSpaceManager::MapPage {
   bool m_changed = false;
 };
 
-// One AllocatePage or FreePage under the header lock: the lock is taken and
-// block A's counts re-read on entry (20231/20232 when the lock cannot be
-// had); Commit() writes the counts back. When the operation fails after the
-// counts were read, they are written back all the same (the first error is
-// the one reported). The lock is released last, on every path.
-class TVSXDatabaseFreeSpaceManager::CountsScope {
+// The map pages of one operation, each read once; WriteBack stores the
+// changed ones in ascending page order.
+class TVSXDatabaseFreeSpaceManager::MapCache {
  public:
-  CountsScope(TVSXDatabaseFreeSpaceManager& owner, int lockNativeCode)
-      : m_lock(owner.m_host, lockNativeCode), m_owner(owner) {
-    owner.m_host.ReadPageCounts(owner.m_pageCount, owner.m_lastUsedPage);
-  }
-  ~CountsScope() {
-    if (m_committed) return;
-    try {
-      WriteCounts();
-    } catch (...) {
-      // The operation's own error is on its way out.
-    }
-  }
-  CountsScope(const CountsScope&) = delete;
-  CountsScope& operator=(const CountsScope&) = delete;
+  explicit MapCache(TVSXPageManager& pages) : m_pages(pages) {}
 
-  void Commit() {
-    WriteCounts();
-    m_committed = true;
+  MapPage& Get(std::int64_t pageNo, TVSXPageType type, int nativeCode) {
+    auto it = m_held.find(pageNo);
+    if (it == m_held.end())
+      it = m_held.emplace(pageNo, std::make_unique<MapPage>(m_pages, pageNo, type, nativeCode, false)).first;
+    return *it->second;
+  }
+  void AddNew(std::int64_t pageNo, TVSXPageType type) {
+    m_held[pageNo] = std::make_unique<MapPage>(m_pages, pageNo, type, 0, true);
+  }
+  void WriteBack() {
+    for (auto& [pageNo, page] : m_held) page->WriteIfChanged();
   }
 
  private:
-  class HeaderLock {
-   public:
-    HeaderLock(TVSXFreeSpaceHost& host, int nativeCode) : m_host(host) {
-      if (!host.WaitForHeaderLock()) throw EVSXException(nativeCode, "Database is locked");
+  TVSXPageManager& m_pages;
+  std::map<std::int64_t, std::unique_ptr<MapPage>> m_held;
+};
+
+// One operation of the manager. A changing operation takes the header lock
+// (nativeCode "Database is locked" when it cannot be had), re-reads block A's
+// counts and holds the map pages; Commit writes the changed map pages, then
+// the counts. Without Commit nothing is written, and the search hint, which
+// may rest on changes that never reached the file, is forgotten. A reading
+// operation (lockNativeCode 0) only holds map pages; inside another operation
+// it shares that one's pages. The lock is released last, on every path.
+class TVSXDatabaseFreeSpaceManager::Operation {
+ public:
+  Operation(TVSXDatabaseFreeSpaceManager& owner, int lockNativeCode) : m_owner(owner) {
+    if (owner.m_cache) return;  // nested: the running operation's pages serve
+    m_cache = std::make_unique<MapCache>(owner.m_host.MapPages());
+    if (lockNativeCode != 0) {
+      owner.m_host.TakeHeaderLock(lockNativeCode);
+      m_locked = true;
+      try {
+        owner.m_host.ReadPageCounts(owner.m_pageCount, owner.m_lastUsedPage);
+      } catch (...) {
+        owner.m_host.ReleaseHeaderLock();
+        throw;
+      }
     }
-    ~HeaderLock() { m_host.ReleaseHeaderLock(); }
-    HeaderLock(const HeaderLock&) = delete;
-    HeaderLock& operator=(const HeaderLock&) = delete;
+    owner.m_cache = m_cache.get();
+  }
+  ~Operation() {
+    if (!m_cache) return;
+    m_owner.m_cache = nullptr;
+    if (m_locked && !m_committed) m_owner.ForgetSearchHint();
+    m_cache.reset();
+    if (m_locked) m_owner.m_host.ReleaseHeaderLock();
+  }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
 
-   private:
-    TVSXFreeSpaceHost& m_host;
-  };
+  void Commit() {
+    m_cache->WriteBack();
+    m_owner.m_host.WritePageCounts(m_owner.m_pageCount, m_owner.m_lastUsedPage);
+    m_committed = true;
+  }
+  // The operation only looked: nothing to write, the search hint stands.
+  void EndUnchanged() noexcept { m_committed = true; }
 
-  void WriteCounts() { m_owner.m_host.WritePageCounts(m_owner.m_pageCount, m_owner.m_lastUsedPage); }
-
-  HeaderLock m_lock;  // first member: released after the counts are written
+ private:
   TVSXDatabaseFreeSpaceManager& m_owner;
+  std::unique_ptr<MapCache> m_cache;
+  bool m_locked = false;
   bool m_committed = false;
 };
 

@@ -176,9 +176,11 @@ void TVSXInternalDBTransactedAccessFile::WriteFile(std::int32_t sessionID, std::
   const std::int32_t dataSize = m_pageManager.PageDataSize();
   const auto type = static_cast<std::uint8_t>(m_pageType);
   std::int32_t pageNo = m_startPage;
+  std::int32_t chainPage = 0;
   std::size_t done = 0;
   for (const TVSXInternalFileRun& run :
        InternalFileRuns(0, static_cast<std::int64_t>(stored.size()), dataSize)) {
+    pageNo = WalkTo(sessionID, true, pageNo, chainPage, run.ChainPage);
     if (pageNo == -1)
       throw EVSXException::CreateFmt(
           30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d",
@@ -189,6 +191,7 @@ void TVSXInternalDBTransactedAccessFile::WriteFile(std::int32_t sessionID, std::
     pin.Page().SetModified(true);
     done += part.size();
     pageNo = NextOf(pin);
+    ++chainPage;
   }
 }
 
@@ -197,17 +200,33 @@ bool TVSXInternalDBTransactedAccessFile::CollectStored(std::int32_t sessionID, b
   const std::int32_t dataSize = m_pageManager.PageDataSize();
   const auto type = static_cast<std::uint8_t>(m_pageType);
   std::int32_t pageNo = m_startPage;
+  std::int32_t chainPage = 0;
   std::size_t done = 0;
   for (const TVSXInternalFileRun& run :
        InternalFileRuns(0, static_cast<std::int64_t>(out.size()), dataSize)) {
+    pageNo = WalkTo(sessionID, refresh, pageNo, chainPage, run.ChainPage);
     if (pageNo == -1) return false;
     TVSXPagePin pin(m_pageManager, m_pageManager.GetPage(sessionID, pageNo, refresh, type));
     const std::byte* from = pin.Page().GetData() + run.DataOffset;
     std::copy(from, from + run.Count, out.begin() + static_cast<std::ptrdiff_t>(done));
     done += static_cast<std::size_t>(run.Count);
     pageNo = NextOf(pin);
+    ++chainPage;
   }
   return true;
+}
+
+std::int32_t TVSXInternalDBTransactedAccessFile::WalkTo(std::int32_t sessionID, bool refresh, std::int32_t pageNo,
+                                                        std::int32_t& chainPage, std::int32_t wanted) {
+  // A first page with room for the file header only holds none of the
+  // file's bytes: the runs then start on the second page.
+  while (chainPage < wanted && pageNo != -1) {
+    TVSXPagePin pin(m_pageManager,
+                    m_pageManager.GetPage(sessionID, pageNo, refresh, static_cast<std::uint8_t>(m_pageType)));
+    pageNo = NextOf(pin);
+    ++chainPage;
+  }
+  return pageNo;
 }
 
 void TVSXInternalDBTransactedAccessFile::ReadFile(std::int32_t sessionID, std::span<std::byte> buffer,

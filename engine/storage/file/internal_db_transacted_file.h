@@ -63,6 +63,10 @@ class TVSXInternalDBTransactedAccessFile : public TVSXInternalFileContent {
   void CheckOpen(const char* operation) const;
   // Copies file bytes 0 .. out.size() - 1 (stored form) out of the chain;
   // false when the chain ends first.
+  // The page number of chain page wanted, walking on from pageNo (chain page
+  // chainPage, which is moved along); -1 when the chain ends first.
+  std::int32_t WalkTo(std::int32_t sessionID, bool refresh, std::int32_t pageNo, std::int32_t& chainPage,
+                      std::int32_t wanted);
   bool CollectStored(std::int32_t sessionID, bool refresh, std::span<std::byte> out);
 
   TVSXPageManager& m_pageManager;

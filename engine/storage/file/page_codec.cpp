@@ -72,7 +72,9 @@ void WritePage(TVSXDatabaseFile& file, std::int64_t position, std::span<std::byt
 bool ReadPage(TVSXDatabaseFile& file, std::int64_t position, std::span<std::byte> page, std::int32_t pageNo,
               const TVSXPageCipherKey& key, TVSXPageKind kind) {
   CheckPageSize(page, kErrDecryptPage);
-  if (!file.ReadBuffer(page, position)) {
+  std::size_t done = 0;
+  // Short means the page lies past the end of the file: no page either.
+  if (!file.ReadBuffer(page, position, done) || done < page.size()) {
     SetPageChangeCounter(page, kNoValidVersion);
     return false;
   }

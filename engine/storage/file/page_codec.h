@@ -12,8 +12,9 @@
 //  3. the whole page goes to the file. The caller's page stays plain and keeps
 //     the new counter, cipher index and CRC, as if deciphered back.
 // Reading (ReadPage)
-//  * a failed read sets the in-memory change counter to 0x7FFFFFFF (no valid
-//    version) and checks nothing else; the result is false;
+//  * a failed read, or a short one (the page lies past the end of the file),
+//    sets the in-memory change counter to 0x7FFFFFFF (no valid version) and
+//    checks nothing else; the result is false;
 //  * in an encrypted database, a page that is not a map page (and whose kind
 //    allows encipherment) is deciphered
 //    with the cipher index at its offset 20 and its CRC compared with offset

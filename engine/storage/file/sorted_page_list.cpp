@@ -10,6 +10,7 @@ namespace vsx {
 
 namespace {
 constexpr std::int32_t kMaxStep = 10000;
+constexpr std::size_t kBufferKeptWhenEmpty = 256;
 }
 
 TVSXSortedPageList::TVSXSortedPageList(std::int32_t initialCount) {
@@ -33,8 +34,10 @@ std::size_t TVSXSortedPageList::LowerBound(std::int32_t pageNo) const noexcept {
 void TVSXSortedPageList::AdjustCapacity(bool grew) {
   const std::int32_t count = Count();
   if (count == 0) {
-    m_pageNos.shrink_to_fit();
-    m_items.shrink_to_fit();
+    if (m_items.capacity() > kBufferKeptWhenEmpty) {
+      m_pageNos.shrink_to_fit();
+      m_items.shrink_to_fit();
+    }
     m_capacity = 0;
     return;
   }
@@ -42,8 +45,6 @@ void TVSXSortedPageList::AdjustCapacity(bool grew) {
     if (count <= m_capacity) return;
     m_growStep = std::min(m_growStep * 2, kMaxStep);
     m_capacity = std::max(m_capacity + m_growStep, count);
-    m_pageNos.reserve(static_cast<std::size_t>(m_capacity));
-    m_items.reserve(static_cast<std::size_t>(m_capacity));
   } else if (m_capacity - count > m_shrinkStep) {
     m_shrinkStep = std::min(m_shrinkStep * 2, kMaxStep);
     m_capacity = count;

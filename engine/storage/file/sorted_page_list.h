@@ -11,7 +11,11 @@
 //  * Every Insert and Touch gives the page the next value of a 64-bit use
 //    counter; LeastRecentlyUsed is the page with the smallest stamp.
 //  * Capacity grows by a step that starts at 1000 and doubles up to 10000,
-//    and is given back past a shrink step with the same rule.
+//    and is given back past a shrink step with the same rule. Capacity is the
+//    list's count of slots; the memory behind it grows with the count, and
+//    an emptied list keeps a small buffer (a session's list empties at every
+//    commit, and handing that memory back each time costs more than the
+//    commit itself).
 // Invariants (CheckInvariants() raises std::logic_error naming the first one
 // broken; cheap enough for every step of a test)
 //  1. Page numbers ascend strictly: each number at most once.

@@ -20,14 +20,42 @@
 //    UNIQUE constraint (constraint_defs.h) with a new object id, resolved;
 //    RemoveConstraintForIndex deletes the first PRIMARY KEY or UNIQUE
 //    constraint that names the index.
+//  * CheckConstraints(S, Buffer, OldBuffer, Inserting, RecordID, RaiseErrors)
+//    checks the memory-form row Buffer against every constraint in list
+//    order and stops at the first violation: raised when RaiseErrors, else
+//    the result is false; true when none is violated. The violations:
+//      PRIMARY KEY: every key column NULL: 30330 "Constraint '%s' violated.
+//        Value in field '%s' cannot be null" (the key's field names joined
+//        with ","); a duplicate: 30319 "Primary Key constraint '%s'
+//        violated. Duplicate found." A partly NULL key goes on to the
+//        duplicate test.
+//      UNIQUE: a duplicate: 30320 "Constraint unique '%s' violated.
+//        Duplicate found."
+//      NOT NULL: 30026 "Constraint '%s' violated. Value in field '%s' cannot
+//        be null".
+//      CHECK on a value that is not NULL: below the minimum 30029
+//        "Constraint '%s' violated. Value in field '%s' cannot be lower than
+//        '%s'", above the maximum 30030 "... cannot be greater than '%s'"
+//        (the bound as text; compared case-sensitively, bound first, by
+//        CompareValueBuffers).
+//    The duplicate test finds nothing in a table without rows; else it asks
+//    the constraint's index: KeyIsFree(Buffer) when inserting,
+//    KeyIsFreeForUpdate(OldBuffer, Buffer) when updating (without OldBuffer
+//    the row stored at RecordID stands for it).
+//    A constraint naming a field id the table lacks raises whatever
+//    RaiseErrors says: 30329 (PRIMARY KEY column), 30024 (NOT NULL), 30028
+//    (CHECK) "Field #%d not found"; another kind raises 30036 "Not
+//    implemented yet"; a missing Buffer 30033 "Nil pointer occured".
 // The table's fields and indexes come from the table data's field and index
 // managers.
 // Threads: under the table's database lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/storage/table/constraint_defs.h"
+#include "engine/storage/table/record_forms.h"
 
 namespace platform {
 class TStream;
@@ -53,6 +81,8 @@ class TVSXBaseConstraintManager {
   void NameConstraints();
   void AddConstraintForIndex(const TVSXIndexDef& indexDef);
   void RemoveConstraintForIndex(std::int32_t indexID);
+  bool CheckConstraints(std::int32_t sessionID, const std::byte* buffer, const std::byte* oldBuffer, bool inserting,
+                        const TVSXRecordID& recordID, bool raiseErrors);
 
   TVSXConstraintDefs& ConstraintDefs() noexcept { return m_constraintDefs; }
   const TVSXConstraintDefs& ConstraintDefs() const noexcept { return m_constraintDefs; }

@@ -5,6 +5,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/btree/key_path.h"
 #include "engine/storage/file/design_time_mode.h"
 #include "engine/storage/file/page_manager.h"
 #include "engine/storage/table/base_session.h"
@@ -282,6 +283,14 @@ std::int64_t TVSXTableData::GetCursorRecordCount(TVSXCursor& cursor) {
   if (!cursor.HasRestrictions()) return GetPhysicalRecordCount(cursor);
   RefreshRecordBitmap(cursor);
   return cursor.RecordBitmap ? cursor.RecordBitmap->Count() : 0;
+}
+
+std::int64_t TVSXTableData::IndexPositionOfPath(std::int32_t indexID, const TVSXKeyPath& path) {
+  return path.GetPositionNumber(Indexes().GetIndex(indexID).GetEntriesPerPage());
+}
+
+void TVSXTableData::PathOfIndexPosition(std::int32_t indexID, TVSXKeyPath& path, std::int64_t position) {
+  path.SetPositionNumber(position, Indexes().GetIndex(indexID).GetEntriesPerPage());
 }
 
 }  // namespace vsx

@@ -61,6 +61,9 @@
 // Non-virtual: Lock / Unlock (the database lock, re-entrant),
 // AssignObjectIDs, GetRecordBufferSize (no fields: 10131 "Error creating
 // table - no fields were specified" unless DesignTimeMode),
+// IndexPositionOfPath / PathOfIndexPosition (a key path of an index as its
+// position number and back, key_path.h, with the index's entries per page
+// as fan-out: how index-mode record bitmaps number their bits),
 // CreateTemporaryIndex (a missing definition afterwards: 10324 "Cannot find
 // index by ID = %d"; the session's changes committed, or rolled back when it
 // fails), HasIndexOnFields, DeleteAllIndexes, EmptyIndexes,
@@ -95,6 +98,7 @@ class TVSXAbstractExpression;
 class TVSXBaseSession;
 class TVSXCursor;
 class TVSXDatabaseData;
+class TVSXKeyPath;
 class TVSXPageManager;
 
 // What GetRecordSizes tells a cursor.
@@ -181,6 +185,8 @@ class TVSXTableData {
   void DeleteAllIndexes(TVSXCursor* cursor);
   void EmptyIndexes(std::int32_t sessionID);
   std::int64_t GetCursorRecordCount(TVSXCursor& cursor);
+  std::int64_t IndexPositionOfPath(std::int32_t indexID, const TVSXKeyPath& path);
+  void PathOfIndexPosition(std::int32_t indexID, TVSXKeyPath& path, std::int64_t position);
 
   TVSXDatabaseData& DatabaseData() const noexcept { return m_databaseData; }
   TVSXPageManager* PageManager() const noexcept;

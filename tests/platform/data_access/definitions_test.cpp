@@ -5,7 +5,7 @@
 #include "platform/data_access/field.h"
 #include "platform/data_access/field_classes.h"
 #include "platform/data_access/index_defs.h"
-#include "support/in_memory_data_set.h"
+#include "tests/support/in_memory_data_set.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/data_access/date_time_fields.h"
 #include "platform/data_access/numeric_fields.h"
 #include "platform/format_settings.h"
-#include "support/in_memory_data_set.h"
+#include "tests/support/in_memory_data_set.h"
 
 namespace platform::testutil {
 namespace {

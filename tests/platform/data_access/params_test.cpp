@@ -4,7 +4,7 @@
 
 #include "platform/data_access/database_error.h"
 #include "platform/data_access/field.h"
-#include "support/in_memory_data_set.h"
+#include "tests/support/in_memory_data_set.h"
 
 namespace platform {
 namespace {

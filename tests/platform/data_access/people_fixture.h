@@ -8,7 +8,7 @@
 
 #include "platform/data_access/field.h"
 #include "platform/date_time.h"
-#include "support/in_memory_data_set.h"
+#include "tests/support/in_memory_data_set.h"
 
 namespace platform::testutil {
 

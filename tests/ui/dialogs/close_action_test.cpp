@@ -10,9 +10,9 @@
 
 #include "data/settings/program_settings.h"
 #include "platform/exception.h"
-#include "tests/ui/layout_check.h"
-#include "tests/ui/modal_script.h"
-#include "tests/ui/qt_test_app.h"
+#include "tests/ui/controls/layout_check.h"
+#include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/qt_test_app.h"
 
 namespace zelvane {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "data/texts/data_module_texts.h"
-#include "tests/ui/layout_check.h"
-#include "tests/ui/modal_script.h"
-#include "tests/ui/qt_test_app.h"
-#include "tests/ui/stress_languages.h"
+#include "tests/ui/controls/layout_check.h"
+#include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/stress_languages.h"
 #include "ui/controls/click_label.h"
 #include "ui/controls/help_topic.h"
 

@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "data/texts/localized_texts.h"
-#include "tests/ui/layout_check.h"
-#include "tests/ui/posted_input.h"
-#include "tests/ui/qt_test_app.h"
-#include "tests/ui/stress_languages.h"
+#include "tests/ui/controls/layout_check.h"
+#include "tests/ui/controls/posted_input.h"
+#include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/stress_languages.h"
 
 namespace zelvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "data/settings/program_settings.h"
-#include "tests/ui/modal_script.h"
-#include "tests/ui/qt_test_app.h"
+#include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/qt_test_app.h"
 #include "ui/dialogs/close_action.h"
 
 namespace zelvane {

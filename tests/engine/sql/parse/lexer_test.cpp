@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/sql/parse/lexer_test_util.h"
 #include "engine/storage/base/engine_error.h"
+#include "tests/engine/sql/parse/lexer_test_util.h"
 
 namespace vsx {
 namespace {

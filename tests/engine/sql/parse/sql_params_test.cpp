@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "engine/sql/parse/lexer.h"
-#include "engine/sql/parse/lexer_test_util.h"
 #include "engine/storage/base/engine_error.h"
 #include "platform/exception.h"
+#include "tests/engine/sql/parse/lexer_test_util.h"
 
 namespace vsx {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sql/values/value_literal_util.h"
 #include "engine/storage/base/engine_error.h"
+#include "tests/engine/sql/values/value_literal_util.h"
 
 namespace vsx {
 namespace {

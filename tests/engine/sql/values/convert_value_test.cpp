@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/sql/values/value_literal_util.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
 #include "platform/format_settings.h"
+#include "tests/engine/sql/values/value_literal_util.h"
 
 namespace vsx {
 namespace {

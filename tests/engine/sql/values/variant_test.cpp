@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "engine/sql/values/value_literal_util.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
 #include "platform/exception.h"
+#include "tests/engine/sql/values/value_literal_util.h"
 
 namespace vsx {
 namespace {

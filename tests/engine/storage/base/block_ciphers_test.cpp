@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "cipher_test_util.h"
 #include "engine/storage/base/cipher_3tdes.h"
+#include "tests/engine/storage/base/cipher_test_util.h"
 
 namespace vsx {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "cipher_test_util.h"
+#include "tests/engine/storage/base/cipher_test_util.h"
 
 namespace vsx {
 namespace {

@@ -4,8 +4,8 @@
 #include <cryptopp/ripemd.h>
 #include <gtest/gtest.h>
 
-#include "cipher_test_util.h"
 #include "engine/storage/base/block_ciphers.h"
+#include "tests/engine/storage/base/cipher_test_util.h"
 
 namespace vsx {
 namespace {

@@ -9,13 +9,13 @@
 #include <random>
 #include <string>
 
-#include "cipher_test_util.h"
+#include "tests/engine/storage/base/cipher_test_util.h"
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/crc32.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/base/memory_stream.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/file_faults.h"
 #include "platform/file_handle.h"
 #include "platform/win_error.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

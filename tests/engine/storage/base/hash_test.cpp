@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cipher_test_util.h"
+#include "tests/engine/storage/base/cipher_test_util.h"
 
 namespace vsx {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <set>
 
-#include "cipher_test_util.h"
 #include "engine/storage/base/cipher.h"
 #include "engine/storage/base/cipher_registry.h"
+#include "tests/engine/storage/base/cipher_test_util.h"
 
 namespace vsx {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_stream.h"
 #include "engine/storage/base/stream_exact.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

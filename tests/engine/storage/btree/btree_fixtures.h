@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +25,8 @@
 #include "engine/storage/btree/btree_path_walker.h"
 #include "engine/storage/btree/indexed_table.h"
 #include "engine/storage/btree/record_key_ref.h"
-#include "engine/storage/file/fake_page_manager.h"
+#include "engine/storage/btree/scan_search_condition.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
 #include "engine/storage/table/record_field_value.h"
@@ -121,6 +123,32 @@ inline std::string CaseName(const char* what) {
   std::string name;
   for (const char* p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
+}
+
+// One row as the model tests see it: a text (or NULL) and an integer (or
+// NULL).
+struct ModelRow {
+  std::optional<std::string> text;
+  std::optional<std::int32_t> number;
+};
+
+// -1, 0, 1 of two optional values, NULL first.
+template <class T>
+int CompareNullable(const std::optional<T>& a, const std::optional<T>& b) {
+  if (!a || !b) return a ? 1 : (b ? -1 : 0);
+  return *a < *b ? -1 : (*b < *a ? 1 : 0);
+}
+
+// Whether an entry that compares c (-1, 0, 1) with a condition's key meets
+// a condition of that kind (scan_search_condition.h).
+inline bool MatchesKind(std::uint8_t kind, int c) {
+  switch (kind) {
+    case sckEqual: return c == 0;
+    case sckLess: return c < 0;
+    case sckGreater: return c > 0;
+    case sckLessOrEqual: return c <= 0;
+    default: return c >= 0;
+  }
 }
 
 // One leaf entry as a walk sees it.
@@ -222,8 +250,12 @@ class TreeHarness {
         EXPECT_EQ(page->NextPageNo(), i + 1 == level.size() ? -1 : level[i + 1]) << "page " << level[i];
         if (i == 0) leafLevel = page->IsLeaf();
         EXPECT_EQ(page->IsLeaf(), leafLevel) << "page " << level[i];
-        if (level[i] != rootPageNo) EXPECT_GT(page->EntryCount(), 0) << "empty page " << level[i];
-        if (level[i] == rootPageNo && !page->IsLeaf()) EXPECT_GE(page->EntryCount(), 2) << "root node";
+        if (level[i] != rootPageNo) {
+          EXPECT_GT(page->EntryCount(), 0) << "empty page " << level[i];
+        }
+        if (level[i] == rootPageNo && !page->IsLeaf()) {
+          EXPECT_GE(page->EntryCount(), 2) << "root node";
+        }
         if (page->IsLeaf()) {
           shape.entries += page->EntryCount();
         } else {

@@ -20,16 +20,11 @@
 
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/scan_search_condition.h"
-#include "engine/storage/btree/btree_fixtures.h"
+#include "tests/engine/storage/btree/btree_fixtures.h"
 
 namespace vsx::btreetest {
 namespace {
 
-// One row as the model sees it: a text (or NULL) and an integer (or NULL).
-struct ModelRow {
-  std::optional<std::string> text;
-  std::optional<std::int32_t> number;
-};
 
 struct Config {
   const char* name;
@@ -37,13 +32,6 @@ struct Config {
   bool withText;           // index (TEXT prefix 3, NUMBER desc) instead of (NUMBER)
   std::int32_t numberRange;  // numbers drawn from [0, numberRange)
 };
-
-// -1, 0, 1 of two optional values, NULL first.
-template <class T>
-int CompareNullable(const std::optional<T>& a, const std::optional<T>& b) {
-  if (!a || !b) return a ? 1 : (b ? -1 : 0);
-  return *a < *b ? -1 : (*b < *a ? 1 : 0);
-}
 
 class ModelLess {
  public:
@@ -145,20 +133,11 @@ class BTreeModelTest : public ::testing::TestWithParam<Config> {
     const Bytes record = Record(probe);
     const Bytes key = Key(record);  // MakeKey also points the layout at record
     for (std::uint8_t kind = sckEqual; kind <= sckGreaterOrEqual; ++kind) {
-      auto matches = [&](int c) {
-        switch (kind) {
-          case sckEqual: return c == 0;
-          case sckLess: return c < 0;
-          case sckGreater: return c > 0;
-          case sckLessOrEqual: return c <= 0;
-          default: return c >= 0;
-        }
-      };
       for (bool forward : {true, false}) {
         std::optional<TVSXRecordID> want;
         for (std::size_t i = 0; i < expected.size(); ++i) {
           const std::size_t at = forward ? i : expected.size() - 1 - i;
-          if (matches(order[at])) {
+          if (MatchesKind(kind, order[at])) {
             want = expected[at];
             break;
           }

@@ -22,6 +22,11 @@ TEST(IndexPositionCacheTest, MatchesOnlyItsIndexRowAndStamp) {
   EXPECT_FALSE(cache.Matches(8, {11, 3}, 42));  // another index
   EXPECT_FALSE(cache.Matches(7, {11, 4}, 42));  // another row
   EXPECT_FALSE(cache.Matches(7, {11, 3}, 43));  // the table changed since
+  // Stamps are compared whole: one that differs above its low 32 bits is
+  // another table's or another epoch's.
+  cache.Store(7, {11, 3}, (std::int64_t{5} << 32) + 42, path);
+  EXPECT_FALSE(cache.Matches(7, {11, 3}, 42));
+  EXPECT_TRUE(cache.Matches(7, {11, 3}, (std::int64_t{5} << 32) + 42));
 }
 
 }  // namespace

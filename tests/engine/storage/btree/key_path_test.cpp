@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

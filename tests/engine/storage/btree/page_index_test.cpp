@@ -4,8 +4,8 @@
 
 #include "engine/storage/btree/blob_page_index.h"
 #include "engine/storage/btree/record_page_index.h"
-#include "engine/storage/file/fake_page_manager.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

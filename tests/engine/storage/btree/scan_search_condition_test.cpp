@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/table/fake_sql_seam.h"
+#include "tests/engine/storage/table/fake_sql_seam.h"
 #include "engine/storage/table/index_defs.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

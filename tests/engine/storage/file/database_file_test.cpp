@@ -12,8 +12,8 @@
 #include "engine/storage/file/design_time_mode.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
-#include "support/engine_error_util.h"
 #include "tests/platform/child_process.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {
@@ -331,6 +331,56 @@ TEST_F(DatabaseFileTest, AReopenThatLosesLocksFailsInsteadOfCarryingOn) {
   file.OpenFile(m_name, kAccessReadWrite, kShareReadWrite);
   EXPECT_FALSE(file.LocksLost());
   EXPECT_TRUE(file.ReadBuffer(buffer, 0));
+}
+
+// An unlock that fails once is tried again and works. One that keeps failing
+// must not leave the byte locked behind the caller's back: the handle is
+// dropped (releasing every lock it held for other handles) and the object
+// turns "locks lost", so whoever relied on the locks learns it at once.
+TEST_F(DatabaseFileTest, AnUnlockThatKeepsFailingDropsTheHandleAndItsLocks) {
+  CreateWith("abcdef");
+  TVSXDatabaseFile file;
+  file.OpenFile(m_name, kAccessReadWrite, kShareReadWrite);
+  TVSXDatabaseFile other;
+  other.OpenFile(m_name, kAccessReadWrite, kShareReadWrite);
+  ASSERT_TRUE(file.LockByte(1, 360));
+  FileFaults::FailNext(m_name, TFileOp::Unlock, platform::kErrorNetnameDeleted);
+  EXPECT_TRUE(file.UnlockByte(1, 360));
+  EXPECT_FALSE(file.LocksLost());
+  EXPECT_FALSE(other.IsByteLocked(360));
+
+  ASSERT_TRUE(file.LockByte(1, 360));
+  ASSERT_TRUE(file.LockByte(1, 376));
+  FileFaults::FailNext(m_name, TFileOp::Unlock, platform::kErrorNetnameDeleted, 2);
+  EXPECT_FALSE(file.UnlockByte(1, 360));
+  EXPECT_TRUE(file.LocksLost());
+  EXPECT_FALSE(other.IsByteLocked(360));
+  EXPECT_FALSE(other.IsByteLocked(376));  // every lock of the handle went with it
+  EXPECT_NE(MessageOf([&] { file.CheckLocksHeld(20213, "LockHeader"); }).find("locks are lost"),
+            std::string::npos);
+  EXPECT_EQ(NativeErrorOf([&] { file.WriteBuffer(Bytes("Z"), 10469, 0); }), 10469);
+  EXPECT_EQ(ReadAll(m_name), "abcdef");
+
+  // Unlocking what the handle does not hold is a plain refusal.
+  file.CloseFile();
+  file.OpenFile(m_name, kAccessReadWrite, kShareReadWrite);
+  EXPECT_FALSE(file.UnlockByte(1, 360));
+  EXPECT_FALSE(file.LocksLost());
+}
+
+// A read reports how many bytes it got: all of them, or fewer at the end.
+TEST_F(DatabaseFileTest, AReadReportsHowManyBytesItGot) {
+  CreateWith("abcdef");
+  TVSXDatabaseFile file;
+  file.OpenFile(m_name, kAccessReadOnly, kShareReadWrite);
+  std::vector<std::byte> buffer(4);
+  std::size_t done = 99;
+  EXPECT_TRUE(file.ReadBuffer(buffer, 1, done));
+  EXPECT_EQ(done, 4u);
+  EXPECT_TRUE(file.ReadBuffer(buffer, 4, done));
+  EXPECT_EQ(done, 2u);
+  EXPECT_TRUE(file.ReadBuffer(buffer, 10, done));
+  EXPECT_EQ(done, 0u);
 }
 
 TEST_F(DatabaseFileTest, AFailedReopenIsTriedThreeTimesOneSecondApart) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "engine/storage/file/database_file.h"
 #include "engine/storage/file/page_cipher.h"
 #include "engine/storage/file/page_crc.h"
-#include "support/engine_error_util.h"
+#include "platform/file_faults.h"
+#include "platform/win_error.h"
+#include "tests/support/engine_error_util.h"
 #include "tests/engine/storage/file/file_format_fixtures.h"
 #include "tests/platform/child_process.h"
 
@@ -174,6 +177,7 @@ TEST_F(DatabaseHeaderTest, DamagedHeadersAreRefused) {
   };
   const Patch patches[] = {
       {76, Hex("17 01"), 20237},   // block B's own size is not 280
+      {16, Hex("4D 00"), 20237},   // block A's own size is not 76 (found at 0 for want of any other)
       {26, Hex("28 00"), 20237},   // a page size of 40 leaves no room for data
       {356, Hex("00 00"), 20237},  // block C's own size cannot be 0
   };
@@ -198,6 +202,59 @@ TEST_F(DatabaseHeaderTest, DamagedHeadersAreRefused) {
   file[78] = std::byte{8};
   WriteAll(m_name, file);
   EXPECT_EQ(MessageOf([&] { Open("pw"); }), "Invalid database format - Native error: 20237");
+}
+
+// One rule for page sizes at create and at open: below 50 bytes (the page
+// header and an internal file's header) or a stored 0 is refused with the
+// damaged-file error, before any file is made or any page read.
+TEST_F(DatabaseHeaderTest, PageSizesTooSmallForTheFileAreRefusedAtCreateAndOpen) {
+  for (const std::uint16_t size : {0, 1, 40, 41, 45, 49}) {
+    const std::string name = m_dir.File("small" + std::to_string(size));
+    TVSXDatabaseFile file;
+    EXPECT_EQ(testutil::NativeErrorOf([&] {
+                CreateDatabaseFile(file, m_header, name, "", 0, size, 8, CountingRandom, NoSleep);
+              }),
+              20237)
+        << size;
+    EXPECT_FALSE(file.Opened());
+    EXPECT_FALSE(std::ifstream(name).good()) << size;
+  }
+  for (std::uint16_t size = 0; size <= 50; ++size) {
+    Bytes file = fixtures::NewPlainFile();
+    codec::StoreU16LE(file.data() + 26, size);
+    WriteAll(m_name, file);
+    if (size < 50) {
+      EXPECT_EQ(testutil::NativeErrorOf([&] { Open(); }), 20237) << size;
+    } else {
+      EXPECT_NO_THROW(Open());
+      EXPECT_EQ(m_header.PageSize(), 50);
+    }
+  }
+  m_file.CloseFile();
+  CreateDatabaseFile(m_file, m_header, m_name, "", 0, 65535, 8, CountingRandom, NoSleep);
+  m_file.CloseFile();
+  Open();
+  EXPECT_EQ(m_header.PageSize(), 65535);
+}
+
+// A block read that fails leaves the block in memory as it was: bytes that
+// were never read cannot reach a later write of the block.
+TEST_F(DatabaseHeaderTest, AFailedBlockReadKeepsTheBlockAsItWas) {
+  CreateDatabaseFile(m_file, m_header, m_name, "", 0, 4096, 8, CountingRandom, NoSleep);
+  m_file.CloseFile();
+  Open();
+  const TVSXHeaderBlockA blockA = m_header.BlockA;
+  const TVSXHeaderBlockB blockB = m_header.BlockB;
+  const TVSXHeaderBlockC blockC = m_header.BlockC;
+  platform::FileFaults::FailNext(m_name, platform::TFileOp::Read, platform::kErrorReadFault, 1000);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { m_header.ReadBlockA(m_file); }), 10464);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { m_header.ReadBlockB(m_file); }), 30439);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { m_header.ReadBlockCSize(m_file); }), 30442);
+  platform::FileFaults::Reset();
+  EXPECT_TRUE(std::equal(blockA.Bytes().begin(), blockA.Bytes().end(), m_header.BlockA.Bytes().begin()));
+  EXPECT_TRUE(std::equal(blockB.Bytes().begin(), blockB.Bytes().end(), m_header.BlockB.Bytes().begin()));
+  EXPECT_TRUE(std::equal(blockC.Bytes().begin(), blockC.Bytes().end(), m_header.BlockC.Bytes().begin()));
+  EXPECT_EQ(m_header.BlockA.Signature(), "VORSAL1XDATABASE");
 }
 
 TEST_F(DatabaseHeaderTest, OpeningWaitsForTheHeaderLockAndGivesUp) {

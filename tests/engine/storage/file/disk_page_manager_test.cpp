@@ -18,9 +18,10 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
-#include "platform/child_process.h"
 #include "platform/file_faults.h"
-#include "support/engine_error_util.h"
+#include "tests/platform/child_process.h"
+#include "tests/support/engine_error_util.h"
+#include "tests/engine/storage/file/disk_file_support.h"
 
 namespace vsx {
 namespace {
@@ -29,69 +30,7 @@ using testing_support::TempDir;
 
 using testutil::Raised;
 using testutil::RaisedBy;
-
-std::vector<std::byte> FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::byte> bytes(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) bytes[i] = static_cast<std::byte>(raw[i]);
-  return bytes;
-}
-
-std::uint8_t StoredState(const std::string& name) {
-  return std::to_integer<std::uint8_t>(FileBytes(name)[42]);
-}
-
-void Fill(TVSXPage& page, std::uint8_t value) {
-  std::memset(page.GetData(), value, static_cast<std::size_t>(page.GetDataSize()));
-  page.SetModified(true);
-}
-
-bool Holds(const TVSXPage& page, std::uint8_t value) {
-  for (std::int32_t i = 0; i < page.GetDataSize(); ++i)
-    if (page.GetData()[i] != std::byte{value}) return false;
-  return true;
-}
-
-struct Opened {
-  bool multiUser = false;
-  bool needsRepair = false;
-  bool readOnly = false;
-};
-
-Opened Open(TVSXDiskPageManager& pm, const std::string& name, bool multiUser = false, bool exclusive = false,
-            TVSXPassword password = {}) {
-  Opened o;
-  o.multiUser = multiUser;
-  pm.OpenFile(name, password, o.multiUser, exclusive, o.needsRepair, o.readOnly);
-  return o;
-}
-
-// Adds count pages filled with value in one commit of session 0.
-std::vector<std::int32_t> AddFilled(TVSXDiskPageManager& pm, int count, std::uint8_t value) {
-  std::vector<std::int32_t> pages;
-  for (int i = 0; i < count; ++i) {
-    TVSXPage& page = pm.AddPage(0, 10);
-    Fill(page, value);
-    pages.push_back(page.PageNo());
-    pm.ReleasePage(page);
-  }
-  pm.ApplyChanges(0);
-  return pages;
-}
-
-void Rewrite(TVSXDiskPageManager& pm, std::int32_t session, std::int32_t pageNo, std::uint8_t value) {
-  TVSXPage& page = pm.GetPage(session, pageNo, true, 10);
-  Fill(page, value);
-  pm.ReleasePage(page);
-}
-
-std::uint8_t ValueAt(TVSXDiskPageManager& pm, std::int32_t session, std::int32_t pageNo) {
-  TVSXPage& page = pm.GetPage(session, pageNo, true, TVSXPage::kAnyPageType);
-  const auto v = std::to_integer<std::uint8_t>(page.GetData()[0]);
-  pm.ReleasePage(page);
-  return v;
-}
+using namespace disk_file_support;
 
 class DiskPageManagerTest : public ::testing::Test {
  protected:
@@ -100,7 +39,17 @@ class DiskPageManagerTest : public ::testing::Test {
   std::string name = dir.File("test.vsx");
 };
 
-TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndGrowsByTheRules) {
+// The PFS bits of pages 0..count-1 as stored (PFS page 0 at 380, data at +40).
+std::vector<bool> StoredPfsBits(const std::vector<std::byte>& bytes, int count) {
+  std::vector<bool> bits;
+  for (int p = 0; p < count; ++p) bits.push_back(((std::to_integer<unsigned>(bytes[380 + 40 + p / 8]) >> (p % 8)) & 1u) != 0);
+  return bits;
+}
+
+// The first page a session gets brings one extent into the reserve (pages 2-9,
+// the file grown as the growth rule says); the commit stores page 2; Close
+// gives the rest back and the file shrinks by a whole growth step.
+TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndTakesPagesInRuns) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   std::vector<std::byte> bytes = FileBytes(name);
@@ -118,17 +67,59 @@ TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndGrowsByTheRules) {
   TVSXPage& page = pm.AddPage(0, 10);
   EXPECT_EQ(page.PageNo(), 2);
   pm.ReleasePage(page);
+  EXPECT_EQ(pm.Reserve().Size(), 7);
   bytes = FileBytes(name);
-  EXPECT_EQ(bytes.size(), 380u + 6 * 4096);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 6);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 2);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 0);  // an allocation is no commit
+  EXPECT_EQ(bytes.size(), 380u + 16 * 4096);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 16);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 9);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 0);  // taking pages is no commit
   EXPECT_EQ(bytes[42], std::byte{2});
+  std::vector<bool> expected(16, false);
+  for (int p = 0; p < 10; ++p) expected[p] = true;
+  EXPECT_EQ(StoredPfsBits(bytes, 16), expected);
+
+  // Further pages come from the reserve without touching the file.
+  platform::FileFaults::Reset();
+  TVSXPage& second = pm.AddPage(0, 10);
+  EXPECT_EQ(second.PageNo(), 3);
+  pm.ReleasePage(second);
+  EXPECT_EQ(platform::FileFaults::Calls(name), 0);
+
   pm.ApplyChanges(0);
   bytes = FileBytes(name);
   EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 1);
   EXPECT_EQ(bytes[42], std::byte{2});
   EXPECT_EQ(codec::LoadU16LE(&bytes[380 + 4096 * 2 + 8]), 10);  // page 2's type on disk
+  pm.Close();
+  bytes = FileBytes(name);
+  EXPECT_EQ(bytes.size(), 380u + 8 * 4096);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 8);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 3);
+  EXPECT_EQ(bytes[42], std::byte{2});
+  EXPECT_EQ(StoredPfsBits(bytes, 8), (std::vector<bool>{true, true, true, true, false, false, false, false}));
+}
+
+// A page read is one read: the file's size is not asked for first. A page
+// past the end of the file reads short, which is no page.
+TEST_F(DiskPageManagerTest, APageReadIsOneReadOfTheFile) {
+  std::vector<std::int32_t> pages;
+  {
+    TVSXDiskPageManager pm;
+    pm.CreateFile(name, {}, 8, 4096);
+    pages = AddFilled(pm, 10, 4);
+    pm.Close();
+  }
+  TVSXDiskPageManager pm;
+  Open(pm, name);
+  platform::FileFaults::Reset();
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 4);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Read), 10);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::GetSize), 0);
+  TVSXPage beyond(pm);
+  beyond.SetPageNo(pm.HeaderPageCount() + 3);
+  EXPECT_FALSE(pm.ReadPage(beyond));
+  EXPECT_EQ(beyond.ChangeCounter(), TVSXPage::kInvalidCounter);
+  EXPECT_EQ(RaisedBy([&] { pm.GetPage(0, pm.HeaderPageCount() + 3, false, 10); }).code, 20154);
   pm.Close();
 }
 
@@ -235,7 +226,13 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
     ASSERT_NO_THROW(fsm.CheckInvariants()) << where;
     ASSERT_NO_THROW(pm.CheckInvariants()) << where;
     const std::int32_t count = pm.HeaderPageCount();
-    ASSERT_EQ(pm.HeaderLastUsedPage(), model.empty() ? -1 : model.rbegin()->first) << where;
+    // Between commits nothing is outstanding; the reserve's pages are marked
+    // used like stored ones.
+    ASSERT_EQ(pm.Reserve().OutstandingCount(), 0) << where;
+    const std::set<std::int32_t>& reserved = pm.Reserve().Reserved();
+    std::int32_t lastUsed = model.empty() ? -1 : model.rbegin()->first;
+    if (!reserved.empty()) lastUsed = std::max(lastUsed, *reserved.rbegin());
+    ASSERT_EQ(pm.HeaderLastUsedPage(), lastUsed) << where;
     ASSERT_EQ(std::filesystem::file_size(name), 380u + 64u * static_cast<std::uint64_t>(count)) << where;
     for (std::int32_t p = 0; p < count; ++p) {
       // The PFS bit as stored, read past the cache.
@@ -244,7 +241,7 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
       std::array<std::byte, 1> byte{};
       pm.ReadPageRegion(byte, pfs, 1, 40 + bit / 8);
       const bool used = (std::to_integer<unsigned>(byte[0]) >> (bit % 8)) & 1u;
-      ASSERT_EQ(used, fsm.IsMapPage(p) || model.count(p) == 1) << where << " page " << p;
+      ASSERT_EQ(used, fsm.IsMapPage(p) || model.count(p) == 1 || reserved.count(p) == 1) << where << " page " << p;
     }
   };
   {
@@ -286,37 +283,55 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
     }
     pm.Close();
   }
+  // Close gave the reserve back: the maps hold exactly the stored pages.
   TVSXDiskPageManager pm;
   const Opened o = Open(pm, name);
   EXPECT_FALSE(o.needsRepair);
+  ASSERT_TRUE(pm.Reserve().Empty());
   check(pm, "after reopen");
   for (const auto& [pageNo, value] : model) EXPECT_EQ(ValueAt(pm, 0, pageNo), value) << "page " << pageNo;
   pm.Close();
 }
 
-// The commit writes state 1 and flushes before any page; when that flush
-// fails nothing else is written and the file says it needs repair.
+// The commit writes state 1 and flushes before any page. When that flush
+// fails nothing of the change was written, so state 2 goes back and the file
+// is as it was. When the flush after the pages fails they are not known to be
+// whole: state 1 stays, no later change writes over it, the file opens flagged.
 TEST_F(DiskPageManagerTest, StateOneIsOnDiskBeforeAnyPageOfTheCommit) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   const std::vector<std::int32_t> pages = AddFilled(pm, 3, 1);
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
   platform::FileFaults::Reset();
-  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);
-  EXPECT_NE(RaisedBy([&] { pm.ApplyChanges(0); }).code, 0);
-  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 1);  // block A with state 1
-  EXPECT_EQ(StoredState(name), 1);
-  const std::vector<std::byte> bytes = FileBytes(name);
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);  // the flush and its retry
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 2);  // state 1, state 2 again
+  EXPECT_EQ(StoredState(name), 2);
+  std::vector<std::byte> bytes = FileBytes(name);
   for (std::int32_t p : pages) EXPECT_EQ(bytes[380 + 4096 * static_cast<std::size_t>(p) + 40], std::byte{1});
+  pm.ApplyChanges(0);  // the session's changes were kept
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 2);
+
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 3);
+  platform::FileFaults::Reset();
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/1);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
+  EXPECT_EQ(StoredState(name), 1);
+  bytes = FileBytes(name);
+  for (std::int32_t p : pages) EXPECT_EQ(bytes[380 + 4096 * static_cast<std::size_t>(p) + 40], std::byte{3});
 
   // The torn state is never written over by a later change.
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 4);
   const int writes = platform::FileFaults::Calls(name, platform::TFileOp::Write);
   EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 20239);
-  EXPECT_EQ(RaisedBy([&] { pm.AddPage(1, 10); }).code, 20239);
+  for (std::int32_t left = pm.Reserve().Size(); left > 0; --left) pm.ReleasePage(pm.AddPage(1, 10));
+  EXPECT_EQ(RaisedBy([&] { pm.AddPage(1, 10); }).code, 20239);   // a run for the reserve
   EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), writes);
   EXPECT_EQ(StoredState(name), 1);
   pm.DiscardChanges(0);
+  pm.DiscardChanges(1);
   pm.Close();
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), writes);
   TVSXDiskPageManager again;
   EXPECT_TRUE(Open(again, name).needsRepair);
   again.Close();
@@ -413,6 +428,66 @@ TEST_F(DiskPageManagerTest, ObjectIdsAndOpenModes) {
   EXPECT_EQ(FileBytes(name), before);
   pm.Close();
   ::chmod(name.c_str(), 0644);
+}
+
+int g_sleeps = 0;
+void CountSleep(int) {
+  ++g_sleeps;
+}
+
+// A damaged byte at any offset of an enciphered file's header, flipped in one
+// bit or in all: the open answers at once, by design. It never sleeps (no lock
+// wait, no reopen pause), and reads the header blocks and at most the file
+// once through (when the first bytes are no header). It refuses with the
+// damaged-file, signature or password error, or it opens (reserved bytes,
+// counters, the state) and then any use of the file raises engine errors
+// only, never a sanitizer report.
+TEST_F(DiskPageManagerTest, ADamagedEncipheredHeaderIsAnsweredAtOnce) {
+  const TVSXPassword password{"Tajne heslo", 0};
+  std::vector<std::int32_t> pages;
+  {
+    TVSXDiskPageManager pm;
+    pm.SetFlushOnCommit(false);
+    pm.CreateFile(name, password, 8, 1024);
+    pages = AddFilled(pm, 5, 0x3C);
+    pm.Close();
+  }
+  const std::vector<std::byte> good = FileBytes(name);
+  const std::string damaged = dir.File("damaged.vsx");
+  const int maxReads = 4 + static_cast<int>(good.size() / 9984) + 1;
+  int refused = 0;
+  int opened = 0;
+  for (std::size_t offset = 0; offset < 380; ++offset) {
+    for (const std::uint8_t flip : {0x01, 0xFF}) {
+      std::vector<std::byte> bytes = good;
+      bytes[offset] ^= std::byte{flip};
+      std::ofstream(damaged, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      const std::string where = "offset " + std::to_string(offset) + " flipped by " + std::to_string(flip);
+      platform::FileFaults::Reset();
+      g_sleeps = 0;
+      TVSXDiskPageManager pm;
+      pm.SetSleepProc(CountSleep);
+      pm.SetFlushOnCommit(false);
+      const Raised r = RaisedBy([&] { Open(pm, damaged, false, false, TVSXPassword{"Tajne heslo", 0}); });
+      EXPECT_EQ(g_sleeps, 0) << where;
+      EXPECT_LE(platform::FileFaults::Calls(damaged, platform::TFileOp::Read), maxReads) << where;
+      if (r.code != 0) {
+        ++refused;
+        EXPECT_TRUE(r.code == 10470 || r.code == 20237 || r.code == 30445) << where << ": " << r.message;
+        continue;
+      }
+      ++opened;
+      // Whatever the damage, using the file answers with engine errors.
+      for (std::int32_t p : pages) RaisedBy([&] { ValueAt(pm, 0, p); });
+      RaisedBy([&] { pm.GetPageCount(); });
+      RaisedBy([&] { AddFilled(pm, 3, 0x11); });
+      RaisedBy([&] { pm.DiscardChanges(0); });
+      RaisedBy([&] { pm.Close(); });
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(opened, 0);
 }
 
 // A child commits over and over and is killed (kill -9) at random moments.

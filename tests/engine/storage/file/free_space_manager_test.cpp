@@ -7,10 +7,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/file/fake_free_space_host.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/file/fake_free_space_host.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {
@@ -136,29 +137,123 @@ TEST(FreeSpaceManagerTest, ErrorsReleaseTheHeaderLock) {
   EXPECT_EQ(f.host.lockDepth, 0);
 }
 
-// The counts are written back when an operation fails after reading them (a
-// grown file keeps its pages in block A), and a failed write of the counts is
-// tried once more; the first error is the one reported, the lock released.
-TEST(FreeSpaceManagerTest, CountsAreWrittenBackWhenAnOperationFails) {
+// An operation writes its map pages and counts only at its end: one that
+// fails on its first write leaves the maps and counts as they were (the file
+// may have grown by pages nothing counts), and the next one starts from them.
+// One that fails later leaves the maps ahead of the counts, for the caller's
+// bracket to flag. The first error is the one reported; the lock is released.
+TEST(FreeSpaceManagerTest, AFailedOperationLeavesTheStoredMapsAsTheyWere) {
   FreeSpaceFixture f({4096, 8});
   for (int i = 0; i < 4; ++i) f.fsm.AllocatePage();
   ASSERT_EQ(f.host.blockPageCount, 6);
-  f.host.pages.failingWrites.insert(0);  // the PFS page, written when the new page is marked
+  const auto storedBefore = f.host.pages.stored;
+  f.host.pages.failingWrites.insert(0);  // the PFS page, written when the operation ends
   int writes = f.host.countWrites;
   EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 10469);
-  EXPECT_EQ(f.host.countWrites, writes + 1);
-  EXPECT_EQ(f.host.blockPageCount, 14);
-  EXPECT_EQ(f.host.blockLastUsed, f.fsm.LastUsedPage());
+  EXPECT_EQ(f.host.countWrites, writes);
+  EXPECT_EQ(f.host.blockPageCount, 6);
+  EXPECT_EQ(f.host.blockLastUsed, 5);
+  EXPECT_EQ(f.host.filePageCount, 14);  // grown, but not counted
+  EXPECT_EQ(f.host.pages.stored, storedBefore);
   EXPECT_EQ(f.host.lockDepth, 0);
   f.host.pages.failingWrites.clear();
+  EXPECT_EQ(f.fsm.AllocatePage(), 6);
+  f.CheckAgainst({2, 3, 4, 5, 6}, "after the failed map write");
 
   f.host.failingCountWrites = 1;
   writes = f.host.countWrites;
   EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.AllocatePage(); }), 10462);
-  EXPECT_EQ(f.host.countWrites, writes + 2);
+  EXPECT_EQ(f.host.countWrites, writes + 1);
   EXPECT_EQ(f.host.lockDepth, 0);
   EXPECT_EQ(f.host.blockLastUsed, 6);
-  f.CheckAgainst({2, 3, 4, 5, 6}, "after the failed count write");
+}
+
+// A run of pages is one operation: each map page it needs is read once and
+// written once, and block A's counts once, however many pages it takes.
+TEST(FreeSpaceManagerTest, ARunReadsAndWritesEachMapPageOnce) {
+  FreeSpaceFixture f({4096, 8});
+  f.fsm.AllocatePage();
+  const int reads = f.host.pages.reads;
+  const int countWrites = f.host.countWrites;
+  f.host.pages.written.clear();
+  const std::vector<std::int32_t> run = f.fsm.AllocatePages(300);
+  ASSERT_EQ(run.size(), 300u);
+  for (std::size_t i = 0; i < run.size(); ++i) EXPECT_EQ(run[i], static_cast<std::int32_t>(i) + 3);
+  EXPECT_LE(f.host.pages.reads - reads, 2);  // PFS 0 and EAM 1
+  EXPECT_EQ(f.host.pages.written, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(f.host.countWrites, countWrites + 1);
+  EXPECT_EQ(f.host.resizes, 2);  // the first page's growth, then one for the run
+  std::set<std::int32_t> used;
+  for (std::int32_t p = 2; p <= 302; ++p) used.insert(p);
+  f.CheckAgainst(used, "after the run");
+
+  // Giving many back is one operation too; the file shrinks at its end.
+  f.host.pages.written.clear();
+  std::vector<std::int32_t> back;
+  for (std::int32_t p = 100; p <= 302; ++p) back.push_back(p);
+  f.fsm.FreePages(back);
+  EXPECT_EQ(f.host.pages.written, (std::vector<std::int32_t>{0, 1}));
+  for (std::int32_t p : back) used.erase(p);
+  f.CheckAgainst(used, "after giving back");
+}
+
+// Misuse is refused with nothing written: a map page, a page outside the
+// file, a free page, a page named twice.
+TEST(FreeSpaceManagerTest, ReleasesAreCheckedBeforeAnythingIsWritten) {
+  FreeSpaceFixture f({4096, 8});
+  f.fsm.AllocatePages(10);  // pages 2-11
+  f.fsm.FreePage(5);
+  const auto stored = f.host.pages.stored;
+  const int countWrites = f.host.countWrites;
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> pages;
+    int code;
+  };
+  for (const Case& c : {Case{"map page", {3, 1}, 30434}, Case{"outside", {3, 900}, 30430},
+                        Case{"free", {3, 5}, 30427}, Case{"twice", {3, 4, 3}, 30427}}) {
+    EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.CheckPagesUsed(c.pages); }), c.code) << c.name;
+    EXPECT_EQ(testutil::NativeErrorOf([&] { f.fsm.FreePages(c.pages); }), c.code) << c.name;
+    EXPECT_EQ(f.host.pages.stored, stored) << c.name;
+    EXPECT_EQ(f.host.countWrites, countWrites) << c.name;
+    EXPECT_EQ(f.host.lockDepth, 0) << c.name;
+  }
+  const std::vector<std::int32_t> fine{3, 4, 11};
+  EXPECT_NO_THROW(f.fsm.CheckPagesUsed(fine));
+  EXPECT_EQ(f.host.pages.stored, stored);
+}
+
+// Once the last EAM region is full and the earlier ones were searched, later
+// allocations do not read the earlier EAM pages again; a release in an early
+// region brings the search back there, and so does word of another writer.
+TEST(FreeSpaceManagerTest, AFullRegionIsNotSearchedAgainOnEveryAllocation) {
+  FreeSpaceFixture f({64, 8});  // 192 pages per PFS page, 768 per EAM page
+  const auto fill = [&] {
+    while (f.host.blockPageCount != f.host.blockLastUsed + 1) f.fsm.AllocatePage();
+  };
+  while (f.fsm.AllocatePage() < 1600) {
+  }
+  fill();
+  f.fsm.AllocatePage();  // searches EAM 0 and 1 once, finds nothing, grows
+  const auto readsOf = [&](auto&& body) {
+    const int before = f.host.pages.reads;
+    body();
+    return f.host.pages.reads - before;
+  };
+  // Each allocation now reads at most the last EAM page and one PFS page.
+  for (int i = 0; i < 20; ++i) EXPECT_LE(readsOf([&] { f.fsm.AllocatePage(); }), 2) << i;
+  fill();
+  f.fsm.FreePage(10);
+  EXPECT_EQ(f.fsm.AllocatePage(), 10);
+
+  // Another writer gives page 800 back behind this manager's back: PFS 768,
+  // byte 4, bit 0; its extent 100 is entry 4 of EAM page 769.
+  f.fsm.AllocatePage();  // the regions are full: grows, the search moves on
+  f.host.pages.stored.at(768)[40 + 4] &= std::byte{0xFE};
+  f.host.pages.stored.at(769)[40 + 1] = (f.host.pages.stored.at(769)[40 + 1] & std::byte{0xFC}) | std::byte{1};
+  fill();
+  f.fsm.ForgetSearchHint();
+  EXPECT_EQ(f.fsm.AllocatePage(), 800);
 }
 
 // The invariant CheckInvariants() finds broken, or "" when none is.
@@ -280,16 +375,24 @@ TEST_P(FreeSpaceModelTest, RandomAllocateAndFreeKeepTheMapsConsistent) {
     const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
     // Phases of growth and of shrinking, so the file end moves both ways.
     const bool growing = (step / 500) % 2 == 0;
+    // Now and then a run, or a batch of releases, in one operation.
+    const bool batch = rng() % 8 == 0;
     if (used.empty() || rng() % 100 < (growing ? 75u : 25u)) {
-      const std::int32_t p = f.fsm.AllocatePage();
-      ASSERT_FALSE(f.fsm.IsMapPage(p)) << where;
-      ASSERT_TRUE(used.insert(p).second) << where << " page " << p << " handed out twice";
+      const std::int32_t count = batch ? 1 + static_cast<std::int32_t>(rng() % 40) : 1;
+      for (const std::int32_t p : f.fsm.AllocatePages(count)) {
+        ASSERT_FALSE(f.fsm.IsMapPage(p)) << where;
+        ASSERT_TRUE(used.insert(p).second) << where << " page " << p << " handed out twice";
+      }
     } else {
-      auto it = used.begin();
-      std::advance(it, static_cast<long>(rng() % used.size()));
-      const std::int32_t p = *it;
-      f.fsm.FreePage(p);
-      used.erase(it);
+      std::vector<std::int32_t> release;
+      const std::size_t count = batch ? 1 + rng() % std::min<std::size_t>(used.size(), 40) : 1;
+      while (release.size() < count) {
+        auto it = used.begin();
+        std::advance(it, static_cast<long>(rng() % used.size()));
+        release.push_back(*it);
+        used.erase(it);
+      }
+      f.fsm.FreePages(release);
     }
     f.CheckAgainst(used, where);
     if (::testing::Test::HasFatalFailure()) return;

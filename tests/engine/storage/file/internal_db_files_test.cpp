@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/compression.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/disk_page_manager.h"
 #include "engine/storage/file/internal_db_direct_file.h"
 #include "engine/storage/file/internal_db_transacted_file.h"
 #include "engine/storage/file/internal_file_lock_guard.h"
-#include "platform/child_process.h"
+#include "tests/platform/child_process.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 
 namespace vsx {
 namespace {
@@ -269,19 +271,40 @@ TEST_F(InternalFilesTest, DirectFileRefusesMisuse) {
   EXPECT_EQ(other.GetStartPage(), -1);
 }
 
-// A page whose data cannot hold the 10-byte internal-file header (a damaged
-// or hostile page size) is refused, never read or written past.
+// The smallest page holds the file header and nothing else: the file's bytes
+// start on the second page, and the header is never written over.
+TEST(InternalFilePageSizeTest, AFirstPageWithRoomForTheHeaderOnly) {
+  testing::FakePageManager pm(50);  // 10 data bytes per page
+  TVSXInternalDBTransactedAccessFile file(pm, TVSXPageType::TableList);
+  const std::int32_t start = file.Create(kSession);
+  const std::vector<std::byte> content = Pattern(25, 3, false);
+  file.WriteFile(kSession, content, 0, 0);
+  pm.ApplyChanges(kSession);
+  std::int32_t pages = 0;
+  while (file.PageNoAt(kSession, pages) != -1) ++pages;
+  EXPECT_EQ(pages, 4);  // the header, then 10 + 10 + 5 bytes
+  const std::vector<std::byte>& first = pm.stored.at(start);
+  EXPECT_EQ(first[40], std::byte{10});  // the header's marker
+  EXPECT_EQ(codec::LoadI32LE(first.data() + 41), 25);
+  TVSXInternalDBTransactedAccessFile again(pm, TVSXPageType::TableList);
+  again.Open(start);
+  std::vector<std::byte> read(25);
+  again.ReadFile(kSession, read, true);
+  EXPECT_EQ(read, content);
+}
+
+// A page whose data cannot hold the 10-byte internal-file header is refused,
+// never read or written past. A database file never has such pages (the
+// page-size rule refuses them at create and open); the internal files check
+// all the same, here over an in-memory storage with 45-byte pages.
 TEST(InternalFilePageSizeTest, APageTooSmallForTheFileHeaderIsRefused) {
-  TempDir dir;
-  TVSXDiskPageManager pm;
-  pm.CreateFile(dir.File("tiny.vsx"), {}, 8, 45);  // 5 data bytes per page
+  testing::FakePageManager pm(45);  // 5 data bytes per page
   TVSXInternalDBTransactedAccessFile file(pm, TVSXPageType::TableList);
   EXPECT_EQ(CodeOf([&] { file.Create(kSession); }), 20237);
   pm.DiscardChanges(kSession);
-  TVSXInternalDBDirectAccessFile direct(pm, TVSXPageType::ActiveSessionList);
-  EXPECT_EQ(CodeOf([&] { direct.Create(10); }), 20237);
-  pm.DiscardChanges(kEngineSessionID);
-  pm.Close();
+  TempDir dir;
+  TVSXDiskPageManager disk;
+  EXPECT_EQ(CodeOf([&] { disk.CreateFile(dir.File("tiny.vsx"), {}, 8, 45); }), 20237);
 }
 
 }  // namespace

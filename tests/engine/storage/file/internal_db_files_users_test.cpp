@@ -10,7 +10,7 @@
 #include "engine/storage/file/internal_db_direct_file.h"
 #include "engine/storage/file/internal_db_transacted_file.h"
 #include "engine/storage/file/table_list.h"
-#include "platform/child_process.h"
+#include "tests/platform/child_process.h"
 
 namespace vsx {
 namespace {

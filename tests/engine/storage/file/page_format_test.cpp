@@ -7,7 +7,7 @@
 #include "engine/storage/file/map_pages.h"
 #include "engine/storage/file/page_crc.h"
 #include "engine/storage/file/page_header.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 #include "tests/engine/storage/file/file_format_fixtures.h"
 
 namespace vsx {

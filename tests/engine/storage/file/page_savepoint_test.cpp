@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 #include "engine/storage/file/page_manager.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/file/fake_page_manager.h"
 #include "engine/storage/file/page_controller.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/storage/file/disk_page_manager.h"
-#include "platform/child_process.h"
+#include "tests/platform/child_process.h"
+#include "engine/storage/file/internal_db_direct_file.h"
 
 namespace vsx {
 namespace {
@@ -58,7 +60,17 @@ TEST_F(TableLocksOpenerTest, DeletingTheFileGivesItsPagesBack) {
   // 12 bytes a slot over 1024-byte pages: several pages.
   const std::int32_t start = opener.CreateTableLocks(300);
   EXPECT_GT(m_pm.HeaderLastUsedPage(), before);
+  std::vector<std::int32_t> chain;
+  {
+    TVSXInternalDBDirectAccessFile file(m_pm, TVSXPageType::TableLocks);
+    file.Open(start);
+    chain = file.Pages();
+  }
+  ASSERT_GT(chain.size(), 3u);
   opener.DeleteTableLocks(start);
+  for (std::int32_t p : chain) EXPECT_FALSE(m_pm.FreeSpace()->IsPageUsed(p)) << "page " << p;
+  // Closing gives back the pages held in reserve as well.
+  Reopen();
   EXPECT_EQ(m_pm.HeaderLastUsedPage(), before);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 
 namespace vsx {
 namespace {

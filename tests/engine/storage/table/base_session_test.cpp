@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/storage/table/contract_cursor.h"
-#include "engine/storage/table/fake_table_kind.h"
+#include "tests/engine/storage/table/contract_cursor.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
 
 namespace vsx {
 namespace {

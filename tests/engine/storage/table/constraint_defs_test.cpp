@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/storage/base/memory_stream.h"
-#include "engine/storage/table/definition_fixtures.h"
+#include "tests/engine/storage/table/definition_fixtures.h"
 #include "engine/storage/table/index_def.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

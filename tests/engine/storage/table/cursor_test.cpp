@@ -11,9 +11,9 @@
 
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/contract_cursor.h"
-#include "engine/storage/table/fake_table_kind.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/table/contract_cursor.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

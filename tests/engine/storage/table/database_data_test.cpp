@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/table/fake_table_kind.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
 #include "engine/storage/table/open_database_list.h"
 
 namespace vsx {

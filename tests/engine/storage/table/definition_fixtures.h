@@ -14,7 +14,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_stream.h"
-#include "engine/storage/file/file_format_fixtures.h"
+#include "tests/engine/storage/file/file_format_fixtures.h"
 
 namespace vsx::fixtures {
 

@@ -1,6 +1,6 @@
 // The table-kind contract run against the fake kind of these tests.
-#include "engine/storage/table/fake_table_kind.h"
-#include "engine/storage/table/table_kind_contract.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
+#include "tests/engine/storage/table/table_kind_contract.h"
 
 namespace vsx::contract {
 namespace {

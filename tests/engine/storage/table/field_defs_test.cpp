@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/storage/base/sql_types.h"
-#include "support/engine_error_util.h"
-#include "engine/storage/table/definition_fixtures.h"
+#include "tests/support/engine_error_util.h"
+#include "tests/engine/storage/table/definition_fixtures.h"
 
 namespace vsx {
 namespace {

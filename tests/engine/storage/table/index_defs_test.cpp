@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/definition_fixtures.h"
+#include "tests/engine/storage/table/definition_fixtures.h"
 #include "engine/storage/table/field_defs.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

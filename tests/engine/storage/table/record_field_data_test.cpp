@@ -10,12 +10,12 @@
 
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/definition_fixtures.h"
+#include "tests/engine/storage/table/definition_fixtures.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/record_field_value.h"
 #include "engine/storage/table/record_forms.h"
 #include "platform/field_data_form.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/definition_fixtures.h"
-#include "engine/storage/table/fake_sql_seam.h"
+#include "tests/engine/storage/table/definition_fixtures.h"
+#include "tests/engine/storage/table/fake_sql_seam.h"
 #include "engine/storage/table/field_defs.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/file/design_time_mode.h"
-#include "engine/storage/table/fake_table_kind.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
 #include "engine/storage/table/record_field_value.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

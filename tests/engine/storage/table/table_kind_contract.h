@@ -45,7 +45,7 @@
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/navigation_info.h"
 #include "engine/storage/table/table_data.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx::contract {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/table/fake_table_kind.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -1,0 +1,360 @@
+#include "exchange/vcalendar/vcal_reader.h"
+
+#include <algorithm>
+
+#include "exchange/vcalendar/vcal_charset.h"
+#include "exchange/vcalendar/vcal_date_time.h"
+#include "exchange/vcalendar/vcal_error.h"
+#include "exchange/vcalendar/vcal_line_text.h"
+#include "exchange/vcalendar/vcal_lines.h"
+#include "exchange/vcalendar/vcal_property.h"
+#include "platform/format.h"
+#include "platform/integer_text.h"
+
+namespace zelvane {
+namespace {
+
+// A text value as the file holds it, decoded once the whole file has been
+// seen (whether undeclared texts are UTF-8 depends on all of them).
+struct RawText {
+  std::string bytes;
+  VCalCharset charset = VCalCharset::Undeclared;
+  bool icalendarEscaped = false;
+};
+
+struct RawEvent {
+  TvEventProperties properties;
+  RawText summary, location, url, uid, recurring;
+  std::vector<RawText> description, resources;
+};
+
+enum class Property {
+  None,
+  DTStart,
+  DTEnd,
+  Status,
+  Priority,
+  Summary,
+  Transp,
+  Description,
+  URL,
+  UID,
+  Location,
+  Class,
+  Categories,
+  Resources,
+  Duration,
+  PercentComplete,
+  RRule,
+};
+
+struct NamedProperty {
+  const char* name;
+  Property property;
+};
+
+// In the order the tests are made; SUMMARY and DESCRIPTION continuations are
+// tested in their places by Classify.
+constexpr NamedProperty kProperties[] = {
+    {"DTSTART", Property::DTStart},
+    {"DTEND", Property::DTEnd},
+    {"STATUS", Property::Status},
+    {"PRIORITY", Property::Priority},
+    {"SUMMARY", Property::Summary},
+    {"TRANSP", Property::Transp},
+    {"DESCRIPTION", Property::Description},
+    {"URL", Property::URL},
+    {"UID", Property::UID},
+    {"LOCATION", Property::Location},
+    {"CLASS", Property::Class},
+    {"CATEGORIES", Property::Categories},
+    {"RESOURCES", Property::Resources},
+    {"DURATION", Property::Duration},
+    {"PERCENT-COMPLETE", Property::PercentComplete},
+    {"RRULE", Property::RRule},
+};
+
+struct Classified {
+  Property property = Property::None;
+  bool continues = false;  // a continuation of the SUMMARY or DESCRIPTION before it
+};
+
+int WholeNumber(std::string_view value) {
+  int number = 0;
+  return platform::TryStrToInt(TrimBlanks(value), number) ? number : 0;
+}
+
+std::string Shortened(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) {
+    if (bytes.size() > kMaxVCalFileSize) {
+      throw EVCalendarError(platform::Format("The calendar file is larger than %d MB and is not read",
+                                             {static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
+    }
+    VCalLines split = SplitVCalLines(bytes);
+    m_byteOrderMark = split.utf8ByteOrderMark;
+    m_icalendar = IsICalendarText(split.lines);
+    m_lines = m_icalendar ? UnfoldICalendarLines(split.lines) : NumberVCalLines(split.lines);
+  }
+
+  std::vector<TvEventProperties> Run() {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+      std::string line = m_lines[i].text;
+      const int number = m_lines[i].number;
+      const bool afterSoftBreak = m_softBreak;
+      const bool continuation = StartsWithBlank(line) || afterSoftBreak;
+      if (!m_icalendar && !continuation && line.rfind("SUMMARY", 0) != 0 &&
+          line.rfind("DESCRIPTION", 0) != 0) {
+        while (i + 1 < m_lines.size() && StartsWithBlank(m_lines[i + 1].text)) {
+          line.append(TrimLeftBlanks(m_lines[++i].text));
+        }
+      }
+      m_softBreak = false;
+      if (!StartsWithBlank(line) && Structure(line, continuation)) continue;
+      if (m_current < 0 || m_nested > 0) continue;
+      Handle(line, number, continuation, afterSoftBreak);
+    }
+    return Finish();
+  }
+
+ private:
+  // Event boundaries and components nested in an event; true when the line
+  // was one of them.
+  bool Structure(std::string_view line, bool continuation) {
+    const std::string compact = RemoveBlanks(line);
+    if (compact.rfind("BEGIN:VEVENT", 0) == 0) {
+      if (static_cast<int>(m_events.size()) >= kMaxVCalEvents) {
+        throw EVCalendarError(platform::Format("The calendar file holds more than %d events and is not read",
+                                               {kMaxVCalEvents}));
+      }
+      m_events.emplace_back();
+      m_current = static_cast<int>(m_events.size()) - 1;
+      m_nested = 0;
+      return true;
+    }
+    if (compact.rfind("END:VEVENT", 0) == 0) {
+      m_current = -1;
+      m_nested = 0;
+      return true;
+    }
+    if (m_current < 0 || continuation) return false;
+    if (compact.rfind("BEGIN:", 0) == 0) {
+      ++m_nested;
+      return true;
+    }
+    if (m_nested > 0 && compact.rfind("END:", 0) == 0) {
+      --m_nested;
+      return true;
+    }
+    return false;
+  }
+
+  Classified Classify(std::string_view line, bool continuation) const {
+    for (const NamedProperty& candidate : kProperties) {
+      if (HasPropertyName(line, candidate.name)) return {candidate.property, false};
+      if (candidate.property == Property::Summary && continuation && m_last == Property::Summary) {
+        return {Property::Summary, true};
+      }
+      if (candidate.property == Property::Description && continuation && m_last == Property::Description) {
+        return {Property::Description, true};
+      }
+    }
+    return {};
+  }
+
+  // Text as written decoded: quoted-printable values fully, other vCalendar
+  // text in the narrow form, other iCalendar text not at all.
+  std::string Decode(std::string_view text, bool quotedPrintable) const {
+    if (quotedPrintable) return DecodeQuotedPrintableFully(text);
+    return m_icalendar ? std::string(text) : DecodeQuotedPrintable(text);
+  }
+
+  void Handle(std::string line, int number, bool continuation, bool afterSoftBreak) {
+    const Classified kind = Classify(line, continuation);
+    if (kind.property == Property::None) return;
+    RawEvent& event = m_events[static_cast<std::size_t>(m_current)];
+    const VCalPropertyHead head = kind.continues ? m_openHead : ReadPropertyHead(line);
+    const bool textLine = kind.property == Property::Summary || kind.property == Property::Description;
+    // A soft line break is the literal "=" that ends the line as written; an
+    // encoded "=3D" at the end is text.
+    if (textLine && (head.quotedPrintable || !m_icalendar) && LastChar(line) == '=') {
+      m_softBreak = true;
+      line.pop_back();
+    }
+    // A continuation's leading blanks are the fold's, not the text's: they go
+    // before decoding, so that blanks the writer encoded ("=20") stay.
+    if (kind.continues) line.erase(0, line.size() - TrimLeftBlanks(line).size());
+    // The value is decoded after its leading blanks go, for the same reason;
+    // the parameters before it are never decoded.
+    const std::size_t colon = kind.continues ? std::string::npos : ValueColon(line);
+    const std::string value = colon == std::string::npos
+                                  ? std::string()
+                                  : Decode(TrimLeftBlanks(line.substr(colon + 1)), head.quotedPrintable);
+    const std::string decoded =
+        kind.continues || colon == std::string::npos
+            ? Decode(line, head.quotedPrintable)
+            : line.substr(0, colon + 1) + Decode(line.substr(colon + 1), head.quotedPrintable);
+    auto text = [&](std::string_view bytes, bool escaped) {
+      return RawText{std::string(bytes), head.charset, escaped && m_icalendar};
+    };
+    m_last = kind.property;
+    switch (kind.property) {
+      case Property::DTStart:
+        event.properties.DTStart = DateTime(value, number);
+        break;
+      case Property::DTEnd:
+        event.properties.DTEnd = DateTime(value, number);
+        break;
+      case Property::Status:
+        event.properties.Status = TextToEventStatus(TrimBlanks(value));
+        break;
+      case Property::Priority:
+        event.properties.Priority = WholeNumber(value);
+        break;
+      case Property::Summary:
+        if (kind.continues && afterSoftBreak && head.quotedPrintable) {
+          // Quoted-printable's soft line break joins its lines as they are.
+          event.summary.bytes.append(decoded);
+        } else if (kind.continues) {
+          event.summary.bytes.append(" ").append(TrimBlanks(decoded));
+        } else {
+          m_openHead = head;
+          event.summary = text(value, true);
+        }
+        break;
+      case Property::Transp:
+        event.properties.Transp = TextToEventTransp(value);
+        break;
+      case Property::Description:
+        if (kind.continues && !event.description.empty()) {
+          event.description.back().bytes.append(decoded);
+        } else {
+          if (!kind.continues) m_openHead = head;
+          AddEntry(event.description, text(kind.continues ? decoded : value, true));
+        }
+        break;
+      case Property::URL:
+        event.url = text(value, false);
+        break;
+      case Property::UID:
+        event.uid = text(value, false);
+        break;
+      case Property::Location:
+        event.location = text(value, true);
+        break;
+      case Property::Class:
+        event.properties.Classification = TextToEventClass(TrimBlanks(value));
+        break;
+      case Property::Categories:
+        event.properties.Categories = TextToEventCategories(value);
+        break;
+      case Property::Resources:
+        AddResources(event.resources, value, head.charset);
+        break;
+      case Property::Duration:
+        event.properties.Duration = VCalTextToDuration(value);
+        break;
+      case Property::PercentComplete:
+        event.properties.PercentComplete = WholeNumber(value);
+        break;
+      case Property::RRule:
+        event.recurring = text(decoded, false);
+        break;
+      case Property::None:
+        break;
+    }
+  }
+
+  static platform::TDateTime DateTime(std::string_view value, int number) {
+    try {
+      return VCalTextToDateTime(value);
+    } catch (const platform::EConvertError&) {
+      throw platform::EConvertError(platform::Format(
+          "Line %d of the calendar file holds no valid date and time: \"%s\"", {number, Shortened(value)}));
+    }
+  }
+
+  void AddEntry(std::vector<RawText>& list, RawText entry) {
+    if (++m_entries > kMaxVCalEntries) {
+      throw EVCalendarError(platform::Format(
+          "The calendar file holds more than %d description and resource entries and is not read",
+          {kMaxVCalEntries}));
+    }
+    list.push_back(std::move(entry));
+  }
+
+  void AddResources(std::vector<RawText>& list, std::string_view value, VCalCharset charset) {
+    if (m_icalendar) {
+      for (std::string& piece : SplitICalendarList(value, ','))
+        AddEntry(list, {std::move(piece), charset, false});
+      return;
+    }
+    std::size_t start = 0;
+    for (std::size_t semicolon = value.find(';'); semicolon != std::string_view::npos;
+         semicolon = value.find(';', start)) {
+      AddEntry(list, {std::string(value.substr(start, semicolon - start)), charset, false});
+      start = semicolon + 1;
+    }
+    if (start < value.size()) AddEntry(list, {std::string(value.substr(start)), charset, false});
+  }
+
+  std::vector<TvEventProperties> Finish() {
+    bool undeclaredUtf8 = true;
+    ForEachText([&](const RawText& t) {
+      if (undeclaredUtf8 && t.charset == VCalCharset::Undeclared) undeclaredUtf8 = IsValidUtf8(t.bytes);
+    });
+    const bool fileUtf8 = m_byteOrderMark || undeclaredUtf8;
+    auto decode = [fileUtf8](const RawText& t) {
+      const bool utf8 = t.charset == VCalCharset::Utf8 || (t.charset == VCalCharset::Undeclared && fileUtf8);
+      return DecodeVCalText(t.icalendarEscaped ? UnescapeICalendarText(t.bytes) : t.bytes, utf8);
+    };
+    std::vector<TvEventProperties> result;
+    result.reserve(m_events.size());
+    for (RawEvent& event : m_events) {
+      TvEventProperties& p = event.properties;
+      p.Summary = decode(event.summary);
+      p.Location = decode(event.location);
+      p.URL = decode(event.url);
+      p.UID = decode(event.uid);
+      p.Recurring = decode(event.recurring);
+      for (const RawText& entry : event.description) p.Description.append(decode(entry));
+      for (const RawText& entry : event.resources) p.Resources.append(decode(entry));
+      result.push_back(std::move(p));
+    }
+    return result;
+  }
+
+  template <typename F>
+  void ForEachText(F f) const {
+    for (const RawEvent& event : m_events) {
+      for (const RawText* t : {&event.summary, &event.location, &event.url, &event.uid, &event.recurring})
+        f(*t);
+      std::for_each(event.description.begin(), event.description.end(), f);
+      std::for_each(event.resources.begin(), event.resources.end(), f);
+    }
+  }
+
+  std::vector<VCalLine> m_lines;
+  bool m_icalendar = false;
+  bool m_byteOrderMark = false;
+  std::vector<RawEvent> m_events;
+  int m_current = -1;  // index into m_events; -1 outside an event
+  int m_nested = 0;    // depth of components inside the current event
+  Property m_last = Property::None;
+  bool m_softBreak = false;
+  VCalPropertyHead m_openHead;  // the head of the property continuation lines belong to
+  int m_entries = 0;
+};
+
+}  // namespace
+
+std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes) {
+  return Reader(bytes).Run();
+}
+
+}  // namespace zelvane

@@ -1,0 +1,220 @@
+// Every file call of a change made to fail in turn: once (the file layer's
+// retry may absorb it) or from then on (a disk or share that stopped
+// answering that call). Afterwards the file must open, as the old content,
+// the new, or flagged as needing repair; never unreadable. When it is not
+// flagged its maps must be consistent and hand out no page that is in use.
+// The changes: a commit that gives pages back and shrinks the file at its end
+// (its re-read of block A included), a commit that adds pages (and tops the
+// reserve up), a run of pages taken for the reserve, and closing after a
+// discard (the reserve given back, with its shrink).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/disk_page_manager.h"
+#include "tests/platform/child_process.h"
+#include "platform/file_faults.h"
+#include "platform/win_error.h"
+#include "tests/engine/storage/file/disk_file_support.h"
+
+namespace vsx {
+namespace {
+
+using namespace disk_file_support;
+using platform::FileFaults;
+using testing_support::TempDir;
+
+void NoSleep(int) {}
+
+// Live pages and the value every data byte of each holds.
+using TPageValues = std::map<std::int32_t, std::uint8_t>;
+
+struct Versions {
+  TPageValues before;
+  TPageValues after;
+};
+
+struct Scenario {
+  const char* name;
+  bool changesContent;  // the change, when it works, gives the new content
+  // Sets up the change on pm (open on a copy of the base file) and says what
+  // the file holds before and after it.
+  std::function<void(TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v)> prepare;
+  std::function<void(TVSXDiskPageManager& pm)> change;
+};
+
+bool Matches(TVSXDiskPageManager& pm, const TPageValues& pages) {
+  for (const auto& [pageNo, value] : pages) {
+    try {
+      if (!pm.FreeSpace()->IsPageUsed(pageNo)) return false;
+      TVSXPage& page = pm.GetPage(0, pageNo, false, 10);
+      const bool holds = Holds(page, value);
+      pm.ReleasePage(page);
+      if (!holds) return false;
+    } catch (const EVSXException&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+class DiskPageFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FileFaults::Reset();
+    // The base: 24 stored pages of value 1.
+    TVSXDiskPageManager pm;
+    pm.SetFlushOnCommit(false);
+    pm.CreateFile(m_base, {}, 8, 1024);
+    m_basePages = AddFilled(pm, 24, 1);
+    pm.Close();
+  }
+  void TearDown() override { FileFaults::Reset(); }
+
+  // Runs the scenario on a fresh copy; failAt < 0 runs it without a fault and
+  // gives the number of file calls the change made.
+  int Run(const Scenario& s, int failAt, bool persistent, Versions& v) {
+    std::filesystem::copy_file(m_base, m_name, std::filesystem::copy_options::overwrite_existing);
+    int calls = 0;
+    {
+      TVSXDiskPageManager pm;
+      pm.SetSleepProc(NoSleep);
+      pm.SetFlushOnCommit(true);
+      Open(pm, m_name);
+      v.before.clear();
+      for (std::int32_t p : m_basePages) v.before[p] = 1;
+      v.after = v.before;
+      s.prepare(pm, m_basePages, v);
+      const int start = FileFaults::Calls(m_name);
+      if (failAt >= 0) FileFaults::FailCallAt(m_name, failAt, platform::kErrorWriteFault, persistent);
+      try {
+        s.change(pm);
+      } catch (const EVSXException&) {
+        // What the file holds now is the point of the test.
+      }
+      calls = FileFaults::Calls(m_name) - start;
+      FileFaults::Reset();
+      try {
+        pm.DiscardChanges(0);
+        pm.DiscardChanges(1);
+        pm.Close();
+      } catch (const EVSXException&) {
+      }
+    }
+    return calls;
+  }
+
+  enum class TOutcome { Old, New, Flagged };
+
+  TOutcome Check(const Versions& v, const std::string& where) {
+    TVSXDiskPageManager pm;
+    pm.SetFlushOnCommit(false);
+    Opened o;
+    try {
+      o = Open(pm, m_name);
+    } catch (const EVSXException& e) {
+      ADD_FAILURE() << where << ": the file cannot be opened: " << e.what();
+      return TOutcome::Flagged;
+    }
+    if (o.needsRepair) {
+      EXPECT_EQ(StoredState(m_name), 1) << where;
+      pm.Close();
+      return TOutcome::Flagged;
+    }
+    EXPECT_NO_THROW(pm.FreeSpace()->CheckInvariants()) << where;
+    const bool isNew = v.after != v.before && Matches(pm, v.after);
+    const bool isOld = !isNew && Matches(pm, v.before);
+    EXPECT_TRUE(isOld || isNew) << where << ": neither the old nor the new content";
+    const TPageValues& live = isNew ? v.after : v.before;
+    try {
+      for (std::int32_t p : AddFilled(pm, 10, 0xEE)) EXPECT_EQ(live.count(p), 0u) << where << " page " << p;
+    } catch (const EVSXException& e) {
+      ADD_FAILURE() << where << ": " << e.what();
+    }
+    pm.Close();
+    return isNew ? TOutcome::New : TOutcome::Old;
+  }
+
+  void Sweep(const Scenario& s) {
+    Versions v;
+    const int calls = Run(s, -1, false, v);
+    ASSERT_GT(calls, 0) << s.name;
+    EXPECT_EQ(Check(v, std::string(s.name) + " without a fault"),
+              s.changesContent ? TOutcome::New : TOutcome::Old);
+    int outcomes[3] = {0, 0, 0};
+    for (int at = 0; at < calls; ++at) {
+      for (const bool persistent : {false, true}) {
+        const std::string where = std::string(s.name) + ", call " + std::to_string(at) +
+                                  (persistent ? " failing from then on" : " failing once");
+        Run(s, at, persistent, v);
+        ++outcomes[static_cast<int>(Check(v, where))];
+        if (HasFatalFailure()) return;
+      }
+    }
+    std::cout << s.name << ": " << calls << " calls; outcomes old " << outcomes[0] << ", new " << outcomes[1]
+              << ", flagged " << outcomes[2] << "\n";
+  }
+
+  TempDir m_dir;
+  std::string m_base = m_dir.File("base.vsx");
+  std::string m_name = m_dir.File("faults.vsx");
+  std::vector<std::int32_t> m_basePages;
+};
+
+TEST_F(DiskPageFaultsTest, AShrinkingCommit) {
+  Sweep({"a shrinking commit", true,
+         [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v) {
+           for (int i = 0; i < 5; ++i) {
+             Rewrite(pm, 0, base[i], 2);
+             v.after[base[i]] = 2;
+           }
+           for (std::size_t i = 8; i < base.size(); ++i) {
+             pm.RemovePage(0, base[i]);
+             v.after.erase(base[i]);
+           }
+         },
+         [](TVSXDiskPageManager& pm) {
+           const std::int32_t count = pm.HeaderPageCount();
+           pm.ApplyChanges(0);
+           // The commit did cut the file at its end.
+           EXPECT_LT(pm.HeaderPageCount(), count);
+         }});
+}
+
+TEST_F(DiskPageFaultsTest, ACommitThatAddsPages) {
+  Sweep({"a commit", true,
+         [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v) {
+           Rewrite(pm, 0, base[3], 2);
+           v.after[base[3]] = 2;
+           for (std::int32_t p : AddUncommitted(pm, 12, 2)) v.after[p] = 2;
+         },
+         [](TVSXDiskPageManager& pm) { pm.ApplyChanges(0); }});
+}
+
+TEST_F(DiskPageFaultsTest, ARunForTheReserve) {
+  Sweep({"a run for the reserve", false,
+         [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>&, Versions&) {
+           // Empty the reserve into session 1, which is never committed.
+           pm.ReleasePage(pm.AddPage(1, 10));
+           while (!pm.Reserve().Empty()) pm.ReleasePage(pm.AddPage(1, 10));
+         },
+         [](TVSXDiskPageManager& pm) { pm.ReleasePage(pm.AddPage(1, 10)); }});
+}
+
+TEST_F(DiskPageFaultsTest, ClosingAfterADiscard) {
+  Sweep({"closing after a discard", false,
+         [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>&, Versions&) {
+           AddUncommitted(pm, 40, 3);
+           pm.DiscardChanges(0);
+         },
+         [](TVSXDiskPageManager& pm) { pm.Close(); }});
+}
+
+}  // namespace
+}  // namespace vsx

@@ -1,0 +1,237 @@
+#include "exchange/vcalendar/vcal_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/data/scoped_time_zone.h"
+#include "exchange/vcalendar/vcal_error.h"
+#include "platform/exception.h"
+#include "tests/exchange/vcalendar/vcal_test_support.h"
+
+namespace zelvane {
+namespace {
+
+// One vCalendar 1.0 event around the given lines.
+std::string Event(const std::string& lines) {
+  return "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+std::string IcalEvent(const std::string& lines) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TvEventProperties One(const std::string& text) {
+  std::vector<TvEventProperties> events = ReadVCalendarText(text);
+  EXPECT_EQ(events.size(), 1u);
+  return events.empty() ? TvEventProperties{} : events.front();
+}
+
+TEST(VCalReaderTest, ReadsEveryProperty) {
+  const TvEventProperties e =
+      One(Event("DTSTART:20240305T093000\r\nDTEND:20240305T110000\r\nPRIORITY:3\r\nSTATUS:CONFIRMED\r\nCLASS:"
+                "PRIVATE\r\n"
+                "SUMMARY:Planning\r\nTRANSP:1\r\nDURATION:PT1H30M\r\nPERCENT-COMPLETE:40\r\n"
+                "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU\r\nUID:abc123\r\nURL:http://example.com/a?b=1\r\n"
+                "LOCATION:Room 4\r\nCATEGORIES:MEETING;BUSINESS\r\nRESOURCES:Projector;Easel\r\n"
+                "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:Agenda\r\n"));
+  EXPECT_EQ(e.DTStart, At(2024, 3, 5, 9, 30));
+  EXPECT_EQ(e.DTEnd, At(2024, 3, 5, 11));
+  EXPECT_EQ(e.Priority, 3);
+  EXPECT_EQ(e.Status, esConfirmed);
+  EXPECT_EQ(e.Classification, ecPrivate);
+  EXPECT_EQ(e.Summary, "Planning");
+  EXPECT_EQ(e.Transp, etNotFree);
+  EXPECT_EQ(e.Duration, 90);
+  EXPECT_EQ(e.PercentComplete, 40);
+  EXPECT_EQ(e.Recurring, "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU");
+  EXPECT_EQ(e.UID, "abc123");
+  EXPECT_EQ(e.URL, "http://example.com/a?b=1");
+  EXPECT_EQ(e.Location, "Room 4");
+  EXPECT_EQ(e.Categories, (TvEventCategories{caMeeting, caBusiness}));
+  EXPECT_EQ(e.Resources, (QStringList{"Projector", "Easel"}));
+  EXPECT_EQ(e.Description, QStringList{"Agenda"});
+}
+
+TEST(VCalReaderTest, ThreeLineDescriptionReadsAsOneEntryWithLineBreaks) {
+  const TvEventProperties e = One(Event(
+      "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:first=0D=0A=\r\n second=0D=0A=\r\n third\r\nUID:after\r\n"));
+  EXPECT_EQ(e.Description, QStringList{"first\r\nsecond\r\nthird"});
+  EXPECT_EQ(e.UID, "after");
+}
+
+TEST(VCalReaderTest, FoldedSummaryGetsOneSpaceWhateverTheFold) {
+  EXPECT_EQ(One(Event("SUMMARY:Long\r\n   summary  \r\n\tend\r\n")).Summary, "Long summary end");
+  // A literal "=" at the end is a soft line break: the next line continues.
+  EXPECT_EQ(One(Event("SUMMARY:Soft=\r\nbreak\r\n")).Summary, "Soft break");
+}
+
+TEST(VCalReaderTest, EncodedEqualsAtTheEndIsText) {
+  const TvEventProperties e = One(Event("SUMMARY:a=3D\r\nTRANSP:1\r\n"));
+  EXPECT_EQ(e.Summary, "a=");
+  EXPECT_EQ(e.Transp, etNotFree);
+}
+
+TEST(VCalReaderTest, OtherPropertiesUnfoldWithLeadingBlanksRemoved) {
+  const TvEventProperties e = One(Event("RRULE:FREQ=WEEKLY;\r\n BYDAY=MO\r\nLOCATION:Con\r\n ference\r\n"));
+  EXPECT_EQ(e.Recurring, "RRULE:FREQ=WEEKLY;BYDAY=MO");
+  EXPECT_EQ(e.Location, "Conference");
+}
+
+TEST(VCalReaderTest, NamesAreCapitalsAndEventBoundariesMayHaveBlanks) {
+  const std::vector<TvEventProperties> events = ReadVCalendarText(
+      "BEGIN:VCALENDAR\r\nSUMMARY:outside\r\nBEGIN : VEVENT\r\nsummary:lower\r\nUID:1\r\nEND :VEVENT\r\n"
+      "SUMMARY:after\r\nEND:VCALENDAR\r\n");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Summary, "");
+  EXPECT_EQ(events[0].UID, "1");
+}
+
+TEST(VCalReaderTest, FileWithoutEventsGivesNone) {
+  EXPECT_TRUE(ReadVCalendarText("BEGIN:VCALENDAR\r\nSUMMARY:x\r\nEND:VCALENDAR\r\n").empty());
+  EXPECT_TRUE(ReadVCalendarText("").empty());
+  EXPECT_TRUE(ReadVCalendarText(std::string("\0\xFF garbage", 10)).empty());
+}
+
+TEST(VCalReaderTest, DateOnlyValuesAreMidnight) {
+  const TvEventProperties e = One(Event("DTSTART;VALUE=DATE:20240701\r\nDTEND;VALUE=DATE:20240702\r\n"));
+  EXPECT_EQ(e.DTStart, At(2024, 7, 1));
+  EXPECT_EQ(e.DTEnd, At(2024, 7, 2));
+}
+
+TEST(VCalReaderTest, UtcTimesAreReadAsLocalTime) {
+  ScopedTimeZone zone("America/New_York");
+  const TvEventProperties e = One(Event("DTSTART:20240115T150000Z\r\nDTEND:20240715T150000\r\n"));
+  EXPECT_EQ(e.DTStart, At(2024, 1, 15, 10));
+  EXPECT_EQ(e.DTEnd, At(2024, 7, 15, 15));
+}
+
+TEST(VCalReaderTest, StatusesAndNumbers) {
+  EXPECT_EQ(One(Event("STATUS:NEEDS ACTION\r\n")).Status, esNeedsAction);
+  EXPECT_EQ(One(Event("STATUS:WHATEVER\r\n")).Status, esNeedsAction);
+  EXPECT_EQ(One(Event("STATUS:declined\r\n")).Status, esDeclined);
+  EXPECT_EQ(One(Event("PRIORITY:high\r\n")).Priority, 0);
+  EXPECT_EQ(One(Event("PERCENT-COMPLETE:\r\n")).PercentComplete, 0);
+  EXPECT_EQ(One(Event("DURATION:P2D\r\n")).Duration, 2880);
+  EXPECT_EQ(One(Event("DURATION:P1W\r\n")).Duration, 10080);
+}
+
+TEST(VCalReaderTest, ResourcesKeepEmptyPiecesBetweenSemicolons) {
+  EXPECT_EQ(One(Event("RESOURCES:A;;B\r\n")).Resources, (QStringList{"A", "", "B"}));
+  EXPECT_EQ(One(Event("RESOURCES:A;\r\n")).Resources, QStringList{"A"});
+  EXPECT_EQ(One(Event("RESOURCES:\r\n")).Resources, QStringList{});
+}
+
+TEST(VCalReaderTest, BadDateRaisesNamingTheLineAndReturnsNothing) {
+  const std::string text = Event("SUMMARY:fine\r\n") + Event("DTSTART:2024-13-45\r\n");
+  try {
+    (void)ReadVCalendarText(text);
+    FAIL() << "no error";
+  } catch (const platform::EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Line 10 of the calendar file holds no valid date and time: \"2024-13-45\"");
+  }
+  EXPECT_THROW(ReadVCalendarText(Event("DTEND:\r\n")), platform::EConvertError);
+}
+
+TEST(VCalReaderTest, UnterminatedEventsAreKept) {
+  const std::vector<TvEventProperties> events =
+      ReadVCalendarText("BEGIN:VEVENT\r\nSUMMARY:one\r\nBEGIN:VEVENT\r\nSUMMARY:two\r\n");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Summary, "one");
+  EXPECT_EQ(events[1].Summary, "two");
+}
+
+TEST(VCalReaderTest, ComponentsInsideAnEventAreNotTheEvents) {
+  const TvEventProperties e =
+      One(IcalEvent("SUMMARY:Event\r\nDURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:This is "
+                    "an event reminder\r\n"
+                    "DURATION:PT5M\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\nDESCRIPTION:Notes\r\n"));
+  EXPECT_EQ(e.Description, QStringList{"Notes"});
+  EXPECT_EQ(e.Duration, 60);
+}
+
+TEST(VCalReaderTest, DescriptionLinesThatLookLikeStructureStayText) {
+  const TvEventProperties e =
+      One(Event("DESCRIPTION;ENCODING=QUOTED-PRINTABLE:notes=0D=0A=\r\n END:VEVENT=0D=0A=\r\n "
+                "BEGIN:VALARM\r\nUID:x\r\n"));
+  EXPECT_EQ(e.Description, QStringList{"notes\r\nEND:VEVENT\r\nBEGIN:VALARM"});
+  EXPECT_EQ(e.UID, "x");
+}
+
+TEST(VCalReaderTest, DeclaredQuotedPrintableIsDecodedFully) {
+  const TvEventProperties e =
+      One(Event("SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=\r\n=A9 =3D ok\r\n"
+                "LOCATION;QUOTED-PRINTABLE:Z=FCrich\r\n"
+                "DESCRIPTION;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:broken =ZZ =4\r\n"));
+  // The soft break splits one UTF-8 character; the joined bytes decode whole.
+  EXPECT_EQ(e.Summary, QString::fromUtf8("Café = ok"));
+  EXPECT_EQ(e.Location, QString::fromUtf8("Zürich"));
+  EXPECT_EQ(e.Description, QStringList{"broken =ZZ =4"});
+}
+
+TEST(VCalReaderTest, Utf8FilesAndDeclaredPropertiesAreUtf8AndTheRestWindows1252) {
+  // All undeclared text valid UTF-8: the file is UTF-8.
+  EXPECT_EQ(
+      One(Event("SUMMARY:\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\r\nLOCATION:Caf\xC3\xA9\r\n")).Summary,
+      QString::fromUtf8("Αθήνα"));
+  // One Windows-1252 text makes every undeclared text Windows-1252; the
+  // declared one stays UTF-8.
+  const TvEventProperties mixed =
+      One(Event("SUMMARY:Caf\xE9\r\nLOCATION;CHARSET=UTF-8:\xD0\x9C\xD0\xBE\xD1\x81\r\nUID:\xC3\xA9\r\n"));
+  EXPECT_EQ(mixed.Summary, QString::fromUtf8("Café"));
+  EXPECT_EQ(mixed.Location, QString::fromUtf8("Мос"));
+  EXPECT_EQ(mixed.UID, QString::fromUtf8("Ã©"));
+  // A declared charset that is not UTF-8, or invalid bytes, read as Windows-1252.
+  EXPECT_EQ(One(Event("SUMMARY;CHARSET=ISO-8859-1:\xC3\xA9\r\n")).Summary, QString::fromUtf8("Ã©"));
+  EXPECT_EQ(One(Event("SUMMARY;CHARSET=UTF-8:\xE9t\xE9\r\n")).Summary, QString::fromUtf8("été"));
+  // A byte-order mark makes the file UTF-8.
+  EXPECT_EQ(One("\xEF\xBB\xBF" + Event("SUMMARY:\xC3\xA9\r\n")).Summary, QString::fromUtf8("é"));
+}
+
+TEST(VCalReaderTest, IcalendarFilesUnfoldAndUnescapeAsTheirStandardSays) {
+  const TvEventProperties e =
+      One(IcalEvent("SUMMARY:Lunch\\, with Bob in Z\xC3\r\n \xBCrich and a long tit\r\n le\r\n"
+                    "DESCRIPTION:Line one\\nLine two\\; done\r\nLOCATION:Main Campus\\, Building C\r\n"
+                    "RESOURCES:EASEL,PROJECTOR\r\nTRANSP:OPAQUE\r\nSTATUS:CONFIRMED\r\nURL:http://x/?a=3D\r\n"
+                    "RRULE:FREQ=WEEKLY;UNTIL=20240728T230000Z;\r\n INTERVAL=2;BYDAY=MO\r\n"));
+  EXPECT_EQ(e.Summary, QString::fromUtf8("Lunch, with Bob in Zürich and a long title"));
+  EXPECT_EQ(e.Description, QStringList{"Line one\r\nLine two; done"});
+  EXPECT_EQ(e.Location, "Main Campus, Building C");
+  EXPECT_EQ(e.Resources, (QStringList{"EASEL", "PROJECTOR"}));
+  EXPECT_EQ(e.Transp, etNotFree);
+  EXPECT_EQ(e.Status, esConfirmed);
+  // iCalendar knows no quoted-printable: "=3D" in a URL is the URL's.
+  EXPECT_EQ(e.URL, "http://x/?a=3D");
+  EXPECT_EQ(e.Recurring, "RRULE:FREQ=WEEKLY;UNTIL=20240728T230000Z;INTERVAL=2;BYDAY=MO");
+}
+
+TEST(VCalReaderTest, IcalendarSummaryEndingInEqualsIsText) {
+  const TvEventProperties e = One(IcalEvent("SUMMARY:x=\r\nLOCATION:here\r\n"));
+  EXPECT_EQ(e.Summary, "x=");
+  EXPECT_EQ(e.Location, "here");
+}
+
+TEST(VCalReaderTest, LongLinesAreReadWhole) {
+  const std::string longText(8 * 1024 * 1024, 'x');
+  const TvEventProperties e =
+      One(Event("X-ATTACH:" + longText + "\r\nSUMMARY:" + longText + "\r\nUID:u\r\n"));
+  EXPECT_EQ(e.Summary.size(), static_cast<qsizetype>(longText.size()));
+  EXPECT_EQ(e.UID, "u");
+}
+
+TEST(VCalReaderTest, LimitsGiveClearErrors) {
+  EXPECT_THROW(ReadVCalendarText(std::string(kMaxVCalFileSize + 1, ' ')), EVCalendarError);
+  std::string manyEvents;
+  for (int i = 0; i <= kMaxVCalEvents; ++i) manyEvents += "BEGIN:VEVENT\n";
+  try {
+    (void)ReadVCalendarText(manyEvents);
+    FAIL() << "no error";
+  } catch (const EVCalendarError& e) {
+    EXPECT_STREQ(e.what(), "The calendar file holds more than 200000 events and is not read");
+  }
+  EXPECT_THROW(ReadVCalendarText(Event("RESOURCES:" + std::string(kMaxVCalEntries + 1, ';') + "\r\n")),
+               EVCalendarError);
+}
+
+}  // namespace
+}  // namespace zelvane

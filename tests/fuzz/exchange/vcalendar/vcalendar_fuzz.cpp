@@ -1,0 +1,64 @@
+// Calendar files come from other programs and from anywhere a user finds
+// them: any bytes must read without a crash or a hang, or raise the reader's
+// own errors. Whatever was read must write and read back to the same events:
+// as many, with the same dates, enumerations, numbers and texts (a summary
+// and the one-line texts lose only leading blanks; description lines come
+// back as one entry joined by CR LF).
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "exchange/vcalendar/vcal_date_time.h"
+#include "exchange/vcalendar/vcal_reader.h"
+#include "exchange/vcalendar/vcal_writer.h"
+#include "platform/exception.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+QString TrimmedLeft(const QString& text) {
+  qsizetype start = 0;
+  while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+    ++start;
+  return text.mid(start);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zelvane;
+  std::vector<TvEventProperties> read;
+  try {
+    read = ReadVCalendarText(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const platform::Exception&) {
+    return 0;  // EConvertError for a bad date, EVCalendarError beyond the limits
+  }
+  TvEventCollection events(nullptr);
+  events.Append(read);
+  const std::vector<TvEventProperties> again = ReadVCalendarText(WriteVCalendarText("", "", events));
+  Check(again.size() == read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const TvEventProperties& a = read[i];
+    const TvEventProperties& b = again[i];
+    Check(DateTimeToVCalText(a.DTStart) == DateTimeToVCalText(b.DTStart));
+    Check(DateTimeToVCalText(a.DTEnd) == DateTimeToVCalText(b.DTEnd));
+    Check(a.Status == b.Status && a.Classification == b.Classification && a.Transp == b.Transp);
+    Check(a.Priority == b.Priority && a.PercentComplete == b.PercentComplete && a.Duration == b.Duration);
+    Check(a.Categories == b.Categories);
+    Check(TrimmedLeft(a.Summary) == b.Summary);
+    Check(TrimmedLeft(a.Location) == b.Location);
+    Check(TrimmedLeft(a.UID) == b.UID);
+    Check(TrimmedLeft(a.URL) == b.URL);
+    if (a.Description.isEmpty()) {
+      Check(b.Description.isEmpty());
+    } else {
+      Check(b.Description == QStringList{a.Description.join(QStringLiteral("\r\n"))});
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include <QString>
+#include "engine/sql/components/query.h"
+#include "exchange/csv.h"

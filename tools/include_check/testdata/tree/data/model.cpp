@@ -1,0 +1,2 @@
+#include "data/item.h"
+#include "tests/support/engine_error_util.h"

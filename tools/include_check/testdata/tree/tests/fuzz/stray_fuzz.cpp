@@ -1,0 +1,1 @@
+#include "engine/sql/parse/lexer.h"

@@ -1,0 +1,2 @@
+#include "engine/storage/base/stream.h"
+#include "tests/data/printer.h"

@@ -1,0 +1,3 @@
+#include "ui/controls/button.h"
+#include "ui/dialogs/dialog.h"
+#include "exchange/csv.h"
