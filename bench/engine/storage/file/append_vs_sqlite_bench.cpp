@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/storage/sqlite_yardstick.h"
 #include "engine/storage/file/disk_page_manager.h"
 
 namespace {
@@ -25,22 +26,8 @@ namespace {
 constexpr std::uint16_t kPageSize = 4096;
 constexpr std::size_t kRowSize = 4000;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "VSXbenchXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  std::string File(const char* name) const { return (m_path / name).string(); }
-
- private:
-  std::filesystem::path m_path;
-};
+using bench::ScratchDir;
+using bench::Seconds;
 
 class SqliteTable {
  public:
@@ -85,10 +72,6 @@ void EngineAppend(vsx::TVSXDiskPageManager& pm, int pages, const std::vector<uns
     pm.ReleasePage(page);
   }
   pm.ApplyChanges(0);
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 // range(0) = N rows (pages) per commit, range(1) = 1 with flushes / FULL.

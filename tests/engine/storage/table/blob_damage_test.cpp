@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/storage/base/byte_codec.h"
-#include "engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 #include "engine/storage/table/disk_blob_manager.h"
-#include "engine/storage/table/blob_table_fixture.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/table/blob_table_fixture.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

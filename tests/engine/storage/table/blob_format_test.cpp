@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/storage/file/fake_page_manager.h"
-#include "engine/storage/file/file_format_fixtures.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/file/file_format_fixtures.h"
 #include "engine/storage/file/internal_page_pin.h"
-#include "engine/storage/table/blob_table_fixture.h"
+#include "tests/engine/storage/table/blob_table_fixture.h"
 #include "engine/storage/table/small_blob_page.h"
 
 namespace vsx {

@@ -17,7 +17,7 @@
 
 #include "engine/storage/base/compression.h"
 #include "engine/storage/table/disk_blob_manager.h"
-#include "engine/storage/table/disk_table_fixtures.h"
+#include "tests/engine/storage/table/disk_table_fixtures.h"
 
 namespace vsx::disktest {
 

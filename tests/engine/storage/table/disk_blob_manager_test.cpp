@@ -11,11 +11,11 @@
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/memory_stream.h"
 #include "engine/storage/file/internal_page_pin.h"
-#include "engine/storage/table/blob_table_fixture.h"
-#include "engine/storage/table/fake_table_kind.h"
+#include "tests/engine/storage/table/blob_table_fixture.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
 #include "engine/storage/table/small_blob_page.h"
 #include "engine/storage/table/table_operation.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -12,11 +12,11 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/memory_stream.h"
-#include "engine/storage/file/fake_page_manager.h"
-#include "engine/storage/file/file_format_fixtures.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/file/file_format_fixtures.h"
 #include "engine/storage/file/internal_page_pin.h"
-#include "engine/storage/table/disk_table_fixtures.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/table/disk_table_fixtures.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

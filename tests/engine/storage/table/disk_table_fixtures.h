@@ -20,7 +20,7 @@
 #include "engine/storage/file/disk_page_manager.h"
 #include "engine/storage/table/disk_record_manager.h"
 #include "engine/storage/table/field_defs.h"
-#include "platform/child_process.h"
+#include "tests/platform/child_process.h"
 
 namespace vsx::disktest {
 

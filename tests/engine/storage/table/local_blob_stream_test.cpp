@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/storage/table/blob_table_fixture.h"
-#include "support/engine_error_util.h"
+#include "tests/engine/storage/table/blob_table_fixture.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

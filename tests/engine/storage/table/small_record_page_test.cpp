@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 #include "engine/storage/file/internal_page_pin.h"
-#include "support/engine_error_util.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {

@@ -27,7 +27,7 @@
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
 #include "tests/engine/storage/file/fake_page_manager.h"
-#include "tests/fuzz/engine_fuzz_support.h"
+#include "tests/fuzz/engine/storage/base/engine_fuzz_support.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "engine/storage/table/small_blob_page.h"
 #include "engine/storage/table/small_record_page.h"
 #include "tests/engine/storage/file/fake_page_manager.h"
-#include "tests/fuzz/engine_fuzz_support.h"
+#include "tests/fuzz/engine/storage/base/engine_fuzz_support.h"
 
 namespace {
 

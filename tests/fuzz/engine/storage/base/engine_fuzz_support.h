@@ -1,4 +1,4 @@
-// tests/fuzz/engine_fuzz_support.h
+// tests/fuzz/engine/storage/base/engine_fuzz_support.h
 // What the fuzz targets over engine structures share.
 #pragma once
 
