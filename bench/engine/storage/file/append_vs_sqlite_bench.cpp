@@ -31,37 +31,23 @@ using bench::Seconds;
 
 class SqliteTable {
  public:
-  SqliteTable(const std::string& name, bool full) {
-    if (sqlite3_open(name.c_str(), &m_db) != SQLITE_OK) throw std::runtime_error("sqlite3_open failed");
-    Exec("PRAGMA page_size=4096");
-    Exec("PRAGMA journal_mode=WAL");
-    Exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-    Exec("CREATE TABLE rows(id INTEGER PRIMARY KEY, data BLOB)");
-    if (sqlite3_prepare_v2(m_db, "INSERT INTO rows(data) VALUES(?)", -1, &m_insert, nullptr) != SQLITE_OK)
-      throw std::runtime_error("sqlite3_prepare_v2 failed");
+  SqliteTable(const std::string& name, bool full) : m_db(name, full) {
+    m_db.Exec("CREATE TABLE rows(id INTEGER PRIMARY KEY, data BLOB)");
+    m_insert = m_db.Prepare("INSERT INTO rows(data) VALUES(?)");
   }
-  ~SqliteTable() {
-    sqlite3_finalize(m_insert);
-    sqlite3_close(m_db);
-  }
+  ~SqliteTable() { sqlite3_finalize(m_insert); }
 
   void Append(int rows, const std::vector<unsigned char>& row) {
-    Exec("BEGIN");
+    m_db.Exec("BEGIN");
     for (int i = 0; i < rows; ++i) {
       sqlite3_bind_blob(m_insert, 1, row.data(), static_cast<int>(row.size()), SQLITE_STATIC);
-      if (sqlite3_step(m_insert) != SQLITE_DONE) throw std::runtime_error("insert failed");
-      sqlite3_reset(m_insert);
+      m_db.Run(m_insert);
     }
-    Exec("COMMIT");
+    m_db.Exec("COMMIT");
   }
 
  private:
-  void Exec(const char* sql) {
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
-  }
-
-  sqlite3* m_db = nullptr;
+  bench::SqliteDatabase m_db;
   sqlite3_stmt* m_insert = nullptr;
 };
 
