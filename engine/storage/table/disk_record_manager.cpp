@@ -366,7 +366,9 @@ void TVSXDiskRecordManager::RebuildPageIndex(std::int32_t sessionID) {
       const std::span<const std::byte> bytes(page.Page().GetBuffer(),
                                              static_cast<std::size_t>(page.Page().GetPageSize()));
       if (PageOwnerObjectId(bytes) != m_tableObjectID || !PassesPageCheck(page.Page())) continue;
-      if (disk && disk->FreeSpace() && !disk->FreeSpace()->IsPageUsed(pageNo)) continue;
+      // Pages held ahead of need are marked used too, but hold nothing.
+      if (disk && disk->FreeSpace() && (!disk->FreeSpace()->IsPageUsed(pageNo) || disk->Reserve().IsReserved(pageNo)))
+        continue;
       rows = page.Records().GetRecordCount();
     } catch (...) {
       // A page that cannot be read as a row page is no page of this table.

@@ -29,8 +29,9 @@
 //  CheckRecordCount(S)  the index's rows against RecordCount, else 20292.
 //  RebuildPageIndex(S)  repair: a new index from every page that carries the
 //      table's id, passes the page check and is marked used in the free-space
-//      map; RecordCount from their rows; ChangeCount kept. The old index's
-//      pages are left to the file's repair.
+//      map (and is not merely held in the page manager's reserve); RecordCount
+//      from their rows; ChangeCount kept. The old index's pages are left to
+//      the file's repair.
 //
 // Page check: a row page passes when the checks are lenient
 // (stored_page_checks.h), or when its change counter is at most 2147483645,

@@ -419,8 +419,7 @@ TEST(DiskRecordManagerTest, ARebuiltIndexListsExactlyTheTablesLivePages) {
   // The second and third pages' rows go: the pages are given back, their
   // stored bytes stay as they were, rows and table id included. As a commit
   // cut short could leave them, their counters are live again, so that only
-  // the free-space map tells them from the table's pages (the new index's
-  // root takes one of them).
+  // the free-space map tells them from the table's pages.
   for (std::size_t i = 4; i < 12; ++i) ASSERT_TRUE(records->DeleteRecord(kSession, ids[i]));
   file.pm.ApplyChanges(kSession);
   for (std::size_t i : {4, 8}) {

@@ -84,15 +84,16 @@ class DiskFile {
     pm.SetFlushOnCommit(false);
   }
 
-  // The pages the free-space maps mark as used.
+  // The pages the file's content holds: marked used in the free-space maps
+  // and not merely held ahead of need in the page manager's reserve.
   std::set<std::int32_t> UsedPages() {
     std::set<std::int32_t> used;
     for (std::int32_t page = 0; page < pm.FreeSpace()->PageCount(); ++page)
-      if (pm.FreeSpace()->IsPageUsed(page)) used.insert(page);
+      if (IsUsed(page)) used.insert(page);
     return used;
   }
   bool IsUsed(std::int32_t page) {
-    return page < pm.FreeSpace()->PageCount() && pm.FreeSpace()->IsPageUsed(page);
+    return page < pm.FreeSpace()->PageCount() && pm.FreeSpace()->IsPageUsed(page) && !pm.Reserve().IsReserved(page);
   }
 
   testing_support::TempDir dir;
