@@ -14,11 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sql/parse/case_node.h"
 #include "engine/sql/parse/const_node.h"
 #include "engine/sql/parse/expr_node.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/expression.h"
 #include "engine/sql/parse/lexer.h"
+#include "engine/sql/parse/math_function_node.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
@@ -164,8 +166,24 @@ inline std::string TreeText(TVSXExprNode* node) {
     case ekCurrentTime: name = "CURRENT_TIME"; break;
     case ekRowNum: name = "ROWNUM"; break;
     case ekLastAutoinc: name = "LASTAUTOINC"; break;
-    case ekPlain: name = "node"; break;
-    default: name = std::string(OperatorText(node->Kind())); break;
+    case ekLength: name = "LENGTH"; break;
+    case ekPos: name = "POS"; break;
+    case ekSubstring: name = "SUBSTRING"; break;
+    case ekToDate: name = "TODATE"; break;
+    case ekToString: name = "TOSTRING"; break;
+    case ekExtract: name = "EXTRACT"; break;
+    case ekCast: name = "CAST"; break;
+    case ekMimeToBin: name = "MIMETOBIN"; break;
+    case ekPlain:
+      if (auto* choice = dynamic_cast<TVSXExprNodeCase*>(node))
+        name = choice->IsCoalesce() ? "COALESCE" : "CASE";
+      else
+        name = "node";
+      break;
+    default:
+      name = node->Kind() >= ekAbs && node->Kind() <= ekSqrt ? std::string(MathFunctionName(node->Kind()))
+                                                               : std::string(OperatorText(node->Kind()));
+      break;
   }
   if (node->Partial()) name += "~";
   std::string text = name + "(";
