@@ -63,23 +63,24 @@ TVSXVariant& TVSXExprNodeDateFunction::Evaluate() {
       return result;
     }
     case ekToDate:
-      return EvaluateToDate();
     case ekToString:
-      return EvaluateToString();
     case ekExtract:
-      return EvaluateExtract();
+      break;
     default:
       RaiseUnknownOperator(30130, Kind());
   }
-}
-
-TVSXVariant& TVSXExprNodeDateFunction::EvaluateToDate() {
-  TVSXVariant& result = Result();
   const TVSXVariant& argument = Operand(0).Evaluate();
   if (argument.IsNull()) {
     result.SetNull();
     return result;
   }
+  if (Kind() == ekToDate) return EvaluateToDate(argument);
+  if (Kind() == ekToString) return EvaluateToString(argument);
+  return EvaluateExtract(argument);
+}
+
+TVSXVariant& TVSXExprNodeDateFunction::EvaluateToDate(const TVSXVariant& argument) {
+  TVSXVariant& result = Result();
   const std::string text = argument.GetAsString();
   const platform::TDateTime value = DateErrors([&] { return m_formater->TextToDateTime(text); },
                                                 [&](const std::string& cause) {
@@ -103,13 +104,8 @@ TVSXVariant& TVSXExprNodeDateFunction::EvaluateToDate() {
   return result;
 }
 
-TVSXVariant& TVSXExprNodeDateFunction::EvaluateToString() {
+TVSXVariant& TVSXExprNodeDateFunction::EvaluateToString(const TVSXVariant& argument) {
   TVSXVariant& result = Result();
-  const TVSXVariant& argument = Operand(0).Evaluate();
-  if (argument.IsNull()) {
-    result.SetNull();
-    return result;
-  }
   // A time of day is written as one: through a date-time it would carry the
   // empty date, which no calendar holds.
   const platform::TDateTime value = argument.DataType() == btTime ? argument.GetAsTime() : argument.GetAsDateTime();
@@ -123,13 +119,8 @@ TVSXVariant& TVSXExprNodeDateFunction::EvaluateToString() {
   return result;
 }
 
-TVSXVariant& TVSXExprNodeDateFunction::EvaluateExtract() {
+TVSXVariant& TVSXExprNodeDateFunction::EvaluateExtract(const TVSXVariant& argument) {
   TVSXVariant& result = Result();
-  const TVSXVariant& argument = Operand(0).Evaluate();
-  if (argument.IsNull()) {
-    result.SetNull();
-    return result;
-  }
   const int part = DateErrors(
       [&] {
         if (m_part <= epDay) {

@@ -60,9 +60,10 @@ class TVSXExprNodeDateFunction : public TVSXExprNode {
   TVSXExtractPart ExtractPart() const noexcept { return m_part; }
 
  private:
-  TVSXVariant& EvaluateToDate();
-  TVSXVariant& EvaluateToString();
-  TVSXVariant& EvaluateExtract();
+  // Of a non-NULL argument.
+  TVSXVariant& EvaluateToDate(const TVSXVariant& argument);
+  TVSXVariant& EvaluateToString(const TVSXVariant& argument);
+  TVSXVariant& EvaluateExtract(const TVSXVariant& argument);
 
   std::unique_ptr<TDateFormater> m_formater;
   TVSXExtractPart m_part = epYear;

@@ -246,15 +246,7 @@ class NoteCursor : public contract::ContractCursor {
 
 TEST(CastTest, AFormattedMemoCastToWideStringComesBackWhole) {
   fakes::FakeTableKind kind;
-  {
-    auto creator = kind.NewCursor("TNote");
-    TVSXFieldDefs fields;
-    fields.AddCreated().SetName("Content");
-    fields.GetFieldDef(0).SetDataType(atFormattedMemo, 0);
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    creator->CreateTable(fields, indexes, constraints);
-  }
+  testing::CreateTestTable(kind, "TNote", {{"Content", atFormattedMemo, 0}});
   NoteCursor cursor(static_cast<contract::ContractSession&>(kind.Session()), "TNote");
   cursor.Open();
   std::byte* row = cursor.AllocRecordBuffer();

@@ -45,32 +45,38 @@ struct IndexSpec {
 // converts it), or none for NULL.
 using CellValue = std::optional<std::string>;
 
+// Creates table name of kind with the columns and indexes given.
+inline void CreateTestTable(fakes::FakeTableKind& kind, const char* name, const std::vector<ColumnSpec>& columns,
+                            const std::vector<IndexSpec>& indexes = {}) {
+  auto creator = kind.NewCursor(name);
+  TVSXFieldDefs fields;
+  for (const ColumnSpec& c : columns) {
+    TVSXFieldDef& field = fields.AddCreated();
+    field.SetName(c.name);
+    field.SetDataType(c.type, c.size);
+  }
+  TVSXIndexDefs indexDefs;
+  for (const IndexSpec& spec : indexes) {
+    auto def = std::make_unique<TVSXIndexDef>();
+    def->SetName(spec.name);
+    def->SetColumnCount(static_cast<std::int32_t>(spec.fields.size()));
+    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+      TVSXIndexColumn& column = def->GetColumn(static_cast<std::int32_t>(i));
+      column.FieldName = spec.fields[i];
+      column.Descending = spec.descending;
+      column.CaseInsensitive = spec.caseInsensitive;
+    }
+    indexDefs.Add(std::move(def));
+  }
+  TVSXConstraintDefs constraints;
+  creator->CreateTable(fields, indexDefs, constraints);
+  creator->CloseTable();
+}
+
 class ExpressionTable {
  public:
   ExpressionTable(const std::vector<ColumnSpec>& columns, const std::vector<IndexSpec>& indexes = {}) {
-    auto creator = m_kind.NewCursor("T");
-    TVSXFieldDefs fields;
-    for (const ColumnSpec& c : columns) {
-      TVSXFieldDef& field = fields.AddCreated();
-      field.SetName(c.name);
-      field.SetDataType(c.type, c.size);
-    }
-    TVSXIndexDefs indexDefs;
-    for (const IndexSpec& spec : indexes) {
-      auto def = std::make_unique<TVSXIndexDef>();
-      def->SetName(spec.name);
-      def->SetColumnCount(static_cast<std::int32_t>(spec.fields.size()));
-      for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-        TVSXIndexColumn& column = def->GetColumn(static_cast<std::int32_t>(i));
-        column.FieldName = spec.fields[i];
-        column.Descending = spec.descending;
-        column.CaseInsensitive = spec.caseInsensitive;
-      }
-      indexDefs.Add(std::move(def));
-    }
-    TVSXConstraintDefs constraints;
-    creator->CreateTable(fields, indexDefs, constraints);
-    creator->CloseTable();
+    CreateTestTable(m_kind, "T", columns, indexes);
     cursor = m_kind.NewCursor("T");
     TVSXFieldDefs f;
     TVSXIndexDefs i;
