@@ -1,7 +1,8 @@
 // engine/sql/parse/arithmetic_node.h
 // TVSXExprNodeArithmetic: sum (21, n-ary; a "-" term is a negation operand),
-// negation (22), multiply (23) and divide (24, binary), and the math
-// functions (50-65) that the SQL functions add.
+// negation (22), multiply (23) and divide (24, binary). The math functions
+// (50-65) are arithmetic nodes too: TVSXExprNodeMathFunction
+// (math_function_node.h).
 //
 // The arithmetic is TVSXVariant's: the first operand's value is copied and
 // the others applied in order, with its result types, its NULL rules and its

@@ -104,6 +104,7 @@ class TVSXExpressionParser {
   TVSXExprNodePtr ParseNumericExpression();
   TVSXExprNodePtr ParseStringExpression();
   TVSXExprNodePtr ParsePrimary();
+  TVSXExprNodePtr ParseDateValue();
 
  private:
   friend class TVSXNestingGuard;
@@ -144,7 +145,6 @@ class TVSXExpressionParser {
   TVSXExprNodePtr ParseFieldReference();
   TVSXExprNodePtr ParseParenthesizedValue();
   TVSXExprNodePtr ParseDateArithmetic();
-  TVSXExprNodePtr ParseDateValue();
   TVSXExprNodePtr ParseStringOperand();
   // A function of the dialect at place (function_syntax.h), or null.
   TVSXExprNodePtr ParseFunctionAt(std::uint8_t place);

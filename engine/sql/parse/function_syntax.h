@@ -12,9 +12,9 @@
 //   fpStringFunction   UPPER, LOWER, TRIM, LTRIM, RTRIM, SUBSTRING, TOSTRING
 //   fpDateValue        TODATE (NOW, SYSDATE, CURRENT_* are the grammar's own)
 //   fpValueExpression  MIMETOBIN
-// Built in: UPPER, LOWER, TRIM, LTRIM, RTRIM, LASTAUTOINC and ROWNUM. The
-// other functions and the aggregates register their routines at engine
-// start-up. A function word with no routine at any place raises 30509
+// Built in (BuiltinFunctionSyntax, in the registry from the first look-up):
+// every function above but the aggregates, which register their routines at
+// engine start-up. A function word with no routine at any place raises 30509
 // "Function '%s' is not available at line %d, column %d" where the grammar
 // meets it, rather than a puzzling syntax error.
 // Threads: routines are registered at start-up, before any parse; lookups
@@ -55,7 +55,8 @@ bool IsFunctionKeyword(std::uint16_t keywordId) noexcept;
 // True when some place has a routine for the word.
 bool HasFunctionSyntax(std::uint16_t keywordId) noexcept;
 
-// The routines this folder provides itself (builtin_functions.cpp).
+// The routines this folder provides itself (builtin_functions.cpp gathers
+// them from the *_syntax.cpp files).
 std::span<const TVSXFunctionSyntax> BuiltinFunctionSyntax() noexcept;
 
 }  // namespace vsx

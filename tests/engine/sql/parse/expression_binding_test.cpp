@@ -264,19 +264,7 @@ class MemoCursor : public contract::ContractCursor {
 
 TEST(MemoFieldTest, AMemoIsReadThroughTheCursor) {
   fakes::FakeTableKind kind;
-  {
-    auto creator = kind.NewCursor("N");
-    TVSXFieldDefs fields;
-    fields.AddCreated().SetName("ID");
-    fields.GetFieldDef(0).SetDataType(atInteger, 0);
-    fields.AddCreated().SetName("NOTE");
-    fields.GetFieldDef(1).SetDataType(atMemo, 0);
-    fields.AddCreated().SetName("WIDE");
-    fields.GetFieldDef(2).SetDataType(atWideMemo, 0);
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    creator->CreateTable(fields, indexes, constraints);
-  }
+  testing::CreateTestTable(kind, "N", {{"ID", atInteger, 0}, {"NOTE", atMemo, 0}, {"WIDE", atWideMemo, 0}});
   MemoCursor cursor(static_cast<contract::ContractSession&>(kind.Session()), "N");
   cursor.Open();
   std::byte* row = cursor.AllocRecordBuffer();

@@ -90,7 +90,7 @@ const ShapeCase kConditions[] = {
     {"a = 1 OR", "#30070"},
     {"a = 1 AND", "#30069"},
     {"a = 1 AND OR", "#30069"},
-    {"LENGTH(a) = 1", "#30509"},
+    {"AVG(a) = 1", "#30509"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ConditionShapes, ::testing::ValuesIn(kConditions));
 
@@ -303,17 +303,27 @@ TVSXExprNodePtr ParseFakeLength(TVSXExpressionParser& parser) {
 
 // A function registered at the numeric place is a numeric primary, not a
 // string operand: the concatenation ends before it.
-TEST(ExpressionParserTest, RegisteredFunctionsTakeTheirPlace) {
-  const std::uint16_t length = KeywordId("LENGTH");
-  RegisterFunctionSyntax(length, fpNumericFunction, &ParseFakeLength);
+TEST(ExpressionParserTest, FunctionsTakeTheirPlace) {
   ParsedValue concat("'a' || LENGTH(x)");
   EXPECT_EQ(TreeText(concat.expression.Root()), "||(STRING:a)");
   TToken token;
   concat.lexer.GetCurrentToken(token);
   EXPECT_EQ(token.Text, "LENGTH");
-  EXPECT_EQ(TreeText(ParsedValue("LENGTH(x) + 1").expression.Root()), "+(x,INTEGER:1)");
-  RegisterFunctionSyntax(length, fpNumericFunction, nullptr);
-  EXPECT_EQ(testutil::NativeErrorOf([] { ParsedValue("LENGTH(x) + 1"); }), 30509);
+  EXPECT_EQ(TreeText(ParsedValue("LENGTH(x) + 1").expression.Root()), "+(LENGTH(x),INTEGER:1)");
+  EXPECT_EQ(TreeText(ParsedValue("LENGTH(UPPER(x))").expression.Root()), "LENGTH(UPPER(x))");
+}
+
+// A routine registered for a word takes effect at once; without one the
+// word is reported as unavailable.
+TEST(ExpressionParserTest, RegisteredRoutinesCanComeAndGo) {
+  const std::uint16_t avg = KeywordId("AVG");
+  const TVSXFunctionParse saved = FindFunctionSyntax(avg, fpNumericFunction);
+  RegisterFunctionSyntax(avg, fpNumericFunction, &ParseFakeLength);
+  EXPECT_EQ(TreeText(ParsedValue("AVG(x) + 1").expression.Root()), "+(x,INTEGER:1)");
+  RegisterFunctionSyntax(avg, fpNumericFunction, saved);
+  if (!HasFunctionSyntax(avg)) {
+    EXPECT_EQ(testutil::NativeErrorOf([] { ParsedValue("AVG(x) + 1"); }), 30509);
+  }
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sql/parse/case_node.h"
 #include "engine/sql/parse/const_node.h"
 #include "engine/sql/parse/expr_node.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/expression.h"
 #include "engine/sql/parse/lexer.h"
+#include "engine/sql/parse/math_function_node.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
@@ -43,32 +45,38 @@ struct IndexSpec {
 // converts it), or none for NULL.
 using CellValue = std::optional<std::string>;
 
+// Creates table name of kind with the columns and indexes given.
+inline void CreateTestTable(fakes::FakeTableKind& kind, const char* name, const std::vector<ColumnSpec>& columns,
+                            const std::vector<IndexSpec>& indexes = {}) {
+  auto creator = kind.NewCursor(name);
+  TVSXFieldDefs fields;
+  for (const ColumnSpec& c : columns) {
+    TVSXFieldDef& field = fields.AddCreated();
+    field.SetName(c.name);
+    field.SetDataType(c.type, c.size);
+  }
+  TVSXIndexDefs indexDefs;
+  for (const IndexSpec& spec : indexes) {
+    auto def = std::make_unique<TVSXIndexDef>();
+    def->SetName(spec.name);
+    def->SetColumnCount(static_cast<std::int32_t>(spec.fields.size()));
+    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+      TVSXIndexColumn& column = def->GetColumn(static_cast<std::int32_t>(i));
+      column.FieldName = spec.fields[i];
+      column.Descending = spec.descending;
+      column.CaseInsensitive = spec.caseInsensitive;
+    }
+    indexDefs.Add(std::move(def));
+  }
+  TVSXConstraintDefs constraints;
+  creator->CreateTable(fields, indexDefs, constraints);
+  creator->CloseTable();
+}
+
 class ExpressionTable {
  public:
   ExpressionTable(const std::vector<ColumnSpec>& columns, const std::vector<IndexSpec>& indexes = {}) {
-    auto creator = m_kind.NewCursor("T");
-    TVSXFieldDefs fields;
-    for (const ColumnSpec& c : columns) {
-      TVSXFieldDef& field = fields.AddCreated();
-      field.SetName(c.name);
-      field.SetDataType(c.type, c.size);
-    }
-    TVSXIndexDefs indexDefs;
-    for (const IndexSpec& spec : indexes) {
-      auto def = std::make_unique<TVSXIndexDef>();
-      def->SetName(spec.name);
-      def->SetColumnCount(static_cast<std::int32_t>(spec.fields.size()));
-      for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-        TVSXIndexColumn& column = def->GetColumn(static_cast<std::int32_t>(i));
-        column.FieldName = spec.fields[i];
-        column.Descending = spec.descending;
-        column.CaseInsensitive = spec.caseInsensitive;
-      }
-      indexDefs.Add(std::move(def));
-    }
-    TVSXConstraintDefs constraints;
-    creator->CreateTable(fields, indexDefs, constraints);
-    creator->CloseTable();
+    CreateTestTable(m_kind, "T", columns, indexes);
     cursor = m_kind.NewCursor("T");
     TVSXFieldDefs f;
     TVSXIndexDefs i;
@@ -164,8 +172,24 @@ inline std::string TreeText(TVSXExprNode* node) {
     case ekCurrentTime: name = "CURRENT_TIME"; break;
     case ekRowNum: name = "ROWNUM"; break;
     case ekLastAutoinc: name = "LASTAUTOINC"; break;
-    case ekPlain: name = "node"; break;
-    default: name = std::string(OperatorText(node->Kind())); break;
+    case ekLength: name = "LENGTH"; break;
+    case ekPos: name = "POS"; break;
+    case ekSubstring: name = "SUBSTRING"; break;
+    case ekToDate: name = "TODATE"; break;
+    case ekToString: name = "TOSTRING"; break;
+    case ekExtract: name = "EXTRACT"; break;
+    case ekCast: name = "CAST"; break;
+    case ekMimeToBin: name = "MIMETOBIN"; break;
+    case ekPlain:
+      if (auto* choice = dynamic_cast<TVSXExprNodeCase*>(node))
+        name = choice->IsCoalesce() ? "COALESCE" : "CASE";
+      else
+        name = "node";
+      break;
+    default:
+      name = node->Kind() >= ekAbs && node->Kind() <= ekSqrt ? std::string(MathFunctionName(node->Kind()))
+                                                               : std::string(OperatorText(node->Kind()));
+      break;
   }
   if (node->Partial()) name += "~";
   std::string text = name + "(";
