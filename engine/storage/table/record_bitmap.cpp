@@ -1,7 +1,5 @@
 #include "engine/storage/table/record_bitmap.h"
 
-#include <limits>
-
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/record_manager.h"
 #include "engine/storage/table/table_data.h"
@@ -9,12 +7,8 @@
 namespace vsx {
 namespace {
 
-constexpr std::int64_t kMaxBitNo = std::numeric_limits<std::int32_t>::max() - 1;
-
-std::int32_t BitIndex(std::int64_t bitNo, int code) {
-  if (bitNo < 0 || bitNo > kMaxBitNo)
-    throw EVSXException::CreateFmt(code, "Invalid bit no = %d, number of bits = %d", {bitNo, std::int64_t{0}});
-  return static_cast<std::int32_t>(bitNo);
+[[noreturn]] void RaiseInvalidBit(int code, std::int64_t bitNo, std::int64_t bitCount) {
+  throw EVSXException::CreateFmt(code, "Invalid bit no = %d, number of bits = %d", {bitNo, bitCount});
 }
 
 }  // namespace
@@ -24,12 +18,19 @@ TVSXRecordBitmap::TVSXRecordBitmap(TVSXTableData* tableData) : m_tableData(table
 }
 
 void TVSXRecordBitmap::Clear() {
-  m_bits.SetSize(0);
+  m_bits.Clear();
+  m_size = 0;
   Complete = false;
 }
 
 void TVSXRecordBitmap::SetSize(std::int64_t bitCount) {
-  m_bits.SetSize(BitIndex(bitCount, 10395));
+  if (bitCount < 0 || bitCount > TVSXSparseBitSet::kMaxBit) RaiseInvalidBit(10395, bitCount, m_size);
+  if (bitCount < m_size) m_bits.ClearFrom(bitCount);
+  m_size = bitCount;
+}
+
+void TVSXRecordBitmap::SetAll() {
+  if (m_size > 0) m_bits.SetRange(0, m_size - 1);
 }
 
 bool TVSXRecordBitmap::IsStale() const {
@@ -38,16 +39,16 @@ bool TVSXRecordBitmap::IsStale() const {
 }
 
 void TVSXRecordBitmap::SetBitNo(std::int64_t bitNo, bool value) {
-  const std::int32_t bit = BitIndex(bitNo, 10395);
-  if (bit >= m_bits.BitCount()) {
-    if (!value) return;  // a bit beyond the store is clear already
-    m_bits.SetSize(bit + 1);
+  if (bitNo < 0 || bitNo > TVSXSparseBitSet::kMaxBit) RaiseInvalidBit(10395, bitNo, m_size);
+  if (bitNo >= m_size) {
+    if (!value) return;  // a bit beyond the size is clear already
+    m_size = bitNo + 1;
   }
-  m_bits.SetBit(bit, value);
+  m_bits.Set(bitNo, value);
 }
 
 bool TVSXRecordBitmap::IsBitNoSet(std::int64_t bitNo) const {
-  return bitNo >= 0 && bitNo < m_bits.BitCount() && m_bits.GetBit(static_cast<std::int32_t>(bitNo));
+  return bitNo >= 0 && bitNo < m_size && m_bits.Get(bitNo);
 }
 
 std::int64_t TVSXRecordBitmap::BitNoOfPath(std::int32_t indexID, const TVSXKeyPath& path) const {
@@ -87,9 +88,8 @@ bool TVSXRecordBitmap::IsPathSet(std::int32_t indexID, const TVSXKeyPath& path) 
 }
 
 std::int64_t TVSXRecordBitmap::RecNoOfBitNo(std::int64_t bitNo) const {
-  if (bitNo < 0 || bitNo >= m_bits.BitCount()) return -1;
-  if (bitNo == 0) return 1;
-  return std::int64_t{m_bits.OrdinalAmongSetBits(static_cast<std::int32_t>(bitNo - 1))} + 2;
+  if (bitNo < 0 || bitNo >= m_size) return -1;
+  return m_bits.Rank(bitNo) + 1;
 }
 
 std::int64_t TVSXRecordBitmap::GetRecNoOfRecord(const TVSXRecordID& recordID) const {
@@ -100,11 +100,10 @@ std::int64_t TVSXRecordBitmap::GetRecNoByPath(std::int32_t indexID, const TVSXKe
   return RecNoOfBitNo(BitNoOfPath(indexID, path));
 }
 
-std::int32_t TVSXRecordBitmap::BitOfRecNo(std::int64_t recNo) const {
-  // Out of range, the bit store names the ordinal asked for.
-  const std::int64_t ordinal = recNo - 1;
-  const bool fits = ordinal >= 0 && ordinal <= std::numeric_limits<std::int32_t>::max();
-  return m_bits.NthSetBitIndex(fits ? static_cast<std::int32_t>(ordinal) : -1);
+std::int64_t TVSXRecordBitmap::BitOfRecNo(std::int64_t recNo) const {
+  const std::int64_t bit = m_bits.Select(recNo - 1);
+  if (bit < 0) RaiseInvalidBit(10428, recNo - 1, m_bits.Count());
+  return bit;
 }
 
 void TVSXRecordBitmap::GetRecordIDByRecNo(TVSXRecordID& recordID, std::int64_t recNo) const {
@@ -115,16 +114,14 @@ void TVSXRecordBitmap::GetPathByRecNo(std::int32_t indexID, TVSXKeyPath& path, s
   m_tableData->PathOfIndexPosition(indexID, path, BitOfRecNo(recNo));
 }
 
-bool TVSXRecordBitmap::NextSetBit(bool fromStart, bool forward, std::int64_t fromBitNo, std::int32_t& bit) const {
-  if (fromStart) return m_bits.FindNextSetBit(true, forward, bit, 0);
-  if (fromBitNo >= m_bits.BitCount()) return !forward && m_bits.FindNextSetBit(true, false, bit, 0);
-  if (fromBitNo < 0) return forward && m_bits.FindNextSetBit(true, true, bit, 0);
-  return m_bits.FindNextSetBit(false, forward, bit, static_cast<std::int32_t>(fromBitNo));
+bool TVSXRecordBitmap::NextSetBit(bool fromStart, bool forward, std::int64_t fromBitNo, std::int64_t& bit) const {
+  if (fromStart) fromBitNo = forward ? -1 : TVSXSparseBitSet::kMaxBit + 1;
+  return m_bits.Next(fromBitNo, forward, bit);
 }
 
 bool TVSXRecordBitmap::FindNext(bool fromStart, bool forward, TVSXRecordID& recordID,
                                 const TVSXRecordID& from) const {
-  std::int32_t bit = 0;
+  std::int64_t bit = 0;
   const std::int64_t fromBitNo = fromStart ? 0 : m_tableData->RecordIDToBitNo(from);
   if (!NextSetBit(fromStart, forward, fromBitNo, bit)) return false;
   m_tableData->BitNoToRecordID(recordID, bit);
@@ -133,7 +130,7 @@ bool TVSXRecordBitmap::FindNext(bool fromStart, bool forward, TVSXRecordID& reco
 
 bool TVSXRecordBitmap::FindNextPath(bool fromStart, bool forward, std::int32_t indexID, TVSXKeyPath& path,
                                     const TVSXKeyPath& from) const {
-  std::int32_t bit = 0;
+  std::int64_t bit = 0;
   const std::int64_t fromBitNo = fromStart ? 0 : BitNoOfPath(indexID, from);
   if (!NextSetBit(fromStart, forward, fromBitNo, bit)) return false;
   m_tableData->PathOfIndexPosition(indexID, path, bit);

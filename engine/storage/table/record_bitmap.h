@@ -4,7 +4,11 @@
 // record numbers and repeated moves need no new scan.
 //
 //  * A bit per row position: the table data numbers its rows into bits
-//    (TVSXTableData::RecordIDToBitNo / BitNoToRecordID).
+//    (TVSXTableData::RecordIDToBitNo / BitNoToRecordID). Bit numbers are
+//    64-bit and the bits are kept sparse (sparse_bit_set.h): memory follows
+//    the rows that pass, not the size of the table or of an index's
+//    position numbers. Size is the number of bit positions the bitmap
+//    covers (bits at and above it are clear).
 //  * Complete: the set bits are exactly the passing rows. IndexMode: the bits
 //    are numbered by key-path position in an index instead
 //    (TVSXTableData::IndexPositionOfPath / PathOfIndexPosition, whose
@@ -26,14 +30,15 @@
 //    the end (backward) when FromStart, else the nearest set bit after
 //    (before) From's bit; false when there is none. Backward from a bit
 //    beyond the bits finds the last set bit.
-// Errors: a missing table data raises 10425 "Nil pointer occured"; bit
-//  numbers beyond the bit store's 32-bit reach raise 10395 (bits_array.h).
+// Errors: a missing table data raises 10425 "Nil pointer occured"; a
+//  negative bit number or size (a table kind's fault) raises 10395 "Invalid
+//  bit no = %d, number of bits = %d".
 // Threads: one cursor's, under its table's database lock.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/storage/btree/bits_array.h"
+#include "engine/storage/btree/sparse_bit_set.h"
 #include "engine/storage/btree/key_path.h"
 #include "engine/storage/table/record_forms.h"
 
@@ -48,10 +53,10 @@ class TVSXRecordBitmap {
   // Not complete, no bits.
   void Clear();
   void SetSize(std::int64_t bitCount);
-  std::int64_t Size() const noexcept { return m_bits.BitCount(); }
-  std::int64_t Count() const noexcept { return m_bits.SetBitCount(); }
+  std::int64_t Size() const noexcept { return m_size; }
+  std::int64_t Count() const noexcept { return m_bits.Count(); }
   bool IsStale() const;
-  void SetAll() noexcept { m_bits.SetAllBits(); }
+  void SetAll();
 
   void Include(const TVSXRecordID& recordID);
   void Exclude(const TVSXRecordID& recordID);
@@ -69,7 +74,7 @@ class TVSXRecordBitmap {
                     const TVSXKeyPath& from) const;
 
   TVSXTableData& TableData() const noexcept { return *m_tableData; }
-  TVSXBitsArray& Bits() noexcept { return m_bits; }
+  const TVSXSparseBitSet& Bits() const noexcept { return m_bits; }
 
   bool Complete = false;
   bool IndexMode = false;
@@ -79,12 +84,13 @@ class TVSXRecordBitmap {
   void SetBitNo(std::int64_t bitNo, bool value);
   bool IsBitNoSet(std::int64_t bitNo) const;
   std::int64_t RecNoOfBitNo(std::int64_t bitNo) const;
-  std::int32_t BitOfRecNo(std::int64_t recNo) const;
-  bool NextSetBit(bool fromStart, bool forward, std::int64_t fromBitNo, std::int32_t& bit) const;
+  std::int64_t BitOfRecNo(std::int64_t recNo) const;
+  bool NextSetBit(bool fromStart, bool forward, std::int64_t fromBitNo, std::int64_t& bit) const;
   std::int64_t BitNoOfPath(std::int32_t indexID, const TVSXKeyPath& path) const;
 
   TVSXTableData* m_tableData;
-  TVSXBitsArray m_bits;
+  TVSXSparseBitSet m_bits;
+  std::int64_t m_size = 0;
 };
 
 }  // namespace vsx

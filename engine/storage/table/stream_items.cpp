@@ -36,6 +36,9 @@ void WriteBool(platform::TStream& stream, bool value, int code) {
   codec::StoreBool(&b, value);
   WriteStreamExact(&b, 1, stream, code);
 }
+void WriteU16(platform::TStream& stream, std::uint16_t value, int code) {
+  WriteLE(stream, value, code);
+}
 void WriteI32(platform::TStream& stream, std::int32_t value, int code) {
   WriteLE(stream, value, code);
 }
@@ -59,6 +62,9 @@ std::uint8_t ReadU8(platform::TStream& stream, int code) {
 }
 bool ReadBool(platform::TStream& stream, int code) {
   return ReadLE<std::uint8_t>(stream, code) != 0;
+}
+std::uint16_t ReadU16(platform::TStream& stream, int code) {
+  return ReadLE<std::uint16_t>(stream, code);
 }
 std::int32_t ReadI32(platform::TStream& stream, int code) {
   return ReadLE<std::int32_t>(stream, code);

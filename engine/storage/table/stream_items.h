@@ -25,12 +25,14 @@ inline constexpr std::size_t kMaxShortString = 255;
 
 void WriteU8(platform::TStream& stream, std::uint8_t value, int code);
 void WriteBool(platform::TStream& stream, bool value, int code);
+void WriteU16(platform::TStream& stream, std::uint16_t value, int code);
 void WriteI32(platform::TStream& stream, std::int32_t value, int code);
 void WriteI64(platform::TStream& stream, std::int64_t value, int code);
 void WriteBytes(platform::TStream& stream, const void* data, std::int64_t count, int code);
 
 std::uint8_t ReadU8(platform::TStream& stream, int code);
 bool ReadBool(platform::TStream& stream, int code);
+std::uint16_t ReadU16(platform::TStream& stream, int code);
 std::int32_t ReadI32(platform::TStream& stream, int code);
 std::int64_t ReadI64(platform::TStream& stream, int code);
 

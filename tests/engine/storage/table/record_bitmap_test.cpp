@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/btree_record_index.h"
@@ -95,6 +97,28 @@ TEST_F(RecordBitmapTest, RecordNumbersAndMovesCountTheSetBits) {
   EXPECT_FALSE(bitmap.FindNext(false, true, id, beyond));
   ASSERT_TRUE(bitmap.FindNext(false, false, id, beyond));  // from past the bits: the last one
   EXPECT_EQ(id, at[3]);
+}
+
+// Bit numbers past 2^31 (rows far into a large table, deep index positions)
+// address their own bits, and a bitmap holding a few of them stays small.
+TEST_F(RecordBitmapTest, BitNumbersBeyondThirtyTwoBitsKeepTheBitmapSmall) {
+  TVSXRecordBitmap bitmap(table);
+  std::vector<TVSXRecordID> rows;
+  for (std::int32_t page : {5, 300'000'000, 2'000'000'000}) rows.push_back({page, 3});
+  for (const TVSXRecordID& row : rows) bitmap.Include(row);
+  ASSERT_GT(table->RecordIDToBitNo(rows[2]), std::int64_t{1} << 33);
+  EXPECT_EQ(bitmap.Count(), 3);
+  EXPECT_EQ(bitmap.Size(), table->RecordIDToBitNo(rows[2]) + 1);
+  EXPECT_LT(bitmap.Bits().MemoryUse(), 4096u);
+  EXPECT_EQ(bitmap.GetRecNoOfRecord(rows[2]), 3);
+  TVSXRecordID id;
+  bitmap.GetRecordIDByRecNo(id, 2);
+  EXPECT_EQ(id, rows[1]);
+  ASSERT_TRUE(bitmap.FindNext(false, true, id, rows[1]));
+  EXPECT_EQ(id, rows[2]);
+  bitmap.SetSize(table->RecordIDToBitNo(rows[1]));  // shrinking drops the bits above
+  EXPECT_EQ(bitmap.Count(), 1);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { bitmap.SetSize(-1); }), 10395);
 }
 
 // In index mode the bits are the position numbers of the entries' paths.
