@@ -1,7 +1,5 @@
 #include "engine/sql/components/adv_field_def.h"
 
-#include <stdexcept>
-
 #include "engine/storage/base/engine_error.h"
 #include "platform/collation.h"
 
@@ -27,16 +25,6 @@ void TVSXAdvFieldDef::Assign(const TVSXAdvFieldDef& source) {
   BLOBBlockSize = source.BLOBBlockSize;
 }
 
-TVSXAdvFieldDef& TVSXAdvFieldDefs::Items(std::int32_t index) const {
-  if (index < 0 || index >= Count()) throw std::out_of_range("TVSXAdvFieldDefs: index out of range");
-  return *m_items[static_cast<std::size_t>(index)];
-}
-
-TVSXAdvFieldDef& TVSXAdvFieldDefs::AddFieldDef() {
-  m_items.push_back(std::make_unique<TVSXAdvFieldDef>());
-  return *m_items.back();
-}
-
 TVSXAdvFieldDef* TVSXAdvFieldDefs::FindFieldDef(std::string_view name) const {
   // Names are compared as zero-terminated texts: up to a first zero byte.
   const std::string wanted(name);
@@ -51,13 +39,7 @@ TVSXAdvFieldDef* TVSXAdvFieldDefs::FindFieldDef(std::string_view name) const {
 void TVSXAdvFieldDefs::DeleteFieldDef(std::string_view name) {
   const TVSXAdvFieldDef* found = FindFieldDef(name);
   if (found == nullptr) throw EVSXException::CreateFmt(30349, "Field '%s' not found", {std::string(name)});
-  std::erase_if(m_items, [found](const auto& def) { return def.get() == found; });
-}
-
-void TVSXAdvFieldDefs::Assign(const TVSXAdvFieldDefs& source) {
-  if (&source == this) return;
-  Clear();
-  for (const auto& def : source.m_items) AddFieldDef().Assign(*def);
+  Remove(*found);
 }
 
 }  // namespace vsx

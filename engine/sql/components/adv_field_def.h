@@ -27,18 +27,16 @@
 //    EVSXException 30349 "Field '%s' not found".
 //  * Assign clears, then appends copies (values copied, never shared).
 // Ownership: a definition owns its three values; the list owns its
-//  definitions, and a pointer from Items/AddFieldDef/FindFieldDef lives until
-//  the definition is deleted or the list cleared.
+//  definitions (adv_def_list.h).
 // Threads: a list belongs to one owner at a time.
 #pragma once
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "engine/sql/components/adv_def_list.h"
 #include "engine/sql/values/variant.h"
 
 namespace vsx {
@@ -71,24 +69,14 @@ class TVSXAdvFieldDef {
   std::int32_t BLOBBlockSize = kDefaultBlobBlockSize;
 };
 
-class TVSXAdvFieldDefs {
+class TVSXAdvFieldDefs : public TVSXAdvDefList<TVSXAdvFieldDef> {
  public:
-  TVSXAdvFieldDefs() = default;
-  TVSXAdvFieldDefs(const TVSXAdvFieldDefs&) = delete;
-  TVSXAdvFieldDefs& operator=(const TVSXAdvFieldDefs&) = delete;
-
-  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
-  // Positions out of range throw std::out_of_range (caller misuse).
-  TVSXAdvFieldDef& Items(std::int32_t index) const;
-  TVSXAdvFieldDef& operator[](std::int32_t index) const { return Items(index); }
-  TVSXAdvFieldDef& AddFieldDef();
+  TVSXAdvFieldDef& AddFieldDef() { return Add(); }
   TVSXAdvFieldDef* FindFieldDef(std::string_view name) const;
   void DeleteFieldDef(std::string_view name);
-  void Clear() noexcept { m_items.clear(); }
-  void Assign(const TVSXAdvFieldDefs& source);
-
- private:
-  std::vector<std::unique_ptr<TVSXAdvFieldDef>> m_items;
+  void Assign(const TVSXAdvFieldDefs& source) {
+    AssignFrom(source, [](const TVSXAdvFieldDef&) { return true; });
+  }
 };
 
 }  // namespace vsx

@@ -18,16 +18,13 @@
 //    skipTemporary it leaves out every Temporary definition and every one
 //    whose name, upper-cased, contains "TEMPORARY" (the engine names its
 //    temporary indexes so).
-// Ownership: the list owns its definitions; a pointer from Items or
-//  AddIndexDef lives until the list is cleared.
+// Ownership: the list owns its definitions (adv_def_list.h).
 // Threads: a list belongs to one owner at a time.
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/sql/components/adv_def_list.h"
 #include "platform/data_access/data_set_types.h"
 
 namespace vsx {
@@ -49,22 +46,10 @@ class TVSXAdvIndexDef {
   bool Temporary = false;
 };
 
-class TVSXAdvIndexDefs {
+class TVSXAdvIndexDefs : public TVSXAdvDefList<TVSXAdvIndexDef> {
  public:
-  TVSXAdvIndexDefs() = default;
-  TVSXAdvIndexDefs(const TVSXAdvIndexDefs&) = delete;
-  TVSXAdvIndexDefs& operator=(const TVSXAdvIndexDefs&) = delete;
-
-  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
-  // Positions out of range throw std::out_of_range (caller misuse).
-  TVSXAdvIndexDef& Items(std::int32_t index) const;
-  TVSXAdvIndexDef& operator[](std::int32_t index) const { return Items(index); }
-  TVSXAdvIndexDef& AddIndexDef();
-  void Clear() noexcept { m_items.clear(); }
+  TVSXAdvIndexDef& AddIndexDef() { return Add(); }
   void Assign(const TVSXAdvIndexDefs& source, bool skipTemporary);
-
- private:
-  std::vector<std::unique_ptr<TVSXAdvIndexDef>> m_items;
 };
 
 }  // namespace vsx

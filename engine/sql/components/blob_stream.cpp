@@ -14,7 +14,8 @@ namespace {
 
 TVSXBLOBStreamDataSet& DataSetOf(const platform::TField& field) {
   auto* dataSet = dynamic_cast<TVSXBLOBStreamDataSet*>(field.DataSet());
-  if (dataSet == nullptr) throw std::invalid_argument("TVSXBLOBStream: the field is not in an engine dataset");
+  if (dataSet == nullptr)
+    throw std::invalid_argument("TVSXBLOBStream: the field is not in an engine dataset");
   return *dataSet;
 }
 

@@ -137,10 +137,11 @@ void EngineDefsToAdvFieldDefs(const TVSXFieldDefs& engineFieldDefs, const TVSXFi
       case ctCheck: {
         CheckColumnOf(constraint, tableFieldDefs, 30031);
         const auto& check = static_cast<const TVSXConstraintDefCheck&>(constraint);
-        ForEachDefOfField(engineFieldDefs, advDefs, constraint.ObjectRef().ID, [&check](TVSXAdvFieldDef& def) {
-          def.MinValue.Assign(check.MinValue(), true);
-          def.MaxValue.Assign(check.MaxValue(), true);
-        });
+        ForEachDefOfField(engineFieldDefs, advDefs, constraint.ObjectRef().ID,
+                          [&check](TVSXAdvFieldDef& def) {
+                            def.MinValue.Assign(check.MinValue(), true);
+                            def.MaxValue.Assign(check.MaxValue(), true);
+                          });
         break;
       }
       default:

@@ -345,9 +345,11 @@ TEST_P(BlobStreamModel, ReadWriteSeekAndTruncateFollowTheModel) {
       }
       case 3: {  // seek from each origin
         const int origin = static_cast<int>(random() % 3);
-        const std::int64_t offset = below(size + 200) - (origin == TStream::kFromBeginning ? 0 : size / 2 + 100);
-        const std::int64_t base =
-            origin == TStream::kFromBeginning ? 0 : origin == TStream::kFromCurrent ? position : size;
+        const std::int64_t offset =
+            below(size + 200) - (origin == TStream::kFromBeginning ? 0 : size / 2 + 100);
+        const std::int64_t base = origin == TStream::kFromBeginning ? 0
+                                  : origin == TStream::kFromCurrent ? position
+                                                                    : size;
         position = std::max<std::int64_t>(base + offset, 0);
         ASSERT_EQ(stream->Seek(offset, origin), position);
         break;

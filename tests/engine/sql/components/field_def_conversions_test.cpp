@@ -20,13 +20,15 @@ using testutil::RaisedBy;
 
 struct TypeCase {
   std::uint8_t type;
-  std::int32_t size;                // declared size of the column
-  TFieldType fieldType;             // the dataset's field type for it
-  std::uint8_t typeFromFieldType;   // the advanced type that field type gives back
-  std::int32_t sizeInDataSet;       // the size the dataset's form reports from the engine
+  std::int32_t size;               // declared size of the column
+  TFieldType fieldType;            // the dataset's field type for it
+  std::uint8_t typeFromFieldType;  // the advanced type that field type gives back
+  std::int32_t sizeInDataSet;      // the size the dataset's form reports from the engine
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << AdvancedTypeName(c.type); }
+void PrintTo(const TypeCase& c, std::ostream* os) {
+  *os << AdvancedTypeName(c.type);
+}
 
 // Written out by hand from the SQL type table, so a change of the table or of
 // a conversion shows here.

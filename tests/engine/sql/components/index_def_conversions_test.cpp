@@ -43,7 +43,8 @@ class IndexDefConversions : public ::testing::Test {
   }
   static std::vector<bool> CaseInsensitive(const TVSXIndexDef& def) {
     std::vector<bool> result;
-    for (std::int32_t i = 0; i < def.GetColumnCount(); ++i) result.push_back(def.GetColumn(i).CaseInsensitive);
+    for (std::int32_t i = 0; i < def.GetColumnCount(); ++i)
+      result.push_back(def.GetColumn(i).CaseInsensitive);
     return result;
   }
   static std::vector<std::int32_t> Lengths(const TVSXIndexDef& def) {
@@ -70,7 +71,8 @@ TEST_F(IndexDefConversions, ListedDescendingFieldsWinOverTheOption) {
 
 TEST_F(IndexDefConversions, ListedCaseInsensitiveFieldsWinOverTheOption) {
   EXPECT_EQ(CaseInsensitive(Convert("A;B;C", "", 0, "a,C")), (std::vector<bool>{true, false, true}));
-  EXPECT_EQ(CaseInsensitive(Convert("A;B", "", platform::ixCaseInsensitive)), (std::vector<bool>{true, true}));
+  EXPECT_EQ(CaseInsensitive(Convert("A;B", "", platform::ixCaseInsensitive)),
+            (std::vector<bool>{true, true}));
   EXPECT_EQ(CaseInsensitive(Convert("A;B")), (std::vector<bool>{false, false}));
 }
 
