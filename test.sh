@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer (all tests, the include check among them), the
 # engine alone with Qt made unfindable, a release build (so benchmarks
 # compile), and, with clang, the fuzz targets, each run for a while.
-#   ZELVANE_FUZZ_SECONDS        seconds for the lexer and RTF fuzz targets (default 60; 0 skips fuzzing)
+#   ZELVANE_FUZZ_SECONDS        seconds for the lexer, RTF and expression parser fuzz targets (default 60; 0 skips fuzzing)
 #   ZELVANE_FUZZ_SHORT_SECONDS  seconds for every other fuzz target (default 20)
 set -euo pipefail
 ZELVANE_ROOT=$(cd "$(dirname "$0")" && pwd)
@@ -45,7 +45,7 @@ echo "== screenshots of the dialogs (Xvfb, 100 % and 200 %): build/debug/screens
 
 fuzz_seconds=${ZELVANE_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ] && command -v clang++ >/dev/null && [ -n "$(find tests/fuzz -name '*_fuzz.cpp' -print -quit)" ]; then
-  step "fuzz targets (clang; lexer and RTF ${fuzz_seconds} s, the others ${ZELVANE_FUZZ_SHORT_SECONDS:-20} s)"
+  step "fuzz targets (clang; lexer, RTF and expression parser ${fuzz_seconds} s, the others ${ZELVANE_FUZZ_SHORT_SECONDS:-20} s)"
   zelvane_configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELVANE_FUZZ_SECONDS="$fuzz_seconds" \
     -DZELVANE_FUZZ_SHORT_SECONDS="${ZELVANE_FUZZ_SHORT_SECONDS:-20}"

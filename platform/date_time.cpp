@@ -1,7 +1,9 @@
 // platform/date_time.cpp
 #include "platform/date_time.h"
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "platform/exception.h"
 #include "platform/round_half_even.h"
@@ -111,6 +113,21 @@ int DayOfWeek(TDateTime value) {
   // Day 1 (0001-01-01) was a Monday.
   const std::int64_t count = DateToDayCount(d.year, d.month, d.day);
   return static_cast<int>(count % 7) + 1;
+}
+
+TDateTime Now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millisecond = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  TDateTime date = 0, time = 0;
+  if (!TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date)) return 0;
+  // A leap second reads as the last second of its minute.
+  TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, millisecond < 0 ? 0 : millisecond,
+                time);
+  return ComposeDateTime(date, time);
 }
 
 }  // namespace platform

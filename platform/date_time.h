@@ -54,4 +54,8 @@ TimeParts DecodeTime(TDateTime value);
 // 1 = Sunday ... 7 = Saturday, as in the class library.
 int DayOfWeek(TDateTime value);
 
+// The current local date and time, to the millisecond (the class library's
+// Now).
+TDateTime Now();
+
 }  // namespace platform

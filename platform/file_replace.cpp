@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/file_system.h"
 #include "platform/win_error.h"
 
 namespace platform {
@@ -51,12 +52,12 @@ std::uint32_t RenameFileSynced(const std::string& oldName, const std::string& ne
 }
 
 std::uint32_t ReplaceFileSynced(const std::string& source, const std::string& target) {
-  if (::rename(source.c_str(), target.c_str()) != 0) return WinErrorFromErrno(errno);
+  if (const std::uint32_t error = RenameFile(source, target); error != kErrorSuccess) return error;
   return FlushBoth(source, target);
 }
 
 std::uint32_t DeleteFileSynced(const std::string& name) {
-  if (::unlink(name.c_str()) != 0) return WinErrorFromErrno(errno);
+  if (const std::uint32_t error = DeleteFile(name); error != kErrorSuccess) return error;
   return FlushDirectoryOf(name);
 }
 

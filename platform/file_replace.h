@@ -10,6 +10,7 @@
 //    target (rename over it): at every moment the target name holds the old
 //    or the new file, never nothing. Prefer it to delete-then-rename.
 //  * DeleteFileSynced(name): the class library's DeleteFile.
+// They are file_system.h's RenameFile and DeleteFile followed by the flush.
 // Each returns 0 on success or the Windows error code of the failure
 // (platform/win_error.h: 2 not found, 3 path not found, 5 access denied,
 // 80 file exists...), never throws. A failed directory flush after the

@@ -1,5 +1,6 @@
 #include "engine/sql/values/compare_values.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -42,37 +43,59 @@ std::uint32_t Flags(bool caseInsensitive) noexcept {
   return platform::kSortStringSort | (caseInsensitive ? platform::kNormIgnoreCase : 0);
 }
 
-int CompareAnsi(const std::byte* a, const std::byte* b, std::int32_t length, bool caseInsensitive) {
-  std::string_view textA = AnsiTextOf(a, length < 0 ? -1 : length);
-  std::string_view textB = AnsiTextOf(b, length < 0 ? -1 : length);
-  // A length of 0 compares nothing: the texts are equal.
-  if (length == 0) textA = textB = std::string_view();
-  return CollationCode(platform::CompareStringA(Flags(caseInsensitive), textA, textB), 30045);
+// A text buffer and the most characters that may be read from it: the
+// comparison's length and the buffer's own size, whichever is smaller (-1:
+// up to the terminator).
+struct BoundedText {
+  const std::byte* at;
+  std::int32_t maxChars;
+};
+
+std::int32_t CharBound(std::int32_t length, std::int32_t size, std::int32_t charSize) noexcept {
+  const std::int32_t sizeChars = size < 0 ? -1 : size / charSize;
+  if (length < 0) return sizeChars;
+  return sizeChars < 0 ? length : std::min(length, sizeChars);
 }
 
-std::u16string WidePrefix(const std::byte* at, std::int32_t length) {
-  const std::size_t units = WideLength(at, length < 0 ? -1 : length);
-  std::u16string text(units, u'\0');
+std::string_view AnsiPrefix(const BoundedText& text) noexcept {
+  // AnsiTextOf reads up to the terminator for a size below 1.
+  if (text.maxChars == 0) return {};
+  return AnsiTextOf(text.at, text.maxChars);
+}
+
+int CompareAnsi(const BoundedText& a, const BoundedText& b, bool caseInsensitive) {
+  return CollationCode(platform::CompareStringA(Flags(caseInsensitive), AnsiPrefix(a), AnsiPrefix(b)), 30045);
+}
+
+std::u16string WidePrefix(const BoundedText& text) {
+  const std::size_t units = WideLength(text.at, text.maxChars);
+  std::u16string result(units, u'\0');
   for (std::size_t i = 0; i < units; ++i)
-    text[i] = static_cast<char16_t>(LoadIntegerValue(btWord, at + 2 * i));
-  return text;
+    result[i] = static_cast<char16_t>(LoadIntegerValue(btWord, text.at + 2 * i));
+  return result;
 }
 
-int CompareWide(const std::byte* a, const std::byte* b, std::int32_t length, bool caseInsensitive) {
-  return CollationCode(
-      platform::CompareStringW(Flags(caseInsensitive), WidePrefix(a, length), WidePrefix(b, length)), 30046);
+int CompareWide(const BoundedText& a, const BoundedText& b, bool caseInsensitive) {
+  return CollationCode(platform::CompareStringW(Flags(caseInsensitive), WidePrefix(a), WidePrefix(b)), 30046);
 }
 
-int CompareSameType(const std::byte* a, const std::byte* b, std::uint8_t type, std::int32_t length,
-                    bool caseInsensitive) {
+int CompareSameType(const std::byte* a, std::int32_t sizeA, const std::byte* b, std::int32_t sizeB,
+                    std::uint8_t type, std::int32_t length, bool caseInsensitive) {
   switch (type) {
+    case btBytes:
+      // A BYTES value fills its buffer and has no terminator of its own:
+      // without a bound the collation would run on past the value.
+      if (length < 0 && (sizeA < 0 || sizeB < 0))
+        throw EVSXException(30507, "Cannot compare BYTES values of unknown size");
+      [[fallthrough]];
     case btChar:
     case btString:
-    case btBytes:
-      return CompareAnsi(a, b, length, caseInsensitive);
+      // A length of 0 compares nothing: the texts are equal.
+      if (length == 0) return 0;
+      return CompareAnsi({a, CharBound(length, sizeA, 1)}, {b, CharBound(length, sizeB, 1)}, caseInsensitive);
     case btWideChar:
     case btWideString:
-      return CompareWide(a, b, length, caseInsensitive);
+      return CompareWide({a, CharBound(length, sizeA, 2)}, {b, CharBound(length, sizeB, 2)}, caseInsensitive);
     case btShortint:
     case btSmallint:
     case btInteger:
@@ -106,10 +129,17 @@ int CompareSameType(const std::byte* a, const std::byte* b, std::uint8_t type, s
 int CompareValueBuffers(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
                         std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
                         bool caseInsensitive, std::uint32_t) {
+  return CompareSizedValueBuffers(buffer1, -1, buffer2, -1, type1, type2, isNull1, isNull2, length,
+                                  caseInsensitive);
+}
+
+int CompareSizedValueBuffers(const std::byte* buffer1, std::int32_t size1, const std::byte* buffer2,
+                             std::int32_t size2, std::uint8_t type1, std::uint8_t type2, bool isNull1,
+                             bool isNull2, std::int32_t length, bool caseInsensitive) {
   if (isNull1 || isNull2) return isNull1 && isNull2 ? 5 : (isNull1 ? 3 : 4);
   if (type1 == type2 && type1 != btMemo && type1 != btWideMemo) {
     if (buffer1 == nullptr || buffer2 == nullptr) throw EVSXException(30140, "Value is Null");
-    return CompareSameType(buffer1, buffer2, type1, length, caseInsensitive);
+    return CompareSameType(buffer1, size1, buffer2, size2, type1, length, caseInsensitive);
   }
   // Memos compare as texts, so a memo goes through promotion even against a memo.
   const std::uint8_t common = CommonBaseType(type1, type2, true);
@@ -121,13 +151,15 @@ int CompareValueBuffers(const std::byte* buffer1, const std::byte* buffer2, std:
   if (buffer1 != nullptr && type1 != common) {
     ConvertValueInto(buffer1, -1, type1, common, converted1);
     buffer1 = converted1.Data();
+    size1 = converted1.Size();
   }
   if (buffer2 != nullptr && type2 != common) {
     ConvertValueInto(buffer2, -1, type2, common, converted2);
     buffer2 = converted2.Data();
+    size2 = converted2.Size();
   }
   if (buffer1 == nullptr || buffer2 == nullptr) throw EVSXException(30140, "Value is Null");
-  return CompareSameType(buffer1, buffer2, common, length, caseInsensitive);
+  return CompareSameType(buffer1, size1, buffer2, size2, common, length, caseInsensitive);
 }
 
 int CompareValueBuffersAsInt(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,

@@ -14,6 +14,11 @@
 //    collation, ignoring case on request. length >= 0 compares at most that
 //    many characters of each text, never past either text's terminator
 //    (a prefix comparison); -1 compares whole texts.
+//  * CompareSizedValueBuffers also takes each buffer's size in bytes (-1: not
+//    known): a text is never read past its own buffer. A BYTES value fills
+//    its buffer without a terminator, so it needs its size or a length:
+//    without either it raises 30507 "Cannot compare BYTES values of unknown
+//    size" rather than read on past the value.
 //  * Integers, DATE, TIME signed; BYTE, WORD, CARDINAL unsigned; DATETIME by
 //    Date then Time; floats and CURRENCY numerically (unordered values such as
 //    NaN compare equal); LOGICAL false < true.
@@ -34,6 +39,9 @@ namespace vsx {
 int CompareValueBuffers(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
                         std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
                         bool caseInsensitive, std::uint32_t locale = 0);
+int CompareSizedValueBuffers(const std::byte* buffer1, std::int32_t size1, const std::byte* buffer2,
+                             std::int32_t size2, std::uint8_t type1, std::uint8_t type2, bool isNull1,
+                             bool isNull2, std::int32_t length, bool caseInsensitive);
 int CompareValueBuffersAsInt(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
                              std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
                              bool caseInsensitive, std::uint32_t locale = 0);

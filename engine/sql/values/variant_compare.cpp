@@ -7,8 +7,11 @@ namespace vsx {
 int TVSXVariant::Compare(const TVSXVariant& other, bool rawNullCodes, bool caseInsensitive,
                          bool limitToLength) const {
   const std::int32_t length = limitToLength ? other.GetStringLength() : -1;
-  const int code = CompareValueBuffers(m_data, other.m_data, m_dataType, other.m_dataType, IsNull(),
-                                       other.IsNull(), length, caseInsensitive);
+  // Each value's own size bounds what is read of it (a BYTES value has no
+  // terminator, and a borrowed field value ends where its field ends).
+  const int code = CompareSizedValueBuffers(m_data, m_data ? m_size : -1, other.m_data, other.m_data ? other.m_size : -1,
+                                            m_dataType, other.m_dataType, IsNull(), other.IsNull(), length,
+                                            caseInsensitive);
   if (rawNullCodes) return code;
   switch (code) {
     case 3:

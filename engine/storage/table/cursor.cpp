@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/table/base_session.h"
 
@@ -44,6 +45,10 @@ void TVSXCursor::CalcBufferGeometry() noexcept {
   RecordBufferSize = RecordDataSize + kPositionSize + 1;
   RecordCompareSize = RecordBufferSize;
   CalcFieldsOffset = RecordBufferSize;
+}
+
+void TVSXCursor::ReadBLOBValue(std::int32_t, std::byte*, std::string&) {
+  RaiseNilPointer(30514);
 }
 
 std::byte* TVSXCursor::AllocRecordBuffer() const {

@@ -39,7 +39,8 @@
 // Last, Insert, Edit, Cancel, Post, Delete, SetIndexFieldNames, SetFilter,
 // CancelFilter, Locate, FindKey, LocateFieldValue, OpenBLOB, CloseBLOB,
 // FreeBLOBStreams, GetLastAutoincValue, StartImplicitTransaction,
-// CommitImplicitTransaction, RollbackImplicitTransaction, CheckConstraints.
+// CommitImplicitTransaction, RollbackImplicitTransaction, CheckConstraints;
+// and, for expressions that read MEMO fields, ReadBLOBValue.
 // This base implements RenameField, GetIndexDefs and FreeRecordBuffer.
 //
 // Errors (EVSXException):
@@ -162,6 +163,12 @@ class TVSXCursor {
                                bool isBrowse) = 0;
   virtual void CloseBLOB(std::int32_t fieldNo) = 0;
   virtual void FreeBLOBStreams(bool onlyWritable) = 0;
+  // The whole value of BLOB table field tableFieldNo of recordBuffer (a
+  // record buffer of this cursor), for expressions that read MEMO fields: read
+  // through a stream of the table data's own, so the BLOB streams the dataset
+  // holds stay as they are. This base reaches no table: 30514 "Nil pointer
+  // occured".
+  virtual void ReadBLOBValue(std::int32_t tableFieldNo, std::byte* recordBuffer, std::string& value);
 
   virtual std::int64_t GetLastAutoincValue(std::int32_t fieldNo) = 0;
   virtual void StartImplicitTransaction() = 0;

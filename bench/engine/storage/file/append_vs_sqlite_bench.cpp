@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/storage/sqlite_yardstick.h"
 #include "engine/storage/file/disk_page_manager.h"
 
 namespace {
@@ -25,56 +26,28 @@ namespace {
 constexpr std::uint16_t kPageSize = 4096;
 constexpr std::size_t kRowSize = 4000;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "VSXbenchXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  std::string File(const char* name) const { return (m_path / name).string(); }
-
- private:
-  std::filesystem::path m_path;
-};
+using bench::ScratchDir;
+using bench::Seconds;
 
 class SqliteTable {
  public:
-  SqliteTable(const std::string& name, bool full) {
-    if (sqlite3_open(name.c_str(), &m_db) != SQLITE_OK) throw std::runtime_error("sqlite3_open failed");
-    Exec("PRAGMA page_size=4096");
-    Exec("PRAGMA journal_mode=WAL");
-    Exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-    Exec("CREATE TABLE rows(id INTEGER PRIMARY KEY, data BLOB)");
-    if (sqlite3_prepare_v2(m_db, "INSERT INTO rows(data) VALUES(?)", -1, &m_insert, nullptr) != SQLITE_OK)
-      throw std::runtime_error("sqlite3_prepare_v2 failed");
+  SqliteTable(const std::string& name, bool full) : m_db(name, full) {
+    m_db.Exec("CREATE TABLE rows(id INTEGER PRIMARY KEY, data BLOB)");
+    m_insert = m_db.Prepare("INSERT INTO rows(data) VALUES(?)");
   }
-  ~SqliteTable() {
-    sqlite3_finalize(m_insert);
-    sqlite3_close(m_db);
-  }
+  ~SqliteTable() { sqlite3_finalize(m_insert); }
 
   void Append(int rows, const std::vector<unsigned char>& row) {
-    Exec("BEGIN");
+    m_db.Exec("BEGIN");
     for (int i = 0; i < rows; ++i) {
       sqlite3_bind_blob(m_insert, 1, row.data(), static_cast<int>(row.size()), SQLITE_STATIC);
-      if (sqlite3_step(m_insert) != SQLITE_DONE) throw std::runtime_error("insert failed");
-      sqlite3_reset(m_insert);
+      m_db.Run(m_insert);
     }
-    Exec("COMMIT");
+    m_db.Exec("COMMIT");
   }
 
  private:
-  void Exec(const char* sql) {
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
-  }
-
-  sqlite3* m_db = nullptr;
+  bench::SqliteDatabase m_db;
   sqlite3_stmt* m_insert = nullptr;
 };
 
@@ -85,10 +58,6 @@ void EngineAppend(vsx::TVSXDiskPageManager& pm, int pages, const std::vector<uns
     pm.ReleasePage(page);
   }
   pm.ApplyChanges(0);
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 // range(0) = N rows (pages) per commit, range(1) = 1 with flushes / FULL.

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/storage/base/engine_error.h"
 #include "tests/engine/sql/values/value_literal_util.h"
+#include "engine/sql/values/variant.h"
+#include "tests/support/engine_error_util.h"
+#include "engine/storage/base/engine_error.h"
 
 namespace vsx {
 namespace {
@@ -122,6 +126,49 @@ TEST(CompareValueBuffersTest, PrefixNeverReadsPastTheShorterText) {
   wb[2] = std::byte{'y'};
   EXPECT_EQ(CompareValueBuffers(wa.data(), wb.data(), btWideString, btWideString, false, false, 50, false),
             0);
+}
+
+// BYTES values have no terminator: a fixed-size value filled to its end must
+// be compared within its own size, never up to some zero byte beyond it.
+// The buffers are exact-size heap blocks, so a read past one is an ASan
+// report.
+TEST(CompareValueBuffersTest, BytesCompareWithinTheirOwnSize) {
+  auto bytes = [](std::string_view text) {
+    auto block = std::make_unique<std::byte[]>(text.size());
+    std::memcpy(block.get(), text.data(), text.size());
+    return block;
+  };
+  const auto abcd = bytes("abcd");
+  const auto abce = bytes("abce");
+  const auto abc = bytes("abc");
+  TVSXVariant a, b, c, a2;
+  a.SetData(abcd.get(), 4, btBytes, false);
+  b.SetData(abce.get(), 4, btBytes, false);
+  c.SetData(abc.get(), 3, btBytes, false);
+  a2.SetData(abcd.get(), 4, btBytes, false);
+  EXPECT_EQ(a.Compare(b, true, false, false), 1);
+  EXPECT_EQ(b.Compare(a, true, false, false), 2);
+  EXPECT_EQ(a.Compare(a2, true, false, false), 0);
+  EXPECT_EQ(c.Compare(a, true, false, false), 1);
+  EXPECT_EQ(a.Compare(c, true, false, false), 2);
+  // A length bounds both sides as before; sizes unknown and no length refuse.
+  EXPECT_EQ(CompareValueBuffers(abcd.get(), abce.get(), btBytes, btBytes, false, false, 3, false), 0);
+  EXPECT_EQ(CompareSizedValueBuffers(abcd.get(), 4, abce.get(), 4, btBytes, btBytes, false, false, -1, false), 1);
+  EXPECT_EQ(testutil::NativeErrorOf([&] {
+              CompareValueBuffers(abcd.get(), abce.get(), btBytes, btBytes, false, false, -1, false);
+            }),
+            30507);
+}
+
+TEST(CompareValueBuffersTest, TextsStopAtTheirBufferEnd) {
+  // A STRING value whose size leaves out the terminator (as a caller may
+  // borrow a full field) is read to its size only.
+  auto full = std::make_unique<std::byte[]>(3);
+  std::memcpy(full.get(), "abc", 3);
+  TVSXVariant text, other;
+  text.SetData(full.get(), 3, btString, false);
+  other.SetAsString("abc");
+  EXPECT_EQ(text.Compare(other, true, false, false), 0);
 }
 
 TEST(CompareValueBuffersTest, SameTypeIntegersMatchAModel) {

@@ -27,6 +27,7 @@
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
 #include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/fuzz/engine/storage/base/engine_fuzz_support.h"
 
 namespace {
 
@@ -55,12 +56,7 @@ class NoRows : public vsx::TVSXIndexedTable {
   vsx::TVSXFieldDefs m_fields;
 };
 
-void Try(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const vsx::EVSXException&) {
-  }
-}
+using vsx::fuzz::TryEngineCall;
 
 }  // namespace
 
@@ -123,13 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::int32_t value : {static_cast<std::int32_t>(seed) - 128, 0, static_cast<std::int32_t>(seed) * 7}) {
     makeKey(value);
-    Try([&] {
+    TryEngineCall([&] {
       vsx::TVSXKeyPath path;
       (void)root()->FindEntry(kSession, key.data(), path, ref.data());
     });
     for (std::uint8_t kind = vsx::sckNone; kind <= vsx::sckGreaterOrEqual; ++kind) {
       for (bool forward : {true, false}) {
-        Try([&] {
+        TryEngineCall([&] {
           vsx::TVSXKeyPath path;
           if (root()->LocateEntry(kSession, forward, path, kind, key.data())) {
             for (int step = 0; step < 64; ++step)
@@ -138,22 +134,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
       }
     }
-    Try([&] {
+    TryEngineCall([&] {
       vsx::TVSXKeyPath path;
       root()->InsertKey(kSession, key.data(), path, ref.data());
     });
     reset();
-    Try([&] {
+    TryEngineCall([&] {
       vsx::TVSXKeyPath path;
       (void)root()->DeleteKey(kSession, key.data(), path, ref.data());
     });
     reset();
   }
-  Try([&] {
+  TryEngineCall([&] {
     vsx::TVSXKeyPath path;
     root()->CheckIntegrity(kSession, path);
   });
-  Try([&] { root()->FreePages(kSession, seed % 2 == 0); });
+  TryEngineCall([&] { root()->FreePages(kSession, seed % 2 == 0); });
   reset();
   return 0;
 }

@@ -1,0 +1,27 @@
+#include "engine/sql/components/engine_startup.h"
+
+#include <mutex>
+
+#include "engine/sql/parse/expression_factory.h"
+
+namespace vsx {
+namespace {
+std::mutex g_startupLock;
+bool g_started = false;
+}  // namespace
+
+void EngineStartup() {
+  std::lock_guard<std::mutex> lock(g_startupLock);
+  if (g_started) return;
+  InstallExpressionLayer();
+  g_started = true;
+}
+
+void EngineShutdown() noexcept {
+  std::lock_guard<std::mutex> lock(g_startupLock);
+  if (!g_started) return;
+  RemoveExpressionLayer();
+  g_started = false;
+}
+
+}  // namespace vsx

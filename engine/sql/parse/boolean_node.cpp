@@ -1,0 +1,168 @@
+#include "engine/sql/parse/boolean_node.h"
+
+#include "engine/sql/parse/field_node.h"
+#include "engine/sql/parse/search_terms.h"
+#include "engine/sql/parse/subquery_node.h"
+#include "engine/sql/values/common_type.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/base/text_match.h"
+#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/table/index_def.h"
+#include "platform/code_page.h"
+
+namespace vsx {
+namespace {
+
+TVSXExprNodeSubquery* SubqueryOperand(TVSXExprNode& node, std::int32_t index) {
+  return node.OperandCount() > index ? dynamic_cast<TVSXExprNodeSubquery*>(&node.Operand(index)) : nullptr;
+}
+
+bool IsNullTest(std::uint8_t kind) noexcept {
+  return kind == ekIsNull || kind == ekIsNotNull;
+}
+
+}  // namespace
+
+TVSXExprNodeBoolean::TVSXExprNodeBoolean(std::uint8_t kind, bool caseInsensitive, bool partial, std::string escape)
+    : TVSXExprNode(kind), m_escape(std::move(escape)) {
+  SetCaseInsensitive(caseInsensitive);
+  SetPartial(partial);
+}
+
+std::uint8_t TVSXExprNodeBoolean::GetDataType() {
+  return atLogical;
+}
+
+TVSXVariant& TVSXExprNodeBoolean::Evaluate() {
+  TVSXVariant& result = Result();
+  result.SetNull();
+  switch (Kind()) {
+    case ekNot: {
+      const TVSXVariant& value = Operand(0).Evaluate();
+      if (!value.IsNull()) result.SetAsBoolean(!value.GetAsBoolean());
+      break;
+    }
+    case ekAnd:
+      EvaluateAndOr(true);
+      break;
+    case ekOr:
+      EvaluateAndOr(false);
+      break;
+    case ekIn:
+    case ekNotIn:
+      EvaluateIn();
+      break;
+    case ekExists: {
+      TVSXExprNodeSubquery* subquery = SubqueryOperand(*this, 0);
+      if (!subquery) RaiseNilPointer(30116);
+      result.SetAsBoolean(subquery->EvaluateExists());
+      break;
+    }
+    case ekBetween:
+    case ekNotBetween:
+      EvaluateBetween();
+      break;
+    case ekLike:
+    case ekNotLike:
+      EvaluateLike();
+      break;
+    case ekIsNull:
+      result.SetAsBoolean(Operand(0).Evaluate().IsNull());
+      break;
+    case ekIsNotNull:
+      result.SetAsBoolean(!Operand(0).Evaluate().IsNull());
+      break;
+    default:
+      throw EVSXException::CreateFmt(30116, "Unknown operator: '%s'", {std::string(OperatorText(Kind()))});
+  }
+  return result;
+}
+
+void TVSXExprNodeBoolean::EvaluateAndOr(bool isAnd) {
+  bool sawNull = false;
+  for (std::int32_t i = 0; i < OperandCount(); ++i) {
+    const TVSXVariant& value = Operand(i).Evaluate();
+    if (value.IsNull()) {
+      sawNull = true;
+    } else if (value.GetAsBoolean() != isAnd) {
+      Result().SetAsBoolean(!isAnd);
+      return;
+    }
+  }
+  if (!sawNull) Result().SetAsBoolean(isAnd);
+}
+
+void TVSXExprNodeBoolean::EvaluateIn() {
+  const bool negate = Kind() == ekNotIn;
+  const TVSXVariant& value = Operand(0).Evaluate();
+  if (TVSXExprNodeSubquery* subquery = SubqueryOperand(*this, 1)) {
+    TVSXVariant copy;
+    copy.Assign(value, true);
+    Result().SetAsBoolean(subquery->EvaluateIn(copy) != negate);
+    return;
+  }
+  if (value.IsNull()) return;
+  bool found = false;
+  for (std::int32_t i = 1; i < OperandCount() && !found; ++i)
+    found = value.Compare(Operand(i).Evaluate(), true, true, false) == 0;
+  Result().SetAsBoolean(found != negate);
+}
+
+void TVSXExprNodeBoolean::EvaluateBetween() {
+  const TVSXVariant& value = Operand(0).Evaluate();
+  const TVSXVariant& low = Operand(1).Evaluate();
+  const TVSXVariant& high = Operand(2).Evaluate();
+  if (value.IsNull() || low.IsNull() || high.IsNull()) return;
+  const int fromLow = value.Compare(low, true, true, false);
+  const int toHigh = value.Compare(high, true, true, false);
+  const bool inside = (fromLow == 0 || fromLow == 2) && (toHigh == 0 || toHigh == 1);
+  Result().SetAsBoolean(inside != (Kind() == ekNotBetween));
+}
+
+void TVSXExprNodeBoolean::EvaluateLike() {
+  const TVSXVariant& value = Operand(0).Evaluate();
+  const TVSXVariant& pattern = Operand(1).Evaluate();
+  if (pattern.IsNull()) return;
+  const std::uint8_t valueType = value.IsNull() ? pattern.DataType() : value.DataType();
+  const std::uint8_t common = CommonBaseType(valueType, pattern.DataType(), false);
+  if (!IsStringBaseType(common))
+    throw EVSXException::CreateFmt(30120, "Not string argument in function '%s'", {"LIKE"});
+  const bool hasEscape = !m_escape.empty();
+  bool matches = false;
+  if (IsWideStringBaseType(common)) {
+    const char16_t escape = hasEscape ? platform::Cp1252ToChar16(m_escape[0]) : u'\0';
+    matches = MatchLikePatternW(value.IsNull() ? std::u16string() : value.GetAsWideString(),
+                                pattern.GetAsWideString(), hasEscape, escape, CaseInsensitive());
+  } else {
+    matches = MatchLikePattern(value.IsNull() ? std::string() : value.GetAsString(), pattern.GetAsString(), hasEscape,
+                               hasEscape ? m_escape[0] : '\0', CaseInsensitive());
+  }
+  Result().SetAsBoolean(matches != (Kind() == ekNotLike));
+}
+
+bool TVSXExprNodeBoolean::CanUseIndexColumn(std::int32_t columnNo, std::uint8_t previousOperator,
+                                            const TVSXIndexDef& indexDef, std::int32_t sessionID) {
+  TVSXSearchSides sides;
+  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) return false;
+  if (!FieldNamesIndexColumn(*sides.Field, indexDef, columnNo, sessionID)) return false;
+  return columnNo == 0 || (previousOperator == sckEqual && Kind() == ekIsNull);
+}
+
+void TVSXExprNodeBoolean::AddScanCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDef& indexDef,
+                                           TVSXAbstractExpression* expression) {
+  TVSXSearchSides sides;
+  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) throw EVSXException(20254, "Pointer is nil");
+  const bool descending = indexDef.GetColumnCount() > 0 && indexDef.GetColumn(0).Descending;
+  const std::uint8_t kind = Kind() == ekIsNull ? sckEqual : (descending ? sckLess : sckGreater);
+  AddKeyCondition(conditions, indexDef, *sides.Field, kind, false, nullptr, expression, this, 20254, 20255);
+}
+
+void TVSXExprNodeBoolean::ExtendScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef&,
+                                              TVSXAbstractExpression* expression) {
+  TVSXSearchSides sides;
+  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) throw EVSXException(20254, "Pointer is nil");
+  ExtendKeyCondition(condition, *sides.Field, nullptr, expression, this, 20254);
+}
+
+}  // namespace vsx

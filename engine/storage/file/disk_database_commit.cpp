@@ -1,0 +1,41 @@
+// Transactions of a disk database: commit and rollback with the table locks
+// of the transaction, and flushing the file.
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/disk_database_data.h"
+#include "engine/storage/file/write_conflicts.h"
+
+namespace vsx {
+namespace {
+
+constexpr int kErrCommitLocks = 20233;
+constexpr int kErrWriteConflict = 20336;
+
+}  // namespace
+
+void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
+  TVSXDatabaseLock lock(*this);
+  if (!IsOpen()) return;
+  if (!m_lockManager->LockModifiedTables(sessionID))
+    throw EVSXException(kErrCommitLocks, "Cannot commit changes. Locks of modified tables failed");
+  const std::int32_t overwritten = FindOverwrittenPage(*m_pageManager, sessionID);
+  if (overwritten >= 0) {
+    throw EVSXException::CreateFmt(kErrWriteConflict,
+                                   "Cannot commit changes. Page %d was changed by another session meanwhile",
+                                   {overwritten});
+  }
+  TVSXDatabaseData::Commit(sessionID, flush);
+  if (flush) m_pageManager->DatabaseFile().FlushFileBuffers();
+  m_lockManager->ReleaseTransactionLocks(sessionID);
+}
+
+void TVSXDiskDatabaseData::Rollback(std::int32_t sessionID) {
+  TVSXDatabaseLock lock(*this);
+  if (IsOpen()) m_lockManager->ReleaseTransactionLocks(sessionID);
+  TVSXDatabaseData::Rollback(sessionID);
+}
+
+void TVSXDiskDatabaseData::FlushBuffers() {
+  if (TVSXDiskPageManager* pages = m_pageManager) pages->DatabaseFile().FlushFileBuffers();
+}
+
+}  // namespace vsx
