@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/collation.h"
 #include "tests/engine/storage/table/memory_table_fixture.h"
 #include "tests/engine/storage/table/search_fixture.h"
 
@@ -51,9 +52,12 @@ class ConditionMaker {
             first.text + " AND (" + a.text + " OR " + b.text + ")"};
   }
 
+  // Short words over letters that differ in base, case and accent: a prefix
+  // of such words is no range of the collated index ("ab" < "Ab" < "abc").
   std::string Word(int length) {
+    static constexpr char kLetters[] = {'a', 'b', 'c', 'd', 'A', 'B', '\xE1'};  // \xE1: a with acute accent
     std::string word;
-    for (int i = 0; i < length; ++i) word += static_cast<char>('a' + Pick(4));
+    for (int i = 0; i < length; ++i) word += kLetters[Pick(static_cast<int>(sizeof kLetters))];
     return word;
   }
   int Pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
@@ -121,7 +125,7 @@ class ConditionMaker {
       case 4: {
         const std::string v = Word(1 + Pick(3));
         return {[op, v] { return Compare("NAME", op, v.c_str()); },
-                [op, v](const ModelRow& r) { return r.name && Holds(op, r.name->compare(v)); },
+                [op, v](const ModelRow& r) { return r.name && Holds(op, platform::CollateA(*r.name, v, false)); },
                 "NAME" + opText + "'" + v + "'"};
       }
       case 5: {
