@@ -104,7 +104,7 @@ class ConditionMaker {
     const int opIndex = Pick(5);
     const Op op = kOps[opIndex];
     const std::string opText = kOpText[opIndex];
-    switch (Pick(8)) {
+    switch (Pick(9)) {
       case 0: {
         const std::int64_t v = Pick(320);
         return {[op, v] { return Compare("ID", op, v); },
@@ -134,6 +134,12 @@ class ConditionMaker {
                 [prefix](const ModelRow& r) { return r.name && r.name->starts_with(prefix); },
                 "NAME LIKE '" + prefix + "%'"};
       }
+      case 7: {
+        const std::string v = Word(1 + Pick(2));
+        return {[op, v] { return Compare("CODE", op, v.c_str()); },
+                [op, v](const ModelRow& r) { return r.code && Holds(op, platform::CollateA(UpToZero(*r.code), v, false)); },
+                "CODE" + opText + "'" + v + "'"};
+      }
       case 6: {
         const bool isNull = Pick(2) == 0;
         return {[isNull] { return NullTest("A", isNull); },
@@ -148,6 +154,9 @@ class ConditionMaker {
       }
     }
   }
+
+  // BYTES compare by the collation up to their first zero byte.
+  static std::string UpToZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
   std::mt19937 m_random;
 };
@@ -210,6 +219,11 @@ class TableSearchModelTest : public ::testing::Test {
       if (random.Pick(5) != 0) row.a = random.Pick(10);
       row.b = random.Pick(50);
       if (random.Pick(7) != 0) row.name = random.Word(1 + random.Pick(4));
+      // Bytes after a zero byte are no part of the value's order.
+      if (random.Pick(6) != 0) {
+        row.code = random.Word(SearchTable<Kind>::kCodeSize);
+        if (random.Pick(3) == 0) (*row.code)[static_cast<std::size_t>(random.Pick(SearchTable<Kind>::kCodeSize))] = '\0';
+      }
       inserted.push_back(table.Insert(row));
     }
     for (std::size_t i = 0; i < inserted.size(); i += 1 + static_cast<std::size_t>(random.Pick(9)))
