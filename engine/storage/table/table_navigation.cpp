@@ -44,6 +44,20 @@ TVSXBaseRecordManager& RecordsOf(const TVSXTableData& table) {
   return *records;
 }
 
+// The row at recordID into buffer (grmCurrent); false when none is there.
+bool ReadRowAt(TVSXBaseRecordManager& records, std::int32_t sessionID, const TVSXRecordID& recordID,
+               std::byte* buffer) {
+  TVSXNavigationInfo navigation;
+  navigation.RecordID = recordID;
+  navigation.RecordBuffer = buffer;
+  records.GetRecord(sessionID, navigation);
+  return navigation.Result == grrRecordRead;
+}
+
+EngineBuffer NewRowBuffer(const TVSXBaseRecordManager& records, std::int32_t atLeast = 1) {
+  return EngineBuffer(std::max({records.RecordBufferSize(), atLeast, 1}), /*zeroed=*/true);
+}
+
 void MoveTo(TVSXCursor& cursor, const TVSXRecordID& recordID) noexcept {
   cursor.CurrentPosition = recordID;
   cursor.Bof = false;
@@ -169,12 +183,8 @@ void TVSXTableData::ReadRow(std::int32_t sessionID, TVSXNavigationInfo& navigati
 bool TVSXTableData::FindPathOfRecord(std::int32_t sessionID, std::int32_t indexID, TVSXKeyPath& path,
                                      const TVSXRecordID& recordID) {
   TVSXBaseRecordManager& records = RecordsOf(*this);
-  EngineBuffer row(std::max(records.RecordBufferSize(), 1), /*zeroed=*/true);
-  TVSXNavigationInfo navigation;
-  navigation.RecordID = recordID;
-  navigation.RecordBuffer = row.data();
-  records.GetRecord(sessionID, navigation);
-  if (navigation.Result != grrRecordRead) return false;
+  EngineBuffer row = NewRowBuffer(records);
+  if (!ReadRowAt(records, sessionID, recordID, row.data())) return false;
   if (!Indexes().GetIndex(indexID).FindRecordPath(sessionID, recordID, path, row.data()))
     throw EVSXException(20253, "Cannot retrieve record for index");
   return true;
@@ -244,12 +254,8 @@ std::uint8_t TVSXTableData::GetRecord(TVSXCursor& cursor, std::uint8_t getMode) 
   EngineBuffer key;
   const bool fromRow = !cursor.Bof && !cursor.Eof;
   if (cursor.HasIndexFieldNames() && getMode != grmCurrent && fromRow) {
-    key = EngineBuffer(std::max(cursor.RecordBufferSize, records.RecordBufferSize()), /*zeroed=*/true);
-    TVSXNavigationInfo navigation;
-    navigation.RecordID = cursor.CurrentPosition;
-    navigation.RecordBuffer = key.data();
-    records.GetRecord(cursor.SessionID(), navigation);
-    if (navigation.Result != grrRecordRead) return grrNoRecord;
+    key = NewRowBuffer(records, cursor.RecordBufferSize);
+    if (!ReadRowAt(records, cursor.SessionID(), cursor.CurrentPosition, key.data())) return grrNoRecord;
   }
   return GetRecordInternal(cursor, getMode, false, key ? key.data() : nullptr);
 }
@@ -327,17 +333,15 @@ std::int64_t TVSXTableData::GetRecNo(TVSXCursor& cursor) {
   const std::int32_t sessionID = cursor.SessionID();
   const TVSXRecordID current = cursor.CurrentPosition;
   if (cursor.IndexObjectID != -1) {
+    if (restricted) {
+      TVSXKeyPath path;
+      if (!FindPathOfRecord(sessionID, cursor.IndexObjectID, path, current)) return -1;
+      return cursor.RecordBitmap->GetRecNoByPath(cursor.IndexObjectID, path);
+    }
     TVSXBaseRecordManager& records = RecordsOf(*this);
-    EngineBuffer row(std::max(records.RecordBufferSize(), 1), /*zeroed=*/true);
-    TVSXNavigationInfo navigation;
-    navigation.RecordID = current;
-    navigation.RecordBuffer = row.data();
-    records.GetRecord(sessionID, navigation);
-    if (navigation.Result != grrRecordRead) return -1;
-    if (!restricted) return Indexes().GetIndex(cursor.IndexObjectID).GetRecNo(sessionID, current, row.data());
-    TVSXKeyPath path;
-    if (!FindPathOfRecord(sessionID, cursor.IndexObjectID, path, current)) return -1;
-    return cursor.RecordBitmap->GetRecNoByPath(cursor.IndexObjectID, path);
+    EngineBuffer row = NewRowBuffer(records);
+    if (!ReadRowAt(records, sessionID, current, row.data())) return -1;
+    return Indexes().GetIndex(cursor.IndexObjectID).GetRecNo(sessionID, current, row.data());
   }
   if (restricted) return cursor.RecordBitmap->GetRecNoOfRecord(current);
   return GetPhysicalRecNo(cursor);

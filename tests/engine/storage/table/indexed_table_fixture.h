@@ -28,6 +28,7 @@
 #include "engine/storage/btree/index_position_cache.h"
 #include "tests/engine/storage/file/fake_page_manager.h"
 #include "tests/engine/storage/table/contract_cursor.h"
+#include "tests/engine/storage/table/no_blob_table_data.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/record_field_value.h"
@@ -118,9 +119,9 @@ class MapRecordManager final : public TVSXBaseRecordManager {
   std::int32_t m_next = 0;
 };
 
-class IndexedTableData final : public TVSXTableData {
+class IndexedTableData final : public NoBlobTableData {
  public:
-  using TVSXTableData::TVSXTableData;
+  using NoBlobTableData::NoBlobTableData;
 
   MapRecordManager& Records() const { return static_cast<MapRecordManager&>(*m_recordManager); }
   TVSXBaseIndexManager& IndexManagerRef() const { return Indexes(); }
@@ -186,21 +187,10 @@ class IndexedTableData final : public TVSXTableData {
     return Records().GetApproxRecNo(cursor.SessionID(), cursor.CurrentPosition);
   }
 
-  void StoreBLOBStream(TVSXCursor&, std::int32_t, TVSXStream&) override { Unsupported(); }
-  std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor&, bool, std::int32_t, std::uint8_t) override { Unsupported(); }
-  void ReadBLOB(TVSXCursor&, std::int32_t, EngineBuffer&, TVSXBlobHeader&, const std::byte*) override {
-    Unsupported();
-  }
-  void WriteBLOB(TVSXCursor&, std::int32_t, const std::byte*, const TVSXBlobHeader&, std::byte*) override {
-    Unsupported();
-  }
-  void FreeBLOB(TVSXCursor&, std::int32_t, EngineBuffer&, std::byte*) override { Unsupported(); }
-
   // Called inside every row operation after its index entries are made.
   std::function<void()> failPoint;
 
  private:
-  [[noreturn]] static void Unsupported() { throw std::logic_error("IndexedTableData: not offered by this kind"); }
   // An update or delete of the cursor's row as one operation: the row's
   // bytes come back should it fail.
   bool ChangeRow(TVSXCursor& cursor, const std::function<bool(const TVSXRecordID&)>& change) {

@@ -23,15 +23,16 @@
 #include "engine/storage/table/table_data.h"
 #include "engine/storage/table/table_operation.h"
 #include "tests/engine/storage/table/contract_cursor.h"
+#include "tests/engine/storage/table/no_blob_table_data.h"
 
 namespace vsx::memorytest {
 
 inline constexpr std::int32_t kEngineSession = -2;
 inline constexpr std::int32_t kGrowBy = 1000;
 
-class MemoryTableData final : public TVSXTableData {
+class MemoryTableData final : public NoBlobTableData {
  public:
-  using TVSXTableData::TVSXTableData;
+  using NoBlobTableData::NoBlobTableData;
   // The indexes go before the pages they were opened on.
   ~MemoryTableData() override { m_indexManager.reset(); }
 
@@ -111,16 +112,6 @@ class MemoryTableData final : public TVSXTableData {
   }
   std::int64_t GetPhysicalRecordCount(TVSXCursor&) override { return Records().RecordCount(); }
 
-  void StoreBLOBStream(TVSXCursor&, std::int32_t, TVSXStream&) override { Unsupported(); }
-  std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor&, bool, std::int32_t, std::uint8_t) override { Unsupported(); }
-  void ReadBLOB(TVSXCursor&, std::int32_t, EngineBuffer&, TVSXBlobHeader&, const std::byte*) override {
-    Unsupported();
-  }
-  void WriteBLOB(TVSXCursor&, std::int32_t, const std::byte*, const TVSXBlobHeader&, std::byte*) override {
-    Unsupported();
-  }
-  void FreeBLOB(TVSXCursor&, std::int32_t, EngineBuffer&, std::byte*) override { Unsupported(); }
-
   // A stand-in for a table shared between processes: readLock says whether
   // the read lock can be had; reads and ends count the scopes.
   std::function<bool()> readLock;
@@ -136,7 +127,6 @@ class MemoryTableData final : public TVSXTableData {
   void EndRead(TVSXCursor&) noexcept override { ++ends; }
 
  private:
-  [[noreturn]] static void Unsupported() { throw std::logic_error("MemoryTableData: no BLOBs"); }
   bool Finish(TVSXCursor& cursor, TVSXTableOperation& operation) {
     operation.Complete();
     CommitChanges(cursor.SessionID(), cursor.Session && cursor.Session->InTransaction);
