@@ -26,7 +26,7 @@
 
 namespace vsx {
 
-class TVSXMemoryDatabaseData final : public TVSXDatabaseData {
+class TVSXMemoryDatabaseData : public TVSXDatabaseData {
  public:
   TVSXMemoryDatabaseData();
 
