@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct Row {
   std::int32_t id = 0;
   std::string name;
   friend bool operator==(const Row&, const Row&) = default;
+  friend void PrintTo(const Row& row, std::ostream* os) { *os << "{" << row.id << ", \"" << row.name << "\"}"; }
 };
 
 inline void AddField(TVSXFieldDefs& fields, const char* name, std::uint8_t type, std::int32_t size) {
