@@ -1,7 +1,7 @@
 // The MEMORY table's structure: creation (replacing a table whole),
 // deletion, emptying, its managers, index changes, commits and the
 // physical record numbers. Rows: memory_table_rows.cpp; BLOB values:
-// memory_table_blobs.cpp; navigation: memory_table_navigation.cpp.
+// memory_table_blobs.cpp; navigation is the shared table search's.
 #include "engine/storage/btree/memory_table_data.h"
 
 #include <string>

@@ -87,8 +87,7 @@
 //  GetBitmapSize            the highest row number + 1 (rows keep their
 //      numbers after deletions, so RecordCount would not reach them).
 //  GetLastAutoincValue(F, S)  the field manager's.
-// Navigation and searches: memory_table_navigation.cpp walks unrestricted
-// cursors in physical order or in the order of their active index.
+// Navigation and searches are the shared table search's (table_data.h).
 //
 // RowChanged is where a kind built on this one may refuse a row change in
 // the middle of it (tests make an operation fail there): it runs once the
@@ -134,9 +133,6 @@ class TVSXMemoryTableData : public TVSXTableData {
   std::int64_t GetBitmapSize(std::int32_t sessionID) override;
   std::int64_t RecordIDToBitNo(const TVSXRecordID& recordID) const override;
   void BitNoToRecordID(TVSXRecordID& recordID, std::int64_t bitNo) const override;
-  std::uint8_t GetRecord(TVSXCursor& cursor, std::uint8_t getMode) override;
-  bool Locate(TVSXCursor& cursor, TVSXAbstractExpression* condition) override;
-  bool FindKey(TVSXCursor& cursor, std::uint8_t conditionKind) override;
   void StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo, TVSXStream& stream) override;
   void ReleaseBLOB(std::byte* buffer, std::int32_t fieldNo) override;
   std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor& cursor, bool isInsert, std::int32_t fieldNo,
@@ -149,13 +145,10 @@ class TVSXMemoryTableData : public TVSXTableData {
   bool InsertRecord(TVSXCursor& cursor) override;
   bool DeleteRecord(TVSXCursor& cursor) override;
   bool UpdateRecord(TVSXCursor& cursor) override;
-  void SetRecNo(TVSXCursor& cursor, std::int64_t recNo) override;
-  std::int64_t GetRecNo(TVSXCursor& cursor) override;
   void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) override;
   std::int64_t GetPhysicalRecNo(TVSXCursor& cursor) override;
   std::int64_t GetPhysicalRecordCount(TVSXCursor& cursor) override;
   std::int64_t GetLastAutoincValue(std::int32_t fieldNo, TVSXBaseSession& session) override;
-  void RefreshRecordBitmap(TVSXCursor& cursor) override;
   std::vector<TVSXPageManager*> OperationPageManagers() override;
 
   TVSXMemoryPageManager& Pages() const noexcept { return *m_pages; }
