@@ -120,6 +120,20 @@ void TVSXTemporaryRecordManager::WriteOutBuffer() {
   m_bufferedRecords = 0;
 }
 
+void TVSXTemporaryRecordManager::TakeBackLastRecord() {
+  const std::int64_t count = RecordCount();
+  if (count == 0) return;
+  if (m_bufferedRecords > 0) {
+    --m_bufferedRecords;
+  } else if (count > m_memoryRecords) {
+    // Written out already (a read in the same operation flushed it).
+    m_stream->SetSize(FileOffsetOf(count - 1, m_memoryLimit, RecordSize()));
+  } else {
+    --m_memoryRecords;
+  }
+  RestoreCounters(count - 1, ChangeCount());
+}
+
 void TVSXTemporaryRecordManager::ReadRecord(std::int64_t recordNo, std::byte* buffer) {
   if (recordNo < 0 || recordNo >= RecordCount()) throw EVSXException(10127, "Error retrieving record");
   if (recordNo < m_memoryRecords) {

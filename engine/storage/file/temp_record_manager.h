@@ -87,6 +87,9 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   void ReadRecord(std::int64_t recordNo, std::byte* buffer);
   // Writes the buffered records to the file now.
   void WriteOutBuffer();
+  // Takes the last append back (a row operation that failed after it, whose
+  // undo puts the counters back, table_operation.h); nothing without rows.
+  void TakeBackLastRecord();
 
   static TVSXRecordID RecordIDOf(std::int64_t recordNo) noexcept;
   static std::int64_t RecordNoOf(const TVSXRecordID& recordID) noexcept;

@@ -300,3 +300,30 @@ INSTANTIATE_TEST_SUITE_P(Configurations, TempRecordModelTest,
 
 }  // namespace
 }  // namespace vsx
+
+namespace vsx {
+namespace {
+
+// A row operation that fails after its append takes the row back, wherever
+// the row went: the write buffer, the file (already written out) or memory.
+TEST(TempRecordManagerTest, TheLastAppendCanBeTakenBackFromEveryPlace) {
+  TVSXTemporaryRecordManager records(8, false, 10, 1, 16);  // two in memory
+  for (int n = 0; n < 5; ++n) Insert(records, RowOf(8, n));
+  records.TakeBackLastRecord();  // buffered
+  Read(records, 3);              // writes record 3 out
+  records.TakeBackLastRecord();  // in the file
+  EXPECT_EQ(records.Stream()->Size(), 8);
+  records.TakeBackLastRecord();  // record 2, the file's first
+  EXPECT_EQ(records.Stream()->Size(), 0);
+  records.TakeBackLastRecord();  // record 1, in memory
+  EXPECT_EQ(records.RecordCount(), 1);
+  EXPECT_EQ(records.MemoryRecords(), 1);
+  EXPECT_TRUE(records.CheckInvariants());
+  for (int n = 1; n < 6; ++n) Insert(records, RowOf(8, 100 + n));
+  EXPECT_TRUE(records.CheckInvariants());
+  EXPECT_EQ(Read(records, 0), RowOf(8, 0));
+  for (int n = 1; n < 6; ++n) EXPECT_EQ(Read(records, n), RowOf(8, 100 + n));
+}
+
+}  // namespace
+}  // namespace vsx
