@@ -39,6 +39,7 @@ class BuiltInDatabasesTest : public ::testing::Test {
 
 TEST_F(BuiltInDatabasesTest, TheEngineDoesNotStartWithoutBothBuiltIns) {
   const auto before = OpenDatabaseDataList().Items().size();
+  RegisterBuiltInDatabaseMaker(kTempDatabaseName, nullptr);  // the engine's own is registered from the start
   EXPECT_EQ(testutil::MessageOf(StartUpEngineStorage),
             "Built-in database 'MEMORY' is not available - Native error: 20331");
   RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, MakeStandIn);
