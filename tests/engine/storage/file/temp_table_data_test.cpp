@@ -17,6 +17,7 @@
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/file/temp_database_data.h"
 #include "tests/engine/storage/table/contract_cursor.h"
+#include "tests/engine/storage/table/fake_table_kind.h"
 #include "tests/platform/child_process.h"
 #include "tests/support/engine_error_util.h"
 
@@ -276,13 +277,7 @@ TEST(TempDatabaseTest, NoTemporaryFileIsLeftWhenTheProcessIsKilled) {
     ContractSession session(database);
     session.SetConnected(true);
     ContractCursor cursor(session, kTable);
-    TVSXFieldDefs fields;
-    TVSXFieldDef& id = fields.AddCreated();
-    id.SetName("ID");
-    id.SetDataType(atInteger, 0);
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor.CreateTable(fields, indexes, constraints);
+    fakes::CreateIdTable(cursor);
     cursor.Open();
     std::byte* row = cursor.AllocRecordBuffer();
     cursor.CurrentRecord = row;
