@@ -80,6 +80,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  // The child's process id while it has not been reaped, else -1.
+  pid_t Pid() const noexcept { return m_pid; }
   void Send(char c) const { ChildChannel(m_readFd, m_writeFd).Send(c); }
   char Receive() const { return ChildChannel(m_readFd, m_writeFd).Receive(); }
 

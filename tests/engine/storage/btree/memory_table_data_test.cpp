@@ -288,7 +288,6 @@ TEST(MemoryDatabaseData, IsNamedMemoryAndNumbersObjectsFromOne) {
 }
 
 TEST(MemoryDatabaseData, StartUpMakesTheMemoryDatabase) {
-  RegisterBuiltInDatabaseMaker(kTempDatabaseName, [] { return std::unique_ptr<TVSXDatabaseData>(new TVSXMemoryDatabaseData); });
   StartUpEngineStorage();
   TVSXDatabaseData* memory = BuiltInDatabase(kMemoryDatabaseName);
   EXPECT_NE(dynamic_cast<TVSXMemoryDatabaseData*>(memory), nullptr);
@@ -307,7 +306,6 @@ TEST(MemoryDatabaseData, StartUpMakesTheMemoryDatabase) {
     EXPECT_FALSE(memory->TableExists("SCRATCH"));
   }
   ShutDownEngineStorage();
-  RegisterBuiltInDatabaseMaker(kTempDatabaseName, nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/storage/btree/memory_database_data.h"
+#include "engine/storage/file/temp_database_data.h"
 #include "engine/storage/table/open_database_list.h"
 #include "tests/engine/storage/table/contract_cursor.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
@@ -30,11 +31,12 @@ class BuiltInDatabasesTest : public ::testing::Test {
   void SetUp() override {
     g_made = 0;
     RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, nullptr);
+    RegisterBuiltInDatabaseMaker(kTempDatabaseName, nullptr);
   }
   void TearDown() override {
     ShutDownEngineStorage();
     RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, MakeMemoryDatabaseData);
-    RegisterBuiltInDatabaseMaker(kTempDatabaseName, nullptr);
+    RegisterBuiltInDatabaseMaker(kTempDatabaseName, TVSXTemporaryDatabaseData::Make);
   }
   static void RegisterBoth() {
     RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, MakeStandIn);
