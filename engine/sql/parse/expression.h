@@ -113,7 +113,7 @@ class TVSXExpression : public TVSXAbstractExpression {
   bool IsCountStar();
   void ResetAggregates();
   void AccumulateAggregates();
-  void SetAggregateCount(std::int32_t count);
+  void SetAggregateCount(std::int64_t count);
   std::uint8_t GetDataType();
   std::int32_t GetSize();
   std::int32_t GetAttribute() { return 0; }
