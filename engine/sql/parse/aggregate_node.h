@@ -12,11 +12,13 @@
 //  * SUM: the running sum. Integer arguments (of any width) are summed in
 //    64 bits, as the column's type LARGEINT says; a sum leaving that range
 //    raises 30515 "Numeric overflow in aggregate '%s'" ("SUM") rather than
-//    wrap. Float and CURRENCY arguments are summed in their own type. A
+//    wrap. Float and CURRENCY arguments are summed in their own type, and a
+//    sum of finite values that becomes infinite raises 30515 too. A
 //    non-numeric value raises 30132 "Not numeric argument in numeric
 //    operator '%s'" ("SUM").
 //  * AVG: the sum as DOUBLE and the count of values; a non-numeric value
-//    raises 30133 (same text, "AVG").
+//    raises 30133 (same text, "AVG"), an infinite sum of finite values 30517
+//    "Numeric overflow in aggregate '%s'" ("AVG").
 //  * MIN, MAX: the least or greatest value, compared ignoring case (of equal
 //    values the first stays).
 //  * COUNT: the non-NULL values; COUNT(*): the rows. Counts are 64-bit.

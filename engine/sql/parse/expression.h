@@ -45,7 +45,8 @@
 //
 // Ownership: the expression owns its tree and, for filters and texts it
 // lexes itself, its lexer. A lexer and query given to Parse* are borrowed and
-// must outlive the expression (subqueries parse again from the lexer).
+// must outlive the expression (the statements of its subqueries may keep
+// them, subquery_statement.h).
 // Threads: one thread at a time.
 #pragma once
 
