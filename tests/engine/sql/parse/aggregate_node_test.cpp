@@ -15,11 +15,10 @@
 
 #include "engine/sql/parse/aggregate_node.h"
 #include "engine/sql/parse/expression.h"
-#include "engine/sql/parse/relational_operator.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/meta_object_def.h"
 #include "tests/engine/sql/parse/expression_test_table.h"
+#include "tests/engine/sql/parse/fake_operator.h"
 #include "tests/support/engine_error_util.h"
 
 namespace vsx {
@@ -27,6 +26,7 @@ namespace {
 
 using testing::CellValue;
 using testing::ExpressionTable;
+using testing::FakeOperator;
 using testing::ParsedValue;
 using testing::Render;
 using testing::TreeText;
@@ -329,31 +329,10 @@ TEST(AggregateNodeTest, ColumnTypesAndSizes) {
   }
 }
 
-// An operator that is or is not a grouping operator, with columns G and X.
-class Operator : public TVSXAO {
- public:
-  explicit Operator(bool grouping) : m_grouping(grouping) {}
-  std::int32_t FindFields(std::string_view fieldName, std::string_view, bool, TVSXIntegerArray*, bool, bool) override {
-    return SameDefinitionName(fieldName, "G") || SameDefinitionName(fieldName, "X") ? 1 : 0;
-  }
-  void GetFieldValue(TVSXVariant& value, std::int32_t, bool) override { value.SetAsInteger(1); }
-  std::string GetFieldName(std::int32_t) override { return "X"; }
-  std::uint8_t GetFieldDataType(std::int32_t) override { return atInteger; }
-  std::int32_t GetFieldSize(std::int32_t) override { return 0; }
-  std::int32_t GetFieldAttribute(std::int32_t) override { return 0; }
-  TVSXAO* LeftOperator() const override { return nullptr; }
-  TVSXAO* RightOperator() const override { return nullptr; }
-  bool IsOuterJoin() const override { return false; }
-  bool IsGroupOperator() const override { return m_grouping; }
-  void AddFilter(std::unique_ptr<TVSXExpression>) override {}
-
- private:
-  bool m_grouping;
-};
-
 TEST(AggregateNodeTest, OnlyAGroupingOperatorEvaluatesAggregates) {
-  Operator grouping(true);
-  Operator plain(false);
+  FakeOperator grouping("T", {{"G", 1}, {"X", 2}});
+  grouping.Grouping = true;
+  FakeOperator plain("T", {{"G", 1}, {"X", 2}});
   ParsedValue sum("SUM(X) + G");
   EXPECT_TRUE(sum.expression.HasAggregate());
   EXPECT_FALSE(sum.expression.IsCountStar());

@@ -11,12 +11,11 @@
 
 #include "engine/sql/parse/comparison_node.h"
 #include "engine/sql/parse/expression.h"
-#include "engine/sql/parse/relational_operator.h"
 #include "engine/sql/parse/subquery_node.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/meta_object_def.h"
 #include "tests/engine/sql/parse/expression_test_table.h"
+#include "tests/engine/sql/parse/fake_operator.h"
 #include "tests/engine/sql/parse/fake_subqueries.h"
 #include "tests/support/engine_error_util.h"
 
@@ -24,6 +23,7 @@ namespace vsx {
 namespace {
 
 using testing::ExpressionTable;
+using testing::FakeOperator;
 using testing::FakeRows;
 using testing::FakeSubqueryTable;
 using testing::ParsedCondition;
@@ -266,24 +266,6 @@ TEST_F(SubqueryWithRow, InAndQuantifiedTestsAgreeWithARowByRowModel) {
   }
 }
 
-// An outer operator with a column X holding 10.
-class OuterOperator : public TVSXAO {
- public:
-  std::int32_t FindFields(std::string_view fieldName, std::string_view, bool, TVSXIntegerArray*, bool, bool) override {
-    return SameDefinitionName(fieldName, "X") ? 1 : 0;
-  }
-  void GetFieldValue(TVSXVariant& value, std::int32_t, bool) override { value.SetAsInteger(10); }
-  std::string GetFieldName(std::int32_t) override { return "X"; }
-  std::uint8_t GetFieldDataType(std::int32_t) override { return atInteger; }
-  std::int32_t GetFieldSize(std::int32_t) override { return 0; }
-  std::int32_t GetFieldAttribute(std::int32_t) override { return 0; }
-  TVSXAO* LeftOperator() const override { return nullptr; }
-  TVSXAO* RightOperator() const override { return nullptr; }
-  bool IsOuterJoin() const override { return false; }
-  bool IsGroupOperator() const override { return false; }
-  void AddFilter(std::unique_ptr<TVSXExpression>) override {}
-};
-
 TEST_F(SubqueryWithRow, TheStatementSeesTheBoundOuterRow) {
   std::byte* seenRecord = nullptr;
   TVSXAO* seenOperator = nullptr;
@@ -314,7 +296,7 @@ TEST_F(SubqueryWithRow, TheStatementSeesTheBoundOuterRow) {
   row.cursor->CurrentRecord = row.Buffer();
   table.failure = 0;
 
-  OuterOperator outer;
+  FakeOperator outer("O", {{"X", 10}});
   parsed.expression.BindToOperators(&outer, nullptr, nullptr);
   EXPECT_EQ(ValueOf(parsed), "TRUE");
   EXPECT_EQ(seenOperator, &outer);
@@ -353,7 +335,7 @@ TEST_F(SubqueryNodeTest, DescribedWithoutRunning) {
   EXPECT_EQ(value.expression.GetSize(), 30);
   EXPECT_EQ(words.runs, 0);
 
-  OuterOperator outer;
+  FakeOperator outer("O", {{"X", 10}});
   ParsedCondition correlated("EXISTS (SELECT a FROM one_c)");
   EXPECT_FALSE(correlated.expression.Root()->CanEvaluateIn(nullptr, nullptr, nullptr, false));
   EXPECT_TRUE(correlated.expression.Root()->CanEvaluateIn(&outer, nullptr, nullptr, false));
