@@ -9,7 +9,6 @@
 #include "engine/sql/parse/expression_query.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/lexer.h"
-#include "engine/sql/parse/subquery_node.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/cursor.h"
