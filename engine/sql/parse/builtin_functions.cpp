@@ -1,5 +1,5 @@
 // The functions whose syntax this folder parses itself: every SQL function
-// of the dialect but the aggregates, gathered from the families' files for
+// of the dialect, aggregates included, gathered from the families' files for
 // the registry (function_syntax.h).
 #include <vector>
 
@@ -12,7 +12,7 @@ std::span<const TVSXFunctionSyntax> BuiltinFunctionSyntax() noexcept {
     std::vector<TVSXFunctionSyntax> list;
     for (std::span<const TVSXFunctionSyntax> family :
          {StringFunctionSyntax(), DateFunctionSyntax(), MathFunctionSyntax(), CastAndCaseSyntax(),
-          SystemFunctionSyntax()})
+          SystemFunctionSyntax(), AggregateFunctionSyntax()})
       list.insert(list.end(), family.begin(), family.end());
     return list;
   }();

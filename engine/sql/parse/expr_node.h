@@ -28,7 +28,7 @@
 //   HasAggregate           true when an operand has one (first true ends)
 //   IsCountStar            false
 //   ResetAggregates, Accumulate  passed on to every operand
-//   SetCount               nothing
+//   SetCount               nothing (a 64-bit count)
 //   BindToOperators, BindToCursor, BindRecordBuffer  passed on to every operand
 //   GetDataType            the operands' types combined by CommonAdvancedType
 //                          in order; none or 0: 30283 "Cannot determine
@@ -182,7 +182,7 @@ class TVSXExprNode {
   virtual bool IsCountStar() { return false; }
   virtual void ResetAggregates();
   virtual void Accumulate();
-  virtual void SetCount(std::int32_t) {}
+  virtual void SetCount(std::int64_t) {}
   virtual void BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor);
   virtual void BindToCursor(TVSXCursor* cursor, TVSXAO* op, TVSXCursor* outerCursor);
   virtual void BindRecordBuffer(std::byte* buffer, bool outerSide);

@@ -9,7 +9,6 @@
 #include "engine/sql/parse/expression_query.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/lexer.h"
-#include "engine/sql/parse/subquery_node.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/cursor.h"
@@ -74,15 +73,13 @@ void TVSXExpression::ParseSubquery(TVSXExpressionQuery* query, TVSXLexer& lexer)
   TakeQuery(query, lexer);
   TVSXExpressionParser parser(*this, lexer);
   if (parser.AtEnd()) parser.RaiseAt(30497, "Unexpected end of SQL command found at line %d, column %d");
-  TVSXSubqueryFactory* factory = InstalledSubqueryFactory();
-  if (!factory) parser.RaiseAt(30510, "Subqueries are not available at line %d, column %d");
   // The row of values of UPDATE ... SET (a, b) = (SELECT ...): no checks.
   int parentheses = 0;
   while (parser.IsKind(tktLeftParenthesis)) {
     parser.Skip();
     ++parentheses;
   }
-  m_root = factory->CreateSubquery(false, false, query, lexer);
+  m_root = parser.MakeSubquery(false, false);
   parser.Reload();
   for (int i = 0; i < parentheses; ++i) parser.Skip();
 }
@@ -234,7 +231,7 @@ void TVSXExpression::AccumulateAggregates() {
   if (m_root) m_root->Accumulate();
 }
 
-void TVSXExpression::SetAggregateCount(std::int32_t count) {
+void TVSXExpression::SetAggregateCount(std::int64_t count) {
   if (m_root) m_root->SetCount(count);
 }
 

@@ -45,7 +45,8 @@
 //
 // Ownership: the expression owns its tree and, for filters and texts it
 // lexes itself, its lexer. A lexer and query given to Parse* are borrowed and
-// must outlive the expression (subqueries parse again from the lexer).
+// must outlive the expression (the statements of its subqueries may keep
+// them, subquery_statement.h).
 // Threads: one thread at a time.
 #pragma once
 
@@ -113,7 +114,7 @@ class TVSXExpression : public TVSXAbstractExpression {
   bool IsCountStar();
   void ResetAggregates();
   void AccumulateAggregates();
-  void SetAggregateCount(std::int32_t count);
+  void SetAggregateCount(std::int64_t count);
   std::uint8_t GetDataType();
   std::int32_t GetSize();
   std::int32_t GetAttribute() { return 0; }

@@ -399,6 +399,13 @@ TVSXExprNodePtr TVSXExpressionParser::ParseExists() {
   return node;
 }
 
+TVSXExprNodePtr TVSXExpressionParser::MakeSubquery(bool singleColumn, bool singleRow) {
+  TVSXSubqueryFactory* factory = InstalledSubqueryFactory();
+  if (!factory) RaiseAt(30510, "Subqueries are not available at line %d, column %d");
+  TVSXNestingGuard guard(*this);
+  return std::make_unique<TVSXExprNodeSubquery>(*factory, singleColumn, singleRow, m_expression.Query(), m_lexer);
+}
+
 // TRUE, FALSE, or a Boolean parameter.
 TVSXExprNodePtr TVSXExpressionParser::ParseTruthLiteral() {
   const bool isTrue = IsKeyword(KeywordId("TRUE"));
@@ -435,8 +442,8 @@ TVSXExprNodePtr TVSXExpressionParser::ParseNullLiteral() {
   return TVSXExprNodeConst::NullOf(type);
 }
 
-// '(' ... '(' SELECT: the installed factory parses the SELECT; the
-// parentheses counted before it are skipped after it.
+// '(' ... '(' SELECT: the subquery node parses the SELECT; the parentheses
+// counted before it are skipped after it.
 TVSXExprNodePtr TVSXExpressionParser::ParseSubqueryNode(bool singleColumn, bool singleRow) {
   const std::int32_t start = Position();
   int parentheses = 0;
@@ -448,11 +455,7 @@ TVSXExprNodePtr TVSXExpressionParser::ParseSubqueryNode(bool singleColumn, bool 
     Restore(start);
     return nullptr;
   }
-  TVSXSubqueryFactory* factory = InstalledSubqueryFactory();
-  if (!factory) RaiseAt(30510, "Subqueries are not available at line %d, column %d");
-  TVSXNestingGuard guard(*this);
-  TVSXExprNodePtr node = factory->CreateSubquery(singleColumn, singleRow, m_expression.Query(), m_lexer);
-  if (!node) RaiseNilPointer(30510);
+  TVSXExprNodePtr node = MakeSubquery(singleColumn, singleRow);
   Reload();
   for (int i = 0; i < parentheses; ++i) Skip();
   return node;

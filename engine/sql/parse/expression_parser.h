@@ -105,6 +105,10 @@ class TVSXExpressionParser {
   TVSXExprNodePtr ParseStringExpression();
   TVSXExprNodePtr ParsePrimary();
   TVSXExprNodePtr ParseDateValue();
+  // A subquery node over the SELECT at the current token (the lexer is left
+  // after it; Reload then reads the token there); without the statement
+  // layer 30510 "Subqueries are not available at line %d, column %d".
+  TVSXExprNodePtr MakeSubquery(bool singleColumn, bool singleRow);
 
  private:
   friend class TVSXNestingGuard;

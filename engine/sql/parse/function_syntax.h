@@ -13,10 +13,10 @@
 //   fpDateValue        TODATE (NOW, SYSDATE, CURRENT_* are the grammar's own)
 //   fpValueExpression  MIMETOBIN
 // Built in (BuiltinFunctionSyntax, in the registry from the first look-up):
-// every function above but the aggregates, which register their routines at
-// engine start-up. A function word with no routine at any place raises 30509
-// "Function '%s' is not available at line %d, column %d" where the grammar
-// meets it, rather than a puzzling syntax error.
+// every function above. A word whose routine was removed
+// (RegisterFunctionSyntax with null) raises 30509 "Function '%s' is not
+// available at line %d, column %d" where the grammar meets it, rather than a
+// puzzling syntax error.
 // Threads: routines are registered at start-up, before any parse; lookups
 // read without a lock.
 #pragma once

@@ -23,6 +23,8 @@ std::span<const TVSXFunctionSyntax> MathFunctionSyntax() noexcept;
 std::span<const TVSXFunctionSyntax> CastAndCaseSyntax() noexcept;
 // LASTAUTOINC, ROWNUM, MIMETOBIN.
 std::span<const TVSXFunctionSyntax> SystemFunctionSyntax() noexcept;
+// COUNT, AVG, MAX, MIN, SUM.
+std::span<const TVSXFunctionSyntax> AggregateFunctionSyntax() noexcept;
 
 // "Argument expected for function '%s' at line %d, column %d" at the
 // current token.

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "engine/sql/parse/last_autoinc_source.h"
-#include "engine/sql/parse/subquery_node.h"
+#include "engine/sql/parse/subquery_statement.h"
 
 namespace vsx {
 namespace {

@@ -1,61 +1,106 @@
 // engine/sql/parse/subquery_node.h
-// Subqueries in expressions: the node the parser puts where a parenthesised
-// SELECT stands, and the factory the statement layer installs to make it.
+// TVSXExprNodeSubquery (kind 0): a parenthesised SELECT inside an expression,
+// run through the statement layer's seam (subquery_statement.h).
 //
-// The parser meets "( SELECT" in a comparand, a primary, an IN list, a
-// quantified comparison, EXISTS and ParseSubquery; it calls the installed
-// TVSXSubqueryFactory with the lexer on the word SELECT. The factory parses
-// the SELECT from the lexer, leaves the lexer on the first token after it
-// (before the closing parentheses, which the parser skips) and returns a node
-// that runs it when evaluated. SingleColumn asks for exactly one result
-// column, SingleRow for exactly one row (a scalar comparand).
+// The parser creates it with the lexer on the word SELECT, at a comparand
+// (SingleColumn and SingleRow: a scalar), a primary, an IN list or a
+// quantified comparison (SingleColumn only), EXISTS and ParseSubquery
+// (neither). The node parses its statement once. It is correlated when the
+// statement, built with no outer source, is not simple (it refers to the
+// outer row).
 //
-// The node, beyond the base operations (Evaluate gives the scalar value,
-// EvaluateRow / GetRowValue the row), answers the three tests of the Boolean
-// and comparison nodes, none of which is ever null:
+// Running: a correlated subquery runs at every evaluation, with the outer
+// row seen through the bound outer operator (BindToOperators) or outer
+// cursor (BindToCursor, whose CurrentRecord points at the bound record
+// buffer while the statement runs and is restored afterwards, also when an
+// error passes). An uncorrelated one runs at its first evaluation after a
+// binding and keeps its checked result for every later evaluation. After a
+// run the result's shape is checked:
+//  * SingleColumn and a field count other than 1: 20246 "Subquery must have
+//    only one result field, but subquery's FieldCount=%d";
+//  * SingleRow and no row: 20249 "Subquery must have one row, but it contains
+//    0 rows"; a second row: 20247 "Subquery must have only one row".
+// A failed check is raised again at the next evaluation (nothing is kept).
+//
+// Evaluations, none of the tests ever NULL:
+//  * Evaluate: the first row's first value (a copy), NULL for no row.
+//  * EvaluateRow / GetRowValue(Index): the first row's values (NULLs for no
+//    row); GetRowValue is null beyond the row.
 //  * EvaluateExists: the result has a row.
-//  * EvaluateIn(Value): Value occurs in the result's first column.
-//  * EvaluateQuantified(Kind, Quantifier, Value): Value Kind (1-6) ALL (1) or
-//    ANY (2) of the first column's values; false for an empty result.
+//  * EvaluateIn(Value): some first-column value equals Value.
+//  * EvaluateQuantified(Kind, Quantifier, Value): false for no row; else
+//    Value Kind (1-6) every (ALL) or some (ANY, SOME) first-column value.
+// Equality and order in IN and the quantified tests are the engine's:
+// TVSXVariant::Compare case-sensitive, with NULL the least value and equal
+// to NULL (so NULL IN a column holding NULL is true, and NULL < ALL of a
+// column without NULL is true). An uncorrelated subquery answers them from a
+// sorted set of its column built at the first test (sorted_value_set.h); a
+// correlated one compares row by row.
 //
-// Without an installed factory a subquery raises 30510 "Subqueries are not
-// available at line %d, column %d".
-// Ownership: the factory is installed at engine start-up and outlives every
-// parse; the node borrows the lexer and the query, which outlive it.
-// Threads: installed before any parse; read without a lock.
+// Description without running: GetDataType and GetSize are the statement's
+// first visible column's; CanEvaluateIn(Op) asks whether the statement is
+// simple with Op as its outer source.
+// Ownership: the node owns its statement; the outer operator and cursor are
+// borrowed and must stay alive while the node is bound to them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/sql/parse/expr_node.h"
+#include "engine/sql/parse/sorted_value_set.h"
+#include "engine/sql/parse/subquery_statement.h"
 
 namespace vsx {
 
-class TVSXExpressionQuery;
-class TVSXLexer;
+enum TVSXQuantifier : std::uint8_t { kQuantifierNone = 0, kQuantifierAll = 1, kQuantifierAny = 2 };
 
 class TVSXExprNodeSubquery : public TVSXExprNode {
  public:
-  TVSXExprNodeSubquery() noexcept : TVSXExprNode(ekPlain) {}
-  virtual bool EvaluateExists() = 0;
-  virtual bool EvaluateIn(const TVSXVariant& value) = 0;
-  virtual bool EvaluateQuantified(std::uint8_t comparisonKind, std::uint8_t quantifier, const TVSXVariant& value) = 0;
+  // Parses the SELECT at the lexer's current token through factory; the
+  // lexer is left on the first token after it.
+  TVSXExprNodeSubquery(TVSXSubqueryFactory& factory, bool singleColumn, bool singleRow, TVSXExpressionQuery* query,
+                       TVSXLexer& lexer);
+  ~TVSXExprNodeSubquery() override;
+
+  bool SingleColumn() const noexcept { return m_singleColumn; }
+  bool SingleRow() const noexcept { return m_singleRow; }
+  bool Correlated() const noexcept { return m_correlated; }
+
+  TVSXVariant& Evaluate() override;
+  void EvaluateRow() override;
+  TVSXVariant* GetRowValue(std::int32_t index) override;
+  bool EvaluateExists();
+  bool EvaluateIn(const TVSXVariant& value);
+  bool EvaluateQuantified(std::uint8_t comparisonKind, std::uint8_t quantifier, const TVSXVariant& value);
+
+  std::uint8_t GetDataType() override;
+  std::int32_t GetSize() override;
+  bool CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool visibleOnly) override;
+  void BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor) override;
+  void BindToCursor(TVSXCursor* cursor, TVSXAO* op, TVSXCursor* outerCursor) override;
+  void BindRecordBuffer(std::byte* buffer, bool outerSide) override;
+
+ private:
+  // The checked result of a run, running the statement when it must.
+  TVSXSubqueryResult& Run();
+  void CheckShape(TVSXSubqueryResult& result) const;
+  // The first column of an uncorrelated result, gathered once.
+  const TVSXSortedValueSet& FirstColumn(TVSXSubqueryResult& result);
+  void ForgetResult() noexcept;
+
+  std::unique_ptr<TVSXSubqueryStatement> m_statement;
+  // An uncorrelated run's result (owned by the statement), once checked.
+  TVSXSubqueryResult* m_keptResult = nullptr;
+  std::unique_ptr<TVSXSortedValueSet> m_firstColumn;
+  std::vector<std::unique_ptr<TVSXVariant>> m_rowValues;
+  TVSXAO* m_outerOp = nullptr;
+  TVSXCursor* m_outerCursor = nullptr;
+  std::byte* m_outerRecord = nullptr;
+  bool m_singleColumn;
+  bool m_singleRow;
+  bool m_correlated = false;
 };
-
-enum TVSXQuantifier : std::uint8_t { kQuantifierNone = 0, kQuantifierAll = 1, kQuantifierAny = 2 };
-
-class TVSXSubqueryFactory {
- public:
-  virtual std::unique_ptr<TVSXExprNodeSubquery> CreateSubquery(bool singleColumn, bool singleRow,
-                                                              TVSXExpressionQuery* query, TVSXLexer& lexer) = 0;
-
- protected:
-  ~TVSXSubqueryFactory() = default;
-};
-
-// Null removes it.
-void InstallSubqueryFactory(TVSXSubqueryFactory* factory) noexcept;
-TVSXSubqueryFactory* InstalledSubqueryFactory() noexcept;
 
 }  // namespace vsx

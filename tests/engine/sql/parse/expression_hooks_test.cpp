@@ -3,7 +3,6 @@
 // table source.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "engine/sql/parse/expression.h"
@@ -11,6 +10,7 @@
 #include "engine/sql/parse/last_autoinc_source.h"
 #include "engine/sql/parse/lexer.h"
 #include "engine/sql/parse/subquery_node.h"
+#include "tests/engine/sql/parse/fake_subqueries.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "tests/support/engine_error_util.h"
@@ -23,64 +23,22 @@ using testing::ParsedValue;
 using testing::Render;
 using testing::TreeText;
 
-// Stands for SELECT ... over the column values 1, 2 and 7: skips the
-// statement's tokens up to the parenthesis that closes it.
-class FakeSubquery : public TVSXExprNodeSubquery {
- public:
-  FakeSubquery(bool singleColumn, bool singleRow) : SingleColumn(singleColumn), SingleRow(singleRow) {}
-  TVSXVariant& Evaluate() override {
-    Result().SetAsInteger(7);
-    return Result();
-  }
-  bool EvaluateExists() override { return true; }
-  bool EvaluateIn(const TVSXVariant& value) override {
-    return !value.IsNull() && kValues.count(value.GetAsInteger()) > 0;
-  }
-  bool EvaluateQuantified(std::uint8_t kind, std::uint8_t quantifier, const TVSXVariant& value) override {
-    int holding = 0;
-    for (int v : kValues) {
-      TVSXVariant column;
-      column.SetAsInteger(v);
-      holding += ComparisonHoldsFor(kind, value.Compare(column, true, false, false)) ? 1 : 0;
-    }
-    return quantifier == kQuantifierAll ? holding == static_cast<int>(kValues.size()) : holding > 0;
-  }
-  static bool ComparisonHoldsFor(std::uint8_t kind, int code) {
-    switch (kind) {
-      case ekEqual: return code == 0;
-      case ekGreater: return code == 2;
-      case ekLess: return code == 1;
-      default: return false;
-    }
-  }
-  const bool SingleColumn, SingleRow;
-  inline static const std::set<int> kValues = {1, 2, 7};
-};
-
-class FakeSubqueryFactory : public TVSXSubqueryFactory {
- public:
-  std::unique_ptr<TVSXExprNodeSubquery> CreateSubquery(bool singleColumn, bool singleRow, TVSXExpressionQuery*,
-                                                      TVSXLexer& lexer) override {
-    TToken token;
-    lexer.GetCurrentToken(token);
-    EXPECT_EQ(token.Text, "SELECT");
-    int depth = 0;
-    while (lexer.NextToken(token)) {
-      if (token.Kind == tktLeftParenthesis) ++depth;
-      if (token.Kind == tktRightParenthesis && depth-- == 0) break;
-    }
-    auto node = std::make_unique<FakeSubquery>(singleColumn, singleRow);
-    last = node.get();
-    return node;
-  }
-  FakeSubquery* last = nullptr;
-};
+// The subquery node in a parsed tree (the first one met, depth first).
+TVSXExprNodeSubquery* FindSubquery(TVSXExprNode* node) {
+  if (!node) return nullptr;
+  if (auto* subquery = dynamic_cast<TVSXExprNodeSubquery*>(node)) return subquery;
+  for (std::int32_t i = 0; i < node->OperandCount(); ++i)
+    if (TVSXExprNodeSubquery* found = FindSubquery(&node->Operand(i))) return found;
+  return nullptr;
+}
 
 class SubqueryHookTest : public ::testing::Test {
  protected:
-  void SetUp() override { InstallSubqueryFactory(&factory); }
-  void TearDown() override { InstallSubqueryFactory(nullptr); }
-  FakeSubqueryFactory factory;
+  SubqueryHookTest() {
+    subqueries.factory.tables["one"].rows = {{7}};
+    subqueries.factory.tables["t"].rows = {{1}, {2}, {7}};
+  }
+  testing::InstalledFakeSubqueries subqueries;
 };
 
 TEST_F(SubqueryHookTest, EveryPlaceOfASubqueryGetsItsChecks) {
@@ -90,8 +48,8 @@ TEST_F(SubqueryHookTest, EveryPlaceOfASubqueryGetsItsChecks) {
     bool singleColumn, singleRow;
   };
   const Place places[] = {
-      {"(SELECT a FROM t) = 7", "TRUE", true, true},
-      {"((SELECT a FROM t)) = 7", "TRUE", true, true},
+      {"(SELECT a FROM one) = 7", "TRUE", true, true},
+      {"((SELECT a FROM one)) = 7", "TRUE", true, true},
       {"2 IN (SELECT a FROM t)", "TRUE", true, false},
       {"3 NOT IN (SELECT a FROM t WHERE (b = 1))", "TRUE", true, false},
       {"EXISTS (SELECT a FROM t)", "TRUE", false, false},
@@ -100,14 +58,15 @@ TEST_F(SubqueryHookTest, EveryPlaceOfASubqueryGetsItsChecks) {
       {"7 > ALL (SELECT a FROM t)", "FALSE", true, false},
       {"2 = ANY (SELECT a FROM t)", "TRUE", true, false},
       {"3 = SOME (SELECT a FROM t)", "FALSE", true, false},
-      {"1 + (SELECT a FROM t) = 8", "TRUE", true, false},
+      {"1 + (SELECT a FROM t) = 2", "TRUE", true, false},
   };
   for (const Place& place : places) {
     ParsedCondition parsed(place.text);
     EXPECT_EQ(Render(parsed.expression.GetResultValue(true)), place.result) << place.text;
-    ASSERT_NE(factory.last, nullptr);
-    EXPECT_EQ(factory.last->SingleColumn, place.singleColumn) << place.text;
-    EXPECT_EQ(factory.last->SingleRow, place.singleRow) << place.text;
+    TVSXExprNodeSubquery* subquery = FindSubquery(parsed.expression.Root());
+    ASSERT_NE(subquery, nullptr) << place.text;
+    EXPECT_EQ(subquery->SingleColumn(), place.singleColumn) << place.text;
+    EXPECT_EQ(subquery->SingleRow(), place.singleRow) << place.text;
     TToken rest;
     EXPECT_FALSE(parsed.lexer.GetCurrentToken(rest)) << place.text << ": left " << rest.Text;
   }
@@ -122,8 +81,10 @@ TEST_F(SubqueryHookTest, ARowSubqueryAsTheRoot) {
   lexer.NextCommand();
   TVSXExpression expression;
   expression.ParseSubquery(nullptr, lexer);
-  EXPECT_FALSE(factory.last->SingleColumn);
-  EXPECT_FALSE(factory.last->SingleRow);
+  auto* subquery = dynamic_cast<TVSXExprNodeSubquery*>(expression.Root());
+  ASSERT_NE(subquery, nullptr);
+  EXPECT_FALSE(subquery->SingleColumn());
+  EXPECT_FALSE(subquery->SingleRow());
   TToken token;
   lexer.GetCurrentToken(token);
   EXPECT_EQ(token.Text, "WHERE");

@@ -234,7 +234,7 @@ const Case kValues[] = {
     {"DATE 5", "#20283"},
     {"TIME '10:30:00'", "TIME:10:30:00 AM"},
     {"TIME 'x'", "#20286"},
-    {"SUM(S)", "#30509"},
+    {"SUM(S)", "NULL"},  // an aggregate no group has fed yet
 };
 INSTANTIATE_TEST_SUITE_P(Values, ValueCases, ::testing::ValuesIn(kValues));
 

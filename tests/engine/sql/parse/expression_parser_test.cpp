@@ -90,7 +90,7 @@ const ShapeCase kConditions[] = {
     {"a = 1 OR", "#30070"},
     {"a = 1 AND", "#30069"},
     {"a = 1 AND OR", "#30069"},
-    {"AVG(a) = 1", "#30509"},
+    {"AVG(a) = 1", "=(AVG(a),INTEGER:1)"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ConditionShapes, ::testing::ValuesIn(kConditions));
 
@@ -317,13 +317,15 @@ TEST(ExpressionParserTest, FunctionsTakeTheirPlace) {
 // word is reported as unavailable.
 TEST(ExpressionParserTest, RegisteredRoutinesCanComeAndGo) {
   const std::uint16_t avg = KeywordId("AVG");
-  const TVSXFunctionParse saved = FindFunctionSyntax(avg, fpNumericFunction);
+  const TVSXFunctionParse aggregate = FindFunctionSyntax(avg, fpPrimary);
+  ASSERT_NE(aggregate, nullptr);
+  RegisterFunctionSyntax(avg, fpPrimary, nullptr);
+  EXPECT_EQ(testutil::NativeErrorOf([] { ParsedValue("AVG(x) + 1"); }), 30509);
   RegisterFunctionSyntax(avg, fpNumericFunction, &ParseFakeLength);
   EXPECT_EQ(TreeText(ParsedValue("AVG(x) + 1").expression.Root()), "+(x,INTEGER:1)");
-  RegisterFunctionSyntax(avg, fpNumericFunction, saved);
-  if (!HasFunctionSyntax(avg)) {
-    EXPECT_EQ(testutil::NativeErrorOf([] { ParsedValue("AVG(x) + 1"); }), 30509);
-  }
+  RegisterFunctionSyntax(avg, fpNumericFunction, nullptr);
+  RegisterFunctionSyntax(avg, fpPrimary, aggregate);
+  EXPECT_EQ(TreeText(ParsedValue("AVG(x) + 1").expression.Root()), "+(AVG(x),INTEGER:1)");
 }
 
 }  // namespace

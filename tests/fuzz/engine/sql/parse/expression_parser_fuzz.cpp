@@ -1,6 +1,7 @@
 // Runs the expression parser over arbitrary bytes: as search conditions and
 // as value expressions, with parameters, filter flags and a subquery factory,
-// then binds what it built to an operator's columns and evaluates it. Errors
+// then binds what it built to an operator's columns, evaluates it and feeds
+// its aggregates. Errors
 // the engine reports are fine; crashes, hangs, sanitizer reports and broken
 // tree invariants are not.
 #include <cstddef>
@@ -14,12 +15,13 @@
 #include "engine/sql/parse/lexer.h"
 #include "engine/sql/parse/relational_operator.h"
 #include "engine/sql/parse/sql_params.h"
-#include "engine/sql/parse/subquery_node.h"
+#include "engine/sql/parse/subquery_statement.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/integer_array.h"
 #include "engine/storage/table/meta_object_def.h"
 #include "platform/exception.h"
+#include "tests/engine/sql/parse/fake_subqueries.h"
 
 namespace {
 
@@ -81,32 +83,27 @@ class Columns : public vsx::TVSXAO {
   void AddFilter(std::unique_ptr<vsx::TVSXExpression>) override {}
 };
 
-// A subquery that skips its SELECT up to the parenthesis closing it.
-class Subquery : public vsx::TVSXExprNodeSubquery {
- public:
-  vsx::TVSXVariant& Evaluate() override {
-    Result().SetAsInteger(1);
-    return Result();
-  }
-  bool EvaluateExists() override { return true; }
-  bool EvaluateIn(const vsx::TVSXVariant&) override { return false; }
-  bool EvaluateQuantified(std::uint8_t, std::uint8_t, const vsx::TVSXVariant&) override { return true; }
-};
-
-class Subqueries : public vsx::TVSXSubqueryFactory {
- public:
-  std::unique_ptr<vsx::TVSXExprNodeSubquery> CreateSubquery(bool, bool, vsx::TVSXExpressionQuery*,
-                                                           vsx::TVSXLexer& lexer) override {
-    vsx::TToken token;
-    int depth = 0;
-    while (lexer.NextToken(token)) {
-      if (token.Kind == vsx::tktLeftParenthesis) ++depth;
-      if (token.Kind == vsx::tktRightParenthesis && depth-- == 0) break;
-    }
-    return std::make_unique<Subquery>();
-  }
-};
-
+// Subqueries over tables of no, one and several rows, of one and two
+// columns, and a correlated one (tests/engine/sql/parse/fake_subqueries.h).
+vsx::testing::FakeSubqueryFactory& Subqueries() {
+  static vsx::testing::FakeSubqueryFactory* factory = [] {
+    auto* f = new vsx::testing::FakeSubqueryFactory;
+    f->tables["none"].rows = {};
+    f->tables["one"].rows = {{7}};
+    f->tables["many"].rows = {{3}, {std::string("Smith")}, {}, {2.5}, {3}};
+    f->tables["pairs"].fieldCount = 2;
+    f->tables["pairs"].rows = {{1, 2}, {3, 4}};
+    vsx::testing::FakeSubqueryTable& correlated = f->tables["corr"];
+    correlated.correlated = true;
+    correlated.rowsOf = [](vsx::TVSXAO* op, vsx::TVSXCursor*) {
+      vsx::testing::FakeRows rows = {{1}};
+      if (op) rows.push_back({12});
+      return rows;
+    };
+    return f;
+  }();
+  return *factory;
+}
 // After parsing a condition the root AND holds no nested AND.
 void CheckFlat(const vsx::TVSXExpression& expression) {
   const vsx::TVSXExprNode* root = expression.Root();
@@ -130,17 +127,29 @@ void Exercise(vsx::TVSXExpression& expression, Columns& columns) {
   Guarded([&] { expression.GetResultValue(false); });
   Guarded([&] { expression.GetDataType(); });
   Guarded([&] { expression.GetSize(); });
+  Guarded([&] {
+    expression.EvaluateRowValues();
+    expression.GetRowValue(0);
+  });
+  if (!expression.HasAggregate()) return;
+  Guarded([&] {
+    expression.ResetAggregates();
+    expression.AccumulateAggregates();
+    expression.AccumulateAggregates();
+    expression.GetResultValue(true);
+    expression.SetAggregateCount(std::int64_t{1} << 40);
+    expression.GetResultValue(false);
+  });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Subqueries subqueries;
   static Columns columns;
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  vsx::InstallSubqueryFactory((mode & 4) ? &subqueries : nullptr);
+  vsx::InstallSubqueryFactory((mode & 4) ? &Subqueries() : nullptr);
   Guarded([&] {
     vsx::TVSXLexer lexer(text, (mode & 1) ? &Params() : nullptr);
     while (lexer.NextCommand()) {
@@ -148,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expression.CaseInsensitive = (mode & 8) != 0;
       expression.PartialCompare = (mode & 16) != 0;
       Guarded([&] {
-        if (mode & 2) {
+        if ((mode & 6) == 6 && (mode & 32)) {
+          expression.ParseSubquery(nullptr, lexer);
+        } else if (mode & 2) {
           expression.ParseCondition(nullptr, lexer);
           CheckFlat(expression);
         } else {
