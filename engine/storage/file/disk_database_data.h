@@ -42,6 +42,8 @@
 //    since S took its copy (write_conflicts.h); S's pages are written; the
 //    file is flushed when asked; the transaction's table locks are released.
 //    A failure after the locks were converted leaves them until S rolls back.
+//  * A read-only database refuses a commit that would write (20339); the
+//    changes stay for S to roll back.
 //  * Rollback(S): the transaction's table locks are released, then S's pages
 //    discarded and the tables refreshed (the base's Rollback).
 //  Both run the lock steps in either mode: in single-user mode the lists are
@@ -51,7 +53,7 @@
 //    next session given its slot inherits nothing.
 //
 // Errors: EVSXException. 20235 mode conflict; 20094 no free slot; 20233
-//  commit locks; 20336 write conflict; 20210 / 20211 tables lock; a closed
+//  commit locks; 20336 write conflict; 20339 commit while read-only; 20210 / 20211 tables lock; a closed
 //  database's table list 20334 (add), 20129 (get), 20130 (delete), 20131
 //  (rename), 20337 (names); 20333 a database created with fewer than one
 //  connection; 20237 page size or pages per extent outside the file format;

@@ -31,7 +31,10 @@
 // transaction) goes back to the reserve, still without I/O; a commit trims
 // the reserve to its cap. Reserved pages are marked used in the maps, so no
 // other process or page manager is ever given one; Close gives the reserve
-// back to the maps (one bracket).
+// back to the maps (one bracket). Runs grow the file by the growth steps
+// single allocations make and giving pages back cuts whole steps, so pages
+// taken ahead and never used leave a small file as if never taken (a new
+// database file is 6 pages: free_space_manager.h).
 //
 // What a crash leaves, by where it strikes:
 //   handing out or giving back a page (no I/O)      the file as it was

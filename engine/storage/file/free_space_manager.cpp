@@ -89,9 +89,8 @@ void TVSXDatabaseFreeSpaceManager::UpdateExtentState(std::int32_t pageNo) {
     throw EVSXException::CreateFmt(30431, "Page: %d cannot be addressed. TotalPageCount=%d",
                                    {pageNo, m_pageCount});
   const std::int64_t extent = pageNo / m_pagesPerExtent;
-  const std::int64_t eamIndex = extent / m_extentsPerEAM;
-  const std::int64_t entry = extent % m_extentsPerEAM;
-  MapPage& eam = Map(EAMPagePosition(eamIndex), kEAMPageType, 30428);
+  // The EAM page is read (and its type checked) before the PFS pages.
+  Map(EAMPagePosition(extent / m_extentsPerEAM), kEAMPageType, 30428);
   int usedCount = 0;
   int freeCount = 0;
   for (std::int64_t p = extent * m_pagesPerExtent; p < (extent + 1) * m_pagesPerExtent; ++p) {
@@ -101,7 +100,12 @@ void TVSXDatabaseFreeSpaceManager::UpdateExtentState(std::int32_t pageNo) {
       ++freeCount;
     if (usedCount > 0 && freeCount > 0) break;
   }
-  const unsigned state = (usedCount > 0 && freeCount == 0) ? 3u : 1u;
+  SetExtentState(extent, (usedCount > 0 && freeCount == 0) ? 3u : 1u);
+}
+
+void TVSXDatabaseFreeSpaceManager::SetExtentState(std::int64_t extent, unsigned state) {
+  const std::int64_t entry = extent % m_extentsPerEAM;
+  MapPage& eam = Map(EAMPagePosition(extent / m_extentsPerEAM), kEAMPageType, 30428);
   const unsigned shift = 2u * static_cast<unsigned>(entry % 4);
   const unsigned old = eam.Byte(entry / 4);
   eam.SetByte(entry / 4, (old & ~(3u << shift)) | (state << shift));
@@ -176,7 +180,7 @@ void TVSXDatabaseFreeSpaceManager::AddNewMapPage(std::int64_t pageNo, TVSXPageTy
   m_cache->AddNew(pageNo, type);
 }
 
-std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile(std::int32_t wanted) {
+std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile() {
   const bool fresh = m_lastUsedPage == -1;
   const std::int64_t oldLastPFS = fresh ? -1 : LastPFSIndex();
   const std::int64_t oldLastEAM = fresh ? -1 : LastEAMIndex();
@@ -184,15 +188,16 @@ std::int32_t TVSXDatabaseFreeSpaceManager::ExtendFile(std::int32_t wanted) {
   std::int32_t newPage = m_lastUsedPage + 1;
   while (IsMapPage(newPage)) ++newPage;
 
-  // A run of pages asked for at once grows the file once.
-  std::int32_t count = std::max(GrowthStep(), wanted);
+  std::int32_t count = GrowthStep();
   if (newPage >= static_cast<std::int64_t>(m_pageCount) + count) count = newPage - m_pageCount + 1;
   while (IsMapPage(m_pageCount + count - 1)) ++count;
 
-  // The file grows first; the new map pages and the counts are written when
-  // the operation ends, so no count ever reaches pages the file lacks.
-  m_host.SetFilePageCount(m_pageCount + count);
+  // The file itself grows when the operation ends, once for a whole run
+  // (before the new map pages and the counts are written, so no count ever
+  // reaches pages the file lacks). A run thus grows the file step by step as
+  // single allocations would, and takes the same pages.
   m_pageCount += count;
+  m_cache->GrowFileTo(m_pageCount);
 
   const std::int64_t newLastPFS = LastPFSIndex();
   const std::int64_t newLastEAM = LastEAMIndex();
@@ -227,7 +232,7 @@ std::int32_t TVSXDatabaseFreeSpaceManager::FindLastUsedPage() {
   return -1;
 }
 
-void TVSXDatabaseFreeSpaceManager::ShrinkFile() {
+void TVSXDatabaseFreeSpaceManager::PlanShrink() {
   const std::int32_t step = GrowthStep();
   const std::int32_t spare = m_pageCount - m_lastUsedPage - 1;
   if (spare < step) return;
@@ -237,11 +242,15 @@ void TVSXDatabaseFreeSpaceManager::ShrinkFile() {
   const std::int64_t newLast = static_cast<std::int64_t>(m_pageCount) - cut - 1;
   if (newLast >= 0 && newLast % m_pfsInterval == 0 && newLast % m_eamInterval == 0) --cut;
   if (cut <= 0) return;
-  // Block A stops counting the pages before they go, so it never counts
-  // pages the file no longer has.
+  // Extents cut off whole keep no state in an EAM page that stays: they
+  // have no pages, as in a file that never grew so far.
+  const std::int64_t newCount = static_cast<std::int64_t>(m_pageCount) - cut;
+  const std::int64_t firstGone = (newCount + m_pagesPerExtent - 1) / m_pagesPerExtent;
+  const std::int64_t lastGone = (static_cast<std::int64_t>(m_pageCount) - 1) / m_pagesPerExtent;
+  for (std::int64_t e = firstGone; e <= lastGone; ++e) {
+    if (EAMPagePosition(e / m_extentsPerEAM) < newCount) SetExtentState(e, 0);
+  }
   m_pageCount -= cut;
-  m_host.WritePageCounts(m_pageCount, m_lastUsedPage);
-  m_host.SetFilePageCount(m_pageCount);
 }
 
 std::int32_t TVSXDatabaseFreeSpaceManager::AllocatePage() {
@@ -255,7 +264,7 @@ std::vector<std::int32_t> TVSXDatabaseFreeSpaceManager::AllocatePages(std::int32
   Operation op(*this, 20231);
   while (static_cast<std::int32_t>(pages.size()) < count) {
     std::int32_t page = FindFreePage();
-    if (page < 0) page = ExtendFile(count - static_cast<std::int32_t>(pages.size()));
+    if (page < 0) page = ExtendFile();
     m_lastUsedPage = std::max(m_lastUsedPage, page);
     pages.push_back(page);
   }
@@ -299,8 +308,12 @@ void TVSXDatabaseFreeSpaceManager::FreePages(std::span<const std::int32_t> pages
     m_searchFromEAM = std::min(m_searchFromEAM, p / m_eamInterval);
   }
   m_lastUsedPage = FindLastUsedPage();
+  const std::int32_t before = m_pageCount;
+  PlanShrink();
+  // Block A stops counting cut pages before they go, so it never counts
+  // pages the file no longer has.
   op.Commit();
-  ShrinkFile();
+  if (m_pageCount < before) m_host.SetFilePageCount(m_pageCount);
 }
 
 }  // namespace vsx

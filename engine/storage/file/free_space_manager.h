@@ -28,6 +28,15 @@
 // A shrink writes block A's smaller count before it cuts the file, so block A
 // never counts pages the file no longer has.
 //
+// Growth and shrink: with no free page left the file grows by one growth step
+// (6 pages when it has none, else a tenth of its pages and at least an
+// extent). A run takes the pages that taking them one at a time would, growing
+// the file by the same steps, but resizes the file once. Freeing the highest used page cuts
+// whole steps off a free tail and sets the EAM entries of extents cut off
+// whole to 0, as in a file that never grew so far. So pages taken ahead of
+// need and given back unused leave the file as if never taken (a new
+// database file in particular: pages 0-4 in use, 6 pages long).
+//
 // The search for a free page remembers, between operations, the first EAM
 // page that may still name a non-full extent, so a full region is not read
 // again on every allocation; ForgetSearchHint() (called when another process
@@ -139,12 +148,16 @@ class TVSXDatabaseFreeSpaceManager {
   MapPage& Map(std::int64_t pageNo, TVSXPageType type, int nativeCode);
   void SetPageUsed(std::int32_t pageNo, bool used, bool tolerateSame = false);
   void UpdateExtentState(std::int32_t pageNo);
+  void SetExtentState(std::int64_t extent, unsigned state);
   void MarkPage(std::int32_t pageNo, bool used);
   std::int32_t SearchEAMPage(std::int64_t eamIndex);
   std::int32_t FindFreePage();
-  std::int32_t ExtendFile(std::int32_t wanted);
+  std::int32_t ExtendFile();
   std::int32_t FindLastUsedPage();
-  void ShrinkFile();
+  // Cuts whole growth steps off a free tail: the page count and the EAM
+  // entries of the extents cut off, in memory; the operation's commit writes
+  // them, and the caller then cuts the file.
+  void PlanShrink();
   std::int64_t LastPFSIndex() const noexcept;
   std::int64_t LastEAMIndex() const noexcept;
   void AddNewMapPage(std::int64_t pageNo, TVSXPageType type);

@@ -3,6 +3,7 @@
 // the map pages one operation holds, and the scope of one operation.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -96,10 +97,14 @@ class TVSXDatabaseFreeSpaceManager::MapCache {
   void WriteBack() {
     for (auto& [pageNo, page] : m_held) page->WriteIfChanged();
   }
+  // The page count the file must reach before anything is written.
+  void GrowFileTo(std::int32_t pageCount) noexcept { m_growTo = std::max(m_growTo, pageCount); }
+  std::int32_t GrowTo() const noexcept { return m_growTo; }
 
  private:
   TVSXPageManager& m_pages;
   std::map<std::int64_t, std::unique_ptr<MapPage>> m_held;
+  std::int32_t m_growTo = -1;
 };
 
 // One operation of the manager. A changing operation takes the header lock
@@ -137,6 +142,7 @@ class TVSXDatabaseFreeSpaceManager::Operation {
   Operation& operator=(const Operation&) = delete;
 
   void Commit() {
+    if (m_cache->GrowTo() >= 0) m_owner.m_host.SetFilePageCount(m_cache->GrowTo());
     m_cache->WriteBack();
     m_owner.m_host.WritePageCounts(m_owner.m_pageCount, m_owner.m_lastUsedPage);
     m_committed = true;

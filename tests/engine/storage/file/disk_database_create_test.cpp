@@ -3,8 +3,11 @@
 // a creation that fails half-way leaving no file.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/storage/base/byte_codec.h"
@@ -25,74 +28,126 @@ using disk_database_support::OpenDatabase;
 using disk_database_support::Session;
 using disk_database_support::Settings;
 using fixtures::Bytes;
-using fixtures::Cat;
-using fixtures::Hex;
-using fixtures::Zeros;
 using testing_support::TempDir;
 
 constexpr std::size_t kPageSize = 4096;
 constexpr std::size_t kFirstPage = 380;
+constexpr std::size_t kPageHeaderSize = 40;
 
-// A page as written: the header of a freshly set-up buffer with its type, a
-// change counter of 0 (the real one is random and checked apart), then the
-// data, zero-filled to the page's end.
-Bytes StoredPage(const char* typeHex, const Bytes& data) {
-  Bytes page = Cat({Hex("56 53 58 50"    // "VSXP"
-                        "00 00 00 00"),  // change counter (masked)
-                    Hex(typeHex),        // page type
-                    Hex("FF FF FF FF"    // next page: none
-                        "00 00 00 00"    // CRC (plain file)
-                        "00 00 00 00"    // reserved, reserved, cipher index, reserved
-                        "FF FF FF FF"    // owner object id
-                        "FF FF FF FF"    // reserved i32
-                        "00 00"),        // reserved i16
-                    Zeros(8), data});
-  page.resize(kPageSize, std::byte{0});
-  return page;
+// Little-endian fields put at their offsets, by hand (not through the
+// engine's codec).
+void PutLE(Bytes& bytes, std::size_t at, std::uint64_t value, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) bytes.at(at + i) = static_cast<std::byte>((value >> (8 * i)) & 0xFFu);
+}
+void PutI16(Bytes& bytes, std::size_t at, std::int16_t v) { PutLE(bytes, at, static_cast<std::uint16_t>(v), 2); }
+void PutI32(Bytes& bytes, std::size_t at, std::int32_t v) { PutLE(bytes, at, static_cast<std::uint32_t>(v), 4); }
+void PutText(Bytes& bytes, std::size_t at, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) bytes.at(at + i) = static_cast<std::byte>(text[i]);
 }
 
-// The new file of 4096-byte pages, 8 per extent, 500 connections, no
-// password: the header, then pages 0-4 in use and pages 5-7 spare.
-//
-// Eight pages rather than six: pages are handed out from a reserve taken in
-// runs (engine/storage/file/page_reserve.h). The first run of a new file is
-// one extent, pages 2-9, which takes the first growth (6 pages) and a second
-// one (8 more, to 16). Closing gives pages 5-9 back, and the file shrinks by
-// whole growth steps (8 of its 11 spare pages), leaving 8.
-Bytes NewDatabaseFixture() {
-  const Bytes header = Cat({fixtures::kSignature,
-                            Hex("4C 00"                    // own size 76
-                                "B8 1E 85 EB 51 B8 14 40"  // version 5.18
-                                "00 10"                    // page size 4096
-                                "08 00"                    // pages per extent 8
-                                "08 00 00 00"              // page count 8
-                                "04 00 00 00"              // highest used page 4
-                                "01 00 00 00"  // commit counter: the one commit of the system files
-                                "02"           // state: consistent
-                                "00"),         // not encrypted
-                            Zeros(32), Hex("18 01"), Zeros(278),  // block B: own size 280, the rest unused
-                            Hex("14 00"), Zeros(18),              // block C: own size 20
-                            Hex("00 00 00 00")});                 // object-id counter
-  return Cat({
-      header,
-      // PFS page 0: pages 0-4 used (bits 0-4 of byte 0).
-      StoredPage("03 00", Hex("1F")),
-      // EAM page 0: extents 0 (pages 0-7) and 1 (pages 8-15, which held part
-      // of the first run) known, not full: entries 1 and 1.
-      StoredPage("02 00", Hex("05")),
-      // System directory (page 2): file header {10, stored 10, uncompressed
-      // 10, no compression}, then the active-sessions file at page 3 and the
-      // table list at page 4.
-      StoredPage("04 00", Hex("0A 0A 00 00 00 0A 00 00 00 00"
-                              "02 03 00 00 00"
-                              "01 04 00 00 00")),
-      // Active-sessions file (page 3): {10, size 500, 0, 0}, 500 slot bytes.
-      StoredPage("05 00", Hex("0A F4 01 00 00 00 00 00 00 00")),
-      // Table list (page 4): empty.
-      StoredPage("06 00", Hex("0A 00 00 00 00 00 00 00 00 00")),
-      // Pages 5-7: spare, never written.
-      Zeros(3 * kPageSize),
-  });
+// A database file of 4096-byte pages and 8 pages per extent, built from the
+// layout tables of the file format: header blocks A, B and C, the object-id
+// counter, the page header, the free-space maps, the internal-file header,
+// the system directory. Change counters are left 0 (the real ones are random
+// and checked apart).
+class FileFixture {
+ public:
+  explicit FileFixture(std::int32_t pageCount) : m_bytes(kFirstPage + pageCount * kPageSize) {
+    // Block A at 0.
+    PutText(m_bytes, 0, "VORSAL1XDATABASE");
+    PutI16(m_bytes, 16, 76);  // own size
+    PutLE(m_bytes, 18, std::bit_cast<std::uint64_t>(5.18), 8);  // version
+    PutLE(m_bytes, 26, kPageSize, 2);
+    PutLE(m_bytes, 28, 8, 2);  // pages per extent
+    PutI32(m_bytes, 30, pageCount);
+    m_bytes[42] = std::byte{2};  // state: consistent; 43 encrypted: 0
+    PutI16(m_bytes, 76, 280);    // block B's own size; unencrypted: the rest 0
+    PutI16(m_bytes, 356, 20);    // block C's own size
+    // Object-id counter at 376: 0.
+  }
+  void SetHighestUsedPage(std::int32_t page) { PutI32(m_bytes, 34, page); }
+  void SetCommitCounter(std::int32_t count) { PutI32(m_bytes, 38, count); }
+
+  // A page as a freshly set-up buffer stores it, with its type.
+  void SetUpPage(std::int32_t pageNo, TVSXPageType type) {
+    const std::size_t at = PageAt(pageNo);
+    PutText(m_bytes, at, "VSXP");
+    PutI16(m_bytes, at + 8, static_cast<std::int16_t>(type));
+    PutI32(m_bytes, at + 10, -1);  // next page: none
+    PutI32(m_bytes, at + 22, -1);  // owner object id
+    PutI32(m_bytes, at + 26, -1);  // reserved i32
+  }
+  std::size_t Data(std::int32_t pageNo) const { return PageAt(pageNo) + kPageHeaderSize; }
+
+  // PFS page 0, bit b of byte i for page 8i + b.
+  void MarkUsed(std::int32_t page) {
+    std::byte& at = m_bytes.at(Data(0) + page / 8);
+    at |= static_cast<std::byte>(1u << (page % 8));
+  }
+  // EAM page 0 (page 1), entry j of byte i for extent 4i + j.
+  void SetExtent(std::int32_t extent, unsigned state) {
+    std::byte& at = m_bytes.at(Data(1) + extent / 4);
+    at |= static_cast<std::byte>(state << (2 * (extent % 4)));
+  }
+  // The first page of an internal file: the 10-byte file header, then data.
+  void InternalFile(std::int32_t pageNo, TVSXPageType type, std::int32_t storedSize, std::int32_t uncompressed) {
+    SetUpPage(pageNo, type);
+    m_bytes[Data(pageNo)] = std::byte{10};
+    PutI32(m_bytes, Data(pageNo) + 1, storedSize);
+    PutI32(m_bytes, Data(pageNo) + 5, uncompressed);  // byte 9: no compression
+  }
+  void DirectoryEntry(int index, std::uint8_t kind, std::int32_t startPage) {
+    const std::size_t at = Data(2) + 10 + 5 * static_cast<std::size_t>(index);
+    m_bytes[at] = std::byte{kind};
+    PutI32(m_bytes, at + 1, startPage);
+  }
+  const Bytes& Contents() const { return m_bytes; }
+
+ private:
+  static std::size_t PageAt(std::int32_t pageNo) { return kFirstPage + static_cast<std::size_t>(pageNo) * kPageSize; }
+  Bytes m_bytes;
+};
+
+// The system structures of a new database with 500 connections in a file of
+// pageCount pages: PFS page 0, EAM page 0 (page 1), the system directory
+// (page 2), the active-sessions file (page 3), the table list (page 4), one
+// commit.
+FileFixture NewDatabase(std::int32_t pageCount) {
+  FileFixture f(pageCount);
+  f.SetHighestUsedPage(4);
+  f.SetCommitCounter(1);
+  f.SetUpPage(0, TVSXPageType::PFS);
+  f.SetUpPage(1, TVSXPageType::EAM);
+  for (std::int32_t p = 0; p <= 4; ++p) f.MarkUsed(p);
+  f.SetExtent(0, 1);  // extent 0 (pages 0-7): known, not full
+  f.InternalFile(2, TVSXPageType::FileSystemDirectory, 10, 10);
+  f.DirectoryEntry(0, 2, 3);  // active sessions first
+  f.DirectoryEntry(1, 1, 4);  // then the table list
+  f.InternalFile(3, TVSXPageType::ActiveSessionList, 500, 0);
+  f.InternalFile(4, TVSXPageType::TableList, 0, 0);
+  return f;
+}
+
+// The file bytes with the change counters of pages 0-4 checked (a valid
+// version: written at least once from a random start) and zeroed.
+Bytes MaskedCounters(Bytes stored) {
+  for (std::size_t page = 0; page < 5 && kFirstPage + (page + 1) * kPageSize <= stored.size(); ++page) {
+    const std::size_t at = kFirstPage + page * kPageSize + 4;
+    const auto counter = codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(stored.data() + at, 4));
+    EXPECT_GE(counter, 0) << "page " << page;
+    EXPECT_LE(counter, 0x7FFFFFFC) << "page " << page;
+    std::fill_n(stored.begin() + static_cast<std::ptrdiff_t>(at), 4, std::byte{0});
+  }
+  return stored;
+}
+
+void ExpectSameBytes(const Bytes& stored, const Bytes& expected) {
+  ASSERT_EQ(stored.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(stored[i], expected[i])
+        << "first difference at byte " << i << " (page "
+        << (i < kFirstPage ? -1 : static_cast<long>((i - kFirstPage) / kPageSize)) << ")";
+  }
 }
 
 class DiskDatabaseCreateTest : public ::testing::Test {
@@ -102,26 +157,48 @@ class DiskDatabaseCreateTest : public ::testing::Test {
   std::string m_name = m_dir.File("new.vsx");
 };
 
+// 4096-byte pages, 8 per extent, 500 connections, no password: pages 0-4 in
+// use, page 5 spare (the first growth of a file is 6 pages), 24956 bytes.
 TEST_F(DiskDatabaseCreateTest, ANewFileHoldsExactlyTheSystemStructures) {
   CreateDatabase(Settings(m_name));
-  Bytes stored = disk_file_support::FileBytes(m_name);
-  ASSERT_EQ(stored.size(), 380u + 8u * 4096u);  // 33148 bytes
-  // The change counters of the five pages in use start at random values and
-  // were written once each: valid versions, masked before the comparison.
-  for (std::size_t page = 0; page < 5; ++page) {
-    const std::size_t at = kFirstPage + page * kPageSize + 4;
-    const auto counter = codec::LoadAt<std::int32_t, 0>(std::span<const std::byte, 4>(stored.data() + at, 4));
-    EXPECT_GE(counter, 0) << "page " << page;
-    EXPECT_LE(counter, 0x7FFFFFFC) << "page " << page;
-    std::fill_n(stored.begin() + static_cast<std::ptrdiff_t>(at), 4, std::byte{0});
+  const Bytes stored = disk_file_support::FileBytes(m_name);
+  ASSERT_EQ(stored.size(), 24956u);
+  ExpectSameBytes(MaskedCounters(stored), NewDatabase(6).Contents());
+}
+
+// Files made before the page reserve grew by the growth rule's steps are 8
+// pages long and name extent 1 (pages 8-15, beyond their end) as known and
+// not full. They open clean and take pages from where they end.
+TEST_F(DiskDatabaseCreateTest, AFileWithSparePagesAndAStaleExtentEntryOpensAndGrows) {
+  FileFixture old = NewDatabase(8);
+  old.SetExtent(1, 1);
+  {
+    std::ofstream out(m_name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(old.Contents().data()), static_cast<std::streamsize>(old.Contents().size()));
   }
-  const Bytes expected = NewDatabaseFixture();
-  ASSERT_EQ(stored.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(stored[i], expected[i])
-        << "first difference at byte " << i << " (page "
-        << (i < kFirstPage ? -1 : static_cast<long>((i - kFirstPage) / kPageSize)) << ")";
+  std::vector<std::int32_t> added;
+  {
+    OpenDatabase open(Settings(m_name));
+    Session session(*open.database);
+    session.SetConnected(true);
+    EXPECT_FALSE(session.NeedsRepair);
+    EXPECT_EQ(open.database->MaxConnections(), 500);
+    for (int i = 0; i < 12; ++i) added.push_back(disk_database_support::AddPage(open.Pages(), session.SessionID, 7));
+    session.StartTransaction();
+    session.Commit(true);
+    open.Pages().FreeSpace()->CheckInvariants();
   }
+  // The spare pages first, then the growth of 8 (pages 8-15), then the next.
+  std::vector<std::int32_t> expected;
+  for (std::int32_t p = 5; p < 17; ++p) expected.push_back(p);
+  EXPECT_EQ(added, expected);
+  OpenDatabase again(Settings(m_name));
+  Session session(*again.database);
+  session.SetConnected(true);
+  EXPECT_FALSE(session.NeedsRepair);
+  again.Pages().FreeSpace()->CheckInvariants();
+  EXPECT_EQ(again.Pages().HeaderLastUsedPage(), 16);
+  for (const std::int32_t p : added) EXPECT_EQ(disk_database_support::ValueAt(again.Pages(), session.SessionID, p), 7);
 }
 
 struct CreateCase {
@@ -212,7 +289,7 @@ TEST_F(DiskDatabaseCreateTest, ACreationThatFailsHalfWayLeavesNoFile) {
   EXPECT_GT(failed, writes / 2);
   platform::FileFaults::Reset();
   CreateDatabase(Settings(m_name));
-  EXPECT_EQ(disk_file_support::FileBytes(m_name).size(), 380u + 8u * 4096u);
+  EXPECT_EQ(disk_file_support::FileBytes(m_name).size(), 24956u);
 }
 
 TEST_F(DiskDatabaseCreateTest, AFileAnotherProcessHasOpenIsNeitherReplacedNorDeleted) {

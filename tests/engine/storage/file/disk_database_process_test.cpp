@@ -88,6 +88,40 @@ TEST_F(DiskDatabaseProcessTest, ASingleUserOpenKeepsTheOthersOut) {
   EXPECT_FALSE(here.database->ReadOnly());
 }
 
+// The process that found the file held single-user reads it, and a commit
+// that would write is refused: the holder trusts its cached pages unchecked.
+TEST_F(DiskDatabaseProcessTest, AReadOnlySecondProcessReadsButNeverWrites) {
+  OpenDatabase here(Settings(m_name));
+  Session mine(*here.database, false);
+  mine.SetConnected(true);
+  const std::int32_t page = AddPage(here.Pages(), mine.SessionID, 0x11);
+  mine.StartTransaction();
+  mine.Commit(true);
+  mine.StartTransaction();
+  Rewrite(here.Pages(), mine.SessionID, page, 0x22);  // not committed
+  ChildProcess child([&](ChildChannel& ch) {
+    OpenDatabase there(Settings(m_name));
+    Session theirs(*there.database, false);
+    theirs.SetConnected(true);
+    ch.Send(static_cast<char>(ValueAt(there.Pages(), theirs.SessionID, page)));
+    theirs.StartTransaction();
+    Rewrite(there.Pages(), theirs.SessionID, page, 0x33);
+    ch.Send(NativeErrorOf([&] { theirs.Commit(true); }) == 20339 ? 'R' : '?');
+    theirs.Rollback();
+    return 0;
+  });
+  EXPECT_EQ(child.Receive(), 0x11);
+  EXPECT_EQ(child.Receive(), 'R');
+  EXPECT_EQ(child.Wait(), 0);
+  mine.Commit(true);
+  EXPECT_EQ(ValueAt(here.Pages(), mine.SessionID, page), 0x22);
+  OpenDatabase again(Settings(m_name));
+  mine.SetConnected(false);
+  Session check(*again.database, false);
+  check.SetConnected(true);
+  EXPECT_EQ(ValueAt(again.Pages(), check.SessionID, page), 0x22);
+}
+
 TEST_F(DiskDatabaseProcessTest, AMultiUserProcessMakesALaterSingleUserOneReadOnly) {
   OpenDatabase here(Settings(m_name));
   Session mine(*here.database, true);

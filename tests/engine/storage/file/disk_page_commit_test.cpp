@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "platform/win_error.h"
 #include "tests/support/engine_error_util.h"
 #include "tests/engine/storage/file/disk_file_support.h"
+#include "tests/engine/storage/file/fake_free_space_host.h"
 
 namespace vsx {
 namespace {
@@ -74,6 +76,48 @@ TEST_F(DiskPageCommitTest, AllocationsTakeRunsNotABracketEach) {
   for (std::int32_t p : second) EXPECT_EQ(ValueAt(pm, 0, p), 2);
   ASSERT_NO_THROW(pm.FreeSpace()->CheckInvariants());
   pm.Close();
+}
+
+// Pages taken ahead and given back unused leave no trace: after Close the
+// file (its length, block A's counts, the map pages' data) is what taking the
+// stored pages one at a time from the free-space manager makes. While growth
+// steps are one extent (files below 80 pages) that holds exactly; beyond, a
+// file that the reserve grew further is cut back by the shrink rule's whole
+// steps, which end within one step of the single allocations' length.
+TEST_F(DiskPageCommitTest, PagesTakenAheadLeaveTheFileAsSingleAllocationsWould) {
+  for (const int count : {1, 3, 4, 8, 9, 20, 63, 64, 65, 150, 700}) {
+    const std::string where = std::to_string(count) + " pages";
+    {
+      TVSXDiskPageManager pm;
+      pm.SetFlushOnCommit(false);
+      pm.CreateFile(name, {}, 8, 4096);
+      // In transactions of up to 40 pages, so commits top the reserve up.
+      for (int left = count; left > 0; left -= 40) {
+        AddUncommitted(pm, std::min(left, 40), 1);
+        pm.ApplyChanges(0);
+      }
+      pm.Close();
+    }
+    testing::FakeFreeSpaceHost host(4096);
+    TVSXDatabaseFreeSpaceManager single(host, 8, 0, -1);
+    for (int i = 0; i < count; ++i) single.AllocatePage();
+
+    const std::vector<std::byte> bytes = FileBytes(name);
+    const std::int32_t pageCount = codec::LoadI32LE(&bytes[30]);
+    EXPECT_EQ(bytes.size(), 380u + static_cast<std::size_t>(pageCount) * 4096) << where;
+    EXPECT_EQ(codec::LoadI32LE(&bytes[34]), host.blockLastUsed) << where;
+    const bool exact = count <= 20;
+    if (exact) {
+      EXPECT_EQ(pageCount, host.blockPageCount) << where;
+    } else {
+      EXPECT_LT(std::abs(pageCount - host.blockPageCount), single.GrowthStep()) << where;
+    }
+    for (const auto& [pageNo, image] : host.pages.stored) {
+      if (!single.IsMapPage(pageNo) || (!exact && pageNo != 0)) continue;
+      const std::size_t at = 380 + static_cast<std::size_t>(pageNo) * 4096;
+      EXPECT_TRUE(std::equal(image.begin() + 40, image.end(), bytes.begin() + at + 40)) << where << ", map page " << pageNo;
+    }
+  }
 }
 
 // A page given back twice, or one that is free already, is refused before

@@ -47,8 +47,10 @@ std::vector<bool> StoredPfsBits(const std::vector<std::byte>& bytes, int count) 
 }
 
 // The first page a session gets brings one extent into the reserve (pages 2-9,
-// the file grown as the growth rule says); the commit stores page 2; Close
-// gives the rest back and the file shrinks by a whole growth step.
+// the file grown by the steps single allocations make: 6 pages, then 8); the
+// commit stores pages 2 and 3; Close gives the rest back and the file shrinks
+// by the second step, back to the 6 pages of the first growth, with no trace
+// of the extent it lost (EAM entry 0).
 TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndTakesPagesInRuns) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
@@ -69,14 +71,15 @@ TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndTakesPagesInRuns) {
   pm.ReleasePage(page);
   EXPECT_EQ(pm.Reserve().Size(), 7);
   bytes = FileBytes(name);
-  EXPECT_EQ(bytes.size(), 380u + 16 * 4096);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 16);
+  EXPECT_EQ(bytes.size(), 380u + 14 * 4096);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 14);
   EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 9);
   EXPECT_EQ(codec::LoadI32LE(&bytes[38]), 0);  // taking pages is no commit
   EXPECT_EQ(bytes[42], std::byte{2});
-  std::vector<bool> expected(16, false);
+  std::vector<bool> expected(14, false);
   for (int p = 0; p < 10; ++p) expected[p] = true;
-  EXPECT_EQ(StoredPfsBits(bytes, 16), expected);
+  EXPECT_EQ(StoredPfsBits(bytes, 14), expected);
+  EXPECT_EQ(bytes[380 + 4096 + 40], std::byte{0x07});  // EAM: extent 0 full (3), extent 1 not (1)
 
   // Further pages come from the reserve without touching the file.
   platform::FileFaults::Reset();
@@ -92,11 +95,12 @@ TEST_F(DiskPageManagerTest, NewFileHasItsHeaderAndTakesPagesInRuns) {
   EXPECT_EQ(codec::LoadU16LE(&bytes[380 + 4096 * 2 + 8]), 10);  // page 2's type on disk
   pm.Close();
   bytes = FileBytes(name);
-  EXPECT_EQ(bytes.size(), 380u + 8 * 4096);
-  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 8);
+  EXPECT_EQ(bytes.size(), 380u + 6 * 4096);
+  EXPECT_EQ(codec::LoadI32LE(&bytes[30]), 6);
   EXPECT_EQ(codec::LoadI32LE(&bytes[34]), 3);
   EXPECT_EQ(bytes[42], std::byte{2});
-  EXPECT_EQ(StoredPfsBits(bytes, 8), (std::vector<bool>{true, true, true, true, false, false, false, false}));
+  EXPECT_EQ(StoredPfsBits(bytes, 6), (std::vector<bool>{true, true, true, true, false, false}));
+  EXPECT_EQ(bytes[380 + 4096 + 40], std::byte{0x01});  // extent 1 is gone: entry 0
 }
 
 // A page read is one read: the file's size is not asked for first. A page

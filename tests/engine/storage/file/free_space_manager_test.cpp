@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <numeric>
 #include <random>
 #include <set>
@@ -195,6 +196,57 @@ TEST(FreeSpaceManagerTest, ARunReadsAndWritesEachMapPageOnce) {
   EXPECT_EQ(f.host.pages.written, (std::vector<std::int32_t>{0, 1}));
   for (std::int32_t p : back) used.erase(p);
   f.CheckAgainst(used, "after giving back");
+}
+
+// The map pages' data bytes as stored (page headers hold write counters).
+std::map<std::int32_t, std::vector<std::byte>> StoredMapData(const FreeSpaceFixture& f) {
+  std::map<std::int32_t, std::vector<std::byte>> maps;
+  for (const auto& [pageNo, image] : f.host.pages.stored)
+    if (f.fsm.IsMapPage(pageNo)) maps[pageNo].assign(image.begin() + 40, image.end());
+  return maps;
+}
+
+// A run takes the pages that taking them one at a time would, in the same
+// order, and grows the file as far, but resizes it once; small pages put map
+// pages inside the runs.
+TEST(FreeSpaceManagerTest, ARunGrowsTheFileAsFarAsSingleAllocationsWould) {
+  for (const Geometry g : {Geometry{4096, 8}, Geometry{64, 8}, Geometry{64, 1}}) {
+    for (const int before : {0, 1, 7}) {
+      for (const int count : {1, 3, 4, 5, 12, 13, 50, 300, 2000}) {
+        FreeSpaceFixture single(g);
+        FreeSpaceFixture run(g);
+        for (int i = 0; i < before; ++i) single.fsm.AllocatePage(), run.fsm.AllocatePage();
+        std::vector<std::int32_t> taken;
+        for (int i = 0; i < count; ++i) taken.push_back(single.fsm.AllocatePage());
+        const int resizes = run.host.resizes;
+        const std::vector<std::int32_t> pages = run.fsm.AllocatePages(count);
+        const std::string where = std::to_string(g.pageSize) + "/" + std::to_string(g.pagesPerExtent) + " after " +
+                                  std::to_string(before) + ", run of " + std::to_string(count);
+        EXPECT_EQ(pages, taken) << where;
+        EXPECT_EQ(run.host.blockPageCount, single.host.blockPageCount) << where;
+        EXPECT_EQ(run.host.filePageCount, single.host.filePageCount) << where;
+        EXPECT_LE(run.host.resizes - resizes, 1) << where;
+        EXPECT_EQ(StoredMapData(run), StoredMapData(single)) << where;
+      }
+    }
+  }
+}
+
+// Giving back every page above the first few cuts the file back to where it
+// started, and the extents cut off whole keep no entry in the EAM page: the
+// maps are those of a file that never grew.
+TEST(FreeSpaceManagerTest, PagesGivenBackLeaveTheMapsAsIfNeverTaken) {
+  for (const int count : {5, 12, 20, 40}) {
+    FreeSpaceFixture grown({4096, 8});
+    FreeSpaceFixture never({4096, 8});
+    for (int i = 0; i < 3; ++i) never.fsm.AllocatePage();
+    const std::vector<std::int32_t> pages = grown.fsm.AllocatePages(count + 3);
+    grown.fsm.FreePages(std::span(pages).subspan(3));
+    EXPECT_EQ(grown.host.blockPageCount, 6) << count;
+    EXPECT_EQ(grown.host.blockLastUsed, 4) << count;
+    EXPECT_EQ(StoredMapData(grown), StoredMapData(never)) << count;
+    grown.CheckAgainst({2, 3, 4}, "after giving back " + std::to_string(count));
+  }
 }
 
 // Misuse is refused with nothing written: a map page, a page outside the
