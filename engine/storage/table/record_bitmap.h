@@ -78,6 +78,8 @@ class TVSXRecordBitmap {
 
   bool Complete = false;
   bool IndexMode = false;
+  // The index whose order the bits follow in index mode (-1: rows).
+  std::int32_t IndexID = -1;
   std::int64_t Stamp = -1;
 
  private:

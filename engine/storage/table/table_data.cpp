@@ -281,6 +281,7 @@ void TVSXTableData::EmptyIndexes(std::int32_t sessionID) {
 std::int64_t TVSXTableData::GetCursorRecordCount(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
   if (!cursor.HasRestrictions()) return GetPhysicalRecordCount(cursor);
+  TVSXTableReadScope read(*this, cursor, TVSXTableReadSite::RecordCount);
   RefreshRecordBitmap(cursor);
   return cursor.RecordBitmap ? cursor.RecordBitmap->Count() : 0;
 }

@@ -44,19 +44,44 @@
 //  GetBitmapSize, RecordIDToBitNo, BitNoToRecordID  abstract: record bitmaps
 //  ReleaseRecordBuffer(B)     nothing
 //  GetRecord(C, Mode)         navigation: 0 read, 1 BOF, 2 EOF, 3 no row
-//  Locate(C, Cond), FindKey(C, Kind)  searches
+//  Locate(C, Cond), FindKey(C, Kind)  searches (table_navigation.cpp)
 //  StoreBLOBStream, OpenBLOB, ReadBLOB, WriteBLOB, FreeBLOB  abstract
 //  ReleaseBLOB(B, F)          nothing
 //  ReleaseRecordBLOBs(B)      ReleaseBLOB of every BLOB field, when any
 //  InsertRecord, DeleteRecord, UpdateRecord  abstract, all or nothing
 //                             (table_operation.h)
 //  SetRecNo, GetRecNo         record numbers as the cursor sees them
+//                             (table_navigation.cpp)
 //  SetPhysicalRecNo, GetPhysicalRecNo, GetPhysicalRecordCount  abstract
 //  GetLastAutoincValue        0
 //  RefreshSession(S)          stale temporary indexes of S's cursors rebuilt
 // Navigation and search (GetRecord, Locate, FindKey, SetRecNo, GetRecNo,
-// RefreshRecordBitmap) are abstract here: the table search that every kind
-// shares provides them.
+// RefreshRecordBitmap) have bodies every kind shares, over the table search
+// (FindRecords, table_search.h) and the cursor's record bitmap:
+//  * An unrestricted cursor moves through the record manager, or through
+//    its active index (ReadRow); a restricted one (filter, SQL search
+//    condition, record filter, range, distinct key: HasRestrictions) through
+//    FindRecords, whose complete bitmap then answers counts and numbers.
+//  * GetRecord(grmCurrent) of a restricted cursor whose row no longer
+//    passes gives 3 and leaves the cursor where it was.
+//  * Locate and FindKey search from the start; found, the cursor moves there
+//    (Locate also reads the row), else it stays where it was. FindKey takes
+//    its key from CurrentRecord, a key buffer (cursor.h) whose key state
+//    holds the key-field count (all columns when it holds none); no active
+//    index: 20258 "No active index is set for Key search. Set
+//    Table.IndexName to the index on search fields."
+//  * SetRecNo above the count goes to the last visible row; below 1, and on
+//    a cursor that sees no row, it does nothing. GetRecNo is -1 at BOF, at
+//    EOF, when the row is gone or when the cursor sees no row.
+//  * A nil Locate condition raises 10272 "Nil pointer occured".
+// Reads between processes: every navigation and search runs inside a read
+// scope (TVSXTableReadScope): a kind whose rows other processes change takes
+// its read lock in BeginRead (and re-reads its shared state there). When it
+// cannot have it in time BeginRead gives false and the operation raises
+// "Table is locked" with its own code (GetRecord 20341, Locate 20214,
+// FindKey 20215, SetRecNo 20216, GetRecNo 20217, a restricted cursor's record
+// count 20342): a busy table never reads as a missing row, a failed search
+// or an empty result. Nested scopes of one cursor take the lock once.
 //
 // Non-virtual: Lock / Unlock (the database lock, re-entrant),
 // AssignObjectIDs, GetRecordBufferSize (no fields: 10131 "Error creating
@@ -98,8 +123,12 @@ class TVSXAbstractExpression;
 class TVSXBaseSession;
 class TVSXCursor;
 class TVSXDatabaseData;
+class TVSXIndexPositionCache;
 class TVSXKeyPath;
 class TVSXPageManager;
+class TVSXRecordBitmap;
+class TVSXScanSearchCondition;
+struct TVSXNavigationInfo;
 
 // What GetRecordSizes tells a cursor.
 struct TVSXRecordSizes {
@@ -142,9 +171,9 @@ class TVSXTableData {
   virtual std::int64_t RecordIDToBitNo(const TVSXRecordID& recordID) const = 0;
   virtual void BitNoToRecordID(TVSXRecordID& recordID, std::int64_t bitNo) const = 0;
   virtual void ReleaseRecordBuffer(std::byte* buffer);
-  virtual std::uint8_t GetRecord(TVSXCursor& cursor, std::uint8_t getMode) = 0;
-  virtual bool Locate(TVSXCursor& cursor, TVSXAbstractExpression* condition) = 0;
-  virtual bool FindKey(TVSXCursor& cursor, std::uint8_t conditionKind) = 0;
+  virtual std::uint8_t GetRecord(TVSXCursor& cursor, std::uint8_t getMode);
+  virtual bool Locate(TVSXCursor& cursor, TVSXAbstractExpression* condition);
+  virtual bool FindKey(TVSXCursor& cursor, std::uint8_t conditionKind);
   virtual void StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo, TVSXStream& stream) = 0;
   virtual void ReleaseBLOB(std::byte* buffer, std::int32_t fieldNo);
   virtual void ReleaseRecordBLOBs(std::byte* buffer);
@@ -158,16 +187,17 @@ class TVSXTableData {
   virtual bool InsertRecord(TVSXCursor& cursor) = 0;
   virtual bool DeleteRecord(TVSXCursor& cursor) = 0;
   virtual bool UpdateRecord(TVSXCursor& cursor) = 0;
-  virtual void SetRecNo(TVSXCursor& cursor, std::int64_t recNo) = 0;
-  virtual std::int64_t GetRecNo(TVSXCursor& cursor) = 0;
+  virtual void SetRecNo(TVSXCursor& cursor, std::int64_t recNo);
+  virtual std::int64_t GetRecNo(TVSXCursor& cursor);
   virtual void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) = 0;
   virtual std::int64_t GetPhysicalRecNo(TVSXCursor& cursor) = 0;
   virtual std::int64_t GetPhysicalRecordCount(TVSXCursor& cursor) = 0;
   virtual std::int64_t GetLastAutoincValue(std::int32_t fieldNo, TVSXBaseSession& session);
   virtual void RefreshSession(std::int32_t sessionID);
 
-  // Brings a restricted cursor's record bitmap up to date.
-  virtual void RefreshRecordBitmap(TVSXCursor& cursor) = 0;
+  // Brings a cursor's record bitmap up to date: a complete one is rebuilt
+  // when stale, an incomplete one built when the cursor has restrictions.
+  virtual void RefreshRecordBitmap(TVSXCursor& cursor);
   // The page managers whose session versions a row operation changes, for
   // its savepoint (table_operation.h): the database's, when it has one.
   virtual std::vector<TVSXPageManager*> OperationPageManagers();
@@ -187,6 +217,34 @@ class TVSXTableData {
   std::int64_t GetCursorRecordCount(TVSXCursor& cursor);
   std::int64_t IndexPositionOfPath(std::int32_t indexID, const TVSXKeyPath& path);
   void PathOfIndexPosition(std::int32_t indexID, TVSXKeyPath& path, std::int64_t position);
+
+  // The table search (table_search.h): the first row, in the cursor's order
+  // and direction, that passes the cursor's restrictions and the given
+  // Locate expression and FindKey condition, from the start or from the
+  // cursor's position; with collectAll every passing row goes into bitmap
+  // and the result is false. distinctKey: the current row's key for a
+  // cursor with a distinct key moving from a row.
+  bool FindRecords(TVSXCursor& cursor, TVSXAbstractExpression* locateExpression, bool collectAll,
+                   TVSXRecordBitmap* bitmap, TVSXRecordID& found, bool forward, bool fromStart,
+                   const TVSXScanSearchCondition* findKeyCondition, const std::byte* distinctKey = nullptr);
+  // Clears bitmap for a new build over indexID's order (-1: rows); true in
+  // index mode.
+  bool ResetRecordBitmap(TVSXRecordBitmap& bitmap, std::int32_t indexID);
+  // The cursor's CurrentRecord against its range, then its filters.
+  bool RowInRange(TVSXCursor& cursor);
+  bool RecordMatchesCursor(TVSXCursor& cursor);
+  // One move in physical order, or in index order (IndexID set and a mode
+  // other than grmCurrent). No record manager: 10015, no index manager:
+  // 10380, no record buffer: 10016 ("Nil pointer occured").
+  void ReadRow(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo, std::int64_t cacheStamp,
+               TVSXIndexPositionCache* positionCache);
+  // The key path of the row at recordID in an index; false when no row is
+  // there; 20253 "Cannot retrieve record for index" when its entry is missing.
+  bool FindPathOfRecord(std::int32_t sessionID, std::int32_t indexID, TVSXKeyPath& path,
+                        const TVSXRecordID& recordID);
+  void BuildRecordBitmap(TVSXCursor& cursor);
+  std::uint8_t GetRecordInternal(TVSXCursor& cursor, std::uint8_t getMode, bool forBitmap,
+                                 const std::byte* distinctKey = nullptr);
 
   TVSXDatabaseData& DatabaseData() const noexcept { return m_databaseData; }
   TVSXPageManager* PageManager() const noexcept;
@@ -213,7 +271,22 @@ class TVSXTableData {
   TVSXBaseIndexManager& Indexes() const;
   TVSXBaseConstraintManager& Constraints() const;
 
+  // A kind whose rows other processes change takes its read lock here for
+  // one navigation or search of cursor (and re-reads what it shares); false
+  // when the lock could not be had in time. EndRead follows every BeginRead
+  // that gave true. The base needs neither.
+  virtual bool BeginRead(TVSXCursor& cursor);
+  virtual void EndRead(TVSXCursor& cursor) noexcept;
+  // Bytes a row takes in storage, for the search's cost estimates; the base
+  // takes its memory form.
+  virtual std::int32_t StoredRecordSize() const;
+
  private:
+  friend class TVSXTableReadScope;
+  friend class TVSXTableSearch;
+  // Cursors inside a read scope of this table (nested scopes lock once).
+  std::vector<const TVSXCursor*> m_readers;
+
   TVSXDatabaseData& m_databaseData;
   std::string m_tableName;
   std::vector<TVSXCursor*> m_cursors;
@@ -223,6 +296,28 @@ class TVSXTableData {
 class TVSXTableLock : public TVSXDatabaseLock {
  public:
   explicit TVSXTableLock(TVSXTableData& table) : TVSXDatabaseLock(table.DatabaseData()) {}
+};
+
+// The navigation or search a read scope serves; each names its own "Table is
+// locked" code.
+enum class TVSXTableReadSite : std::uint8_t { GetRecord, Locate, FindKey, SetRecNo, GetRecNo, RecordCount };
+
+// One navigation or search of a cursor as a read of the table: the kind's
+// BeginRead at the start (raising the site's "Table is locked" when it gives
+// false) and EndRead at the end. Taken under the table's lock.
+class TVSXTableReadScope {
+ public:
+  TVSXTableReadScope(TVSXTableData& table, TVSXCursor& cursor, TVSXTableReadSite site);
+  ~TVSXTableReadScope();
+  TVSXTableReadScope(const TVSXTableReadScope&) = delete;
+  TVSXTableReadScope& operator=(const TVSXTableReadScope&) = delete;
+
+  static int LockedCode(TVSXTableReadSite site) noexcept;
+
+ private:
+  TVSXTableData& m_table;
+  TVSXCursor& m_cursor;
+  bool m_outermost = false;
 };
 
 }  // namespace vsx

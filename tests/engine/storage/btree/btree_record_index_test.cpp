@@ -98,7 +98,10 @@ class RecordIndexTest : public ::testing::Test {
 
 TEST_F(RecordIndexTest, AnEmptyIndexHasNoRowsToReachCountOrNumber) {
   UseIndex(AddIndex({{"N"}}));
-  EXPECT_EQ(Move(grmNext), grrNoRecord);  // from BOF
+  TVSXNavigationInfo fromStart{grmNext, indexID, {}, table->CurrentRecord(), /*Bof=*/true};
+  Index().GetRecord(table->SessionID(), fromStart, -1, nullptr);
+  EXPECT_EQ(fromStart.Result, grrNoRecord);
+  EXPECT_EQ(Move(grmNext), grrEndReached) << "the table has no row to ask its index for";
   TVSXRecordID id;
   EXPECT_EQ(NativeErrorOf([&] { Index().GetRecordIDByRecNo(table->SessionID(), id, 1); }), 20074);
   EXPECT_EQ(Index().GetRecNo(table->SessionID(), {0, 0}, Row(1).data()), -1);

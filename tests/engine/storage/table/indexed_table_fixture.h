@@ -5,9 +5,9 @@
 // increasing order, 8 slots to a page number), index pages in the database's
 // page manager, an in-memory page store of a page size the test chooses
 // (tiny pages make deep trees out of few rows). Row operations are all or
-// nothing (table_operation.h) and keep every index in step; navigation in
-// index order goes through the index manager with the cursor's position
-// cache. No BLOBs, searches or record numbers.
+// nothing (table_operation.h) and keep every index in step; navigation,
+// searches and record numbers are the table data's own (physical record
+// numbers count rows in map order). No BLOBs.
 //
 // TableHandle posts rows as the local cursor does: autoincrement values
 // first, then the constraint check, then the table's row operation.
@@ -167,22 +167,6 @@ class IndexedTableData final : public TVSXTableData {
     });
   }
 
-  // Physical order, or the order of the cursor's active index.
-  std::uint8_t GetRecord(TVSXCursor& cursor, std::uint8_t getMode) override {
-    TVSXTableLock lock(*this);
-    TVSXNavigationInfo nav{getMode,         cursor.IndexObjectID, cursor.CurrentPosition, cursor.CurrentRecord,
-                           cursor.Bof,      cursor.Eof};
-    if (cursor.IndexObjectID != -1 && getMode != grmCurrent) {
-      Indexes().GetRecordByIndex(cursor.SessionID(), nav, Records().ChangeStamp(), cursor.IndexPositionCache.get());
-    } else {
-      Records().GetRecord(cursor.SessionID(), nav);
-    }
-    cursor.CurrentPosition = nav.RecordID;
-    cursor.Bof = nav.Bof;
-    cursor.Eof = nav.Eof;
-    return nav.Result;
-  }
-
   std::int64_t GetBitmapSize(std::int32_t) override {
     return Records().rows.empty() ? 1 : RecordIDToBitNo(MapRecordManager::IDOf(Records().rows.rbegin()->first)) + 1;
   }
@@ -194,9 +178,14 @@ class IndexedTableData final : public TVSXTableData {
     id.SlotNo = static_cast<std::uint16_t>(bitNo % MapRecordManager::kSlotsPerPage);
   }
   std::int64_t GetPhysicalRecordCount(TVSXCursor&) override { return Records().RecordCount(); }
+  void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) override {
+    if (recNo < 1 || recNo > static_cast<std::int64_t>(Records().rows.size())) return;
+    cursor.CurrentPosition = MapRecordManager::IDOf(std::next(Records().rows.begin(), recNo - 1)->first);
+  }
+  std::int64_t GetPhysicalRecNo(TVSXCursor& cursor) override {
+    return Records().GetApproxRecNo(cursor.SessionID(), cursor.CurrentPosition);
+  }
 
-  bool Locate(TVSXCursor&, TVSXAbstractExpression*) override { Unsupported(); }
-  bool FindKey(TVSXCursor&, std::uint8_t) override { Unsupported(); }
   void StoreBLOBStream(TVSXCursor&, std::int32_t, TVSXStream&) override { Unsupported(); }
   std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor&, bool, std::int32_t, std::uint8_t) override { Unsupported(); }
   void ReadBLOB(TVSXCursor&, std::int32_t, EngineBuffer&, TVSXBlobHeader&, const std::byte*) override {
@@ -206,11 +195,6 @@ class IndexedTableData final : public TVSXTableData {
     Unsupported();
   }
   void FreeBLOB(TVSXCursor&, std::int32_t, EngineBuffer&, std::byte*) override { Unsupported(); }
-  void SetRecNo(TVSXCursor&, std::int64_t) override { Unsupported(); }
-  std::int64_t GetRecNo(TVSXCursor&) override { Unsupported(); }
-  void SetPhysicalRecNo(TVSXCursor&, std::int64_t) override { Unsupported(); }
-  std::int64_t GetPhysicalRecNo(TVSXCursor&) override { Unsupported(); }
-  void RefreshRecordBitmap(TVSXCursor&) override { Unsupported(); }
 
   // Called inside every row operation after its index entries are made.
   std::function<void()> failPoint;
