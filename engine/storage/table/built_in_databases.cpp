@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/btree/memory_database_data.h"
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/open_database_list.h"
 
@@ -24,7 +25,7 @@ struct TBuiltIns {
   // of its database data beside its name when it joins the engine (MEMORY:
   // the in-memory database data; TEMP: the temporary database data).
   // RegisterBuiltInDatabaseMaker replaces a maker (tests use stand-ins).
-  std::array<TBuiltIn, 2> Kinds{TBuiltIn{kMemoryDatabaseName}, TBuiltIn{kTempDatabaseName}};
+  std::array<TBuiltIn, 2> Kinds{TBuiltIn{kMemoryDatabaseName, &MakeMemoryDatabaseData}, TBuiltIn{kTempDatabaseName}};
   bool Started = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/storage/btree/memory_database_data.h"
 #include "engine/storage/table/open_database_list.h"
 #include "tests/engine/storage/table/contract_cursor.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
@@ -25,10 +26,14 @@ std::unique_ptr<TVSXDatabaseData> MakeNothing() {
 
 class BuiltInDatabasesTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_made = 0; }
+  // Each test starts with no maker registered and ends with the engine's own.
+  void SetUp() override {
+    g_made = 0;
+    RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, nullptr);
+  }
   void TearDown() override {
     ShutDownEngineStorage();
-    RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, nullptr);
+    RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, MakeMemoryDatabaseData);
     RegisterBuiltInDatabaseMaker(kTempDatabaseName, nullptr);
   }
   static void RegisterBoth() {
