@@ -59,14 +59,15 @@ TVSXDatabaseData* TVSXLocalSession::FindDatabaseData() {
     StartUpEngineStorage();
     return BuiltInDatabase(DatabaseName);
   }
-  const std::string fileName = platform::AnsiUpperCase(DatabaseFileName);
   const std::string sessionName = platform::AnsiUpperCase(SessionName);
   // A file that happens to be called MEMORY is still a file.
   const TVSXDatabaseData* memory = BuiltInDatabase(kMemoryDatabaseName);
   const TVSXDatabaseData* temp = BuiltInDatabase(kTempDatabaseName);
   for (TVSXDatabaseData* database : OpenDatabaseDataList().Items()) {
     if (database == memory || database == temp) continue;
-    if (platform::AnsiUpperCase(database->FileName()) == fileName &&
+    // File names are compared as the file system does: exactly. Names that
+    // differ in case are different files here.
+    if (database->FileName() == DatabaseFileName &&
         platform::AnsiUpperCase(database->SessionName()) == sessionName)
       return database;
   }

@@ -9,9 +9,10 @@
 //  * DatabaseName "MEMORY" or "TEMP" (exactly so; "memory" is an ordinary
 //    name): the built-in database of that name (built_in_databases.h, started
 //    on first use).
-//  * Otherwise the entry whose file name and session name equal the
-//    session's DatabaseFileName and SessionName after upper-casing
-//    (Windows-1252 rules), the built-in ones aside; sessions of different
+//  * Otherwise the entry whose file name equals the session's
+//    DatabaseFileName exactly (file names are case-sensitive here) and whose
+//    session name equals its SessionName after upper-casing (Windows-1252
+//    rules), the built-in ones aside; sessions of different
 //    session names therefore get separate objects for one file (multi-user
 //    mode, where they meet through the file's locks). None: a new disk
 //    database data (engine/storage/file/disk_database_data.h) with the
