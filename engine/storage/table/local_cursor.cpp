@@ -92,10 +92,27 @@ void TVSXLocalCursor::CreateTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& index
   TVSXDatabaseData& database = RequireDatabaseData(kErrNoTableData);
   TDatabaseHold hold(database);
   CloseTable();
-  if (database.TableExists(TableName)) DeleteTable();
+  // A table of that name is replaced by the table data itself, which builds
+  // the new one whole before it lets the old one go: dropping it first would
+  // lose it when the new one cannot be made.
   TVSXTableData& table = database.GetTableData(*this);
+  const std::vector<std::int32_t> oldFields = FieldObjectIDs(table);
   table.CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
+  ForgetSequenceValues(oldFields);
   CloseTable();
+}
+
+std::vector<std::int32_t> TVSXLocalCursor::FieldObjectIDs(const TVSXTableData& table) {
+  std::vector<std::int32_t> ids;
+  if (!table.FieldManager()) return ids;
+  const TVSXFieldDefs& fields = table.FieldManager()->FieldDefs();
+  for (std::int32_t i = 0; i < fields.GetCount(); ++i) ids.push_back(fields.GetFieldDef(i).ObjectID());
+  return ids;
+}
+
+void TVSXLocalCursor::ForgetSequenceValues(const std::vector<std::int32_t>& fieldIDs) {
+  if (!Session) return;
+  for (std::int32_t id : fieldIDs) Session->DeleteNamedObject(id);
 }
 
 void TVSXLocalCursor::DeleteTable() {
@@ -106,10 +123,7 @@ void TVSXLocalCursor::DeleteTable() {
     RaiseTableNotFound(kErrDeleteMissing, "Table '%s' not found", TableName);
   TVSXTableData& table = database.GetTableData(*this);
   // The session's last autoinc values of the table's fields go with it.
-  if (Session && table.FieldManager()) {
-    const TVSXFieldDefs& fields = table.FieldManager()->FieldDefs();
-    for (std::int32_t i = 0; i < fields.GetCount(); ++i) Session->DeleteNamedObject(fields.GetFieldDef(i).ObjectID());
-  }
+  ForgetSequenceValues(FieldObjectIDs(table));
   table.DeleteTable(this, false);
   CloseTable();
 }

@@ -12,6 +12,11 @@
 // multi-user session, are table and record locks taken. A table of TEMP
 // refuses Edit (-9) and Delete (-10), gets no constraint check on Post.
 //
+// Tables: CreateTable over an existing table of that name lets the table data
+// replace it (built whole before the old one goes), so a failed creation
+// loses nothing. Closing a CreateIfMissing cursor of MEMORY or TEMP drops its
+// table; closing the last cursor of a file's table frees its table data.
+//
 // Lock kinds: E (edit) = 3 in a transaction, else 2; W (write) = 3 in a
 // transaction, else 4 (engine/storage/file/table_locks_rules.h).
 //
@@ -64,6 +69,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/file/try_repeatedly.h"
@@ -182,6 +188,9 @@ class TVSXLocalCursor : public TVSXCursor {
   TVSXDatabaseData& RequireDatabaseData(int nativeError) const;
   TVSXTableData& RequireTable(int nativeError) const;
   void AttachTable(TVSXTableData& tableData);
+  static std::vector<std::int32_t> FieldObjectIDs(const TVSXTableData& table);
+  // The session's last autoinc values of those fields.
+  void ForgetSequenceValues(const std::vector<std::int32_t>& fieldIDs);
   void CopyTableLists();
   void FreeLists() noexcept;
   bool MultiUserDisk() const;
