@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/btree/index_position_cache.h"
 #include "engine/storage/btree/memory_table_data.h"
 #include "engine/storage/table/cursor.h"
 
@@ -27,7 +28,12 @@ std::uint8_t TVSXMemoryTableData::GetRecord(TVSXCursor& cursor, std::uint8_t get
   TVSXNavigationInfo navigation{getMode, -1, cursor.CurrentPosition, cursor.CurrentRecord, cursor.Bof, cursor.Eof};
   if (cursor.HasActiveIndex() && getMode != grmCurrent) {
     navigation.IndexID = cursor.IndexObjectID;
-    Indexes().GetRecordByIndex(cursor.SessionID(), navigation, -1, nullptr);
+    // Moving on from the row read last needs no search of the index.
+    if (!cursor.IndexPositionCache)
+      cursor.IndexPositionCache = TVSXIndexPositionCachePtr(new TVSXIndexPositionCache,
+                                                            [](TVSXIndexPositionCache* cache) { delete cache; });
+    Indexes().GetRecordByIndex(cursor.SessionID(), navigation, m_recordManager->ChangeStamp(),
+                               cursor.IndexPositionCache.get());
   } else {
     m_recordManager->GetRecord(cursor.SessionID(), navigation);
   }

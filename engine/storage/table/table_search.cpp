@@ -11,6 +11,7 @@
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/index.h"
 #include "engine/storage/table/key_condition_merge.h"
+#include "engine/storage/table/partial_key_range.h"
 #include "engine/storage/table/record_bitmap.h"
 #include "engine/storage/table/sql_seam.h"
 #include "engine/storage/table/table_data.h"
@@ -158,7 +159,11 @@ void TVSXTableSearch::CollectConditions() {
                       m_request.DistinctKey ? m_request.DistinctKey : empty.data(), m_cursor.IndexFieldNameCount);
     }
   }
-  if (m_indexes) m_collected.CollectConditions(m_indexes->IndexDefs(), m_session);
+  if (!m_indexes) return;
+  m_collected.CollectConditions(m_indexes->IndexDefs(), m_session);
+  if (const TVSXBaseFieldManager* fields = m_table.FieldManager())
+    WidenPartialKeys(m_collected, fields->FieldDefs(),
+                     [this](std::int32_t indexID) -> const TVSXIndexDef& { return Index(indexID).IndexDef(); });
 }
 
 bool TVSXTableSearch::MergeConditions() {

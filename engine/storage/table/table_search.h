@@ -15,7 +15,9 @@
 //     expression, the filter, the SQL search condition, the range bounds on
 //     the active index, and, moving from a row of a cursor with a distinct
 //     key, "beyond the current key" on the active index. Expressions add the
-//     key conditions their AND-terms offer for the table's indexes.
+//     key conditions their AND-terms offer for the table's indexes; a prefix
+//     search (PartialKey) becomes a range that holds every row of the
+//     prefix, its node left to test them (partial_key_range.h).
 //  3. The key conditions are merged (key_condition_merge.h); a merge that
 //     leaves no row ends the search before any row is read.
 //  4. The access path: an "=" on a unique one-column index at once; else

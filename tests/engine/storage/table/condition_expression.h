@@ -7,7 +7,8 @@
 //  * Terms: field = < > <= >= constant, field LIKE 'prefix%', IS NULL, IS NOT
 //    NULL, AND, OR. A comparison with NULL is false; NULL LIKE is false.
 //    Values compare as the engine compares field values (CompareFieldValues,
-//    case-sensitive).
+//    case-sensitive). A BYTES constant is given as a text: its bytes fill the
+//    field, zero-padded.
 //  * AND operands nested in AND are flattened at construction; the root is
 //    always an AND, so nodes leave and come back as its operands.
 //  * CollectScanConditions: every term directly under the root AND on the
@@ -24,6 +25,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "engine/sql/values/variant.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_defs.h"
@@ -214,8 +217,7 @@ class ConditionExpression final : public TVSXAbstractExpression {
     if (term.op == Op::And || term.op == Op::Or) return;
     const std::int32_t no = FieldNo(term.field);
     term.constant.assign(static_cast<std::size_t>(m_fields.GetMemoryRecordSize()), std::byte{0});
-    if (term.op != Op::IsNull && term.op != Op::IsNotNull)
-      WriteFieldValue(m_fields.GetFieldDef(no), no, term.constant.data(), term.value);
+    if (term.op != Op::IsNull && term.op != Op::IsNotNull) WriteValue(no, term.value, term.constant.data());
   }
   std::int32_t FieldNo(const std::string& name) const {
     const std::int32_t no = m_fields.IndexOfName(name);
@@ -228,7 +230,20 @@ class ConditionExpression final : public TVSXAbstractExpression {
       SetFieldNull(no, key, true);
       return;
     }
-    WriteFieldValue(m_fields.GetFieldDef(no), no, key, term.value);
+    WriteValue(no, term.value, key);
+  }
+  // BYTES take no conversion from a text: the text's bytes are the value.
+  void WriteValue(std::int32_t no, const TVSXVariant& value, std::byte* record) const {
+    const TVSXFieldDef& field = m_fields.GetFieldDef(no);
+    if (field.BaseType() != btBytes) {
+      WriteFieldValue(field, no, record, value);
+      return;
+    }
+    const std::string bytes = value.GetAsString();
+    std::byte* at = record + field.MemoryOffset();
+    std::memset(at, 0, static_cast<std::size_t>(field.MemoryDataSize()));
+    std::memcpy(at, bytes.data(), std::min(bytes.size(), static_cast<std::size_t>(field.MemoryDataSize())));
+    SetFieldNull(no, record, false);
   }
   static std::uint8_t KindFor(const Term& term, bool descending) {
     switch (term.op) {

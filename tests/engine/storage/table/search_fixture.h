@@ -2,13 +2,17 @@
 // A table for the tests of the table search and of cursor navigation, over
 // any table kind with a Database() and a Session() (indexed_table_fixture.h,
 // memory_table_fixture.h): fields ID, A, B (integers, A may be NULL) and
-// NAME (a string of up to 8 characters, may be NULL), with or without
+// NAME (a string of up to 8 characters, may be NULL) and CODE (BYTES of 3,
+// may be NULL: compared by the collation up to the first zero byte, so
+// "a\0x" equals "a\0y"), with or without
 // indexes, rows written through the abstract cursor, and a model of the
 // rows the table holds in physical order.
 //
 // Indexes (when asked for): PK_ID (primary, ID), BY_A (A), BY_NAME (NAME),
-// BY_A_B (A, B), BY_B_DESC (B descending).
+// BY_A_B (A, B), BY_B_DESC (B descending), BY_CODE (CODE).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,10 +39,12 @@ struct ModelRow {
   std::optional<std::int64_t> a;
   std::int64_t b = 0;
   std::optional<std::string> name;
+  std::optional<std::string> code;  // kCodeSize raw bytes
   friend bool operator==(const ModelRow&, const ModelRow&) = default;
   friend void PrintTo(const ModelRow& r, std::ostream* os) {
     *os << "{ID " << r.key << ", A " << (r.a ? std::to_string(*r.a) : "NULL") << ", B " << r.b << ", NAME "
-        << (r.name ? "'" + *r.name + "'" : std::string("NULL")) << " @" << r.id.PageNo << ":" << r.id.SlotNo << "}";
+        << (r.name ? "'" + *r.name + "'" : std::string("NULL")) << ", CODE "
+        << (r.code ? ::testing::PrintToString(*r.code) : std::string("NULL")) << " @" << r.id.PageNo << ":" << r.id.SlotNo << "}";
   }
 };
 
@@ -54,6 +60,7 @@ template <class Kind>
 class SearchTable {
  public:
   static constexpr const char* kName = "T";
+  static constexpr std::int32_t kCodeSize = 3;
 
   SearchTable(Kind& kind, bool indexed) : m_kind(kind) {
     TVSXFieldDefs fields;
@@ -61,6 +68,7 @@ class SearchTable {
     AddField(fields, "A", atInteger, 0);
     AddField(fields, "B", atInteger, 0);
     AddField(fields, "NAME", atString, 8);
+    AddField(fields, "CODE", atBytes, kCodeSize);
     TVSXIndexDefs indexes;
     if (indexed) {
       indexes.Add(indexedtest::MakeIndex("PK_ID", {{"ID"}}, true, true));
@@ -68,6 +76,7 @@ class SearchTable {
       indexes.Add(indexedtest::MakeIndex("BY_NAME", {{"NAME"}}));
       indexes.Add(indexedtest::MakeIndex("BY_A_B", {{"A"}, {"B"}}));
       indexes.Add(indexedtest::MakeIndex("BY_B_DESC", {{"B", true}}));
+      indexes.Add(indexedtest::MakeIndex("BY_CODE", {{"CODE"}}));
     }
     TVSXConstraintDefs constraints;
     contract::ContractCursor creator(kind.Session(), kName);
@@ -132,6 +141,9 @@ class SearchTable {
     TVSXVariant name;
     if (row.name) name.SetAsString(*row.name);
     Write(record, 3, name);
+    const TVSXFieldDef& code = Fields().GetFieldDef(4);
+    SetFieldNull(4, record, !row.code);
+    if (row.code) std::memcpy(record + code.MemoryOffset(), row.code->data(), static_cast<std::size_t>(kCodeSize));
   }
   ModelRow Decode(const std::byte* record, const TVSXRecordID& id) const {
     ModelRow row;
@@ -145,6 +157,9 @@ class SearchTable {
     row.b = v.GetAsLargeint();
     ReadFieldValue(Fields().GetFieldDef(3), 3, record, v);
     if (!v.IsNull()) row.name = v.GetAsString();
+    if (!IsFieldNull(4, record))
+      row.code = std::string(reinterpret_cast<const char*>(record + Fields().GetFieldDef(4).MemoryOffset()),
+                             static_cast<std::size_t>(kCodeSize));
     return row;
   }
   ModelRow Current(const TVSXCursor& cursor) const { return Decode(cursor.CurrentRecord, cursor.CurrentPosition); }

@@ -344,5 +344,33 @@ TEST_F(SearchReadsTest, ANarrowRangeIsReadThroughItsIndex) {
   EXPECT_LT(Reads() - reads, 20) << "about the rows in range";
 }
 
+// Texts are collated level by level over the whole text, so the rows that
+// begin with "ab" are no run of the index on NAME: "Ab", "aB" and "\xE1b"
+// sort among them. The search reads the range ["ab", "ac") and leaves the
+// prefix test to the expression.
+TEST_F(SearchReadsTest, APrefixSearchReadsItsRangeAndKeepsOnlyTheRowsOfThePrefix) {
+  const std::vector<std::string> names = {"ab", "Ab", "abc", "\xE1" "b", "aB", "abz", "b",   "c",
+                                          "dd", "ba", "ca",  "zz",       "ac", "bcd", "cab", "dab"};
+  std::set<std::int64_t> expected;
+  for (int i = 0; i < 64; ++i) {
+    const std::string& name = names[static_cast<std::size_t>(i) % names.size()];
+    table.Insert(Row(300 + i, 1, 300 + i, name));
+    if (name.starts_with("ab")) expected.insert(300 + i);
+  }
+  for (const char* index : {"", "BY_NAME"}) {
+    SCOPED_TRACE(index);
+    OpenCursor cursor = table.Open();
+    cursor->SetIndexName(index);
+    cursor->Filter = table.Condition(Like("NAME", "ab"));
+    const int reads = Reads();
+    EXPECT_EQ(cursor->GetRecordCount(), static_cast<std::int64_t>(expected.size()));
+    EXPECT_LT(Reads() - reads, 40) << "the rows of the range, not all 264";
+    std::set<std::int64_t> seen;
+    cursor->First();
+    while (cursor->GetRecord(grmNext) == grrRecordRead) seen.insert(table.Current(*cursor).key);
+    EXPECT_EQ(seen, expected);
+  }
+}
+
 }  // namespace
 }  // namespace vsx::searchtest

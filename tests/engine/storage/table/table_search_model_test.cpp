@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/collation.h"
 #include "tests/engine/storage/table/memory_table_fixture.h"
 #include "tests/engine/storage/table/search_fixture.h"
 
@@ -51,9 +52,12 @@ class ConditionMaker {
             first.text + " AND (" + a.text + " OR " + b.text + ")"};
   }
 
+  // Short words over letters that differ in base, case and accent: a prefix
+  // of such words is no range of the collated index ("ab" < "Ab" < "abc").
   std::string Word(int length) {
+    static constexpr char kLetters[] = {'a', 'b', 'c', 'd', 'A', 'B', '\xE1'};  // \xE1: a with acute accent
     std::string word;
-    for (int i = 0; i < length; ++i) word += static_cast<char>('a' + Pick(4));
+    for (int i = 0; i < length; ++i) word += kLetters[Pick(static_cast<int>(sizeof kLetters))];
     return word;
   }
   int Pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
@@ -100,7 +104,7 @@ class ConditionMaker {
     const int opIndex = Pick(5);
     const Op op = kOps[opIndex];
     const std::string opText = kOpText[opIndex];
-    switch (Pick(8)) {
+    switch (Pick(9)) {
       case 0: {
         const std::int64_t v = Pick(320);
         return {[op, v] { return Compare("ID", op, v); },
@@ -121,7 +125,7 @@ class ConditionMaker {
       case 4: {
         const std::string v = Word(1 + Pick(3));
         return {[op, v] { return Compare("NAME", op, v.c_str()); },
-                [op, v](const ModelRow& r) { return r.name && Holds(op, r.name->compare(v)); },
+                [op, v](const ModelRow& r) { return r.name && Holds(op, platform::CollateA(*r.name, v, false)); },
                 "NAME" + opText + "'" + v + "'"};
       }
       case 5: {
@@ -129,6 +133,12 @@ class ConditionMaker {
         return {[prefix] { return Like("NAME", prefix.c_str()); },
                 [prefix](const ModelRow& r) { return r.name && r.name->starts_with(prefix); },
                 "NAME LIKE '" + prefix + "%'"};
+      }
+      case 7: {
+        const std::string v = Word(1 + Pick(2));
+        return {[op, v] { return Compare("CODE", op, v.c_str()); },
+                [op, v](const ModelRow& r) { return r.code && Holds(op, platform::CollateA(UpToZero(*r.code), v, false)); },
+                "CODE" + opText + "'" + v + "'"};
       }
       case 6: {
         const bool isNull = Pick(2) == 0;
@@ -144,6 +154,9 @@ class ConditionMaker {
       }
     }
   }
+
+  // BYTES compare by the collation up to their first zero byte.
+  static std::string UpToZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
   std::mt19937 m_random;
 };
@@ -206,6 +219,11 @@ class TableSearchModelTest : public ::testing::Test {
       if (random.Pick(5) != 0) row.a = random.Pick(10);
       row.b = random.Pick(50);
       if (random.Pick(7) != 0) row.name = random.Word(1 + random.Pick(4));
+      // Bytes after a zero byte are no part of the value's order.
+      if (random.Pick(6) != 0) {
+        row.code = random.Word(SearchTable<Kind>::kCodeSize);
+        if (random.Pick(3) == 0) (*row.code)[static_cast<std::size_t>(random.Pick(SearchTable<Kind>::kCodeSize))] = '\0';
+      }
       inserted.push_back(table.Insert(row));
     }
     for (std::size_t i = 0; i < inserted.size(); i += 1 + static_cast<std::size_t>(random.Pick(9)))
