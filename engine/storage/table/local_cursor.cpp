@@ -99,7 +99,14 @@ void TVSXLocalCursor::CreateTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& index
   const std::vector<std::int32_t> oldFields = FieldObjectIDs(table);
   table.CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
   ForgetSequenceValues(oldFields);
+  FreeIfUnused(table);
   CloseTable();
+}
+
+void TVSXLocalCursor::FreeIfUnused(TVSXTableData& table) {
+  // Only a file's table data is made per use; MEMORY and TEMP keep theirs.
+  std::unique_ptr<TVSXDiskTableAccess> adapter;
+  if (TVSXDiskTableAccess* disk = DiskTableAccessOf(table, adapter)) disk->FreeIfClosed();
 }
 
 std::vector<std::int32_t> TVSXLocalCursor::FieldObjectIDs(const TVSXTableData& table) {
@@ -124,7 +131,11 @@ void TVSXLocalCursor::DeleteTable() {
   TVSXTableData& table = database.GetTableData(*this);
   // The session's last autoinc values of the table's fields go with it.
   ForgetSequenceValues(FieldObjectIDs(table));
+  std::unique_ptr<TVSXDiskTableAccess> adapter;
+  TVSXDiskTableAccess* disk = DiskTableAccessOf(table, adapter);
   table.DeleteTable(this, false);
+  // Other kinds free themselves as they drop the table.
+  if (disk) disk->FreeIfClosed();
   CloseTable();
 }
 
@@ -133,7 +144,9 @@ void TVSXLocalCursor::EmptyTable() {
   TDatabaseHold hold(database);
   CloseTable();
   if (!database.TableExists(TableName)) RaiseTableNotFound(kErrEmptyMissing, "Table '%s' not found", TableName);
-  database.GetTableData(*this).EmptyTable(this);
+  TVSXTableData& table = database.GetTableData(*this);
+  table.EmptyTable(this);
+  FreeIfUnused(table);
   CloseTable();
 }
 
@@ -147,7 +160,9 @@ void TVSXLocalCursor::RenameTable(std::string_view newName) {
   // A change of letter case only renames the table over itself.
   if (platform::AnsiUpperCase(newName) != platform::AnsiUpperCase(TableName) && database.TableExists(newName))
     throw EVSXException::CreateFmt(kErrRenameExists, "Table %s already exists", {std::string(newName)});
-  database.GetTableData(*this).RenameTable(newName, this);
+  TVSXTableData& table = database.GetTableData(*this);
+  table.RenameTable(newName, this);
+  FreeIfUnused(table);
   CloseTable();
   TableName = std::string(newName);
 }
@@ -194,7 +209,7 @@ void TVSXLocalCursor::OpenTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDe
   try {
     table->OpenTable(*this);
   } catch (...) {
-    if (auto* disk = dynamic_cast<TVSXDiskTableAccess*>(table)) disk->FreeIfClosed();
+    FreeIfUnused(*table);
     throw;
   }
   AttachTable(*table);
@@ -209,7 +224,7 @@ void TVSXLocalCursor::OpenOnTableData(TVSXTableData& tableData) {
 
 void TVSXLocalCursor::AttachTable(TVSXTableData& tableData) {
   m_tableData = &tableData;
-  m_disk = dynamic_cast<TVSXDiskTableAccess*>(&tableData);
+  m_disk = DiskTableAccessOf(tableData, m_diskAdapter);
   Bof = true;
   Eof = false;
   IndexDefs = std::make_unique<TVSXIndexDefs>();
@@ -236,6 +251,7 @@ void TVSXLocalCursor::CloseTable() {
       if (!failure) failure = std::current_exception();
     }
     TVSXDiskTableAccess* disk = m_disk;
+    const std::unique_ptr<TVSXDiskTableAccess> adapter = std::move(m_diskAdapter);
     m_tableData = nullptr;
     m_disk = nullptr;
     try {

@@ -67,6 +67,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,6 +189,8 @@ class TVSXLocalCursor : public TVSXCursor {
   TVSXDatabaseData& RequireDatabaseData(int nativeError) const;
   TVSXTableData& RequireTable(int nativeError) const;
   void AttachTable(TVSXTableData& tableData);
+  // A file's table data that no cursor has open is freed.
+  static void FreeIfUnused(TVSXTableData& table);
   static std::vector<std::int32_t> FieldObjectIDs(const TVSXTableData& table);
   // The session's last autoinc values of those fields.
   void ForgetSequenceValues(const std::vector<std::int32_t>& fieldIDs);
@@ -221,6 +224,7 @@ class TVSXLocalCursor : public TVSXCursor {
 
   TVSXTableData* m_tableData = nullptr;
   TVSXDiskTableAccess* m_disk = nullptr;
+  std::unique_ptr<TVSXDiskTableAccess> m_diskAdapter;  // for a file's table data
   std::optional<TVSXRecordID> m_editRecord;
   std::optional<TVSXTableLockType> m_editTableLock;
 };
