@@ -112,11 +112,15 @@ inline std::unique_ptr<TVSXLocalSession> ConnectedSession(const std::string& fil
   return session;
 }
 
+inline void AddField(TVSXFieldDefs& fields, const char* name, TAdvancedType type) {
+  TVSXFieldDef& field = fields.AddCreated();
+  field.SetName(name);
+  field.SetDataType(type, 0);
+}
+
 inline void CreateIdTable(TVSXLocalCursor& cursor, std::int32_t bound = 0) {
   TVSXFieldDefs fields;
-  TVSXFieldDef& id = fields.AddCreated();
-  id.SetName("ID");
-  id.SetDataType(atInteger, 0);
+  AddField(fields, "ID", atInteger);
   TVSXIndexDefs indexes;
   TVSXConstraintDefs constraints;
   if (bound != 0) {

@@ -96,9 +96,7 @@ TEST_F(LocalCursorTest, AMissingMemoryTableIsMadeOnlyWhenAskedAndDroppedOnClose)
   cursor.TableName = "SCRATCH";
   cursor.InMemory = true;
   TVSXFieldDefs fields;
-  TVSXFieldDef& id = fields.AddCreated();
-  id.SetName("ID");
-  id.SetDataType(atInteger, 0);
+  AddField(fields, "ID", atInteger);
   TVSXIndexDefs indexes;
   TVSXConstraintDefs constraints;
   EXPECT_EQ(testutil::NativeErrorOf([&] { cursor.OpenTable(fields, indexes, constraints); }), 10028);
@@ -153,12 +151,8 @@ class LocalCursorBlobTest : public LocalCursorTest {
     maker.Session = a.get();
     maker.TableName = "NOTES";
     TVSXFieldDefs fields;
-    TVSXFieldDef& id = fields.AddCreated();
-    id.SetName("ID");
-    id.SetDataType(atInteger, 0);
-    TVSXFieldDef& text = fields.AddCreated();
-    text.SetName("TEXT");
-    text.SetDataType(atMemo, 0);
+    AddField(fields, "ID", atInteger);
+    AddField(fields, "TEXT", atMemo);
     TVSXIndexDefs indexes;
     TVSXConstraintDefs constraints;
     maker.CreateTable(fields, indexes, constraints);
