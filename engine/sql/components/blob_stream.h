@@ -46,6 +46,7 @@
 #include <cstdint>
 
 #include "engine/storage/base/stream.h"
+#include "engine/storage/table/sql_seam.h"
 #include "platform/data_access/data_set_types.h"
 
 namespace platform {
@@ -64,7 +65,7 @@ class TVSXBLOBStreamDataSet {
   ~TVSXBLOBStreamDataSet() = default;
 };
 
-class TVSXBLOBStream : public TVSXStream {
+class TVSXBLOBStream : public TVSXStream, public TVSXBlobStreamOwner {
  public:
   TVSXBLOBStream(platform::TField& field, platform::TBlobStreamMode mode);
   ~TVSXBLOBStream() override;
@@ -77,11 +78,15 @@ class TVSXBLOBStream : public TVSXStream {
   void Truncate() { SetSize(Position()); }
 
   void Close();
+  // The cursor drops the engine stream (it closes or frees its BLOB
+  // streams): keep its modified flag and never touch it again. This stream
+  // stays its caller's to free.
+  void ReleaseOwner() override;
   bool HasEngineStream() const noexcept { return m_engineStream != nullptr; }
   platform::TField& Field() const noexcept { return *m_field; }
 
  private:
-  void SetBackReference(platform::TStream* owner) const noexcept;
+  void SetBackReference(TVSXBlobStreamOwner* owner) const noexcept;
 
   platform::TField* m_field;
   TVSXBLOBStreamDataSet* m_dataSet;

@@ -121,9 +121,8 @@ using TVSXRecordFilterCallback = std::function<bool(std::byte* recordBuffer)>;
 class TVSXBlobStreamOwner {
  public:
   // The engine drops the stream this owner wraps (its cursor closes or frees
-  // its BLOB streams): the owner lets go of the engine stream and frees
-  // itself. It may close the stream through the cursor while doing so, so the
-  // caller must not touch the engine stream afterwards.
+  // its BLOB streams): the owner lets go of the engine stream and never
+  // touches it again; the owner's own lifetime stays its holder's.
   virtual void ReleaseOwner() = 0;
 
  protected:

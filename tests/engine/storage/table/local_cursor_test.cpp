@@ -15,15 +15,10 @@
 namespace vsx::localtest {
 namespace {
 
-std::unique_ptr<TVSXDatabaseData> MakeFakeTemp() {
-  return std::make_unique<fakes::FakeDatabaseData>();
-}
-
 class LocalCursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, MakeMemoryDatabaseData);
-    RegisterBuiltInDatabaseMaker(kTempDatabaseName, MakeFakeTemp);
     a = Builtin("MEMORY");
     b = Builtin("MEMORY");
   }
@@ -31,7 +26,6 @@ class LocalCursorTest : public ::testing::Test {
     a.reset();
     b.reset();
     ShutDownEngineStorage();
-    RegisterBuiltInDatabaseMaker(kTempDatabaseName, nullptr);
   }
   static std::unique_ptr<TVSXLocalSession> Builtin(const char* name) {
     auto session = std::make_unique<TVSXLocalSession>();

@@ -15,19 +15,13 @@
 namespace vsx {
 namespace {
 
-std::unique_ptr<TVSXDatabaseData> MakeFakeTemp() {
-  return std::make_unique<fakes::FakeDatabaseData>();
-}
-
 class LocalSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterBuiltInDatabaseMaker(kMemoryDatabaseName, MakeMemoryDatabaseData);
-    RegisterBuiltInDatabaseMaker(kTempDatabaseName, MakeFakeTemp);
   }
   void TearDown() override {
     ShutDownEngineStorage();
-    RegisterBuiltInDatabaseMaker(kTempDatabaseName, nullptr);
   }
 
   std::unique_ptr<TVSXLocalSession> Session(const std::string& file, const std::string& password = "",
