@@ -207,6 +207,11 @@ class TVSXDiskTableData final : public TVSXTableData {
   void CommitForCursor(TVSXCursor& cursor);
   // The row's bit of a complete record bitmap after it changed.
   void NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& recordID, bool present);
+  // The cursor checks keys before it posts; checked again under the lock,
+  // inside the row's operation, no duplicate can reach a unique or primary
+  // index whatever happened in between (30319 / 30320, with the index's
+  // name). storedRow: the row as stored, for an update.
+  void CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow);
   // Multi-user: the MostUpdated data and stale temporary indexes refreshed.
   void RefreshForChange(TVSXCursor& cursor, bool reloadCounters);
 

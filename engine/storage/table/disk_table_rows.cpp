@@ -92,6 +92,21 @@ void TVSXDiskTableData::NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& 
   }
 }
 
+void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow) {
+  const TVSXIndexDefs& defs = Indexes().IndexDefs();
+  for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+    const TVSXIndexDef& def = defs.GetIndexDef(i);
+    if (!def.Unique() && !def.Primary()) continue;
+    TVSXIndex& index = Indexes().GetIndex(def.ObjectID());
+    const bool free = storedRow ? index.KeyIsFreeForUpdate(cursor.SessionID(), storedRow, cursor.CurrentRecord)
+                                : index.KeyIsFree(cursor.SessionID(), cursor.CurrentRecord);
+    if (free) continue;
+    if (def.Primary())
+      throw EVSXException::CreateFmt(30319, "Primary Key constraint '%s' violated. Duplicate found.", {def.Name()});
+    throw EVSXException::CreateFmt(30320, "Constraint unique '%s' violated. Duplicate found.", {def.Name()});
+  }
+}
+
 bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
   if (!m_recordManager) throw EVSXException(20135, "Nil pointer occured");
@@ -105,6 +120,7 @@ bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
   RowStep();
   cursor.CurrentPosition = recordID;
+  CheckUniqueKeys(cursor, nullptr);
   Indexes().InsertIntoIndexes(cursor);
   SaveMostUpdated(sessionID);
   operation.Complete();
@@ -131,6 +147,7 @@ bool TVSXDiskTableData::UpdateRecord(TVSXCursor& cursor) {
   if (current.Result != grrRecordRead) return false;
   {
     TBufferSwap oldRecord(cursor.OldRecord, stored.data());
+    CheckUniqueKeys(cursor, stored.data());
     Indexes().UpdateIndexes(cursor, true);
     m_blobManager->SaveRowBlobs(sessionID, cursor.CurrentRecord, &operation);
     if (!Records().UpdateRecord(sessionID, cursor.CurrentRecord, cursor.CurrentPosition)) return false;
