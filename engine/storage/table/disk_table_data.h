@@ -205,6 +205,10 @@ class TVSXDiskTableData final : public TVSXTableData {
   // Commit for the cursor's session (only the temporary pages in a
   // transaction).
   void CommitForCursor(TVSXCursor& cursor);
+  // Commit for the cursor's session inside the row's operation; when the
+  // commit of a change outside a transaction fails, the session's pages are
+  // discarded, so that the failed change leaves nothing to a later commit.
+  void CommitRowChange(TVSXCursor& cursor);
   // The row's bit of a complete record bitmap after it changed.
   void NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& recordID, bool present);
   // The cursor checks keys before it posts; checked again under the lock,

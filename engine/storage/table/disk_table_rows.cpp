@@ -5,6 +5,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/disk_table_data.h"
 #include "engine/storage/table/record_bitmap.h"
@@ -68,6 +69,24 @@ void TVSXDiskTableData::SetRowStepHook(TVSXDiskRowStepHook hook) {
   RowStepHook() = std::move(hook);
 }
 
+void TVSXDiskTableData::CommitRowChange(TVSXCursor& cursor) {
+  const bool inTransaction = cursor.Session && cursor.Session->InTransaction;
+  try {
+    CommitChanges(cursor.SessionID(), inTransaction);
+  } catch (...) {
+    // A row change that could not be written is no change: the session's
+    // pages go, and the operation still open puts the rest back (BLOB
+    // references and cache entries in the cursor's buffer, the counters).
+    if (!inTransaction) {
+      try {
+        RollbackChanges(cursor.SessionID(), false);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
 void TVSXDiskTableData::RefreshForChange(TVSXCursor& cursor, bool reloadCounters) {
   if (!MultiUser()) return;
   if (reloadCounters) LoadMostUpdated(cursor.SessionID());
@@ -123,12 +142,12 @@ bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   CheckUniqueKeys(cursor, nullptr);
   Indexes().InsertIntoIndexes(cursor);
   SaveMostUpdated(sessionID);
+  CommitRowChange(cursor);
   operation.Complete();
   position.Keep();
   cursor.Bof = false;
   cursor.Eof = false;
   NoteRowInBitmap(cursor, recordID, true);
-  CommitForCursor(cursor);
   return true;
 }
 
@@ -155,9 +174,9 @@ bool TVSXDiskTableData::UpdateRecord(TVSXCursor& cursor) {
     Indexes().UpdateIndexes(cursor, false);
   }
   SaveMostUpdated(sessionID);
+  CommitRowChange(cursor);
   operation.Complete();
   NoteRowInBitmap(cursor, cursor.CurrentPosition, true);
-  CommitForCursor(cursor);
   return true;
 }
 
@@ -203,8 +222,8 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   if (!Records().DeleteRecord(sessionID, deleted)) return false;
   RowStep();
   SaveMostUpdated(sessionID);
+  CommitRowChange(cursor);
   operation.Complete();
-  CommitForCursor(cursor);
 
   NoteRowInBitmap(cursor, deleted, false);
   // Kept up to date by hand, the bitmap stays current.

@@ -77,7 +77,7 @@ TEST_F(DiskTableDataTest, ReplacingATableKeepsTheOldOneUntilTheNewOneStands) {
   EXPECT_NE(NativeErrorOf([&] { file.NewCursor(kItems)->CreateTable(fields, broken, constraints); }), 0);
   {
     ItemsCursor items(file);
-    EXPECT_EQ(Take(file, items), before);
+    ExpectSame(Take(file, items), before);
   }
 
   TVSXIndexDefs none;
@@ -191,7 +191,7 @@ TEST_F(DiskTableDataTest, AnInsertRefusedByItsSecondUniqueIndexLeavesEverythingA
             0);
   items.Table().DiscardRecordBLOBs(items.buffer);
   file.session->Commit(false);  // nothing may be left pending
-  EXPECT_EQ(Take(file, items), before);
+  ExpectSame(Take(file, items), before);
   items.Insert({100, 1, "n100"});
   EXPECT_EQ(items.cursor->GetRecordCount(), 31);
 }
@@ -211,23 +211,31 @@ TEST_F(DiskTableDataTest, AnInsertFailingOnAReadFaultLeavesEverythingAsBefore) {
   for (int after = 0; after < 200 && !inserted; ++after) {
     file.Close();
     file.Open(false);
-    ItemsCursor items(file);
-    const Snapshot before = Take(file, items);
+    Snapshot before;
+    {
+      ItemsCursor items(file);
+      before = Take(file, items);
+    }
     file.Close();  // the snapshot read the pages: start again cold
     file.Open(false);
     ItemsCursor cold(file);
     platform::FileFaults::FailNext(m_name, platform::TFileOp::Read, platform::kErrorReadFault, 1000, after);
+    // The record manager answers a failed store with false; later steps
+    // raise.
     try {
-      cold.Insert({1000, 1, "new", std::string(6000, 'q')});
-      inserted = true;
+      cold.Fill({1000, 1, "new", std::string(6000, 'q')});
+      cold.cursor->Post(true);
+      inserted = cold.cursor->LastResult == kCursorResultOK;
     } catch (const EVSXException&) {
-      ++failures;
     }
+    if (!inserted) ++failures;
     platform::FileFaults::Reset();
     if (inserted) break;
     cold.Table().DiscardRecordBLOBs(cold.buffer);
     file.session->Commit(false);
-    ASSERT_EQ(Take(file, cold), before) << "read fault after " << after << " reads";
+    SCOPED_TRACE("read fault after " + std::to_string(after) + " reads");
+    ExpectSame(Take(file, cold), before);
+    if (HasFailure()) break;
   }
   EXPECT_TRUE(inserted);
   EXPECT_GT(failures, 0);

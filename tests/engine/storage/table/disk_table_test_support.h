@@ -168,6 +168,16 @@ struct Snapshot {
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
+// Compared part by part, so that a failure names the part.
+inline void ExpectSame(const Snapshot& actual, const Snapshot& expected) {
+  EXPECT_EQ(actual.rows == expected.rows, true) << "rows";
+  EXPECT_EQ(actual.indexOrders, expected.indexOrders);
+  EXPECT_EQ(actual.blobPages, expected.blobPages);
+  EXPECT_EQ(actual.usedPages, expected.usedPages);
+  EXPECT_EQ(actual.recordCount, expected.recordCount);
+  EXPECT_EQ(actual.changeCount, expected.changeCount);
+}
+
 inline Snapshot Take(DiskDatabase& file, ItemsCursor& items) {
   Snapshot snap;
   snap.rows = items.Walk();
