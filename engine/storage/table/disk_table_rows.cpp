@@ -59,6 +59,25 @@ class TBufferSwap {
   std::byte* m_saved;
 };
 
+// Lets go whatever BLOB cache entries a stored row read for a change holds,
+// after the change's operation has ended either way.
+class TStoredRowRelease {
+ public:
+  TStoredRowRelease(TVSXDiskTableData& table, std::byte* row) : m_table(table), m_row(row) {}
+  ~TStoredRowRelease() {
+    try {
+      m_table.DiscardRecordBLOBs(m_row);
+    } catch (...) {
+    }
+  }
+  TStoredRowRelease(const TStoredRowRelease&) = delete;
+  TStoredRowRelease& operator=(const TStoredRowRelease&) = delete;
+
+ private:
+  TVSXDiskTableData& m_table;
+  std::byte* m_row;
+};
+
 std::int64_t ScratchSize(const TVSXCursor& cursor, const TVSXBaseRecordManager& records) {
   return std::max<std::int64_t>(cursor.RecordBufferSize, records.RecordBufferSize());
 }
@@ -184,13 +203,16 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
   if (!m_recordManager) throw EVSXException(20137, "Nil pointer occured");
   const std::int32_t sessionID = cursor.SessionID();
+  // Both outlive the operation, whose undo may write into the stored row.
+  EngineBuffer scratch(ScratchSize(cursor, Records()), true);
+  EngineBuffer stored(ScratchSize(cursor, Records()), true);
+  TStoredRowRelease storedRelease(*this, stored.data());
   TVSXTableOperation operation(*this, sessionID);
   RefreshForChange(cursor, true);
   const TVSXRecordID deleted = cursor.CurrentPosition;
 
   // Where the cursor goes afterwards: the next row, else the prior one,
   // else BOF; found before the row goes, with the cursor's buffer kept.
-  EngineBuffer scratch(ScratchSize(cursor, Records()), true);
   TVSXRecordID after;
   bool found = false;
   {
@@ -208,12 +230,14 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
     if (found) after = cursor.CurrentPosition;
   }
 
-  if (cursor.CurrentRecord) {
-    ReleaseRecordBLOBs(cursor.CurrentRecord);
-    m_blobManager->DeleteRowBlobs(sessionID, cursor.CurrentRecord, &operation);
-  }
+  // The row's BLOB values and index entries go by the row as stored: the
+  // cursor's buffer may hold another row's references by now.
+  TVSXNavigationInfo current{grmCurrent, -1, deleted, stored.data(), false, false};
+  Records().GetRecord(sessionID, current);
+  if (current.Result != grrRecordRead) return false;
+  if (cursor.CurrentRecord) ReleaseRecordBLOBs(cursor.CurrentRecord);
+  m_blobManager->DeleteRowBlobs(sessionID, stored.data(), &operation);
   {
-    // The entries go by the stored row, read into a buffer of our own.
     TBufferSwap record(cursor.CurrentRecord, scratch.data());
     Indexes().DeleteFromIndexes(cursor);
   }

@@ -241,6 +241,23 @@ TEST_F(DiskTableDataTest, AnInsertFailingOnAReadFaultLeavesEverythingAsBefore) {
   EXPECT_GT(failures, 0);
 }
 
+// The buffer still holds the row posted last; the deleted row's own values
+// go, the other row's stay.
+TEST_F(DiskTableDataTest, DeletingARowRemovesItsOwnBlobValuesWhateverTheBufferHolds) {
+  DiskDatabase file(m_name);
+  CreateItems(file, {.uniqueName = false, .note = true});
+  ItemsCursor items(file);
+  const Snapshot empty = Take(file, items);
+  const TVSXRecordID first = items.Insert({1, 1, "one", std::string(5000, 'a')});
+  items.Insert({2, 1, "two", std::string(300, 'b')});
+  items.Delete(first);
+  const std::vector<Item> rows = items.Walk();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].note, std::string(300, 'b'));
+  items.Delete(items.cursor->CurrentPosition);
+  EXPECT_EQ(Take(file, items).usedPages, empty.usedPages);
+}
+
 TEST_F(DiskTableDataTest, AClosedTableLeavesTheTablePagesCache) {
   DiskDatabase file(m_name, /*multiUser=*/true);
   CreateItems(file);

@@ -34,9 +34,10 @@ inline void InstallFailingRowStep() {
 }
 
 struct DiskDatabase {
-  explicit DiskDatabase(const std::string& fileName, bool multiUser = false, std::int32_t pageSize = 4096)
+  explicit DiskDatabase(const std::string& fileName, bool multiUser = false, std::int32_t pageSize = 4096,
+                        bool create = true)
       : settings(disk_database_support::Settings(fileName, 8, pageSize)) {
-    disk_database_support::CreateDatabase(settings);
+    if (create) disk_database_support::CreateDatabase(settings);
     Open(multiUser);
   }
   ~DiskDatabase() { Close(); }
