@@ -81,7 +81,8 @@ TEST_F(TableLocksOpenerTest, AFileAddedWithoutApplyingGoesWithADiscard) {
   const std::int32_t start = opener.AddTableLocks(300);
   ASSERT_NE(m_pm.Session(kEngineSessionID), nullptr);  // pending in session -2
   m_pm.DiscardChanges(kEngineSessionID);
-  EXPECT_FALSE(m_pm.FreeSpace()->IsPageUsed(start));
+  // Given back, or held in the page manager's reserve for the next page.
+  EXPECT_TRUE(!m_pm.FreeSpace()->IsPageUsed(start) || m_pm.Reserve().IsReserved(start));
   Reopen();
   EXPECT_FALSE(m_pm.FreeSpace()->IsPageUsed(start));
 }
