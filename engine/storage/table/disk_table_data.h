@@ -202,6 +202,10 @@ class TVSXDiskTableData final : public TVSXTableData {
   // The open-time lock of cursor (type 6 or 0).
   void TakeOpenLock(TVSXCursor& cursor);
   void ReleaseOpenLock(TVSXCursor& cursor);
+  // An index added or dropped for cursor, all or nothing: change, the
+  // metadata saved when asked, then committed; on failure the lists are read
+  // back from the pages the operation put back.
+  void ChangeIndexes(TVSXCursor& cursor, bool saveMetadata, const std::function<void()>& change);
   // Commit for the cursor's session (only the temporary pages in a
   // transaction).
   void CommitForCursor(TVSXCursor& cursor);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,26 @@ TEST_F(DiskTableDataTest, ReplacingATableKeepsTheOldOneUntilTheNewOneStands) {
   std::vector<std::string> names;
   file.database->GetTableNames(names);
   EXPECT_EQ(names, std::vector<std::string>{kItems});
+}
+
+TEST_F(DiskTableDataTest, AnIndexAddedToAFilledTableIsBuiltAndKept) {
+  DiskDatabase file(m_name);
+  CreateItems(file);
+  {
+    ItemsCursor items(file);
+    for (std::int32_t i = 1; i <= 40; ++i) items.Insert({i, 0, "n" + std::to_string(100 - i)});
+    TVSXIndexDefs defs;
+    AddIndex(defs, "IX_NAME", "NAME", false, false);
+    items.cursor->AddIndex(defs.GetIndexDef(0));
+  }
+  file.Close();
+  file.Open(false);
+  ItemsCursor items(file);
+  const std::vector<Item> byName = items.Walk("IX_NAME");
+  ASSERT_EQ(byName.size(), 40u);
+  EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end(),
+                             [](const Item& a, const Item& b) { return a.name < b.name; }));
+  items.CheckIndexIntegrity();
 }
 
 TEST_F(DiskTableDataTest, DeletedAndRenamedTablesLeaveTheTableList) {
