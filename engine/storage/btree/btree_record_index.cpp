@@ -53,6 +53,11 @@ TVSXBTreePagePtr TVSXBTreeRecordIndex::LoadRoot(std::int32_t sessionID, int root
   return TVSXBTreePage::Load(Pages(), KeyRef(), sessionID, RootPageNo());
 }
 
+void TVSXBTreeRecordIndex::CheckIntegrity(std::int32_t sessionID) {
+  TVSXKeyPath path;
+  LoadRoot(sessionID, 20028)->CheckIntegrity(sessionID, path);
+}
+
 void TVSXBTreeRecordIndex::CreateIndex(TVSXCursor* cursor, TVSXIndexDef& indexDef) {
   TVSXIndex::CreateIndex(cursor, indexDef);
   MakeKeyRef();

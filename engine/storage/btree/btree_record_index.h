@@ -113,6 +113,10 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
 
   TVSXRecordKeyRef& KeyRef() const;
   std::int32_t RootPageNo() const noexcept { return m_indexDef.RootPage(); }
+  // The whole tree checked (links, separators, entry order: the codes of
+  // btree_node_controller.h and btree_leaf_controller.h); a tree without a
+  // root is one too (20028).
+  void CheckIntegrity(std::int32_t sessionID);
 
  private:
   void MakeKeyRef();

@@ -457,13 +457,12 @@ void TVSXDiskTableData::RenameField(std::string_view oldName, std::string_view n
   }
 }
 
-void TVSXDiskTableData::AddIndex(const TVSXIndexDef& indexDef, TVSXCursor& cursor) {
-  TVSXTableLock lock(*this);
+void TVSXDiskTableData::ChangeIndexes(TVSXCursor& cursor, bool saveMetadata, const std::function<void()>& change) {
   const std::int32_t sessionID = cursor.SessionID();
   try {
     TVSXTableOperation operation(*this, sessionID);
-    TVSXTableData::AddIndex(indexDef, cursor);
-    SaveMetadata(sessionID);
+    change();
+    if (saveMetadata) SaveMetadata(sessionID);
     operation.Complete();
   } catch (...) {
     // The pages are back as they were; the lists follow them.
@@ -477,29 +476,20 @@ void TVSXDiskTableData::AddIndex(const TVSXIndexDef& indexDef, TVSXCursor& curso
   CommitForCursor(cursor);
 }
 
+void TVSXDiskTableData::AddIndex(const TVSXIndexDef& indexDef, TVSXCursor& cursor) {
+  TVSXTableLock lock(*this);
+  ChangeIndexes(cursor, true, [&] { TVSXTableData::AddIndex(indexDef, cursor); });
+}
+
 void TVSXDiskTableData::DeleteIndex(std::int32_t indexID, TVSXCursor* cursor) {
   TVSXTableLock lock(*this);
   if (!cursor) {
     TVSXTableData::DeleteIndex(indexID, nullptr);  // a table on its way out
     return;
   }
-  const std::int32_t sessionID = cursor->SessionID();
   const TVSXIndexDef* def = Indexes().IndexDefs().FindByObjectID(indexID);
   const bool persistent = def && !def->Temporary();
-  try {
-    TVSXTableOperation operation(*this, sessionID);
-    TVSXTableData::DeleteIndex(indexID, cursor);
-    if (persistent) SaveMetadata(sessionID);
-    operation.Complete();
-  } catch (...) {
-    try {
-      LoadMetadata(sessionID);
-      LoadMostUpdated(sessionID);
-    } catch (...) {
-    }
-    throw;
-  }
-  CommitForCursor(*cursor);
+  ChangeIndexes(*cursor, persistent, [&] { TVSXTableData::DeleteIndex(indexID, cursor); });
 }
 
 }  // namespace vsx

@@ -202,11 +202,24 @@ class TVSXDiskTableData final : public TVSXTableData {
   // The open-time lock of cursor (type 6 or 0).
   void TakeOpenLock(TVSXCursor& cursor);
   void ReleaseOpenLock(TVSXCursor& cursor);
+  // An index added or dropped for cursor, all or nothing: change, the
+  // metadata saved when asked, then committed; on failure the lists are read
+  // back from the pages the operation put back.
+  void ChangeIndexes(TVSXCursor& cursor, bool saveMetadata, const std::function<void()>& change);
   // Commit for the cursor's session (only the temporary pages in a
   // transaction).
   void CommitForCursor(TVSXCursor& cursor);
+  // Commit for the cursor's session inside the row's operation; when the
+  // commit of a change outside a transaction fails, the session's pages are
+  // discarded, so that the failed change leaves nothing to a later commit.
+  void CommitRowChange(TVSXCursor& cursor);
   // The row's bit of a complete record bitmap after it changed.
   void NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& recordID, bool present);
+  // The cursor checks keys before it posts; checked again under the lock,
+  // inside the row's operation, no duplicate can reach a unique or primary
+  // index whatever happened in between (30319 / 30320, with the index's
+  // name). storedRow: the row as stored, for an update.
+  void CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow);
   // Multi-user: the MostUpdated data and stale temporary indexes refreshed.
   void RefreshForChange(TVSXCursor& cursor, bool reloadCounters);
 

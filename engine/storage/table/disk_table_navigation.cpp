@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/btree/index_position_cache.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/disk_table_data.h"
 #include "engine/storage/table/table_operation.h"
@@ -40,7 +41,11 @@ std::uint8_t TVSXDiskTableData::GetRecord(TVSXCursor& cursor, std::uint8_t getMo
   TVSXNavigationInfo nav{getMode, -1, cursor.CurrentPosition, cursor.CurrentRecord, cursor.Bof, cursor.Eof};
   if (cursor.HasActiveIndex() && getMode != grmCurrent) {
     nav.IndexID = cursor.IndexObjectID;
-    Indexes().GetRecordByIndex(sessionID, nav, Records().ChangeStamp(), nullptr);
+    // Moving on from the row read last then needs no search of the tree.
+    if (!cursor.IndexPositionCache)
+      cursor.IndexPositionCache = TVSXIndexPositionCachePtr(new TVSXIndexPositionCache,
+                                                            [](TVSXIndexPositionCache* cache) { delete cache; });
+    Indexes().GetRecordByIndex(sessionID, nav, Records().ChangeStamp(), cursor.IndexPositionCache.get());
   } else {
     Records().GetRecord(sessionID, nav);
   }

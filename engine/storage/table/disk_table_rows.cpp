@@ -5,6 +5,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/disk_table_data.h"
 #include "engine/storage/table/record_bitmap.h"
@@ -58,6 +59,25 @@ class TBufferSwap {
   std::byte* m_saved;
 };
 
+// Lets go whatever BLOB cache entries a stored row read for a change holds,
+// after the change's operation has ended either way.
+class TStoredRowRelease {
+ public:
+  TStoredRowRelease(TVSXDiskTableData& table, std::byte* row) : m_table(table), m_row(row) {}
+  ~TStoredRowRelease() {
+    try {
+      m_table.DiscardRecordBLOBs(m_row);
+    } catch (...) {
+    }
+  }
+  TStoredRowRelease(const TStoredRowRelease&) = delete;
+  TStoredRowRelease& operator=(const TStoredRowRelease&) = delete;
+
+ private:
+  TVSXDiskTableData& m_table;
+  std::byte* m_row;
+};
+
 std::int64_t ScratchSize(const TVSXCursor& cursor, const TVSXBaseRecordManager& records) {
   return std::max<std::int64_t>(cursor.RecordBufferSize, records.RecordBufferSize());
 }
@@ -66,6 +86,24 @@ std::int64_t ScratchSize(const TVSXCursor& cursor, const TVSXBaseRecordManager& 
 
 void TVSXDiskTableData::SetRowStepHook(TVSXDiskRowStepHook hook) {
   RowStepHook() = std::move(hook);
+}
+
+void TVSXDiskTableData::CommitRowChange(TVSXCursor& cursor) {
+  const bool inTransaction = cursor.Session && cursor.Session->InTransaction;
+  try {
+    CommitChanges(cursor.SessionID(), inTransaction);
+  } catch (...) {
+    // A row change that could not be written is no change: the session's
+    // pages go, and the operation still open puts the rest back (BLOB
+    // references and cache entries in the cursor's buffer, the counters).
+    if (!inTransaction) {
+      try {
+        RollbackChanges(cursor.SessionID(), false);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
 }
 
 void TVSXDiskTableData::RefreshForChange(TVSXCursor& cursor, bool reloadCounters) {
@@ -92,6 +130,21 @@ void TVSXDiskTableData::NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& 
   }
 }
 
+void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow) {
+  const TVSXIndexDefs& defs = Indexes().IndexDefs();
+  for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+    const TVSXIndexDef& def = defs.GetIndexDef(i);
+    if (!def.Unique() && !def.Primary()) continue;
+    TVSXIndex& index = Indexes().GetIndex(def.ObjectID());
+    const bool free = storedRow ? index.KeyIsFreeForUpdate(cursor.SessionID(), storedRow, cursor.CurrentRecord)
+                                : index.KeyIsFree(cursor.SessionID(), cursor.CurrentRecord);
+    if (free) continue;
+    if (def.Primary())
+      throw EVSXException::CreateFmt(30319, "Primary Key constraint '%s' violated. Duplicate found.", {def.Name()});
+    throw EVSXException::CreateFmt(30320, "Constraint unique '%s' violated. Duplicate found.", {def.Name()});
+  }
+}
+
 bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
   if (!m_recordManager) throw EVSXException(20135, "Nil pointer occured");
@@ -105,14 +158,15 @@ bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
   RowStep();
   cursor.CurrentPosition = recordID;
+  CheckUniqueKeys(cursor, nullptr);
   Indexes().InsertIntoIndexes(cursor);
   SaveMostUpdated(sessionID);
+  CommitRowChange(cursor);
   operation.Complete();
   position.Keep();
   cursor.Bof = false;
   cursor.Eof = false;
   NoteRowInBitmap(cursor, recordID, true);
-  CommitForCursor(cursor);
   return true;
 }
 
@@ -131,6 +185,7 @@ bool TVSXDiskTableData::UpdateRecord(TVSXCursor& cursor) {
   if (current.Result != grrRecordRead) return false;
   {
     TBufferSwap oldRecord(cursor.OldRecord, stored.data());
+    CheckUniqueKeys(cursor, stored.data());
     Indexes().UpdateIndexes(cursor, true);
     m_blobManager->SaveRowBlobs(sessionID, cursor.CurrentRecord, &operation);
     if (!Records().UpdateRecord(sessionID, cursor.CurrentRecord, cursor.CurrentPosition)) return false;
@@ -138,9 +193,9 @@ bool TVSXDiskTableData::UpdateRecord(TVSXCursor& cursor) {
     Indexes().UpdateIndexes(cursor, false);
   }
   SaveMostUpdated(sessionID);
+  CommitRowChange(cursor);
   operation.Complete();
   NoteRowInBitmap(cursor, cursor.CurrentPosition, true);
-  CommitForCursor(cursor);
   return true;
 }
 
@@ -148,13 +203,16 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
   if (!m_recordManager) throw EVSXException(20137, "Nil pointer occured");
   const std::int32_t sessionID = cursor.SessionID();
+  // Both outlive the operation, whose undo may write into the stored row.
+  EngineBuffer scratch(ScratchSize(cursor, Records()), true);
+  EngineBuffer stored(ScratchSize(cursor, Records()), true);
+  TStoredRowRelease storedRelease(*this, stored.data());
   TVSXTableOperation operation(*this, sessionID);
   RefreshForChange(cursor, true);
   const TVSXRecordID deleted = cursor.CurrentPosition;
 
   // Where the cursor goes afterwards: the next row, else the prior one,
   // else BOF; found before the row goes, with the cursor's buffer kept.
-  EngineBuffer scratch(ScratchSize(cursor, Records()), true);
   TVSXRecordID after;
   bool found = false;
   {
@@ -172,12 +230,14 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
     if (found) after = cursor.CurrentPosition;
   }
 
-  if (cursor.CurrentRecord) {
-    ReleaseRecordBLOBs(cursor.CurrentRecord);
-    m_blobManager->DeleteRowBlobs(sessionID, cursor.CurrentRecord, &operation);
-  }
+  // The row's BLOB values and index entries go by the row as stored: the
+  // cursor's buffer may hold another row's references by now.
+  TVSXNavigationInfo current{grmCurrent, -1, deleted, stored.data(), false, false};
+  Records().GetRecord(sessionID, current);
+  if (current.Result != grrRecordRead) return false;
+  if (cursor.CurrentRecord) ReleaseRecordBLOBs(cursor.CurrentRecord);
+  m_blobManager->DeleteRowBlobs(sessionID, stored.data(), &operation);
   {
-    // The entries go by the stored row, read into a buffer of our own.
     TBufferSwap record(cursor.CurrentRecord, scratch.data());
     Indexes().DeleteFromIndexes(cursor);
   }
@@ -186,8 +246,8 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   if (!Records().DeleteRecord(sessionID, deleted)) return false;
   RowStep();
   SaveMostUpdated(sessionID);
+  CommitRowChange(cursor);
   operation.Complete();
-  CommitForCursor(cursor);
 
   NoteRowInBitmap(cursor, deleted, false);
   // Kept up to date by hand, the bitmap stays current.

@@ -9,6 +9,7 @@
 #include "engine/storage/file/disk_page_manager.h"
 #include "tests/platform/child_process.h"
 #include "engine/storage/file/internal_db_direct_file.h"
+#include "engine/storage/file/internal_file_content.h"
 
 namespace vsx {
 namespace {
@@ -72,6 +73,18 @@ TEST_F(TableLocksOpenerTest, DeletingTheFileGivesItsPagesBack) {
   // Closing gives back the pages held in reserve as well.
   Reopen();
   EXPECT_EQ(m_pm.HeaderLastUsedPage(), before);
+}
+
+// Structural work that fails later discards the new file with the rest.
+TEST_F(TableLocksOpenerTest, AFileAddedWithoutApplyingGoesWithADiscard) {
+  TVSXDiskTableLocksOpener opener(m_pm);
+  const std::int32_t start = opener.AddTableLocks(300);
+  ASSERT_NE(m_pm.Session(kEngineSessionID), nullptr);  // pending in session -2
+  m_pm.DiscardChanges(kEngineSessionID);
+  // Given back, or held in the page manager's reserve for the next page.
+  EXPECT_TRUE(!m_pm.FreeSpace()->IsPageUsed(start) || m_pm.Reserve().IsReserved(start));
+  Reopen();
+  EXPECT_FALSE(m_pm.FreeSpace()->IsPageUsed(start));
 }
 
 }  // namespace

@@ -64,5 +64,24 @@ TEST(TablePagesCacheTest, PageIsUpToDateOnlyWithTheSameStamp) {
   EXPECT_FALSE(cache.IsPageUpToDate(1, page));
 }
 
+// A table data object that is freed leaves no counts or stamp behind for a
+// later object at its address.
+TEST(TablePagesCacheTest, ARemovedTableStartsAnewInEverySession) {
+  TVSXDiskTablePagesCacheManager cache;
+  const auto* table = reinterpret_cast<const TVSXTableData*>(0x1000);
+  for (std::int32_t session : {-2, 0, 3}) {
+    cache.IncLock1(session, table);
+    cache.SetStamp(session, table, 7);
+    cache.PushTable(session, table);
+  }
+  cache.RemoveTable(table);
+  for (std::int32_t session : {-2, 0, 3}) {
+    std::int64_t stamp = 0;
+    EXPECT_FALSE(cache.GetCurrentStamp(session, stamp));
+    EXPECT_FALSE(cache.IsStampValid(session, table));
+    EXPECT_EQ(cache.TableInfo(session, table).LockCount1, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vsx
