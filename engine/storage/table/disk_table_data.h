@@ -34,7 +34,8 @@
 // Multi-user reads: the type-1 table lock (2250 attempts, delay 40, the lock
 // manager adding its random wait), the MostUpdated data re-read, and the
 // table on top of the table-pages cache's stack while the read runs
-// (TVSXDiskReadScope). Single-user mode takes no table
+// (BeginRead / EndRead, which the shared table search calls through its read
+// scope). Single-user mode takes no table
 // or record lock and re-reads nothing.
 //
 // Errors: 20128 no fields; 20142 record size without fields; 20164 / 20185
@@ -102,9 +103,6 @@ class TVSXDiskTableData final : public TVSXTableData {
   std::int64_t RecordIDToBitNo(const TVSXRecordID& recordID) const override;
   void BitNoToRecordID(TVSXRecordID& recordID, std::int64_t bitNo) const override;
   void ReleaseRecordBuffer(std::byte* buffer) override;
-  std::uint8_t GetRecord(TVSXCursor& cursor, std::uint8_t getMode) override;
-  bool Locate(TVSXCursor& cursor, TVSXAbstractExpression* condition) override;
-  bool FindKey(TVSXCursor& cursor, std::uint8_t conditionKind) override;
   void StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo, TVSXStream& stream) override;
   void ReleaseBLOB(std::byte* buffer, std::int32_t fieldNo) override;
   std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor& cursor, bool isInsert, std::int32_t fieldNo,
@@ -117,14 +115,11 @@ class TVSXDiskTableData final : public TVSXTableData {
   bool InsertRecord(TVSXCursor& cursor) override;
   bool DeleteRecord(TVSXCursor& cursor) override;
   bool UpdateRecord(TVSXCursor& cursor) override;
-  void SetRecNo(TVSXCursor& cursor, std::int64_t recNo) override;
-  std::int64_t GetRecNo(TVSXCursor& cursor) override;
   void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) override;
   std::int64_t GetPhysicalRecNo(TVSXCursor& cursor) override;
   std::int64_t GetPhysicalRecordCount(TVSXCursor& cursor) override;
   std::int64_t GetLastAutoincValue(std::int32_t fieldNo, TVSXBaseSession& session) override;
   void RefreshSession(std::int32_t sessionID) override;
-  void RefreshRecordBitmap(TVSXCursor& cursor) override;
   std::vector<TVSXPageManager*> OperationPageManagers() override;
 
   // The stored forms.
@@ -167,13 +162,11 @@ class TVSXDiskTableData final : public TVSXTableData {
   std::int32_t StoredChangeCount() const noexcept { return m_storedChangeCount; }
 
  private:
-  friend class TVSXDiskReadScope;
-
   // Multi-user: the read lock, the MostUpdated data re-read and the table on
   // the table-pages cache's stack; false when the lock could not be had.
   // EndRead follows every BeginRead that gave true.
-  bool BeginRead(TVSXCursor& cursor);
-  void EndRead(TVSXCursor& cursor) noexcept;
+  bool BeginRead(TVSXCursor& cursor) override;
+  void EndRead(TVSXCursor& cursor) noexcept override;
 
   // The files of a table as its table-list entry names them.
   struct Files {
@@ -231,20 +224,6 @@ class TVSXDiskTableData final : public TVSXTableData {
   bool m_openedExclusively = false;
   bool m_structureOperation = false;
   std::int32_t m_storedChangeCount = -1;
-};
-
-// One read of a cursor under the table's read lock (BeginRead / EndRead);
-// raises lockedCode "Table is locked" when the lock cannot be had.
-class TVSXDiskReadScope {
- public:
-  TVSXDiskReadScope(TVSXDiskTableData& table, TVSXCursor& cursor, int lockedCode);
-  ~TVSXDiskReadScope();
-  TVSXDiskReadScope(const TVSXDiskReadScope&) = delete;
-  TVSXDiskReadScope& operator=(const TVSXDiskReadScope&) = delete;
-
- private:
-  TVSXDiskTableData& m_table;
-  TVSXCursor& m_cursor;
 };
 
 }  // namespace vsx

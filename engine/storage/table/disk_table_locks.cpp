@@ -90,13 +90,34 @@ void TVSXDiskTableData::EndRead(TVSXCursor& cursor) noexcept {
   }
 }
 
-TVSXDiskReadScope::TVSXDiskReadScope(TVSXDiskTableData& table, TVSXCursor& cursor, int lockedCode)
-    : m_table(table), m_cursor(cursor) {
-  if (!m_table.BeginRead(cursor)) throw EVSXException(lockedCode, "Table is locked");
+// Physical record numbers and counts read under the same read lock as the
+// shared navigation's.
+void TVSXDiskTableData::SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) {
+  TVSXTableLock lock(*this);
+  TVSXTableReadScope read(*this, cursor, TVSXTableReadSite::SetPhysicalRecNo);
+  Records().LocateRecNo(cursor.SessionID(), cursor.CurrentPosition, recNo);
 }
 
-TVSXDiskReadScope::~TVSXDiskReadScope() {
-  m_table.EndRead(m_cursor);
+std::int64_t TVSXDiskTableData::GetPhysicalRecNo(TVSXCursor& cursor) {
+  TVSXTableLock lock(*this);
+  TVSXTableReadScope read(*this, cursor, TVSXTableReadSite::GetPhysicalRecNo);
+  return Records().GetRecNo(cursor.SessionID(), cursor.CurrentPosition);
+}
+
+std::int64_t TVSXDiskTableData::GetPhysicalRecordCount(TVSXCursor& cursor) {
+  TVSXTableLock lock(*this);
+  if (!MultiUser()) return Records().RecordCount();
+  const std::int32_t sessionID = cursor.SessionID();
+  if (!LockTable(sessionID, kTableLockRead, kReadLockAttempts, kReadLockDelay, true))
+    throw EVSXException(20218, "Table is locked");
+  try {
+    LoadMostUpdated(sessionID);
+  } catch (...) {
+    UnlockTable(sessionID, kTableLockRead, true);
+    throw;
+  }
+  UnlockTable(sessionID, kTableLockRead, true);
+  return Records().RecordCount();
 }
 
 }  // namespace vsx

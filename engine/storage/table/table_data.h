@@ -300,7 +300,16 @@ class TVSXTableLock : public TVSXDatabaseLock {
 
 // The navigation or search a read scope serves; each names its own "Table is
 // locked" code.
-enum class TVSXTableReadSite : std::uint8_t { GetRecord, Locate, FindKey, SetRecNo, GetRecNo, RecordCount };
+enum class TVSXTableReadSite : std::uint8_t {
+  GetRecord,
+  Locate,
+  FindKey,
+  SetRecNo,
+  GetRecNo,
+  RecordCount,
+  SetPhysicalRecNo,
+  GetPhysicalRecNo
+};
 
 // One navigation or search of a cursor as a read of the table: the kind's
 // BeginRead at the start (raising the site's "Table is locked" when it gives

@@ -83,6 +83,8 @@ int TVSXTableReadScope::LockedCode(TVSXTableReadSite site) noexcept {
     case TVSXTableReadSite::SetRecNo: return 20216;
     case TVSXTableReadSite::GetRecNo: return 20217;
     case TVSXTableReadSite::RecordCount: return 20342;
+    case TVSXTableReadSite::SetPhysicalRecNo: return 20219;
+    case TVSXTableReadSite::GetPhysicalRecNo: return 20220;
   }
   return 20341;
 }
