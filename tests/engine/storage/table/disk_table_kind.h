@@ -84,7 +84,7 @@ class DiskTableKind {
   }
 
   TVSXDatabaseData& Database() { return *m_file.database; }
-  TVSXBaseSession& Session() { return *m_file.session; }
+  disk_database_support::Session& Session() { return *m_file.session; }
   std::unique_ptr<TVSXCursor> NewCursor(std::string_view tableName) { return m_file.NewCursor(tableName); }
   void FailInsideNextRowOperation() { FailNextRowStep() = true; }
 

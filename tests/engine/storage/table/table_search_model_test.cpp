@@ -16,6 +16,7 @@
 #include "platform/collation.h"
 #include "tests/engine/storage/table/memory_table_fixture.h"
 #include "tests/engine/storage/table/search_fixture.h"
+#include "tests/engine/storage/table/disk_table_kind.h"
 
 namespace vsx::searchtest {
 namespace {
@@ -277,7 +278,13 @@ class TableSearchModelTest : public ::testing::Test {
     SearchTable<Kind> indexed(indexedKind, true);
     Fill(plain, seed);
     Fill(indexed, seed);
-    ASSERT_EQ(plain.Rows(), indexed.Rows()) << "both tables hold the same rows at the same places";
+    // Same rows in the same physical order; record IDs may differ where a
+    // kind puts index pages between record pages.
+    const auto withoutIDs = [](std::vector<ModelRow> rows) {
+      for (ModelRow& row : rows) row.id = TVSXRecordID{};
+      return rows;
+    };
+    ASSERT_EQ(withoutIDs(plain.Rows()), withoutIDs(indexed.Rows())) << "both tables hold the same rows";
     ConditionMaker maker(seed * 7919);
     int nodesTaken = 0;
     for (int n = 0; n < 30; ++n) {
@@ -300,7 +307,9 @@ class TableSearchModelTest : public ::testing::Test {
   }
 };
 
-using Kinds = ::testing::Types<TinyPagesKind, memorytest::MemoryKind>;
+// The disk kinds add the multi-user read lock around every search.
+using Kinds = ::testing::Types<TinyPagesKind, memorytest::MemoryKind, disktable::DiskTableKind<false>,
+                               disktable::DiskTableKind<true>>;
 TYPED_TEST_SUITE(TableSearchModelTest, Kinds);
 
 TYPED_TEST(TableSearchModelTest, AnswersAsAPlainScanWithAndWithoutIndexes) {
