@@ -10,6 +10,7 @@
 #include "engine/storage/file/page_size_rule.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/disk_table_data.h"
 #include "engine/storage/table/table_data.h"
 #include "platform/file_system.h"
 
@@ -21,7 +22,6 @@ constexpr int kErrModeConflict = 20235;
 constexpr int kErrFileInUse = 10461;
 constexpr int kErrFormat = 20237;
 constexpr int kErrConnections = 20333;
-constexpr int kErrNoDiskTables = 20335;
 constexpr int kErrNotWritten = 20338;
 
 [[noreturn]] void RaiseNoSlot() {
@@ -258,11 +258,10 @@ void TVSXDiskDatabaseData::CreateDatabase() {
 }
 
 TVSXTableData& TVSXDiskDatabaseData::CreateTableData(TVSXCursor& cursor) {
-  // The disk table data plugs in here: a new one named after the cursor's
-  // table, entered in the table list with AddTableData.
-  throw EVSXException::CreateFmt(kErrNoDiskTables,
-                                 "Cannot open table '%s'. Tables of database files are not available",
-                                 {cursor.TableName});
+  TVSXDatabaseLock lock(*this);
+  auto table = std::make_unique<TVSXDiskTableData>(*this);
+  table->SetTableName(cursor.TableName);
+  return AddTableData(std::move(table));
 }
 
 }  // namespace vsx

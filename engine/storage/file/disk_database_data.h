@@ -57,9 +57,10 @@
 //  database's table list 20334 (add), 20129 (get), 20130 (delete), 20131
 //  (rename), 20337 (names); 20333 a database created with fewer than one
 //  connection; 20237 page size or pages per extent outside the file format;
-//  20338 a new file that was not written whole (it is deleted); 20335 tables
-//  (not yet available); the page manager's and the system files' codes
-//  (20330 a damaged directory) pass unchanged.
+//  20338 a new file that was not written whole (it is deleted); the page
+//  manager's and the system files' codes (20330 a damaged directory) pass
+//  unchanged. CreateTableData gives a disk table data
+//  (engine/storage/table/disk_table_data.h).
 // Lock order: the open-database list's lock, then this object's critical
 //  section, then the table lock manager's.
 // Threads: any thread; every operation but FlushBuffers runs under the

@@ -5,9 +5,13 @@
 
 namespace vsx {
 
-std::int32_t TVSXDiskTableLocksOpener::CreateTableLocks(std::int32_t sessionSlots) {
+std::int32_t TVSXDiskTableLocksOpener::AddTableLocks(std::int32_t sessionSlots) {
   TVSXInternalDBDirectAccessFile file(m_pageManager, TVSXPageType::TableLocks);
-  const std::int32_t start = file.Create(kTableLocksBytesPerSlot * sessionSlots);
+  return file.Create(kTableLocksBytesPerSlot * sessionSlots);
+}
+
+std::int32_t TVSXDiskTableLocksOpener::CreateTableLocks(std::int32_t sessionSlots) {
+  const std::int32_t start = AddTableLocks(sessionSlots);
   m_pageManager.ApplyChanges(kEngineSessionID);
   return start;
 }
@@ -18,9 +22,13 @@ std::unique_ptr<TVSXTableLocksFile> TVSXDiskTableLocksOpener::OpenTableLocks(std
   return std::make_unique<TVSXTableLocksFile>(std::move(file));
 }
 
-void TVSXDiskTableLocksOpener::DeleteTableLocks(std::int32_t startPage) {
+void TVSXDiskTableLocksOpener::RemoveTableLocks(std::int32_t startPage) {
   TVSXInternalDBDirectAccessFile file(m_pageManager, TVSXPageType::TableLocks);
   file.Delete(startPage);
+}
+
+void TVSXDiskTableLocksOpener::DeleteTableLocks(std::int32_t startPage) {
+  RemoveTableLocks(startPage);
   m_pageManager.ApplyChanges(kEngineSessionID);
 }
 

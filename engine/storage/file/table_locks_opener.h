@@ -9,6 +9,9 @@
 //  * OpenTableLocks opens the file at a start page for the lock manager; a
 //    wrong page type is 20155, from the internal file.
 //  * DeleteTableLocks returns the file's pages, again in session -2, applied.
+//  * AddTableLocks and RemoveTableLocks do the same without applying, for
+//    structural work that applies session -2 once at its end, or discards
+//    everything when a later step fails (a table's creation).
 // The page manager must outlive the opener and every file it opened.
 // Threads: as the page manager; the lock manager serialises its calls.
 #pragma once
@@ -28,6 +31,8 @@ class TVSXDiskTableLocksOpener : public TVSXTableLocksOpener {
   std::int32_t CreateTableLocks(std::int32_t sessionSlots);
   std::unique_ptr<TVSXTableLocksFile> OpenTableLocks(std::int32_t startPage) override;
   void DeleteTableLocks(std::int32_t startPage);
+  std::int32_t AddTableLocks(std::int32_t sessionSlots);
+  void RemoveTableLocks(std::int32_t startPage);
 
  private:
   TVSXDiskPageManager& m_pageManager;

@@ -28,6 +28,14 @@ TVSXDTPCTableInfo& TVSXDiskTablePagesCacheManager::TableInfo(std::int32_t sessio
   return *session.Tables.back();
 }
 
+void TVSXDiskTablePagesCacheManager::RemoveTable(const TVSXTableData* table) noexcept {
+  for (auto& session : m_sessions) {
+    if (!session) continue;
+    std::erase_if(session->Tables, [&](const auto& info) { return info->Table == table; });
+    std::erase(session->CurrentTables, table);
+  }
+}
+
 void TVSXDiskTablePagesCacheManager::Decrement(TVSXDTPCTableInfo& info,
                                                std::int32_t TVSXDTPCTableInfo::*count) {
   if (info.*count > 0) --(info.*count);

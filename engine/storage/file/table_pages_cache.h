@@ -18,8 +18,9 @@
 //  * The stamp is the table's change stamp (engine/storage/table/
 //    change_count.h), never its bare ChangeCount: after a rollback the count
 //    returns to values pages were stamped with over other content.
-// Tables are identified by address only and never dereferenced here; the
-// caller removes nothing, entries live as long as this object.
+// Tables are identified by address only and never dereferenced here. A
+// table data object that is freed calls RemoveTable, so that a later object
+// at the same address starts with no counts and no stamp.
 // Errors: a SessionID below -2 throws std::out_of_range (caller misuse).
 // Threads: not thread-safe; used under the database's critical section.
 #pragma once
@@ -61,6 +62,10 @@ class TVSXDiskTablePagesCacheManager {
 
   bool IsPageUpToDate(std::int32_t sessionID, const TVSXPage& page);
   void NotePageRead(std::int32_t sessionID, TVSXPage& page);
+
+  // Forgets the table in every session: its entries and its places on the
+  // stacks.
+  void RemoveTable(const TVSXTableData* table) noexcept;
 
   // The table's entry, created on first use.
   TVSXDTPCTableInfo& TableInfo(std::int32_t sessionID, const TVSXTableData* table);

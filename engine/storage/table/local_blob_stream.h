@@ -17,7 +17,8 @@
 //
 // Ownership: owns the compressed stream and the temporary stream under it;
 // the compressed stream goes first, since it flushes into the other. Cursor
-// and Owner (the dataset's wrapping stream, set by the wrapper) are borrowed.
+// and Owner (the dataset's wrapping stream, set by the wrapper; sql_seam.h)
+// are borrowed.
 // Before taking the stored bytes, an owner calls FlushData() (the compressed
 // stream holds its partial last block in memory until then).
 // Threads: as any engine stream; the cursor's table lock guards its use.
@@ -28,6 +29,7 @@
 
 #include "engine/storage/base/compressed_blob_stream.h"
 #include "engine/storage/base/stream.h"
+#include "engine/storage/table/sql_seam.h"
 
 namespace vsx {
 
@@ -58,8 +60,8 @@ class TVSXLocalBLOBStream : public TVSXStream {
   bool Writable() const noexcept { return m_mode != kModeRead; }
   std::int32_t FieldNo() const noexcept { return m_fieldNo; }
   TVSXCursor* Cursor() const noexcept { return m_cursor; }
-  platform::TStream* Owner() const noexcept { return m_owner; }
-  void SetOwner(platform::TStream* owner) noexcept { m_owner = owner; }
+  TVSXBlobStreamOwner* Owner() const noexcept { return m_owner; }
+  void SetOwner(TVSXBlobStreamOwner* owner) noexcept { m_owner = owner; }
 
  private:
   std::unique_ptr<TVSXStream> m_storage;
@@ -67,7 +69,7 @@ class TVSXLocalBLOBStream : public TVSXStream {
   TVSXCursor* m_cursor;
   std::uint8_t m_mode;
   std::int32_t m_fieldNo;
-  platform::TStream* m_owner = nullptr;
+  TVSXBlobStreamOwner* m_owner = nullptr;
 };
 
 }  // namespace vsx

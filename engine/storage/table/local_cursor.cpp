@@ -1,0 +1,308 @@
+// The local cursor's tables: creating, dropping, emptying, renaming,
+// opening and closing them, the field lists and the lock calls.
+#include "engine/storage/table/local_cursor.h"
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/btree/index_position_cache.h"
+#include "engine/storage/file/disk_database_data.h"
+#include "engine/storage/table/base_session.h"
+#include "engine/storage/table/built_in_databases.h"
+#include "engine/storage/table/disk_table_access.h"
+#include "engine/storage/table/local_cursor_p.h"
+#include "engine/storage/table/local_session.h"
+#include "engine/storage/table/table_data.h"
+#include "platform/collation.h"
+
+namespace vsx {
+namespace {
+
+constexpr int kErrNoTableData = 20151;
+constexpr int kErrDeleteMissing = 20132;
+constexpr int kErrDeleteNoData = 10027;
+constexpr int kErrEmptyMissing = 20133;
+constexpr int kErrEmptyNoData = 10073;
+constexpr int kErrRenameMissing = 20134;
+constexpr int kErrRenameExists = 30451;
+constexpr int kErrRenameItself = 30452;
+constexpr int kErrRenameNoData = 10151;
+constexpr int kErrOpenMissing = 10028;
+constexpr int kErrLockNoTable = 10260;
+constexpr int kErrUnlockNoTable = 10261;
+constexpr int kErrLockTableNoTable = 20221;
+constexpr int kErrUnlockTableNoTable = 20222;
+constexpr int kErrNotOpen = 20355;
+
+[[noreturn]] void RaiseTableNotFound(int code, std::string_view pattern, std::string_view tableName) {
+  throw EVSXException::CreateFmt(code, pattern, {std::string(tableName)});
+}
+
+void DeleteIndexPositionCache(TVSXIndexPositionCache* cache) {
+  delete cache;
+}
+
+}  // namespace
+
+TVSXLocalCursor::TVSXLocalCursor() {
+  IndexPositionCache = TVSXIndexPositionCachePtr(new TVSXIndexPositionCache, DeleteIndexPositionCache);
+}
+
+TVSXLocalCursor::~TVSXLocalCursor() {
+  try {
+    CloseTable();
+  } catch (...) {
+    // Closing gives everything back first and reports last; nothing is left.
+  }
+}
+
+TVSXDatabaseData* TVSXLocalCursor::DatabaseData() const {
+  if (m_tableData) return &m_tableData->DatabaseData();
+  const auto* session = dynamic_cast<const TVSXLocalSession*>(Session);
+  return session ? session->DatabaseData() : nullptr;
+}
+
+TVSXDatabaseData& TVSXLocalCursor::RequireDatabaseData(int nativeError) const {
+  TVSXDatabaseData* database = DatabaseData();
+  if (!database) RaiseNilPointer(nativeError);
+  return *database;
+}
+
+TVSXTableData& TVSXLocalCursor::RequireTable(int nativeError) const {
+  if (!m_tableData) throw EVSXException(nativeError, "Table is not open");
+  return *m_tableData;
+}
+
+bool TVSXLocalCursor::IsTempTable() const {
+  // The session lookup's rule: the database whose file name reads TEMP and
+  // that is no database file.
+  const TVSXDatabaseData* database = DatabaseData();
+  return database && !dynamic_cast<const TVSXDiskDatabaseData*>(database) &&
+         platform::AnsiUpperCase(database->FileName()) == kTempDatabaseName;
+}
+
+bool TVSXLocalCursor::InTransaction() const {
+  return Session && Session->InTransaction;
+}
+
+bool TVSXLocalCursor::MultiUserDisk() const {
+  return m_disk && Session && Session->MultiUser;
+}
+
+void TVSXLocalCursor::CreateTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
+                                  TVSXConstraintDefs& constraintDefs) {
+  TVSXDatabaseData& database = RequireDatabaseData(kErrNoTableData);
+  TDatabaseHold hold(database);
+  CloseTable();
+  // A table of that name is replaced by the table data itself, which builds
+  // the new one whole before it lets the old one go: dropping it first would
+  // lose it when the new one cannot be made.
+  TVSXTableData& table = database.GetTableData(*this);
+  const std::vector<std::int32_t> oldFields = FieldObjectIDs(table);
+  table.CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
+  ForgetSequenceValues(oldFields);
+  FreeIfUnused(table);
+  CloseTable();
+}
+
+void TVSXLocalCursor::FreeIfUnused(TVSXTableData& table) {
+  // Only a file's table data is made per use; MEMORY and TEMP keep theirs.
+  std::unique_ptr<TVSXDiskTableAccess> adapter;
+  if (TVSXDiskTableAccess* disk = DiskTableAccessOf(table, adapter)) disk->FreeIfClosed();
+}
+
+std::vector<std::int32_t> TVSXLocalCursor::FieldObjectIDs(const TVSXTableData& table) {
+  std::vector<std::int32_t> ids;
+  if (!table.FieldManager()) return ids;
+  const TVSXFieldDefs& fields = table.FieldManager()->FieldDefs();
+  for (std::int32_t i = 0; i < fields.GetCount(); ++i) ids.push_back(fields.GetFieldDef(i).ObjectID());
+  return ids;
+}
+
+void TVSXLocalCursor::ForgetSequenceValues(const std::vector<std::int32_t>& fieldIDs) {
+  if (!Session) return;
+  for (std::int32_t id : fieldIDs) Session->DeleteNamedObject(id);
+}
+
+void TVSXLocalCursor::DeleteTable() {
+  TVSXDatabaseData& database = RequireDatabaseData(kErrDeleteNoData);
+  TDatabaseHold hold(database);
+  CloseTable();
+  if (!database.TableExists(TableName))
+    RaiseTableNotFound(kErrDeleteMissing, "Table '%s' not found", TableName);
+  TVSXTableData& table = database.GetTableData(*this);
+  // The session's last autoinc values of the table's fields go with it.
+  ForgetSequenceValues(FieldObjectIDs(table));
+  std::unique_ptr<TVSXDiskTableAccess> adapter;
+  TVSXDiskTableAccess* disk = DiskTableAccessOf(table, adapter);
+  table.DeleteTable(this, false);
+  // Other kinds free themselves as they drop the table.
+  if (disk) disk->FreeIfClosed();
+  CloseTable();
+}
+
+void TVSXLocalCursor::EmptyTable() {
+  TVSXDatabaseData& database = RequireDatabaseData(kErrEmptyNoData);
+  TDatabaseHold hold(database);
+  CloseTable();
+  if (!database.TableExists(TableName)) RaiseTableNotFound(kErrEmptyMissing, "Table '%s' not found", TableName);
+  TVSXTableData& table = database.GetTableData(*this);
+  table.EmptyTable(this);
+  FreeIfUnused(table);
+  CloseTable();
+}
+
+void TVSXLocalCursor::RenameTable(std::string_view newName) {
+  TVSXDatabaseData& database = RequireDatabaseData(kErrRenameNoData);
+  TDatabaseHold hold(database);
+  CloseTable();
+  if (!database.TableExists(TableName)) RaiseTableNotFound(kErrRenameMissing, "Table '%s' not found", TableName);
+  if (newName == TableName)
+    throw EVSXException::CreateFmt(kErrRenameItself, "Cannot rename table '%s' into itself", {TableName});
+  // A change of letter case only renames the table over itself.
+  if (platform::AnsiUpperCase(newName) != platform::AnsiUpperCase(TableName) && database.TableExists(newName))
+    throw EVSXException::CreateFmt(kErrRenameExists, "Table %s already exists", {std::string(newName)});
+  TVSXTableData& table = database.GetTableData(*this);
+  table.RenameTable(newName, this);
+  FreeIfUnused(table);
+  CloseTable();
+  TableName = std::string(newName);
+}
+
+void TVSXLocalCursor::InitFieldDefs() {
+  TVSXTableData& table = RequireTable(kErrNotOpen);
+  const TVSXFieldDefs& fields = table.FieldManager()->FieldDefs();
+  TableFieldDefs = std::make_unique<TVSXFieldDefs>();
+  TableFieldDefs->Assign(fields);
+  TableFieldDefs->CalcOffsets();
+  CalcBufferGeometry();
+  if (!KeepProjection) {
+    FieldDefs = std::make_unique<TVSXFieldDefs>();
+    FieldDefs->Assign(*TableFieldDefs);
+    for (std::int32_t i = 0; i < FieldDefs->GetCount(); ++i) FieldDefs->GetFieldDef(i).SetFieldNo(i);
+  }
+  ConstraintDefs = std::make_unique<TVSXConstraintDefs>();
+  ConstraintDefs->Assign(table.ConstraintManager()->ConstraintDefs());
+}
+
+void TVSXLocalCursor::OpenTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
+                                TVSXConstraintDefs& constraintDefs) {
+  if (IsOpen) return;
+  TVSXDatabaseData& database = RequireDatabaseData(kErrNoTableData);
+  TDatabaseHold hold(database);
+  TVSXTableData* table = database.FindTableData(*this);
+  if (!table) {
+    if (dynamic_cast<TVSXDiskDatabaseData*>(&database)) {
+      // Reads the table from the file when it opens.
+      table = &database.CreateTableData(*this);
+    } else if (CreateIfMissing) {
+      table = &database.CreateTableData(*this);
+      try {
+        table->CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
+      } catch (...) {
+        delete table;  // half made; it leaves the database's list
+        throw;
+      }
+    } else {
+      throw EVSXException::CreateFmt(kErrOpenMissing, "Table not found, table name = %s", {TableName});
+    }
+  }
+  table->RepairTable = RepairTable;
+  try {
+    table->OpenTable(*this);
+  } catch (...) {
+    FreeIfUnused(*table);
+    throw;
+  }
+  AttachTable(*table);
+}
+
+void TVSXLocalCursor::OpenOnTableData(TVSXTableData& tableData) {
+  TDatabaseHold hold(tableData.DatabaseData());
+  tableData.OpenTable(*this);
+  AttachTable(tableData);
+  InitFieldDefs();
+}
+
+void TVSXLocalCursor::AttachTable(TVSXTableData& tableData) {
+  m_tableData = &tableData;
+  m_disk = DiskTableAccessOf(tableData, m_diskAdapter);
+  Bof = true;
+  Eof = false;
+  IndexDefs = std::make_unique<TVSXIndexDefs>();
+  if (tableData.IndexManager()) IndexDefs->Assign(tableData.IndexManager()->IndexDefs());
+  BLOBStreams = std::make_unique<TVSXCursorBLOBStreams>();
+  RecordBitmap = std::make_unique<TVSXRecordBitmap>(&tableData);
+  IsOpen = true;
+}
+
+void TVSXLocalCursor::CloseTable() {
+  // Streams go first, while the field lists they are stored through exist.
+  std::exception_ptr failure;
+  try {
+    FreeBLOBStreams(false);
+  } catch (...) {
+    failure = std::current_exception();
+    if (BLOBStreams) BLOBStreams->clear();
+  }
+  if (TVSXTableData* table = m_tableData) {
+    TDatabaseHold hold(table->DatabaseData());
+    try {
+      GiveBackEditLocks();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    TVSXDiskTableAccess* disk = m_disk;
+    const std::unique_ptr<TVSXDiskTableAccess> adapter = std::move(m_diskAdapter);
+    m_tableData = nullptr;
+    m_disk = nullptr;
+    try {
+      table->CloseTable(*this);
+      if (CreateIfMissing && (InMemory || Temporary)) {
+        table->DeleteTable(this, true);
+      } else if (disk) {
+        disk->FreeIfClosed();
+      }
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  FreeLists();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TVSXLocalCursor::FreeLists() noexcept {
+  RecordBitmap.reset();
+  Filter.reset();
+  TableFieldDefs.reset();
+  if (!KeepProjection) FieldDefs.reset();
+  IndexDefs.reset();
+  BLOBStreams.reset();
+  ConstraintDefs.reset();
+  IsOpen = false;
+}
+
+void TVSXLocalCursor::LockDatabaseData() {
+  if (!m_tableData) RaiseNilPointer(kErrLockNoTable);
+  m_tableData->Lock();
+}
+
+void TVSXLocalCursor::UnlockDatabaseData() {
+  if (!m_tableData) RaiseNilPointer(kErrUnlockNoTable);
+  m_tableData->Unlock();
+}
+
+bool TVSXLocalCursor::LockTable(std::uint8_t lockKind, std::int32_t retryCount, std::int32_t retryDelay,
+                                bool allowWriters) {
+  if (!m_tableData) throw EVSXException(kErrLockTableNoTable, "Pointer is nil");
+  return !m_disk || m_disk->LockTable(SessionID(), lockKind, retryCount, retryDelay, allowWriters);
+}
+
+bool TVSXLocalCursor::UnlockTable(std::uint8_t lockKind, bool onlyIfHeld) {
+  if (!m_tableData) throw EVSXException(kErrUnlockTableNoTable, "Pointer is nil");
+  return !m_disk || m_disk->UnlockTable(SessionID(), lockKind, onlyIfHeld);
+}
+
+void TVSXLocalCursor::RenameField(std::string_view oldName, std::string_view newName) {
+  RequireTable(kErrNotOpen).RenameField(oldName, newName);
+}
+
+}  // namespace vsx
