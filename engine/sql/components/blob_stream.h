@@ -65,7 +65,7 @@ class TVSXBLOBStreamDataSet {
   ~TVSXBLOBStreamDataSet() = default;
 };
 
-class TVSXBLOBStream : public TVSXStream, private TVSXBlobStreamOwner {
+class TVSXBLOBStream : public TVSXStream, public TVSXBlobStreamOwner {
  public:
   TVSXBLOBStream(platform::TField& field, platform::TBlobStreamMode mode);
   ~TVSXBLOBStream() override;
@@ -80,12 +80,12 @@ class TVSXBLOBStream : public TVSXStream, private TVSXBlobStreamOwner {
   void Close();
   bool HasEngineStream() const noexcept { return m_engineStream != nullptr; }
   platform::TField& Field() const noexcept { return *m_field; }
-
- private:
-  void SetBackReference(TVSXBlobStreamOwner* owner) const noexcept;
   // The cursor drops its stream: this one lets go of it and reads and writes
   // nothing more; its caller still owns and frees it.
   void ReleaseOwner() override { m_engineStream = nullptr; }
+
+ private:
+  void SetBackReference(TVSXBlobStreamOwner* owner) const noexcept;
 
   platform::TField* m_field;
   TVSXBLOBStreamDataSet* m_dataSet;
