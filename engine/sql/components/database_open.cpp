@@ -1,11 +1,11 @@
 // Opening and closing a database component: the engine session, the
 // password retry, the repair question and the settings read back.
 #include <exception>
-#include <mutex>
 #include <utility>
 
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/database_client.h"
+#include "engine/sql/components/database_installed_callback.h"
 #include "engine/sql/components/database_prompts.h"
 #include "engine/sql/components/password_dialog.h"
 #include "engine/sql/components/session.h"
@@ -32,12 +32,9 @@ constexpr const char* kEngineSupportAddress = "the program's support";
 // Files of a lower format version are converted rather than repaired.
 constexpr long double kCurrentFormatVersion = 2.99L;
 
-std::mutex g_repairLock;
-TVSXDatabase::TRepairProc g_repair;
-
-TVSXDatabase::TRepairProc InstalledRepair() {
-  std::lock_guard<std::mutex> lock(g_repairLock);
-  return g_repair;
+TVSXInstalledCallback<TVSXDatabase::TRepairProc>& Repair() {
+  static TVSXInstalledCallback<TVSXDatabase::TRepairProc> repair;
+  return repair;
 }
 
 bool IsOldFormat(TVSXLocalSession& session) {
@@ -48,22 +45,10 @@ bool IsOldFormat(TVSXLocalSession& session) {
   return static_cast<long double>(version) < kCurrentFormatVersion;
 }
 
-class SessionHold {
- public:
-  explicit SessionHold(TVSXSession& session) : m_session(session) { m_session.LockSession(); }
-  ~SessionHold() { m_session.UnlockSession(); }
-  SessionHold(const SessionHold&) = delete;
-  SessionHold& operator=(const SessionHold&) = delete;
-
- private:
-  TVSXSession& m_session;
-};
-
 }  // namespace
 
 void TVSXDatabase::SetRepairProc(TRepairProc proc) {
-  std::lock_guard<std::mutex> lock(g_repairLock);
-  g_repair = std::move(proc);
+  Repair().Install(std::move(proc));
 }
 
 void TVSXDatabase::Open() {
@@ -78,7 +63,7 @@ void TVSXDatabase::Open() {
         return;
       }
     }
-    SessionHold hold(*m_session);
+    TVSXSessionLockHold hold(*m_session);
     if (!m_createdBySession && !platform::FileExists(m_databaseFileName))
       platform::DatabaseErrorFmt(kFileMissing, {m_databaseFileName}, this);
     ConnectLocalSession();
@@ -193,7 +178,7 @@ void TVSXDatabase::RepairInsideOpen() {
   m_noPrompts = true;
   std::string log;
   try {
-    const TRepairProc repair = InstalledRepair();
+    const TRepairProc repair = Repair().Get();
     if (!repair) throw EVSXException(kErrConversionFailed, "No repair is installed");
     repair(*this, log);
   } catch (...) {

@@ -21,11 +21,7 @@ void TVSXDatabase::CreateDatabase() {
   CheckDatabaseNameSet();
   BindSession(true);
   CheckInactive();
-  m_session->LockSession();
-  struct Unlock {
-    TVSXSession* session;
-    ~Unlock() { session->UnlockSession(); }
-  } unlock{m_session};
+  TVSXSessionLockHold hold(*m_session);
   std::shared_ptr<TVSXLocalSession> session = CreateLocalSession();
   try {
     session->CreateDatabase();

@@ -1,27 +1,25 @@
 #include "engine/sql/components/engine_wait_form.h"
 
-#include <mutex>
 #include <utility>
+
+#include "engine/sql/components/database_installed_callback.h"
 
 namespace vsx {
 namespace {
 
-std::mutex g_makerLock;
-TVSXWaitFormMaker g_maker;
+TVSXInstalledCallback<TVSXWaitFormMaker>& Maker() {
+  static TVSXInstalledCallback<TVSXWaitFormMaker> maker;
+  return maker;
+}
 
 }  // namespace
 
 void InstallWaitFormMaker(TVSXWaitFormMaker maker) {
-  std::lock_guard<std::mutex> lock(g_makerLock);
-  g_maker = std::move(maker);
+  Maker().Install(std::move(maker));
 }
 
 std::unique_ptr<TVSXWaitForm> StartEngineWait(const std::string& message) {
-  TVSXWaitFormMaker maker;
-  {
-    std::lock_guard<std::mutex> lock(g_makerLock);
-    maker = g_maker;
-  }
+  const TVSXWaitFormMaker maker = Maker().Get();
   return maker ? maker(message) : nullptr;
 }
 

@@ -1,30 +1,27 @@
 #include "engine/sql/components/password_dialog.h"
 
-#include <mutex>
 #include <utility>
 
 #include "engine/sql/components/database.h"
+#include "engine/sql/components/database_installed_callback.h"
 #include "engine/storage/base/secret_text.h"
 
 namespace vsx {
 namespace {
 
-std::mutex g_requestLock;
-TVSXPasswordRequest g_request;
+TVSXInstalledCallback<TVSXPasswordRequest>& Request() {
+  static TVSXInstalledCallback<TVSXPasswordRequest> request;
+  return request;
+}
 
 }  // namespace
 
 void InstallPasswordRequest(TVSXPasswordRequest request) {
-  std::lock_guard<std::mutex> lock(g_requestLock);
-  g_request = std::move(request);
+  Request().Install(std::move(request));
 }
 
 bool ShowPasswordDialog(TVSXDatabase& database, std::string_view name) {
-  TVSXPasswordRequest request;
-  {
-    std::lock_guard<std::mutex> lock(g_requestLock);
-    request = g_request;
-  }
+  const TVSXPasswordRequest request = Request().Get();
   if (!request) return false;
   std::string typed;
   const bool ok = request(name, typed);

@@ -243,11 +243,7 @@ TVSXDatabase* TVSXSession::FindDatabaseForOwner(std::string_view databaseName, p
 }
 
 TVSXDatabase* TVSXSession::OpenDatabase(std::string_view databaseName, platform::TComponent* owner) {
-  LockSession();
-  struct Unlock {
-    TVSXSession* session;
-    ~Unlock() { session->UnlockSession(); }
-  } unlock{this};
+  TVSXSessionLockHold hold(*this);
   TVSXDatabase* database = FindDatabaseForOwner(databaseName, owner);
   std::unique_ptr<TVSXDatabase> made;
   if (database == nullptr) {

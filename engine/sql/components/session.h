@@ -124,4 +124,16 @@ class TVSXSession : public platform::TComponent {
   TNotificationCallback m_notify;
 };
 
+// LockSession for a scope.
+class TVSXSessionLockHold {
+ public:
+  explicit TVSXSessionLockHold(TVSXSession& session) : m_session(session) { m_session.LockSession(); }
+  ~TVSXSessionLockHold() { m_session.UnlockSession(); }
+  TVSXSessionLockHold(const TVSXSessionLockHold&) = delete;
+  TVSXSessionLockHold& operator=(const TVSXSessionLockHold&) = delete;
+
+ private:
+  TVSXSession& m_session;
+};
+
 }  // namespace vsx
