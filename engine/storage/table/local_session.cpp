@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/secret_text.h"
 #include "engine/storage/file/disk_database_data.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/local_cursor.h"
@@ -125,7 +126,8 @@ void TVSXLocalSession::TakeFileSettings() {
   const TVSXPassword& filePassword = disk->GetPasswordRec();
   // The first session's password was checked against the file; later ones
   // must offer the same.
-  if (disk->IsEncrypted() && !filePassword.Password.empty() && Password.Password != filePassword.Password)
+  if (disk->IsEncrypted() && !filePassword.Password.empty() &&
+      !SecretsEqual(Password.Password, filePassword.Password))
     throw EVSXException(kErrPasswordInvalid, "Database password is invalid.");
   Password = filePassword;
   PageSize = disk->PageSize();
