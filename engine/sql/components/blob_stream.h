@@ -84,9 +84,6 @@ class TVSXBLOBStream : public TVSXStream, public TVSXBlobStreamOwner {
   void ReleaseOwner() override;
   bool HasEngineStream() const noexcept { return m_engineStream != nullptr; }
   platform::TField& Field() const noexcept { return *m_field; }
-  // The cursor drops its stream: this one lets go of it and reads and writes
-  // nothing more; its caller still owns and frees it.
-  void ReleaseOwner() override { m_engineStream = nullptr; }
 
  private:
   void SetBackReference(TVSXBlobStreamOwner* owner) const noexcept;
