@@ -55,7 +55,7 @@ TVSXBLOBStream::~TVSXBLOBStream() {
   }
 }
 
-void TVSXBLOBStream::SetBackReference(platform::TStream* owner) const noexcept {
+void TVSXBLOBStream::SetBackReference(TVSXBlobStreamOwner* owner) const noexcept {
   if (auto* local = dynamic_cast<TVSXLocalBLOBStream*>(m_engineStream)) local->SetOwner(owner);
 }
 

@@ -46,6 +46,7 @@
 #include <cstdint>
 
 #include "engine/storage/base/stream.h"
+#include "engine/storage/table/sql_seam.h"
 #include "platform/data_access/data_set_types.h"
 
 namespace platform {
@@ -64,7 +65,7 @@ class TVSXBLOBStreamDataSet {
   ~TVSXBLOBStreamDataSet() = default;
 };
 
-class TVSXBLOBStream : public TVSXStream {
+class TVSXBLOBStream : public TVSXStream, private TVSXBlobStreamOwner {
  public:
   TVSXBLOBStream(platform::TField& field, platform::TBlobStreamMode mode);
   ~TVSXBLOBStream() override;
@@ -81,7 +82,10 @@ class TVSXBLOBStream : public TVSXStream {
   platform::TField& Field() const noexcept { return *m_field; }
 
  private:
-  void SetBackReference(platform::TStream* owner) const noexcept;
+  void SetBackReference(TVSXBlobStreamOwner* owner) const noexcept;
+  // The cursor drops its stream: this one lets go of it and reads and writes
+  // nothing more; its caller still owns and frees it.
+  void ReleaseOwner() override { m_engineStream = nullptr; }
 
   platform::TField* m_field;
   TVSXBLOBStreamDataSet* m_dataSet;
