@@ -6,6 +6,10 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/btree/unique_name.h"
 #include "engine/storage/table/base_session.h"
+#include "engine/storage/table/database_data.h"
+#include "engine/storage/table/index.h"
+#include "engine/storage/table/index_manager.h"
+#include "engine/storage/table/table_data.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/navigation_info.h"
 #include "engine/storage/table/record_field_value.h"
@@ -139,8 +143,21 @@ void TVSXResultTable::CopyFieldFrom(TVSXResultTable& source, std::int32_t source
   source.m_cursor->CopyFieldValueTo(sourceFieldNo, true, destFieldNo, *m_cursor);
 }
 
+// Asked of the unique indexes themselves: a temporary table keeps no
+// constraints for them.
 bool TVSXResultTable::KeyIsFree() {
-  return m_cursor->CheckConstraints(true);
+  auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+  TVSXTableData* table = local ? local->TableData() : nullptr;
+  if (!table || !table->IndexManager()) return m_cursor->CheckConstraints(true);
+  const TVSXDatabaseLock lock(table->DatabaseData());
+  TVSXBaseIndexManager& indexes = *table->IndexManager();
+  const TVSXIndexDefs& defs = indexes.IndexDefs();
+  for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+    const TVSXIndexDef& def = defs.GetIndexDef(i);
+    if (!def.Unique() && !def.Primary()) continue;
+    if (!indexes.GetIndex(def.ObjectID()).KeyIsFree(m_cursor->SessionID(), m_record)) return false;
+  }
+  return true;
 }
 
 void TVSXResultTable::PostRow() {

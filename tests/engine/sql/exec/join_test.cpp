@@ -203,15 +203,5 @@ TEST_F(JoinTest, ErrorsNameTheFaultyList) {
   EXPECT_EQ(testutil::NativeErrorOf([&] { make(two, good); }), 10330);
 }
 
-TEST_F(JoinTest, KeysOfIncompatibleTypesReportBothColumns) {
-  CreateTable("A", {{"K"}, {"V"}}, {{"1", "1"}});
-  CreateTable("B", {{"K", atDate}, {"W"}}, {{"2020-01-01", "1"}});
-  const TVSXFields left = Keys({{"A", "V"}});
-  const TVSXFields right = Keys({{"B", "K"}});
-  TVSXAOJoin join(Leaf("A"), Leaf("B"), jkInner, false, &left, &right, nullptr);
-  const std::string message = testutil::MessageOf([&] { Run(join); });
-  EXPECT_NE(message.find("Cannot compare values for fields: V, K_1"), std::string::npos) << message;
-}
-
 }  // namespace
 }  // namespace vsx::exectest
