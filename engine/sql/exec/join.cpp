@@ -1,0 +1,280 @@
+#include "engine/sql/exec/join.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/table/meta_object_def.h"
+
+namespace vsx {
+
+TVSXAOJoin::TVSXAOJoin(std::unique_ptr<TVSXAOBase> left, std::unique_ptr<TVSXAOBase> right, std::uint8_t kind,
+                       bool natural, const TVSXFields* leftFields, const TVSXFields* rightFields,
+                       std::unique_ptr<TVSXExpression> onCondition)
+    : TVSXAOBase(std::move(left), std::move(right), "", ""), m_kind(kind), m_onCondition(std::move(onCondition)) {
+  if (!m_left || !m_right) RaiseNilPointer(10327);
+  const bool noLists = (!leftFields || leftFields->empty()) && (!rightFields || rightFields->empty());
+  if (m_kind == jkInner && !m_onCondition && noLists && !natural) m_kind = jkCross;
+  if (m_kind != jkCross && !natural) {
+    const std::size_t leftCount = leftFields ? leftFields->size() : 0;
+    const std::size_t rightCount = rightFields ? rightFields->size() : 0;
+    if (leftCount != rightCount)
+      throw EVSXException::CreateFmt(10330, "Error - different list lengths. L1 = %d, L2 = %d",
+                                     {leftCount, rightCount});
+  }
+  for (TVSXAOBase* child : {m_left.get(), m_right.get()})
+    for (std::int32_t n = 0; n < child->LinkCount(); ++n) AddLink(LinkFrom(*child, n, false));
+  if (natural) {
+    FindNaturalKeys();
+  } else if (m_kind != jkCross && leftFields && rightFields) {
+    FindKeys(*leftFields, *rightFields);
+  }
+  OrderChildrenOnKeys();
+  MakeUniqueFieldNames();
+  m_materialized = false;
+}
+
+void TVSXAOJoin::FindNaturalKeys() {
+  const std::int32_t leftCount = m_left->LinkCount();
+  for (std::int32_t r = leftCount; r < LinkCount(); ++r) {
+    for (std::int32_t l = 0; l < leftCount; ++l) {
+      if (!SameDefinitionName(Link(l).Name, Link(r).Name)) continue;
+      m_leftKeys.push_back(l);
+      m_rightKeys.push_back(r);
+      MutableLink(l).Hidden = false;
+      MutableLink(r).Hidden = false;
+      m_left->FindFields(m_left->Link(Link(l).SourceFieldNo).Name, "", true, nullptr, false, false);
+      m_right->FindFields(m_right->Link(Link(r).SourceFieldNo).Name, "", true, nullptr, false, false);
+    }
+  }
+}
+
+void TVSXAOJoin::FindKeys(const TVSXFields& leftFields, const TVSXFields& rightFields) {
+  auto find = [&](const TVSXFields& list, std::vector<std::int32_t>& keys, int code) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const TVSXSelectListItem& item = list[i];
+      TVSXIntegerArray found(0, 4, 64);
+      const std::int32_t count = FindFields(item.FieldName, item.TableName, true, &found, false, false);
+      if (count != 1 || found.Count() != 1)
+        throw EVSXException::CreateFmt(
+            code, "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
+            {item.TableName, item.FieldName, i, count});
+      keys.push_back(found[0]);
+    }
+  };
+  find(leftFields, m_leftKeys, 10331);
+  find(rightFields, m_rightKeys, 10332);
+  if (m_leftKeys.size() != m_rightKeys.size())
+    throw EVSXException::CreateFmt(10332, "Error - different list lengths. L1 = %d, L2 = %d",
+                                   {m_leftKeys.size(), m_rightKeys.size()});
+  for (std::size_t i = 0; i < m_leftKeys.size(); ++i) {
+    const bool firstLeft = Link(m_leftKeys[i]).SourceOperator == m_left.get();
+    const bool secondLeft = Link(m_rightKeys[i]).SourceOperator == m_left.get();
+    if (firstLeft == secondLeft)
+      throw EVSXException::CreateFmt(
+          10334, "Both join fields are from the same table. Field1 = '%s', Field2 = '%s', No1 = %d, No2 = %d.",
+          {leftFields[i].FieldName, rightFields[i].FieldName, m_leftKeys[i], m_rightKeys[i]});
+    if (!firstLeft) std::swap(m_leftKeys[i], m_rightKeys[i]);
+  }
+}
+
+void TVSXAOJoin::OrderChildrenOnKeys() {
+  if (m_leftKeys.empty()) return;
+  std::vector<std::string> leftNames;
+  std::vector<std::string> rightNames;
+  for (std::size_t i = 0; i < m_leftKeys.size(); ++i) {
+    leftNames.push_back(m_left->Link(Link(m_leftKeys[i]).SourceFieldNo).Name);
+    rightNames.push_back(m_right->Link(Link(m_rightKeys[i]).SourceFieldNo).Name);
+  }
+  m_left->SetOrderBy(JoinNameList(leftNames), "", "");
+  m_right->SetOrderBy(JoinNameList(rightNames), "", "");
+}
+
+void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  if (m_onCondition) m_onCondition->BindToOperators(this, outerOperator, outerCursor);
+  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+}
+
+// The smaller input drives an INNER or FULL join. The links name their
+// children, so the output columns keep the statement's order.
+void TVSXAOJoin::BeforeMaterialize() {
+  if (m_kind != jkInner && m_kind != jkFull) return;
+  if (m_right->GetRecordCount() >= m_left->GetRecordCount()) return;
+  SwapChildren();
+  std::swap(m_leftKeys, m_rightKeys);
+}
+
+std::int64_t TVSXAOJoin::InternalGetRecordCount() {
+  if (m_materialized) return TVSXAOBase::InternalGetRecordCount();
+  return m_kind == jkCross ? m_left->GetRecordCount() * m_right->GetRecordCount() : 0;
+}
+
+int TVSXAOJoin::CompareOuterInner(bool& outerNull, bool& anyNull) {
+  const bool outerIsLeft = m_kind != jkRight;
+  outerNull = false;
+  anyNull = false;
+  for (std::size_t i = 0; i < m_leftKeys.size(); ++i) {
+    int code = 0;
+    try {
+      GetFieldValue(m_leftValue, m_leftKeys[i], true);
+      GetFieldValue(m_rightValue, m_rightKeys[i], true);
+      code = m_leftValue.Compare(m_rightValue, true, false, false);
+    } catch (const EVSXException& e) {
+      throw EVSXException::CreateFmt(10328, "Cannot compare values for fields: %s, %s. Error: %s",
+                                     {Link(m_leftKeys[i]).Name, Link(m_rightKeys[i]).Name, std::string(e.what())});
+    }
+    if (code == 5 || code == 3 || code == 4) {
+      anyNull = true;
+      if (code == 5 || (code == 3) == outerIsLeft) outerNull = true;
+    }
+    // NULL is the least value: 3 (left NULL) orders as less, 4 as greater.
+    int order = code == 1 || code == 3 ? -1 : code == 2 || code == 4 ? 1 : 0;
+    if (!outerIsLeft) order = -order;
+    if (order != 0 || code == 5) return order;
+  }
+  return 0;
+}
+
+bool TVSXAOJoin::OnConditionHolds() {
+  if (!m_onCondition) return true;
+  m_leftNull = false;
+  m_rightNull = false;
+  return m_onCondition->EvaluateAsBoolean();
+}
+
+void TVSXAOJoin::StepInner() {
+  Inner().Next();
+  ++m_innerOrdinal;
+}
+
+bool TVSXAOJoin::StartInnerScan() {
+  TVSXAOBase& inner = Inner();
+  TVSXResultTable* innerTable = inner.ResultTable();
+  if (m_leftKeys.empty()) {
+    inner.First();
+    m_innerOrdinal = 0;
+    return true;
+  }
+  bool outerNull = false;
+  bool anyNull = false;
+  // An outer key with a NULL pairs with nothing; whether it is NULL does not
+  // depend on the inner row.
+  if (Outer().Eof()) return false;
+  if (m_groupStart.Valid) {
+    innerTable->RestorePosition(m_groupStart);
+    m_innerOrdinal = m_groupStartOrdinal;
+  } else {
+    inner.First();
+    m_innerOrdinal = 0;
+  }
+  while (!inner.Eof()) {
+    const int order = CompareOuterInner(outerNull, anyNull);
+    if (outerNull) return false;
+    if (order <= 0) break;
+    StepInner();
+  }
+  // Later outer rows have keys no smaller: the inner rows before stay behind.
+  if (!inner.Eof()) {
+    m_groupStart = innerTable->SavePosition();
+    m_groupStartOrdinal = m_innerOrdinal;
+  }
+  return !inner.Eof();
+}
+
+void TVSXAOJoin::MarkInnerMatched() {
+  if (m_kind != jkFull) return;
+  const auto at = static_cast<std::size_t>(m_innerOrdinal);
+  if (at >= m_innerMatched.size()) m_innerMatched.resize(std::max<std::size_t>(at + 1, m_innerMatched.size() * 2));
+  m_innerMatched[at] = true;
+}
+
+void TVSXAOJoin::EmitOuterAlone() {
+  const bool outerIsLeft = m_kind != jkRight;
+  m_leftNull = !outerIsLeft;
+  m_rightNull = outerIsLeft;
+}
+
+void TVSXAOJoin::InternalFirst() {
+  m_phase = Phase::OuterRows;
+  m_atEnd = false;
+  m_scanning = false;
+  m_advanceOuter = false;
+  m_matchCount = 0;
+  m_groupStart = TVSXResultPosition{};
+  m_groupStartOrdinal = 0;
+  m_innerMatched.clear();
+  m_leftNull = false;
+  m_rightNull = false;
+  m_left->First();
+  m_right->First();
+  m_innerOrdinal = 0;
+  InternalNext();
+}
+
+void TVSXAOJoin::InternalNext() {
+  const bool keepOuter = m_kind >= jkLeft;
+  const bool keepInner = m_kind == jkFull;
+  TVSXAOBase& outer = Outer();
+  TVSXAOBase& inner = Inner();
+  while (m_phase == Phase::OuterRows) {
+    m_leftNull = false;
+    m_rightNull = false;
+    if (m_advanceOuter) {
+      outer.Next();
+      m_advanceOuter = false;
+      m_scanning = false;
+    }
+    if (outer.Eof()) {
+      m_phase = keepInner ? Phase::UnmatchedInner : Phase::Done;
+      m_scanning = false;
+      break;
+    }
+    if (!m_scanning) {
+      m_matchCount = 0;
+      m_scanning = true;
+      m_candidates = StartInnerScan();
+    } else {
+      StepInner();
+    }
+    while (m_candidates && !inner.Eof()) {
+      if (!m_leftKeys.empty()) {
+        bool outerNull = false;
+        bool anyNull = false;
+        if (CompareOuterInner(outerNull, anyNull) != 0 || anyNull) break;
+      }
+      if (OnConditionHolds()) {
+        ++m_matchCount;
+        MarkInnerMatched();
+        return;
+      }
+      StepInner();
+    }
+    m_advanceOuter = true;
+    if (keepOuter && m_matchCount == 0) {
+      EmitOuterAlone();
+      return;
+    }
+  }
+  if (m_phase == Phase::UnmatchedInner) {
+    if (!m_scanning) {
+      m_scanning = true;
+      inner.First();
+      m_innerOrdinal = 0;
+    } else {
+      StepInner();
+    }
+    while (!inner.Eof() && static_cast<std::size_t>(m_innerOrdinal) < m_innerMatched.size() &&
+           m_innerMatched[static_cast<std::size_t>(m_innerOrdinal)])
+      StepInner();
+    if (!inner.Eof()) {
+      // The outer side is missing: the left one for FULL (outer = left).
+      m_leftNull = true;
+      m_rightNull = false;
+      return;
+    }
+    m_phase = Phase::Done;
+  }
+  m_atEnd = true;
+}
+
+}  // namespace vsx

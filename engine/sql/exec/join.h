@@ -1,0 +1,105 @@
+// engine/sql/exec/join.h
+// TVSXAOJoin: the rows of two operators joined: CROSS (every pair), INNER,
+// LEFT, RIGHT and FULL [OUTER]. Its links are copies of the left child's
+// links followed by the right child's, named uniquely (ID, NAME, ID_1, ...);
+// they keep that order when Execute lets the smaller input of an INNER or
+// FULL join drive it (the links follow the children, not their places).
+//
+// Key pairs (from the field lists, or the equally named columns of a
+// NATURAL join) make it a merge: both inputs are sorted on their keys
+// (ascending, case-sensitive; NULL is the least value), and each row of the
+// driving (outer) input meets only the inner rows of an equal key, found
+// from the saved start of the inner group, never from the inner's first
+// row. A key with a NULL never pairs. Without keys it is a nested loop. The
+// ON condition of an outer join (OnCondition) is tested for every candidate
+// pair. The outer input is the right child for RIGHT joins, else the left;
+// LEFT and RIGHT emit an outer row without partner once with the other side
+// NULL; FULL also emits each inner row that met no partner, left side NULL.
+// The join materialises when it executes, so it is read once.
+//
+// Errors (EVSXException): 10328 "Cannot compare values for fields: %s, %s.
+// Error: %s"; 10330 "Error - different list lengths. L1 = %d, L2 = %d"
+// (field lists); 10331 / 10332 "Invalid field for join operation. Table
+// name = '%s', FieldName = '%s', i = %d, FieldExists = %d" (a left / right
+// entry that does not name exactly one column); 10332 "Error - different
+// list lengths. L1 = %d, L2 = %d" (keys found); 10334 "Both join fields are
+// from the same table. Field1 = '%s', Field2 = '%s', No1 = %d, No2 = %d.".
+// Threads: one statement's thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/sql/exec/operator_base.h"
+
+namespace vsx {
+
+enum TVSXJoinKind : std::uint8_t {
+  jkCross = 0,
+  jkInner = 1,
+  jkLeft = 2,
+  jkRight = 3,
+  jkFull = 4,
+};
+
+class TVSXAOJoin : public TVSXAOBase {
+ public:
+  // The field lists may be null only for CROSS.
+  TVSXAOJoin(std::unique_ptr<TVSXAOBase> left, std::unique_ptr<TVSXAOBase> right, std::uint8_t kind, bool natural,
+             const TVSXFields* leftFields, const TVSXFields* rightFields, std::unique_ptr<TVSXExpression> onCondition);
+
+  void Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
+  bool IsOuterJoin() const override { return m_kind >= jkLeft; }
+
+  std::uint8_t Kind() const noexcept { return m_kind; }
+  bool HasKeys() const noexcept { return !m_leftKeys.empty(); }
+  const std::vector<std::int32_t>& LeftKeys() const noexcept { return m_leftKeys; }
+  const std::vector<std::int32_t>& RightKeys() const noexcept { return m_rightKeys; }
+
+ protected:
+  void InternalFirst() override;
+  void InternalNext() override;
+  bool InternalEof() override { return m_atEnd; }
+  std::int64_t InternalGetRecordCount() override;
+  void BeforeMaterialize() override;
+
+ private:
+  void FindKeys(const TVSXFields& leftFields, const TVSXFields& rightFields);
+  void FindNaturalKeys();
+  void OrderChildrenOnKeys();
+  TVSXAOBase& Outer() const { return m_kind == jkRight ? *m_right : *m_left; }
+  TVSXAOBase& Inner() const { return m_kind == jkRight ? *m_left : *m_right; }
+  // The outer row's key against the inner row's: -1, 0, 1 (NULL least);
+  // anyNull when a NULL took part.
+  int CompareOuterInner(bool& outerNull, bool& anyNull);
+  bool OnConditionHolds();
+  // Starts the inner scan for a new outer row; false when no inner row can
+  // pair with it.
+  bool StartInnerScan();
+  void StepInner();
+  void MarkInnerMatched();
+  void EmitOuterAlone();
+
+  std::uint8_t m_kind;
+  std::vector<std::int32_t> m_leftKeys;
+  std::vector<std::int32_t> m_rightKeys;
+  std::unique_ptr<TVSXExpression> m_onCondition;
+  TVSXVariant m_leftValue;
+  TVSXVariant m_rightValue;
+
+  // Iteration.
+  enum class Phase : std::uint8_t { OuterRows, UnmatchedInner, Done };
+  Phase m_phase = Phase::Done;
+  bool m_atEnd = true;
+  bool m_scanning = false;      // the inner scan of the current outer row runs
+  bool m_advanceOuter = false;  // the outer row is finished; move on first
+  bool m_candidates = false;
+  std::int32_t m_matchCount = 0;
+  std::int64_t m_innerOrdinal = 0;  // the inner row's place in its order
+  TVSXResultPosition m_groupStart;
+  std::int64_t m_groupStartOrdinal = 0;
+  std::vector<bool> m_innerMatched;  // FULL: inner rows that met a partner
+};
+
+}  // namespace vsx

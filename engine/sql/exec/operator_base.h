@@ -1,0 +1,214 @@
+// engine/sql/exec/operator_base.h
+// TVSXAOBase: what every relational operator of a SELECT shares. An operator
+// offers output columns (links, field_link.h) and row iteration (First,
+// Next, Eof, GetRecordCount). It is materialised when its rows sit in its
+// result table (result_table.h), else streaming: it makes rows from its
+// children. A table leaf is materialised from the start (its table is the
+// user's); executing any other operator fills a new temporary table of
+// "TEMP" from its children and frees them, so that afterwards every operator
+// reads from one table. ORDER BY and DISTINCT use indexes of those tables;
+// TOP stops the filling early.
+//
+// Execute(IsRoot, OuterOp, OuterCursor), in order: the filter is bound to
+// this operator (not for a leaf); the children execute; a hook lets a join
+// reorder its inputs (BeforeMaterialize); with TOP and ORDER BY the left
+// child's table is ordered so the rows arrive sorted; an operator with
+// children materialises; ORDER BY makes an index of the result the active
+// one.
+//
+// Materialisation: the result table gets one field per link that is not
+// hidden, in link order (AUTOINC types become their plain types); with TOP
+// and ORDER BY an index over the order fields keeps the rows sorted while
+// they go in; with DISTINCT a unique index over the distinct columns refuses
+// later duplicates (equal neighbours are skipped without asking it; NULL
+// equals NULL). Rows pass the filter, the TOP window (first row, count) and
+// DISTINCT before they are appended; columns that come straight from a table
+// are copied record to record. Then every visible link reads the result
+// table (field number = its place among the visible links) and the children
+// are freed. The result cursor's projection shows the output columns in
+// output order under their display names.
+//
+// Output columns: SetSelectList picks them (plain items by FindFields,
+// expression items become links of this operator); VisibleFields holds them
+// in output order (empty: every link). FindFields finds links by name (and
+// table name or alias), asking the children first.
+//
+// Errors (EVSXException): 10305 "Cannot find field %s"; 10306, 10307,
+// 10376-10378 "Invalid field number - FieldNo = %d, FieldCount = %d"; 10308
+// "Nil pointer occured" (ORDER BY without result table); 10309 "Invalid field
+// link: table name = %s, FieldNo = %d"; 10310 and 10312 "Cannot access hidden
+// field: table name = %s, field name = %s, display name = %s, FieldNo = %d";
+// 20243 "Invalid field number in ORDER BY clause: %d"; 10313 "Cannot find
+// field %s" for an ORDER BY name that no output column has.
+// Ownership: an operator owns its children, its filter, its link
+// expressions and its result table (a temporary one is dropped with it).
+// Expressions bound to an operator only borrow it.
+// Threads: one statement's thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sql/exec/field_link.h"
+#include "engine/sql/exec/result_table.h"
+#include "engine/sql/parse/relational_operator.h"
+#include "engine/sql/values/variant.h"
+#include "engine/storage/btree/integer_array.h"
+
+namespace vsx {
+
+class TVSXBaseSession;
+class TVSXCursor;
+
+class TVSXAOBase : public TVSXAO {
+ public:
+  ~TVSXAOBase() override;
+  TVSXAOBase(const TVSXAOBase&) = delete;
+  TVSXAOBase& operator=(const TVSXAOBase&) = delete;
+
+  // Rows.
+  void First();
+  void Next();
+  bool Eof();
+  std::int64_t GetRecordCount();
+
+  virtual void MakeUniqueFieldNames();
+  virtual void Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor);
+  virtual void SetTopRowCount(std::int64_t firstRow, std::int64_t rowCount);
+  // An empty list selects every column.
+  virtual void SetSelectList(std::span<TVSXSelectListItem> items, bool distinct);
+  virtual void SetOrderBy(std::string_view fieldNames, std::string_view descFields,
+                          std::string_view caseInsensitiveFields);
+
+  // The expression layer's view (relational_operator.h).
+  std::int32_t FindFields(std::string_view fieldName, std::string_view tableName, bool markVisible,
+                          TVSXIntegerArray* found, bool keepHidden, bool skipHidden) override;
+  void GetFieldValue(TVSXVariant& value, std::int32_t fieldNo, bool allowHidden) override;
+  std::string GetFieldName(std::int32_t fieldNo) override;
+  std::uint8_t GetFieldDataType(std::int32_t fieldNo) override;
+  std::int32_t GetFieldSize(std::int32_t fieldNo) override;
+  std::int32_t GetFieldAttribute(std::int32_t fieldNo) override;
+  TVSXAO* LeftOperator() const override { return m_left.get(); }
+  TVSXAO* RightOperator() const override { return m_right.get(); }
+  bool IsOuterJoin() const override { return false; }
+  bool IsGroupOperator() const override { return m_isGroupOperator; }
+  void AddFilter(std::unique_ptr<TVSXExpression> expression) override;
+
+  void SetDistinct(std::string_view fieldNames);
+  void ApplyOrderBy(bool clearAfter);
+  void Materialize();
+  std::int32_t GetVisibleFieldIndex(std::int32_t n) const;
+  std::string GetOrderByDisplayName(std::int32_t n) const;
+  void GetSourceFieldName(std::int32_t fieldNo, bool atThisLevel, std::string& name);
+  bool FindLinkByName(std::string_view name, std::int32_t& index) const;
+  // The SELECT's table-lock walk over the leaves, left to right; each stops
+  // at the first failure.
+  bool OpenTables();
+  bool LockTables();
+  bool UnlockTables();
+
+  // Output columns.
+  std::int32_t LinkCount() const noexcept { return static_cast<std::int32_t>(m_links.size()); }
+  const TVSXFieldLink& Link(std::int32_t n) const { return m_links.at(static_cast<std::size_t>(n)); }
+  // Output columns in output order (every link that is not hidden when no
+  // select list was applied).
+  std::vector<std::int32_t> OutputColumns() const;
+  std::int32_t OutputColumnCount() const { return static_cast<std::int32_t>(OutputColumns().size()); }
+
+  bool IsRoot() const noexcept { return m_isRoot; }
+  bool IsTableLeaf() const noexcept { return m_isTableLeaf; }
+  bool Materialized() const noexcept { return m_materialized; }
+  bool Distinct() const noexcept { return m_distinct; }
+  bool SelectListSet() const noexcept { return m_selectListSet; }
+  const std::string& TableName() const noexcept { return m_tableName; }
+  const std::string& TableAlias() const noexcept { return m_tableAlias; }
+  TVSXResultTable* ResultTable() const noexcept { return m_resultTable.get(); }
+  TVSXBaseSession* TempSession() const noexcept { return m_tempSession; }
+  bool DisableTempFiles() const noexcept { return m_disableTempFiles; }
+  bool HasOrderBy() const noexcept { return !m_orderByFields.empty(); }
+  bool LeftMissing() const noexcept { return m_leftNull; }
+  bool RightMissing() const noexcept { return m_rightNull; }
+  TVSXAOBase* Left() const noexcept { return m_left.get(); }
+  TVSXAOBase* Right() const noexcept { return m_right.get(); }
+
+ protected:
+  // tempSession: a session connected to "TEMP" for the result tables; taken
+  // from the children when null.
+  TVSXAOBase(std::unique_ptr<TVSXAOBase> left, std::unique_ptr<TVSXAOBase> right, std::string tableName,
+             std::string tableAlias, TVSXBaseSession* tempSession = nullptr);
+
+  virtual void InternalFirst() {}
+  virtual void InternalNext() {}
+  virtual bool InternalEof() { return false; }
+  virtual std::int64_t InternalGetRecordCount();
+  // Between the children's execution and the materialisation (a join swaps
+  // its inputs there).
+  virtual void BeforeMaterialize() {}
+
+  std::int32_t AddLink(TVSXFieldLink link);
+  TVSXFieldLink& MutableLink(std::int32_t n) { return m_links.at(static_cast<std::size_t>(n)); }
+  // A copy of link n of source (SourceOperator, number n, its description).
+  TVSXFieldLink LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const;
+  void SwapChildren() noexcept { std::swap(m_left, m_right); }
+  TVSXExpression* Filter() const noexcept { return m_filter.get(); }
+  const std::vector<std::string>& OrderByFields() const noexcept { return m_orderByFields; }
+  const std::vector<std::string>& OrderByDirections() const noexcept { return m_orderByDirections; }
+  const std::vector<std::string>& OrderByCases() const noexcept { return m_orderByCases; }
+  void TakeOrderBy(std::vector<std::string>& fields, std::vector<std::string>& directions,
+                   std::vector<std::string>& cases);
+  void ReplaceOrderByField(std::size_t n, std::string name) { m_orderByFields.at(n) = std::move(name); }
+  void ClearOrderBy() noexcept;
+  void ReplaceResultTable(std::unique_ptr<TVSXResultTable> table) noexcept { m_resultTable = std::move(table); }
+
+  std::unique_ptr<TVSXAOBase> m_left;
+  std::unique_ptr<TVSXAOBase> m_right;
+  bool m_isRoot = false;
+  bool m_isTableLeaf = false;
+  bool m_isGroupOperator = false;
+  bool m_materialized = true;
+  bool m_selectListSet = false;
+  bool m_leftNull = false;
+  bool m_rightNull = false;
+  bool m_hasExpressionColumns = false;
+  bool m_holdsTableLock = false;
+  bool m_disableTempFiles = false;
+  std::int64_t m_topRowCount = -1;
+  std::int64_t m_topFirstRow = -1;
+  std::vector<std::int32_t> m_visibleFields;
+  std::vector<std::string> m_distinctFields;
+  std::vector<std::int32_t> m_distinctFieldNos;
+
+ private:
+  struct TDirectSource;
+
+  void CreateResultTable();
+  void FillResultTable();
+  void FinishResultTable();
+  // Where link n's value comes from when it is a table's field reached
+  // through operator links only; false for computed links.
+  bool ResolveDirectSource(std::int32_t n, TDirectSource& source);
+  void CheckFieldNo(std::int32_t fieldNo, int code) const;
+  [[noreturn]] void RaiseHidden(int code, std::int32_t fieldNo) const;
+
+  std::string m_tableName;
+  std::string m_tableAlias;
+  TVSXBaseSession* m_tempSession = nullptr;
+  std::unique_ptr<TVSXExpression> m_filter;
+  std::unique_ptr<TVSXResultTable> m_resultTable;
+  std::vector<TVSXFieldLink> m_links;
+  bool m_distinct = false;
+  std::vector<std::string> m_orderByFields;
+  std::vector<std::string> m_orderByDirections;
+  std::vector<std::string> m_orderByCases;
+};
+
+// Names that SetDistinct, SetOrderBy and the join lists take: ';'-separated,
+// trimmed and upper-cased.
+std::vector<std::string> SplitNameList(std::string_view text);
+std::string JoinNameList(std::span<const std::string> names);
+
+}  // namespace vsx

@@ -1,0 +1,190 @@
+#include "engine/sql/exec/result_table.h"
+
+#include <utility>
+
+#include "engine/sql/values/variant.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/btree/unique_name.h"
+#include "engine/storage/table/base_session.h"
+#include "engine/storage/table/database_data.h"
+#include "engine/storage/table/index.h"
+#include "engine/storage/table/index_manager.h"
+#include "engine/storage/table/table_data.h"
+#include "engine/storage/table/local_cursor.h"
+#include "engine/storage/table/navigation_info.h"
+#include "engine/storage/table/record_field_value.h"
+
+namespace vsx {
+
+TVSXResultTable::TVSXResultTable(std::unique_ptr<TVSXCursor> cursor, bool temporary)
+    : m_cursor(std::move(cursor)), m_temporary(temporary) {
+  if (!m_cursor) RaiseNilPointer(10301);
+}
+
+std::unique_ptr<TVSXResultTable> TVSXResultTable::CreateTemporary(TVSXBaseSession& session, TVSXFieldDefs& fields,
+                                                                  TVSXIndexDefs& indexes, bool memoryOnly) {
+  auto cursor = std::make_unique<TVSXLocalCursor>();
+  cursor->Session = &session;
+  cursor->Temporary = true;
+  cursor->TempStorageMode = memoryOnly ? 1 : 0;
+  std::string name = MakeUniqueName("TEMPORARY_TABLE_");
+  while (session.TableExists(name)) name = MakeUniqueName("TEMPORARY_TABLE_");
+  cursor->TableName = name;
+  TVSXConstraintDefs constraints;
+  cursor->CreateTable(fields, indexes, constraints);
+  std::unique_ptr<TVSXResultTable> table(new TVSXResultTable(std::move(cursor), true));
+  table->Open();
+  return table;
+}
+
+std::unique_ptr<TVSXResultTable> TVSXResultTable::Adopt(std::unique_ptr<TVSXCursor> cursor) {
+  return std::unique_ptr<TVSXResultTable>(new TVSXResultTable(std::move(cursor), false));
+}
+
+TVSXResultTable::~TVSXResultTable() {
+  // A dropped result may fail to go (the engine shutting down); nothing is
+  // lost then, so the error is not reported.
+  try {
+    m_cursor->CurrentRecord = nullptr;
+    m_cursor->FreeRecordBuffer(m_record);
+    if (m_cursor->IsOpen) m_cursor->CloseTable();
+    if (m_temporary) m_cursor->DeleteTable();
+  } catch (...) {
+  }
+}
+
+void TVSXResultTable::Open() {
+  if (m_cursor->IsOpen) return;
+  TVSXFieldDefs fields;
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  m_cursor->OpenTable(fields, indexes, constraints);
+  m_cursor->InitFieldDefs();
+  AllocateBuffers();
+}
+
+void TVSXResultTable::AllocateBuffers() {
+  if (!m_record) m_record = m_cursor->AllocRecordBuffer();
+  m_cursor->CurrentRecord = m_record;
+  m_cursor->OldRecord = nullptr;
+}
+
+std::int32_t TVSXResultTable::FieldCount() const {
+  return m_cursor->TableFieldDefs ? m_cursor->TableFieldDefs->GetCount() : 0;
+}
+
+const TVSXFieldDef& TVSXResultTable::Field(std::int32_t tableFieldNo) const {
+  return m_cursor->TableFieldDefs->GetFieldDef(tableFieldNo);
+}
+
+std::int32_t TVSXResultTable::FieldNoOf(std::string_view name) const {
+  return m_cursor->TableFieldDefs ? m_cursor->TableFieldDefs->IndexOfName(name) : -1;
+}
+
+void TVSXResultTable::First() {
+  m_cursor->First();
+  ReadNext();
+}
+
+void TVSXResultTable::Next() {
+  if (m_eof) return;
+  ReadNext();
+}
+
+void TVSXResultTable::ReadNext() {
+  m_cursor->CurrentRecord = m_record;
+  const std::uint8_t result = m_cursor->GetRecord(grmNext);
+  m_hasRow = result == grrRecordRead;
+  m_eof = !m_hasRow;
+}
+
+std::int64_t TVSXResultTable::RecordCount() {
+  return m_cursor->GetRecordCount();
+}
+
+void TVSXResultTable::GetFieldValue(TVSXVariant& value, std::int32_t tableFieldNo) const {
+  m_cursor->GetFieldValue(value, tableFieldNo, true);
+}
+
+bool TVSXResultTable::IsFieldNull(std::int32_t tableFieldNo) const {
+  return vsx::IsFieldNull(tableFieldNo, m_record);
+}
+
+TVSXResultPosition TVSXResultTable::SavePosition() const noexcept {
+  return TVSXResultPosition{m_cursor->CurrentPosition, m_cursor->Bof, m_cursor->Eof, m_hasRow};
+}
+
+void TVSXResultTable::RestorePosition(const TVSXResultPosition& position) {
+  m_cursor->CurrentPosition = position.Position;
+  m_cursor->Bof = position.Bof;
+  m_cursor->Eof = position.Eof;
+  m_hasRow = false;
+  m_eof = true;
+  if (!position.Valid) return;
+  m_cursor->CurrentRecord = m_record;
+  m_hasRow = m_cursor->GetRecord(grmCurrent) == grrRecordRead;
+  m_eof = !m_hasRow;
+  // Reading in place leaves the navigation flags as they were saved.
+  m_cursor->CurrentPosition = position.Position;
+  m_cursor->Bof = position.Bof;
+  m_cursor->Eof = position.Eof;
+}
+
+void TVSXResultTable::StartRow() {
+  m_cursor->CurrentRecord = m_record;
+  m_cursor->InitRecord(m_record, false);
+}
+
+void TVSXResultTable::SetFieldValue(const TVSXVariant& value, std::int32_t tableFieldNo) {
+  m_cursor->SetFieldValue(value, tableFieldNo, true, m_record);
+}
+
+void TVSXResultTable::CopyFieldFrom(TVSXResultTable& source, std::int32_t sourceFieldNo, std::int32_t destFieldNo) {
+  source.m_cursor->CopyFieldValueTo(sourceFieldNo, true, destFieldNo, *m_cursor);
+}
+
+// Asked of the unique indexes themselves: a temporary table keeps no
+// constraints for them.
+bool TVSXResultTable::KeyIsFree() {
+  auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+  TVSXTableData* table = local ? local->TableData() : nullptr;
+  if (!table || !table->IndexManager()) return m_cursor->CheckConstraints(true);
+  const TVSXDatabaseLock lock(table->DatabaseData());
+  TVSXBaseIndexManager& indexes = *table->IndexManager();
+  const TVSXIndexDefs& defs = indexes.IndexDefs();
+  for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+    const TVSXIndexDef& def = defs.GetIndexDef(i);
+    if (!def.Unique() && !def.Primary()) continue;
+    if (!indexes.GetIndex(def.ObjectID()).KeyIsFree(m_cursor->SessionID(), m_record)) return false;
+  }
+  return true;
+}
+
+void TVSXResultTable::PostRow() {
+  m_cursor->Post(true);
+  if (m_cursor->LastResult != kCursorResultOK)
+    throw EVSXException::CreateFmt(10302, "Cannot add record to result table: %s",
+                                   {m_cursor->LastErrorText.empty() ? std::to_string(m_cursor->LastResult)
+                                                                     : m_cursor->LastErrorText});
+}
+
+void TVSXResultTable::ApplyOrder(std::span<const std::string> fieldNames, std::span<const std::string> directions,
+                                 std::span<const std::string> caseOptions) {
+  if (fieldNames.empty()) return;
+  std::string indexName;
+  bool created = false;
+  m_cursor->CreateTemporaryIndex(fieldNames, directions, caseOptions, indexName, created);
+  m_cursor->SetIndexName(indexName);
+  m_cursor->ResetRecordBitmap();
+}
+
+bool TVSXResultTable::HasIndexOn(std::span<const std::string> fieldNames, std::span<const std::string> directions,
+                                 std::span<const std::string> caseOptions) {
+  return m_cursor->HasIndexOnFields(fieldNames, directions, caseOptions);
+}
+
+void TVSXResultTable::SetProjection(std::span<const std::string> fieldNames, std::span<const std::string> aliases) {
+  m_cursor->SetProjection(fieldNames, aliases);
+}
+
+}  // namespace vsx

@@ -1,0 +1,109 @@
+// engine/sql/exec/result_table.h
+// TVSXResultTable: the rows an operator reads from, at the cursor level: a
+// user's table behind a table leaf, or a temporary table of "TEMP" that an
+// operator fills with its result. Operators read and append rows through the
+// cursor directly (no dataset, no events), so filling a result costs one
+// record copy per row.
+//
+//  * CreateTemporary(Session, Fields, Indexes, MemoryOnly): a new table of
+//    TEMP (Session is connected to "TEMP") named MakeUniqueName
+//    ("TEMPORARY_TABLE_"), drawn again while the name is taken; its rows stay
+//    in memory up to TEMP's memory bound and then move to temporary files,
+//    unless MemoryOnly. Created and opened; dropped when the object goes.
+//  * Adopt(Cursor): a user's table through a cursor whose Session and
+//    TableName are set; Open opens it (errors pass through). Closed, never
+//    dropped, when the object goes.
+//  * Reading: First puts the first row (in the active index's order) into
+//    the cursor's CurrentRecord, Next the next one; Eof after the last.
+//    HasRow: a row is current. Positions save and restore without memory of
+//    their own (TVSXResultPosition), and Reread reads the saved row again.
+//  * Appending: StartRow clears the record, values go in by table field
+//    number, PostRow appends it (a refusal raises 10302 "Cannot add record
+//    to result table: %s"); KeyIsFree asks the unique indexes first.
+//  * Order: ApplyOrder makes (or finds) an index over the named fields with
+//    their directions ("ASC"/"DESC") and case options ("CASE"/"NO_CASE") and
+//    makes it the active index; a permanent index with the same columns,
+//    directions and case options serves instead of a new one.
+// Threads: one statement's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/storage/table/cursor.h"
+#include "engine/storage/table/record_forms.h"
+
+namespace vsx {
+
+class TVSXBaseSession;
+class TVSXVariant;
+
+struct TVSXResultPosition {
+  TVSXRecordID Position;
+  bool Bof = true;
+  bool Eof = false;
+  bool Valid = false;
+};
+
+class TVSXResultTable {
+ public:
+  static std::unique_ptr<TVSXResultTable> CreateTemporary(TVSXBaseSession& session, TVSXFieldDefs& fields,
+                                                          TVSXIndexDefs& indexes, bool memoryOnly);
+  static std::unique_ptr<TVSXResultTable> Adopt(std::unique_ptr<TVSXCursor> cursor);
+  ~TVSXResultTable();
+  TVSXResultTable(const TVSXResultTable&) = delete;
+  TVSXResultTable& operator=(const TVSXResultTable&) = delete;
+
+  void Open();
+  bool IsOpen() const noexcept { return m_cursor->IsOpen; }
+  bool IsTemporary() const noexcept { return m_temporary; }
+  TVSXCursor& Cursor() const noexcept { return *m_cursor; }
+  const std::string& TableName() const noexcept { return m_cursor->TableName; }
+  std::int32_t FieldCount() const;
+  const TVSXFieldDef& Field(std::int32_t tableFieldNo) const;
+  std::int32_t FieldNoOf(std::string_view name) const;
+
+  // Reading.
+  void First();
+  void Next();
+  bool Eof() const noexcept { return m_eof; }
+  bool HasRow() const noexcept { return m_hasRow; }
+  std::int64_t RecordCount();
+  void GetFieldValue(TVSXVariant& value, std::int32_t tableFieldNo) const;
+  bool IsFieldNull(std::int32_t tableFieldNo) const;
+  TVSXResultPosition SavePosition() const noexcept;
+  // Back on a saved row, read again.
+  void RestorePosition(const TVSXResultPosition& position);
+
+  // Appending.
+  void StartRow();
+  void SetFieldValue(const TVSXVariant& value, std::int32_t tableFieldNo);
+  // The current row's field of source copied into field destFieldNo.
+  void CopyFieldFrom(TVSXResultTable& source, std::int32_t sourceFieldNo, std::int32_t destFieldNo);
+  bool KeyIsFree();
+  void PostRow();
+
+  // Order and indexes.
+  void ApplyOrder(std::span<const std::string> fieldNames, std::span<const std::string> directions,
+                  std::span<const std::string> caseOptions);
+  bool HasIndexOn(std::span<const std::string> fieldNames, std::span<const std::string> directions,
+                  std::span<const std::string> caseOptions);
+  bool HasActiveIndex() const noexcept { return !m_cursor->IndexName.empty(); }
+  void SetProjection(std::span<const std::string> fieldNames, std::span<const std::string> aliases);
+
+ private:
+  TVSXResultTable(std::unique_ptr<TVSXCursor> cursor, bool temporary);
+  void AllocateBuffers();
+  void ReadNext();
+
+  std::unique_ptr<TVSXCursor> m_cursor;
+  bool m_temporary = false;
+  std::byte* m_record = nullptr;  // the cursor's CurrentRecord
+  bool m_eof = true;
+  bool m_hasRow = false;
+};
+
+}  // namespace vsx

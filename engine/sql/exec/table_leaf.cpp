@@ -1,0 +1,88 @@
+#include "engine/sql/exec/table_leaf.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/table/meta_object_def.h"
+#include "platform/collation.h"
+
+namespace vsx {
+
+TVSXAOTable::TVSXAOTable(std::string tableName, std::string alias, std::unique_ptr<TVSXCursor> cursor,
+                         TVSXBaseSession* tempSession, bool disableTempFiles)
+    : TVSXAOBase(nullptr, nullptr, std::move(tableName), std::move(alias), tempSession) {
+  m_isTableLeaf = true;
+  m_disableTempFiles = disableTempFiles;
+  const bool inMemory = cursor && cursor->InMemory;
+  ReplaceResultTable(TVSXResultTable::Adopt(std::move(cursor)));
+  try {
+    ResultTable()->Open();
+  } catch (const EVSXException& e) {
+    throw EVSXException::CreateFmt(10303, "Error on opening table \"%s\" (InMemory = %d) in SQL query: %s",
+                                   {TableName(), inMemory ? 1 : 0, std::string(e.what())});
+  }
+  const TVSXResultTable& table = *ResultTable();
+  for (std::int32_t i = 0; i < table.FieldCount(); ++i) {
+    const TVSXFieldDef& field = table.Field(i);
+    TVSXFieldLink link;
+    link.Name = field.Name();
+    link.DataType = field.AdvancedType();
+    link.Size = field.Size();
+    link.BLOBCompressionAlgorithm = field.BLOBCompressionAlgorithm();
+    link.BLOBCompressionMode = field.BLOBCompressionMode();
+    link.BLOBBlockSize = field.BLOBBlockSize();
+    link.SourceTable = ResultTable();
+    link.SourceFieldNo = i;
+    link.Hidden = true;
+    AddLink(std::move(link));
+  }
+}
+
+void TVSXAOTable::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  if (HasOrderBy()) ApplyOrderBy(!Distinct());
+  if (Distinct()) {
+    std::vector<std::string> fields;
+    std::vector<std::string> directions;
+    std::vector<std::string> cases;
+    TakeOrderBy(fields, directions, cases);
+    for (std::int32_t n : m_distinctFieldNos) {
+      const std::string& name = Link(n).Name;
+      if (std::none_of(fields.begin(), fields.end(), [&](const std::string& f) { return SameDefinitionName(f, name); })) {
+        fields.push_back(name);
+        directions.emplace_back("ASC");
+        cases.emplace_back("CASE");
+      }
+    }
+    ResultTable()->ApplyOrder(fields, directions, cases);
+  }
+  if (Filter()) ResultTable()->Cursor().SetSQLFilterExpression(Filter(), outerOperator, outerCursor);
+  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+}
+
+void TVSXAOTable::SetSelectList(std::span<TVSXSelectListItem> items, bool distinct) {
+  if (items.empty()) {
+    TVSXAOBase::SetSelectList(items, distinct);
+    return;
+  }
+  for (const TVSXSelectListItem& item : items) {
+    if (!item.TableName.empty() && !SameDefinitionName(item.TableName, TableName()) &&
+        !SameDefinitionName(item.TableName, TableAlias()))
+      throw EVSXException::CreateFmt(
+          30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
+          {TableName(), TableAlias(), platform::AnsiUpperCase(item.TableName)});
+    if (item.IsStar) return;
+  }
+  TVSXAOBase::SetSelectList(items, distinct);
+}
+
+bool TVSXAOTable::TakeOrderByIfNoIndex(std::vector<std::string>& fields, std::vector<std::string>& directions,
+                                       std::vector<std::string>& cases) {
+  if (!ResultTable()) RaiseNilPointer(10513);
+  if (!HasOrderBy() || ResultTable()->HasActiveIndex()) return false;
+  if (ResultTable()->HasIndexOn(OrderByFields(), OrderByDirections(), OrderByCases())) return false;
+  TakeOrderBy(fields, directions, cases);
+  return true;
+}
+
+}  // namespace vsx
