@@ -55,8 +55,16 @@ TVSXBLOBStream::~TVSXBLOBStream() {
   }
 }
 
-void TVSXBLOBStream::SetBackReference(platform::TStream* owner) const noexcept {
+void TVSXBLOBStream::SetBackReference(TVSXBlobStreamOwner* owner) const noexcept {
   if (auto* local = dynamic_cast<TVSXLocalBLOBStream*>(m_engineStream)) local->SetOwner(owner);
+}
+
+void TVSXBLOBStream::ReleaseOwner() {
+  // The cursor is already closing the engine stream: calling back into it
+  // would close (and free) the stream a second time.
+  if (m_engineStream == nullptr) return;
+  SetModified(m_engineStream->Modified());
+  m_engineStream = nullptr;
 }
 
 void TVSXBLOBStream::Close() {

@@ -27,6 +27,11 @@
 //    engine stream modified; SetSize does when the engine stream then has
 //    the size asked for (so SetSize(0) on an empty BLOB does, writing 0
 //    bytes does not). Truncate is SetSize(Position()).
+//  * ReleaseOwner() (the cursor closes or frees the engine stream itself,
+//    e.g. when the record is cancelled or the cursor closes): this stream
+//    takes the engine stream's modified flag and lets go of it without
+//    calling back into the cursor; afterwards it reads and writes nothing.
+//    The cursor never deletes this stream: its owner does.
 //  * Close(): takes the engine stream's modified flag into this stream's
 //    Modified, removes the back reference and lets the dataset close the
 //    BLOB (CloseBlob); then, when modified, marks a TBlobField Modified and
@@ -46,6 +51,7 @@
 #include <cstdint>
 
 #include "engine/storage/base/stream.h"
+#include "engine/storage/table/sql_seam.h"
 #include "platform/data_access/data_set_types.h"
 
 namespace platform {
@@ -64,7 +70,7 @@ class TVSXBLOBStreamDataSet {
   ~TVSXBLOBStreamDataSet() = default;
 };
 
-class TVSXBLOBStream : public TVSXStream {
+class TVSXBLOBStream : public TVSXStream, public TVSXBlobStreamOwner {
  public:
   TVSXBLOBStream(platform::TField& field, platform::TBlobStreamMode mode);
   ~TVSXBLOBStream() override;
@@ -77,11 +83,12 @@ class TVSXBLOBStream : public TVSXStream {
   void Truncate() { SetSize(Position()); }
 
   void Close();
+  void ReleaseOwner() override;
   bool HasEngineStream() const noexcept { return m_engineStream != nullptr; }
   platform::TField& Field() const noexcept { return *m_field; }
 
  private:
-  void SetBackReference(platform::TStream* owner) const noexcept;
+  void SetBackReference(TVSXBlobStreamOwner* owner) const noexcept;
 
   platform::TField* m_field;
   TVSXBLOBStreamDataSet* m_dataSet;
