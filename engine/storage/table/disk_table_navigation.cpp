@@ -5,7 +5,6 @@
 // kind shares; this file only wraps the disk kind's read lock around the
 // moves it makes itself.
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/cursor.h"
@@ -13,17 +12,12 @@
 #include "engine/storage/table/table_operation.h"
 
 namespace vsx {
-namespace {
-
-[[noreturn]] void NeedsTableSearch(const char* what) {
-  throw std::logic_error(std::string("TVSXDiskTableData: ") + what + " needs the table search");
-}
-
-}  // namespace
 
 std::uint8_t TVSXDiskTableData::GetRecord(TVSXCursor& cursor, std::uint8_t getMode) {
+  // Restricted cursors go through the table search every kind shares; its
+  // read scope takes this kind's read lock (BeginRead / EndRead).
+  if (cursor.HasRestrictions()) return TVSXTableData::GetRecord(cursor, getMode);
   TVSXTableLock lock(*this);
-  if (cursor.HasRestrictions()) NeedsTableSearch("restricted navigation");
   const std::int32_t sessionID = cursor.SessionID();
   if (!BeginRead(cursor)) return grrNoRecord;
   struct TEnd {
@@ -50,21 +44,19 @@ std::uint8_t TVSXDiskTableData::GetRecord(TVSXCursor& cursor, std::uint8_t getMo
   return nav.Result;
 }
 
-bool TVSXDiskTableData::Locate(TVSXCursor& /*cursor*/, TVSXAbstractExpression* /*condition*/) {
-  NeedsTableSearch("Locate");
+bool TVSXDiskTableData::Locate(TVSXCursor& cursor, TVSXAbstractExpression* condition) {
+  return TVSXTableData::Locate(cursor, condition);
 }
 
-bool TVSXDiskTableData::FindKey(TVSXCursor& /*cursor*/, std::uint8_t /*conditionKind*/) {
-  NeedsTableSearch("FindKey");
+bool TVSXDiskTableData::FindKey(TVSXCursor& cursor, std::uint8_t conditionKind) {
+  return TVSXTableData::FindKey(cursor, conditionKind);
 }
 
-void TVSXDiskTableData::RefreshRecordBitmap(TVSXCursor& /*cursor*/) {
-  NeedsTableSearch("a record bitmap");
-}
+void TVSXDiskTableData::RefreshRecordBitmap(TVSXCursor& cursor) { TVSXTableData::RefreshRecordBitmap(cursor); }
 
 void TVSXDiskTableData::SetRecNo(TVSXCursor& cursor, std::int64_t recNo) {
+  if (cursor.HasRestrictions()) return TVSXTableData::SetRecNo(cursor, recNo);
   TVSXTableLock lock(*this);
-  if (cursor.HasRestrictions()) NeedsTableSearch("restricted navigation");
   TVSXDiskReadScope read(*this, cursor, 20216);
   const std::int64_t count = Records().RecordCount();
   if (count == 0 || recNo < 1) return;
@@ -79,8 +71,8 @@ void TVSXDiskTableData::SetRecNo(TVSXCursor& cursor, std::int64_t recNo) {
 }
 
 std::int64_t TVSXDiskTableData::GetRecNo(TVSXCursor& cursor) {
+  if (cursor.HasRestrictions()) return TVSXTableData::GetRecNo(cursor);
   TVSXTableLock lock(*this);
-  if (cursor.HasRestrictions()) NeedsTableSearch("restricted navigation");
   TVSXDiskReadScope read(*this, cursor, 20217);
   if (cursor.Bof || cursor.Eof || Records().RecordCount() == 0) return -1;
   if (!cursor.HasActiveIndex()) return Records().GetRecNo(cursor.SessionID(), cursor.CurrentPosition);
