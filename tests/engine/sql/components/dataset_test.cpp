@@ -222,6 +222,31 @@ TEST_F(DataSetTest, AFailedPrepareForPostIsErrorMinus8AndKeepsTheEdit) {
   EXPECT_EQ(dataSet->FieldByName("Prio")->GetAsInteger(), 9);
 }
 
+TEST_F(DataSetTest, APostOverAnotherDataSetsChangeIsMinus4AndKeepsTheEditForARetry) {
+  dataSet->Open();
+  AddTasks({{"a", 1}});
+  TCursorDataSet other(*session, "Tasks");
+  other.Open();
+  dataSet->Edit();
+  dataSet->FieldByName("Prio")->SetAsInteger(5);
+  other.Edit();
+  other.FieldByName("Prio")->SetAsInteger(6);
+  other.Post();
+  try {
+    dataSet->Post();
+    FAIL() << "the row changed since it was read";
+  } catch (const EVSXEngineError& e) {
+    EXPECT_EQ(e.ErrorCode(), -4);
+    EXPECT_STREQ(e.what(), "Vorsalix Engine Error # -4 Error updating record - record was modified by other process");
+  }
+  EXPECT_EQ(dataSet->State(), platform::dsEdit);
+  EXPECT_EQ(platform::VarAsInteger(dataSet->GetStateFieldValue(platform::dsOldValue, dataSet->FieldByName("Prio"))), 1)
+      << "the old-record copy stays";
+  dataSet->Cancel();
+  dataSet->Refresh();
+  EXPECT_EQ(dataSet->FieldByName("Prio")->GetAsInteger(), 6);
+}
+
 TEST_F(DataSetTest, AnAddedRecordTheTableRefusesIsNeverReportedAsAdded) {
   dataSet->Open();
   dataSet->Insert();
