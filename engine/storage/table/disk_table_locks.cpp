@@ -68,10 +68,18 @@ bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
   if (!MultiUser()) return true;
   const std::int32_t sessionID = cursor.SessionID();
   if (!LockTable(sessionID, kTableLockRead, kReadLockAttempts, kReadLockDelay, true)) return false;
+  bool pushed = false;
   try {
     LoadMostUpdated(sessionID);
     DiskPages().TablePagesCache().PushTable(sessionID, this);
+    pushed = true;
+    // Another process may have changed the rows since this session's
+    // temporary indexes were built: rebuild the stale ones before the read.
+    bool rebuilt = false;
+    Indexes().RefreshTemporaryIndexes(cursor, rebuilt);
+    if (rebuilt && m_temporaryPages) m_temporaryPages->ApplyChanges(sessionID);
   } catch (...) {
+    if (pushed) DiskPages().TablePagesCache().PopTable(sessionID, this);
     UnlockTable(sessionID, kTableLockRead, true);
     throw;
   }

@@ -1,0 +1,52 @@
+#include "engine/sql/components/dataset_engine_error.h"
+
+#include "engine/storage/table/cursor_result.h"
+
+namespace vsx {
+
+std::string EVSXEngineError::TextOf(std::int32_t errorCode, std::string_view text) {
+  switch (errorCode) {
+    case kCursorErrorAdding:
+      return "Error adding record";
+    case kCursorErrorUpdating:
+      return "Error updating record";
+    case kCursorErrorDeleting:
+      return "Error deleting record";
+    case kCursorUpdateModifiedByOther:
+      return "Error updating record - record was modified by other process";
+    case kCursorDeleteModifiedByOther:
+      return "Error deleting record - record was modified by other process";
+    case kCursorUpdateDeletedByOther:
+      return "Error updating record - record was deleted by other process";
+    case kCursorDeleteDeletedByOther:
+      return "Error deleting record - record was deleted by other process";
+    case kCursorErrorWithText:
+      return std::string(text);
+    case kCursorUpdateInTemporaryMode:
+      return "Cannot update record in temporary mode";
+    case kCursorDeleteInTemporaryMode:
+      return "Cannot delete record in temporary mode";
+    case kCursorCancelInTemporaryMode:
+      return "Cannot cancel operation in temporary mode";
+    case kCursorRecordLocked:
+      return "Record is locked";
+    case kCursorTableLocked:
+      return "Table is locked";
+    default:
+      return {};
+  }
+}
+
+EVSXEngineError::EVSXEngineError(std::int32_t errorCode, std::string_view text)
+    : platform::EDatabaseError("Vorsalix Engine Error # " + std::to_string(errorCode) + " " +
+                               TextOf(errorCode, text)),
+      m_errorCode(errorCode),
+      m_errorText(TextOf(errorCode, text)) {}
+
+void CheckEngineError(std::int32_t code, std::string_view text) {
+  if (code != kCursorResultOK) RaiseEngineError(code, text);
+}
+
+void RaiseEngineError(std::int32_t code, std::string_view text) { throw EVSXEngineError(code, text); }
+
+}  // namespace vsx
