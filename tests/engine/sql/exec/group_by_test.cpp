@@ -71,23 +71,6 @@ std::vector<Row> ModelGroups(const std::vector<Row>& rows, std::size_t keyColumn
   return result;
 }
 
-std::vector<std::string> Sorted(const std::vector<Row>& rows) {
-  std::vector<std::string> texts;
-  for (const Row& row : rows) texts.push_back(RowText(row));
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
-
-TVSXFields Fields(std::initializer_list<const char*> names) {
-  TVSXFields fields;
-  for (const char* name : names) {
-    TVSXSelectListItem item;
-    item.FieldName = name;
-    fields.push_back(std::move(item));
-  }
-  return fields;
-}
-
 class GroupByTest : public OperatorTest {
  protected:
   // A select list from plain names and expressions ("=EXPR AS ALIAS").
@@ -128,7 +111,7 @@ TEST_F(GroupByTest, GroupsMatchTheModelOverKeysWithNullsAndDuplicates) {
       CreateTable("E", {{"D"}, {"G"}, {"S"}}, rows);
       for (std::size_t keys : {1u, 2u}) {
         SCOPED_TRACE(testing::Message() << "rows " << count << " keys " << keyRange << " columns " << keys);
-        const TVSXFields groupBy = keys == 1 ? Fields({"D"}) : Fields({"G", "D"});
+        const TVSXFields groupBy = keys == 1 ? FieldList({"D"}) : FieldList({"G", "D"});
         auto items = keys == 1 ? Items({"D", "=COUNT(*)", "=COUNT(S)", "=SUM(S)", "=MIN(S)", "=MAX(S)"})
                                : Items({"G", "D", "=COUNT(*)", "=COUNT(S)", "=SUM(S)", "=MIN(S)", "=MAX(S)"});
         auto op = Group(Leaf("E"), &groupBy, items);
@@ -156,7 +139,7 @@ TEST_F(GroupByTest, GroupsOfAFilteredSourceHoldOnlyItsRows) {
   std::vector<Row> kept;
   for (const Row& row : rows)
     if (row[2] && std::stol(*row[2]) > 20) kept.push_back(row);
-  const TVSXFields groupBy = Fields({"D"});
+  const TVSXFields groupBy = FieldList({"D"});
   auto items = Items({"D", "=COUNT(*)", "=COUNT(S)", "=SUM(S)", "=MIN(S)", "=MAX(S)"});
   auto leaf = Leaf("E");
   leaf->AddFilter(Condition("S > 20"));
@@ -167,12 +150,12 @@ TEST_F(GroupByTest, GroupsOfAFilteredSourceHoldOnlyItsRows) {
 TEST_F(GroupByTest, QualifiedGroupColumnsOfAJoinedSource) {
   CreateTable("A", {{"K"}, {"V"}}, {{"1", "10"}, {"1", "11"}, {"2", "20"}});
   CreateTable("B", {{"K"}, {"W"}}, {{"1", "5"}, {"2", "6"}, {"2", "7"}});
-  TVSXFields left = Fields({"K"});
+  TVSXFields left = FieldList({"K"});
   left[0].TableName = "A";
-  TVSXFields right = Fields({"K"});
+  TVSXFields right = FieldList({"K"});
   right[0].TableName = "B";
   auto join = std::make_unique<TVSXAOJoin>(Leaf("A"), Leaf("B"), jkInner, false, &left, &right, nullptr);
-  TVSXFields groupBy = Fields({"K"});
+  TVSXFields groupBy = FieldList({"K"});
   groupBy[0].TableName = "B";
   std::vector<TVSXSelectListItem> items = Items({"K", "=SUM(V)", "=COUNT(*)"});
   items[0].TableName = "B";
@@ -205,25 +188,25 @@ TEST_F(GroupByTest, CountStarAloneTakesTheRecordCountOfTheFilteredSource) {
 
 TEST_F(GroupByTest, HavingAndDistinctApplyToTheGroups) {
   CreateTable("E", {{"D"}, {"S"}}, {{"1", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}, {"3", "5"}, {std::nullopt, "6"}});
-  const TVSXFields byD = Fields({"D"});
+  const TVSXFields byD = FieldList({"D"});
   auto items = Items({"D", "=COUNT(*) AS N"});
   auto having = Group(Leaf("E"), &byD, items);
   having->AddFilter(Condition("COUNT(*) > 1"));
   EXPECT_EQ(Run(*having), (std::vector<Row>{{"1", "2"}, {"3", "2"}}));
   auto counts = Items({"=COUNT(*) AS N"});
   auto distinct = Group(Leaf("E"), &byD, counts, true);
-  EXPECT_EQ(Sorted(Run(*distinct)), (std::vector<std::string>{"1|", "2|"}));
+  EXPECT_EQ(SortedRowTexts(Run(*distinct)), (std::vector<std::string>{"1|", "2|"}));
 }
 
 TEST_F(GroupByTest, GroupByAnAliasOfAComputedItemGroupsByItsValue) {
   CreateTable("E", {{"D"}, {"S"}}, {{"1", "10"}, {"4", "11"}, {"2", "20"}, {"7", "21"}, {"3", "22"}});
-  const TVSXFields byBand = Fields({"BAND"});
+  const TVSXFields byBand = FieldList({"BAND"});
   auto items = Items({"=FLOOR(S / 10) AS BAND", "=SUM(D) AS TOTAL"});
   auto op = Group(Leaf("E"), &byBand, items);
   EXPECT_EQ(OutputNames(*op), (std::vector<std::string>{"BAND", "TOTAL"}));
   EXPECT_EQ(Run(*op), (std::vector<Row>{{"1", "5"}, {"2", "12"}}));
   // A plain item's alias stands for its column.
-  const TVSXFields byAlias = Fields({"DEPT"});
+  const TVSXFields byAlias = FieldList({"DEPT"});
   std::vector<TVSXSelectListItem> plain = Items({"D", "=COUNT(*)"});
   plain[0].Alias = "DEPT";
   auto aliased = Group(Leaf("E"), &byAlias, plain);
@@ -232,7 +215,7 @@ TEST_F(GroupByTest, GroupByAnAliasOfAComputedItemGroupsByItsValue) {
 
 TEST_F(GroupByTest, ComputedGroupColumnsUseTheGroupKey) {
   CreateTable("E", {{"D"}, {"S"}}, {{"1", "1"}, {"1", "2"}, {"2", "3"}});
-  const TVSXFields byD = Fields({"D"});
+  const TVSXFields byD = FieldList({"D"});
   auto items = Items({"=D * 100 + COUNT(*) AS X"});
   auto op = Group(Leaf("E"), &byD, items);
   EXPECT_EQ(Run(*op), (std::vector<Row>{{"102"}, {"201"}}));
@@ -240,7 +223,7 @@ TEST_F(GroupByTest, ComputedGroupColumnsUseTheGroupKey) {
 
 TEST_F(GroupByTest, SelectListsAndGroupListsAreChecked) {
   CreateTable("E", {{"D"}, {"NAME", atString, 10}, {"S"}}, {});
-  const TVSXFields byD = Fields({"D"});
+  const TVSXFields byD = FieldList({"D"});
   auto select = [&](std::vector<TVSXSelectListItem> items, const TVSXFields* groupBy) {
     auto op = Group(Leaf("E"), groupBy, items);
   };
@@ -259,7 +242,7 @@ TEST_F(GroupByTest, SelectListsAndGroupListsAreChecked) {
   EXPECT_EQ(computed.message.rfind("Expression (Name=\"X\", DisplayName=\"X\") cannot be used with GROUP BY.", 0), 0u)
       << computed.message;
   EXPECT_EQ(testutil::NativeErrorOf([&] { select(Items({"=SUM(S) + 1"}), &byD); }), 0);
-  const TVSXFields unknown = Fields({"NOPE"});
+  const TVSXFields unknown = FieldList({"NOPE"});
   const testutil::Raised badGroup = testutil::RaisedBy([&] { select(Items({"=COUNT(*)"}), &unknown); });
   EXPECT_EQ(badGroup.code, 20245);
   EXPECT_EQ(badGroup.message.rfind(

@@ -47,23 +47,6 @@ std::vector<std::string> ModelSetOperation(const std::vector<Row>& left, const s
   return rows;
 }
 
-std::vector<std::string> Sorted(const std::vector<Row>& rows) {
-  std::vector<std::string> texts;
-  for (const Row& row : rows) texts.push_back(RowText(row));
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
-
-TVSXFields Names(std::initializer_list<const char*> names) {
-  TVSXFields fields;
-  for (const char* name : names) {
-    TVSXSelectListItem item;
-    item.FieldName = name;
-    fields.push_back(std::move(item));
-  }
-  return fields;
-}
-
 class SetOperationTest : public OperatorTest {
  protected:
   // A query block over a table: its columns, or the named ones.
@@ -100,7 +83,7 @@ TEST_F(SetOperationTest, EveryKindMatchesTheModelOverRowsWithNullsAndDuplicates)
                                             << "x" << rightCount << " values " << valueRange << " columns "
                                             << columns);
             auto op = Make(kind, all);
-            EXPECT_EQ(Sorted(Run(*op)), ModelSetOperation(a, b, kind, all));
+            EXPECT_EQ(SortedRowTexts(Run(*op)), ModelSetOperation(a, b, kind, all));
           }
         }
       }
@@ -138,11 +121,11 @@ TEST_F(SetOperationTest, NullsMergeAsTheLeastValue) {
   CreateTable("A", {{"K"}}, {{std::nullopt}, {"1"}, {std::nullopt}, {"5"}});
   CreateTable("B", {{"K"}}, {{"5"}, {std::nullopt}, {"0"}});
   auto intersect = Make(skIntersect, true);
-  EXPECT_EQ(Sorted(Run(*intersect)), (std::vector<std::string>{"5|", "NULL|", "NULL|"}));
+  EXPECT_EQ(SortedRowTexts(Run(*intersect)), (std::vector<std::string>{"5|", "NULL|", "NULL|"}));
   auto except = Make(skExcept, false);
   EXPECT_EQ(Run(*except), (std::vector<Row>{{"1"}}));
   auto unionRows = Make(skUnion, false);
-  EXPECT_EQ(Sorted(Run(*unionRows)), (std::vector<std::string>{"0|", "1|", "5|", "NULL|"}));
+  EXPECT_EQ(SortedRowTexts(Run(*unionRows)), (std::vector<std::string>{"0|", "1|", "5|", "NULL|"}));
 }
 
 TEST_F(SetOperationTest, ColumnsTakeTheLeftNamesAndTypesAndTheLargerSize) {
@@ -165,7 +148,7 @@ TEST_F(SetOperationTest, CorrespondingPairsColumnsByName) {
   TVSXAOUnion byName(Block("A"), Block("B"), skIntersect, nullptr, nullptr, true, true, nullptr);
   EXPECT_EQ(OutputNames(byName), (std::vector<std::string>{"X", "Y"}));
   EXPECT_EQ(Run(byName), (std::vector<Row>{{"1", "2"}}));
-  const TVSXFields list = Names({"y", "NOPE"});
+  const TVSXFields list = FieldList({"y", "NOPE"});
   TVSXAOUnion byList(Block("A"), Block("B"), skUnion, nullptr, nullptr, true, true, &list);
   EXPECT_EQ(OutputNames(byList), (std::vector<std::string>{"Y"}));
   EXPECT_EQ(Run(byList), (std::vector<Row>{{"2"}, {"5"}, {"7"}}));
@@ -205,7 +188,7 @@ TEST_F(SetOperationTest, TheResultReadsLikeATableAfterwards) {
 TEST_F(SetOperationTest, ErrorsCarryTheirCodes) {
   CreateTable("A", {{"X"}, {"Y"}}, {});
   CreateTable("B", {{"Y"}}, {});
-  const TVSXFields onlyLeft = Names({"X"});
+  const TVSXFields onlyLeft = FieldList({"X"});
   const TVSXFields empty;
   auto make = [&](std::uint8_t kind, bool corresponding, const TVSXFields* fields) {
     TVSXAOUnion op(Block("A"), Block("B"), kind, nullptr, nullptr, corresponding, true, fields);
