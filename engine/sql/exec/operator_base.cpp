@@ -231,7 +231,9 @@ std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view
   for (TVSXAOBase* child : {m_left.get(), m_right.get()}) {
     if (!child) continue;
     TVSXIntegerArray childFound(0, 8, 1024);
-    if (child->FindFields(fieldName, tableName, markVisible, &childFound, keepHidden, skipHidden) == 0) continue;
+    // A column read through this operator must be in the child's result,
+    // even when it stays hidden here (an aggregate's argument).
+    if (child->FindFields(fieldName, tableName, markVisible, &childFound, false, skipHidden) == 0) continue;
     for (std::int32_t i = 0; i < LinkCount(); ++i) {
       const TVSXFieldLink& link = m_links[static_cast<std::size_t>(i)];
       if (link.SourceOperator != child || !childFound.Contains(link.SourceFieldNo)) continue;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,6 +157,25 @@ inline std::string RowText(const Row& row) {
   std::string text;
   for (const Cell& cell : row) text += Text(cell) + "|";
   return text;
+}
+
+// Rows as texts in sorted order, for results whose order is not promised.
+inline std::vector<std::string> SortedRowTexts(const std::vector<Row>& rows) {
+  std::vector<std::string> texts;
+  for (const Row& row : rows) texts.push_back(RowText(row));
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// A field list of plain names (GROUP BY, CORRESPONDING BY).
+inline TVSXFields FieldList(std::initializer_list<const char*> names) {
+  TVSXFields fields;
+  for (const char* name : names) {
+    TVSXSelectListItem item;
+    item.FieldName = name;
+    fields.push_back(std::move(item));
+  }
+  return fields;
 }
 
 }  // namespace vsx::exectest

@@ -1,0 +1,98 @@
+// engine/sql/exec/group_by.h
+// TVSXAOGroupBy: grouped and aggregated rows over one source (its left
+// child). Its links are one hidden copy of each source link, in the same
+// order, then the computed columns its select list adds (aggregates
+// included: it is the grouping operator, the only place aggregates run).
+//
+// Grouping. Each GROUP BY entry names one source column (qualified or not);
+// an entry that names none may name a select item by its alias: a plain item
+// stands for its column, an item computed without aggregates is computed
+// below the grouping (a projection step wraps the source) and grouped by
+// its value. The group columns become visible; the source is sorted on them
+// (ascending, case-sensitive), so that each group's rows arrive together.
+// Rows are in one group when every group column compares equal (NULL equals
+// NULL). Each group gives one row: the source stands on the group's last row
+// (its group columns give the key) and the aggregates hold the whole group.
+// The scan reads every source row once and steps back one row per group
+// through a saved position; no second cursor is opened.
+//
+// Over no rows: with computed columns one row (aggregates at their reset
+// values: COUNT 0, the others NULL; the group columns NULL), else none.
+// Without GROUP BY entries the whole input is one group and gives exactly
+// one row, also when empty; when every aggregate column is COUNT(*), the
+// count is the source's record count, without a scan.
+//
+// The filter (HAVING) is tested on each output row; its aggregates run with
+// the columns'. SELECT DISTINCT removes duplicate output rows.
+//
+// Errors (EVSXException): 20245 "Invalid field for 'GROUP BY.' Table name =
+// '%s', FieldName = '%s', i = %d, FieldExists = %d" (an entry naming no
+// column, or several); 10340 "Cannot compare values for fields: %s, %s.
+// Error: %s"; from SetSelectList: 10341 "Cannot find field %s in table %s";
+// 10342 "Field is not included in GROUP BY list. Table name = '%s', Field
+// name = '%s', FieldNo = %d, Found field name = '%s'"; 20269 "Expression
+// (Name="%s", DisplayName="%s") cannot be used with GROUP BY. Possibly
+// expression is not aggregate, but it uses fields not included into group
+// fields".
+// Ownership: owns the source until it materialises.
+// Threads: one statement's thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/sql/exec/operator_base.h"
+
+namespace vsx {
+
+class TVSXAOGroupBy : public TVSXAOBase {
+ public:
+  // The source is required. groupFields: the GROUP BY list, or null; items: the select list, whose
+  // aliases GROUP BY may name (an item computed for GROUP BY is turned into
+  // a reference to the computed column).
+  TVSXAOGroupBy(std::unique_ptr<TVSXAOBase> source, const TVSXFields* groupFields,
+                std::span<TVSXSelectListItem> items);
+
+  void SetSelectList(std::span<TVSXSelectListItem> items, bool distinct) override;
+
+  bool WholeInput() const noexcept { return m_wholeInput; }
+  // The group columns' link numbers and their names joined with ';'.
+  const std::vector<std::int32_t>& GroupFields() const noexcept { return m_groupFields; }
+  const std::string& GroupFieldNames() const noexcept { return m_groupFieldNames; }
+
+ protected:
+  void InternalFirst() override;
+  void InternalNext() override;
+  bool InternalEof() override { return m_atEnd; }
+  std::int64_t InternalGetRecordCount() override { return m_left->GetRecordCount(); }
+
+ private:
+  void ComputeAliasedItems(const TVSXFields& groupFields, std::span<TVSXSelectListItem> items);
+  void FindGroupFields(const TVSXFields& groupFields, std::span<TVSXSelectListItem> items);
+  void CheckSelectItems(std::span<const TVSXSelectListItem> items);
+  void CheckComputedColumns();
+  // Aggregates of the computed columns and of the filter.
+  void ResetAggregates();
+  void AccumulateAggregates();
+  bool OnlyCountStar();
+  void NextWholeInput();
+  void NextGroup();
+  void ReadGroupKey();
+  bool SameGroup();
+
+  bool m_wholeInput = true;
+  std::vector<std::int32_t> m_groupFields;
+  std::string m_groupFieldNames;
+  // Iteration.
+  bool m_atEnd = true;
+  bool m_firstCall = false;
+  bool m_sourceDone = false;
+  TVSXResultPosition m_nextGroup;  // the first row of the next group
+  std::vector<TVSXVariant> m_key;
+  TVSXVariant m_value;
+};
+
+}  // namespace vsx
