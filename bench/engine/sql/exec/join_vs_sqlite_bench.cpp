@@ -1,0 +1,100 @@
+// Joins against the same query in SQLite (operator_bench_world.h): merges
+// on key pairs over the 100 000-row table T (T with U, where half of T's
+// rows find a partner, inner and left; T with itself one to one on ID), and
+// nested loops testing an ON condition for each of a million pairs of A and
+// B (inner and left). Each engine run builds its tree, executes it and
+// reads every value of the result.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/engine/sql/exec/operator_bench_world.h"
+#include "engine/sql/exec/join.h"
+
+namespace {
+
+using vsx::TVSXAOJoin;
+using vsx::TVSXFields;
+using vsx::bench::BenchConditions;
+using vsx::bench::EngineVsSqlite;
+using vsx::bench::OperatorBenchWorld;
+using vsx::bench::ReadAll;
+
+TVSXFields Key(const char* table, const char* field) {
+  TVSXFields fields(1);
+  fields[0].TableName = table;
+  fields[0].FieldName = field;
+  return fields;
+}
+
+std::int64_t Run(vsx::TVSXAOBase& root) {
+  root.SetSelectList({}, false);
+  root.Execute(true, nullptr, nullptr);
+  return ReadAll(root);
+}
+
+// range(0): the join kind (1 inner, 2 left).
+void BM_MergeJoinOnKey(benchmark::State& state) {
+  OperatorBenchWorld& world = OperatorBenchWorld::Get();
+  const auto kind = static_cast<std::uint8_t>(state.range(0));
+  const TVSXFields left = Key("T", "K");
+  const TVSXFields right = Key("U", "K");
+  EngineVsSqlite run(state);
+  for (auto _ : state) {
+    run.Iteration(
+        [&] {
+          TVSXAOJoin join(world.Leaf("T"), world.Leaf("U"), kind, false, &left, &right, nullptr);
+          return Run(join);
+        },
+        kind == vsx::jkLeft ? "SELECT * FROM T LEFT JOIN U ON T.K = U.K" : "SELECT * FROM T JOIN U ON T.K = U.K");
+  }
+}
+BENCHMARK(BM_MergeJoinOnKey)
+    ->Arg(vsx::jkInner)
+    ->Arg(vsx::jkLeft)
+    ->ArgName("kind")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MergeJoinOneToOne(benchmark::State& state) {
+  OperatorBenchWorld& world = OperatorBenchWorld::Get();
+  const TVSXFields left = Key("X", "ID");
+  const TVSXFields right = Key("Y", "ID");
+  EngineVsSqlite run(state);
+  for (auto _ : state) {
+    run.Iteration(
+        [&] {
+          TVSXAOJoin join(world.Leaf("T", "X"), world.Leaf("T", "Y"), vsx::jkInner, false, &left, &right, nullptr);
+          return Run(join);
+        },
+        "SELECT * FROM T AS X JOIN T AS Y ON X.ID = Y.ID");
+  }
+}
+BENCHMARK(BM_MergeJoinOneToOne)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// range(0): the join kind (1 inner, 2 left). About 1 % of the pairs pass.
+void BM_NestedLoopJoin(benchmark::State& state) {
+  OperatorBenchWorld& world = OperatorBenchWorld::Get();
+  const auto kind = static_cast<std::uint8_t>(state.range(0));
+  const TVSXFields none;
+  EngineVsSqlite run(state);
+  for (auto _ : state) {
+    run.Iteration(
+        [&] {
+          BenchConditions conditions;
+          TVSXAOJoin join(world.Leaf("A"), world.Leaf("B"), kind, false, &none, &none,
+                          conditions.Condition("A.V < B.V AND B.V < A.V + 1000"));
+          return Run(join);
+        },
+        kind == vsx::jkLeft ? "SELECT * FROM A LEFT JOIN B ON A.V < B.V AND B.V < A.V + 1000"
+                            : "SELECT * FROM A JOIN B ON A.V < B.V AND B.V < A.V + 1000");
+  }
+}
+BENCHMARK(BM_NestedLoopJoin)
+    ->Arg(vsx::jkInner)
+    ->Arg(vsx::jkLeft)
+    ->ArgName("kind")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
