@@ -4,12 +4,18 @@
 // nested loops testing an ON condition for each of a million pairs of A and
 // B (inner and left). Each engine run builds its tree, executes it and
 // reads every value of the result.
+// A merge orders each leaf through an index of its table; the index it
+// makes for that is the session's and is found again by the session's next
+// query. fresh:0 runs every query in one session (from the second run on
+// the indexes are there), fresh:1 in a new session each time (each run
+// builds them, as SQLite builds its automatic index for every statement).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "bench/engine/sql/exec/operator_bench_world.h"
 #include "engine/sql/exec/join.h"
+#include "engine/storage/table/local_session.h"
 
 namespace {
 
@@ -33,44 +39,50 @@ std::int64_t Run(vsx::TVSXAOBase& root) {
   return ReadAll(root);
 }
 
-// range(0): the join kind (1 inner, 2 left).
+// range(0): the join kind (1 inner, 2 left); range(1): fresh.
 void BM_MergeJoinOnKey(benchmark::State& state) {
   OperatorBenchWorld& world = OperatorBenchWorld::Get();
   const auto kind = static_cast<std::uint8_t>(state.range(0));
+  const bool fresh = state.range(1) != 0;
   const TVSXFields left = Key("T", "K");
   const TVSXFields right = Key("U", "K");
   EngineVsSqlite run(state);
   for (auto _ : state) {
     run.Iteration(
         [&] {
-          TVSXAOJoin join(world.Leaf("T"), world.Leaf("U"), kind, false, &left, &right, nullptr);
+          auto session = fresh ? OperatorBenchWorld::NewMemorySession() : nullptr;
+          TVSXAOJoin join(world.Leaf("T", "", session.get()), world.Leaf("U", "", session.get()), kind, false, &left,
+                          &right, nullptr);
           return Run(join);
         },
         kind == vsx::jkLeft ? "SELECT * FROM T LEFT JOIN U ON T.K = U.K" : "SELECT * FROM T JOIN U ON T.K = U.K");
   }
 }
 BENCHMARK(BM_MergeJoinOnKey)
-    ->Arg(vsx::jkInner)
-    ->Arg(vsx::jkLeft)
-    ->ArgName("kind")
+    ->ArgsProduct({{vsx::jkInner, vsx::jkLeft}, {0, 1}})
+    ->ArgNames({"kind", "fresh"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// range(0): fresh.
 void BM_MergeJoinOneToOne(benchmark::State& state) {
   OperatorBenchWorld& world = OperatorBenchWorld::Get();
+  const bool fresh = state.range(0) != 0;
   const TVSXFields left = Key("X", "ID");
   const TVSXFields right = Key("Y", "ID");
   EngineVsSqlite run(state);
   for (auto _ : state) {
     run.Iteration(
         [&] {
-          TVSXAOJoin join(world.Leaf("T", "X"), world.Leaf("T", "Y"), vsx::jkInner, false, &left, &right, nullptr);
+          auto session = fresh ? OperatorBenchWorld::NewMemorySession() : nullptr;
+          TVSXAOJoin join(world.Leaf("T", "X", session.get()), world.Leaf("T", "Y", session.get()), vsx::jkInner, false,
+                          &left, &right, nullptr);
           return Run(join);
         },
         "SELECT * FROM T AS X JOIN T AS Y ON X.ID = Y.ID");
   }
 }
-BENCHMARK(BM_MergeJoinOneToOne)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeJoinOneToOne)->Arg(0)->Arg(1)->ArgName("fresh")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // range(0): the join kind (1 inner, 2 left). About 1 % of the pairs pass.
 void BM_NestedLoopJoin(benchmark::State& state) {

@@ -58,7 +58,12 @@ class OperatorBenchWorld {
   // not shut down under benchmarks that may still run.
   static OperatorBenchWorld& Get();
 
-  std::unique_ptr<TVSXAOTable> Leaf(const std::string& table, const std::string& alias = "");
+  // A leaf read through the world's MEMORY session, or through session.
+  std::unique_ptr<TVSXAOTable> Leaf(const std::string& table, const std::string& alias = "",
+                                    TVSXLocalSession* session = nullptr);
+  // A new session of MEMORY: the temporary indexes the world's session made
+  // on the tables (a session finds and reuses its own) do not serve it.
+  static std::unique_ptr<TVSXLocalSession> NewMemorySession();
   ::bench::SqliteDatabase& Sqlite() { return *m_sqlite; }
   // TEMP's memory bound for new result tables; none: the default.
   void SetTempMemoryBound(std::optional<std::int64_t> bytes);
@@ -219,8 +224,8 @@ inline void OperatorBenchWorld::CreateTable(const std::string& name, const std::
   if (indexedField) {
     TVSXIndexDef& def = indexes.AddCreated();
     def.SetName(name + "_" + indexedField);
-    def.SetColumnCount(1);
-    def.GetColumn(0).FieldName = indexedField;
+    const std::string column[] = {indexedField}, ascending[] = {"ASC"}, withCase[] = {"CASE"};
+    def.SetColumnsFromLists(column, ascending, withCase);
   }
   TVSXConstraintDefs constraints;
   cursor.CreateTable(fields, indexes, constraints);
@@ -257,11 +262,16 @@ inline void OperatorBenchWorld::CreateTable(const std::string& name, const std::
   cursor.CloseTable();
 }
 
-inline std::unique_ptr<TVSXAOTable> OperatorBenchWorld::Leaf(const std::string& table, const std::string& alias) {
+inline std::unique_ptr<TVSXAOTable> OperatorBenchWorld::Leaf(const std::string& table, const std::string& alias,
+                                                             TVSXLocalSession* session) {
   auto cursor = std::make_unique<TVSXLocalCursor>();
-  cursor->Session = m_memory.get();
+  cursor->Session = session ? session : m_memory.get();
   cursor->TableName = table;
   return std::make_unique<TVSXAOTable>(table, alias, std::move(cursor), m_temp.get());
+}
+
+inline std::unique_ptr<TVSXLocalSession> OperatorBenchWorld::NewMemorySession() {
+  return detail::Connect("MEMORY");
 }
 
 inline void OperatorBenchWorld::SetTempMemoryBound(std::optional<std::int64_t> bytes) {
