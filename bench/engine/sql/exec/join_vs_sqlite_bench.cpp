@@ -39,24 +39,41 @@ std::int64_t Run(vsx::TVSXAOBase& root) {
   return ReadAll(root);
 }
 
-// range(0): the join kind (1 inner, 2 left); range(1): fresh.
-void BM_MergeJoinOnKey(benchmark::State& state) {
+// Two leaves (table and alias each) joined on one key column.
+struct MergeInputs {
+  const char* leftTable;
+  const char* leftAlias;
+  const char* rightTable;
+  const char* rightAlias;
+  const char* key;
+};
+
+void MergeJoinVsSqlite(benchmark::State& state, const MergeInputs& inputs, std::uint8_t kind, bool fresh,
+                       const char* sql) {
   OperatorBenchWorld& world = OperatorBenchWorld::Get();
-  const auto kind = static_cast<std::uint8_t>(state.range(0));
-  const bool fresh = state.range(1) != 0;
-  const TVSXFields left = Key("T", "K");
-  const TVSXFields right = Key("U", "K");
+  auto side = [](const char* table, const char* alias) { return *alias ? alias : table; };
+  const TVSXFields left = Key(side(inputs.leftTable, inputs.leftAlias), inputs.key);
+  const TVSXFields right = Key(side(inputs.rightTable, inputs.rightAlias), inputs.key);
   EngineVsSqlite run(state);
   for (auto _ : state) {
     run.Iteration(
         [&] {
           auto session = fresh ? OperatorBenchWorld::NewMemorySession() : nullptr;
-          TVSXAOJoin join(world.Leaf("T", "", session.get()), world.Leaf("U", "", session.get()), kind, false, &left,
-                          &right, nullptr);
+          TVSXAOJoin join(world.Leaf(inputs.leftTable, inputs.leftAlias, session.get()),
+                          world.Leaf(inputs.rightTable, inputs.rightAlias, session.get()), kind, false, &left, &right,
+                          nullptr);
           return Run(join);
         },
-        kind == vsx::jkLeft ? "SELECT * FROM T LEFT JOIN U ON T.K = U.K" : "SELECT * FROM T JOIN U ON T.K = U.K");
+        sql);
   }
+}
+
+// range(0): the join kind (1 inner, 2 left); range(1): fresh.
+void BM_MergeJoinOnKey(benchmark::State& state) {
+  const auto kind = static_cast<std::uint8_t>(state.range(0));
+  MergeJoinVsSqlite(state, {"T", "", "U", "", "K"}, kind, state.range(1) != 0,
+                    kind == vsx::jkLeft ? "SELECT * FROM T LEFT JOIN U ON T.K = U.K"
+                                        : "SELECT * FROM T JOIN U ON T.K = U.K");
 }
 BENCHMARK(BM_MergeJoinOnKey)
     ->ArgsProduct({{vsx::jkInner, vsx::jkLeft}, {0, 1}})
@@ -66,21 +83,8 @@ BENCHMARK(BM_MergeJoinOnKey)
 
 // range(0): fresh.
 void BM_MergeJoinOneToOne(benchmark::State& state) {
-  OperatorBenchWorld& world = OperatorBenchWorld::Get();
-  const bool fresh = state.range(0) != 0;
-  const TVSXFields left = Key("X", "ID");
-  const TVSXFields right = Key("Y", "ID");
-  EngineVsSqlite run(state);
-  for (auto _ : state) {
-    run.Iteration(
-        [&] {
-          auto session = fresh ? OperatorBenchWorld::NewMemorySession() : nullptr;
-          TVSXAOJoin join(world.Leaf("T", "X", session.get()), world.Leaf("T", "Y", session.get()), vsx::jkInner, false,
-                          &left, &right, nullptr);
-          return Run(join);
-        },
-        "SELECT * FROM T AS X JOIN T AS Y ON X.ID = Y.ID");
-  }
+  MergeJoinVsSqlite(state, {"T", "X", "T", "Y", "ID"}, vsx::jkInner, state.range(0) != 0,
+                    "SELECT * FROM T AS X JOIN T AS Y ON X.ID = Y.ID");
 }
 BENCHMARK(BM_MergeJoinOneToOne)->Arg(0)->Arg(1)->ArgName("fresh")->UseManualTime()->Unit(benchmark::kMillisecond);
 

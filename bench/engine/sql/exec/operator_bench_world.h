@@ -83,7 +83,6 @@ class OperatorBenchWorld {
 class BenchConditions {
  public:
   std::unique_ptr<TVSXExpression> Condition(const std::string& text);
-  std::unique_ptr<TVSXExpression> Value(const std::string& text);
 
  private:
   std::vector<std::unique_ptr<TVSXLexer>> m_lexers;
@@ -283,15 +282,6 @@ inline std::unique_ptr<TVSXExpression> BenchConditions::Condition(const std::str
   lexer->NextCommand();
   auto expression = std::make_unique<TVSXExpression>();
   expression->ParseCondition(nullptr, *lexer);
-  m_lexers.push_back(std::move(lexer));
-  return expression;
-}
-
-inline std::unique_ptr<TVSXExpression> BenchConditions::Value(const std::string& text) {
-  auto lexer = std::make_unique<TVSXLexer>(text, nullptr);
-  lexer->NextCommand();
-  auto expression = std::make_unique<TVSXExpression>();
-  expression->ParseValue(nullptr, *lexer);
   m_lexers.push_back(std::move(lexer));
   return expression;
 }
