@@ -1,6 +1,8 @@
 // The operator base: execution, and the result table made, filled and
 // finished from the children.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/sql/exec/operator_base.h"
 #include "engine/storage/base/engine_error.h"
@@ -135,27 +137,27 @@ void TVSXAOBase::CreateResultTable() {
       if (!Link(i).Hidden) ++fieldNo;
     return fields.GetFieldDef(fieldNo).Name();
   };
+  // Columns from lists get the usual indexed length of a text: a text
+  // column with none would key on no bytes at all, and every search would
+  // then compare the stored rows one by one.
   TVSXIndexDefs indexes;
   std::string orderIndex;
   if (m_topRowCount >= 0 && HasOrderBy()) {
     TVSXIndexDef& def = indexes.AddCreated();
     orderIndex = MakeUniqueName("TEMPORARY_INDEX_");
     def.SetName(orderIndex);
-    def.SetColumnCount(static_cast<std::int32_t>(m_orderByFields.size()));
-    for (std::size_t i = 0; i < m_orderByFields.size(); ++i) {
-      TVSXIndexColumn& column = def.GetColumn(static_cast<std::int32_t>(i));
-      column.FieldName = fieldNameOf(m_orderByFields[i]);
-      column.Descending = m_orderByDirections[i] == "DESC";
-      column.CaseInsensitive = m_orderByCases[i] == "NO_CASE";
-    }
+    std::vector<std::string> names;
+    for (const std::string& name : m_orderByFields) names.push_back(fieldNameOf(name));
+    def.SetColumnsFromLists(names, m_orderByDirections, m_orderByCases);
   }
   if (m_distinct) {
     TVSXIndexDef& def = indexes.AddCreated();
     def.SetName(MakeUniqueName("TEMPORARY_INDEX_"));
     def.SetUnique(true);
-    def.SetColumnCount(static_cast<std::int32_t>(m_distinctFieldNos.size()));
-    for (std::size_t i = 0; i < m_distinctFieldNos.size(); ++i)
-      def.GetColumn(static_cast<std::int32_t>(i)).FieldName = fieldNameOf(Link(m_distinctFieldNos[i]).Name);
+    std::vector<std::string> names;
+    for (std::int32_t n : m_distinctFieldNos) names.push_back(fieldNameOf(Link(n).Name));
+    def.SetColumnsFromLists(names, std::vector<std::string>(names.size(), "ASC"),
+                            std::vector<std::string>(names.size(), "CASE"));
   }
   m_resultTable = TVSXResultTable::CreateTemporary(*m_tempSession, fields, indexes, m_disableTempFiles);
   if (!orderIndex.empty()) m_resultTable->Cursor().SetIndexName(orderIndex);

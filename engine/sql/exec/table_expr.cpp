@@ -26,9 +26,15 @@ std::int32_t TVSXAOTableExpr::AddLinkFromSource(std::int32_t n, bool skipHidden)
 }
 
 void TVSXAOTableExpr::PassTopRowCountDown(std::int64_t firstRow, std::int64_t rowCount) {
-  if (rowCount < 0) return;
   const std::int64_t first = firstRow > 0 ? firstRow : 1;
-  m_left->SetTopRowCount(1, first - 1 + rowCount);
+  m_sourceRowLimit = rowCount < 0 ? -1 : first - 1 + rowCount;
+}
+
+// Only rows this operator's filter passes count towards the window: a source
+// cut to the window's end would lose rows the filter lets through later.
+// Decided here, since a filter may come after the window.
+void TVSXAOTableExpr::LimitSource() {
+  if (m_sourceRowLimit >= 0 && !Filter()) m_left->SetTopRowCount(1, m_sourceRowLimit);
 }
 
 void TVSXAOTableExpr::SetTopRowCount(std::int64_t firstRow, std::int64_t rowCount) {
@@ -42,6 +48,7 @@ void TVSXAOSQLTopRowCount::SetTopRowCount(std::int64_t firstRow, std::int64_t ro
 }
 
 void TVSXAOTableExpr::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  LimitSource();
   auto* leaf = dynamic_cast<TVSXAOTable*>(m_left.get());
   std::vector<std::string> fields;
   std::vector<std::string> directions;

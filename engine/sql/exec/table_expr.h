@@ -5,16 +5,19 @@
 // expression columns come with its own select list. It streams the source's
 // rows while it materialises.
 //
-//  * SetTopRowCount(First, Count): the window applies here; the source is
-//    asked for its first First + Count - 1 rows only, so that it may stop
-//    early (it applies no window of its own, which would skip rows twice).
+//  * SetTopRowCount(First, Count): the window applies here; when it
+//    executes without a filter, the source is asked for its first First +
+//    Count - 1 rows only, so that it may stop early (it applies no window of
+//    its own, which would skip rows twice). With a filter the source gives
+//    every row: only rows the filter passes count towards the window.
 //  * Execute: over a table leaf whose ORDER BY no index serves, the sort moves
 //    here (sorting the smaller projected result); a sort column the select
 //    list left out is carried as an extra column of the result, not shown.
 //
 // TVSXAOSQLTopRowCount: a row limit over a source, created and streaming
-// like the table expression; its SetTopRowCount always passes the limit on,
-// so that a source without ORDER BY stops early too.
+// like the table expression; its SetTopRowCount always passes the limit on
+// (unless it has a filter), so that a source without ORDER BY stops early
+// too.
 // Threads: one statement's thread.
 #pragma once
 
@@ -39,8 +42,13 @@ class TVSXAOTableExpr : public TVSXAOBase {
   // A link copying source link n; skipHidden leaves out hidden links of a
   // source whose select list is set (returns -1 then).
   std::int32_t AddLinkFromSource(std::int32_t n, bool skipHidden);
-  // The source's part of a row window: its first firstRow + rowCount - 1 rows.
+  // The source's part of a row window: its first firstRow + rowCount - 1
+  // rows, handed to it by LimitSource when this operator executes.
   void PassTopRowCountDown(std::int64_t firstRow, std::int64_t rowCount);
+  void LimitSource();
+
+ private:
+  std::int64_t m_sourceRowLimit = -1;
 };
 
 class TVSXAOSQLTopRowCount : public TVSXAOTableExpr {
@@ -48,6 +56,7 @@ class TVSXAOSQLTopRowCount : public TVSXAOTableExpr {
   explicit TVSXAOSQLTopRowCount(std::unique_ptr<TVSXAOBase> source) : TVSXAOTableExpr(std::move(source)) {}
 
   void Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) override {
+    LimitSource();
     TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
   }
   void SetTopRowCount(std::int64_t firstRow, std::int64_t rowCount) override;

@@ -120,6 +120,76 @@ TEST_F(SingleSourceTest, TopTakesAWindowOfTheSourceRows) {
   }
 }
 
+// Only rows the operator's filter lets through count towards the window's
+// first row, whether the source is the table or an operator that
+// materialises (and so would stop at the window's end if it were told to).
+TEST_F(SingleSourceTest, TopWindowCountsOnlyTheRowsTheFilterPasses) {
+  std::vector<Row> rows;
+  for (int i = 1; i <= 10; ++i) rows.push_back({Cell{std::to_string(i)}, Cell{std::to_string(i % 3)}});
+  CreateTable("T", {{"A"}, {"B"}}, rows);
+  struct Case {
+    const char* condition;
+    std::int64_t first, count;
+    std::vector<int> expected;
+  };
+  for (bool overOperator : {false, true}) {
+    for (const Case& c : {Case{"A > 3", 2, 3, {5, 6, 7}}, Case{"B = 0", 2, 5, {6, 9}}, Case{"A > 3", -1, 2, {4, 5}},
+                          Case{"A > 8", 3, 2, {}}}) {
+      SCOPED_TRACE(testing::Message() << c.condition << " window " << c.first << "," << c.count << " over operator "
+                                      << overOperator);
+      std::unique_ptr<TVSXAOBase> source = Leaf("T");
+      if (overOperator) source = std::make_unique<TVSXAOTableExpr>(std::move(source));
+      TVSXAOTableExpr expr(std::move(source));
+      expr.AddFilter(Condition(c.condition));
+      expr.SetTopRowCount(c.first, c.count);
+      expr.SetSelectList({}, false);
+      expr.Execute(true, nullptr, nullptr);
+      std::vector<int> got;
+      for (const Row& row : Rows(expr)) got.push_back(std::stoi(*row[0]));
+      EXPECT_EQ(got, c.expected);
+    }
+  }
+}
+
+// The indexes a result is made with key a text by its leading characters,
+// as every index does: keyed on none, each search would read stored rows
+// one by one (a DISTINCT over 100 000 names took minutes). Values that
+// agree beyond the key's length still come apart.
+TEST_F(SingleSourceTest, ResultIndexesKeyTextsByTheirLeadingCharacters) {
+  const std::string common(25, 'x');
+  std::vector<Row> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({Cell{std::to_string(i)}, Cell{common + std::to_string(i % 7)}});
+  CreateTable("T", {{"A"}, {"S", atString, 40}}, rows);
+  auto keysEveryText = [](TVSXAOBase& op) {
+    const TVSXIndexDefs& indexes = op.ResultTable()->Cursor().GetIndexDefs();
+    EXPECT_GT(indexes.GetCount(), 0);
+    for (std::int32_t i = 0; i < indexes.GetCount(); ++i)
+      for (std::int32_t c = 0; c < indexes.GetIndexDef(i).GetColumnCount(); ++c)
+        EXPECT_EQ(indexes.GetIndexDef(i).GetColumn(c).MaxIndexedSize, TVSXIndexColumn::kDefaultMaxIndexedSize);
+  };
+  {
+    SCOPED_TRACE("DISTINCT");
+    auto expr = Projection(Fields({"S"}), true);
+    expr->Execute(true, nullptr, nullptr);
+    std::vector<std::string> got;
+    for (const Row& row : Rows(*expr)) got.push_back(*row[0]);
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> expected;
+    for (int v = 0; v < 7; ++v) expected.push_back(common + std::to_string(v));
+    EXPECT_EQ(got, expected);
+    keysEveryText(*expr);
+  }
+  {
+    SCOPED_TRACE("TOP over ORDER BY");
+    auto expr = Projection();
+    expr->SetTopRowCount(-1, 3);
+    expr->SetOrderBy("S", "S", "");
+    expr->Execute(true, nullptr, nullptr);
+    EXPECT_EQ(Rows(*expr), (std::vector<Row>{{"6", common + "6"}, {"13", common + "6"}, {"20", common + "6"}}));
+    keysEveryText(*expr);
+  }
+}
+
 TEST_F(SingleSourceTest, TopOverAnOrderKeepsRecordOrderAmongTies) {
   CreateTable("T", {{"A"}, {"B"}},
               {{"1", "2"}, {"2", "1"}, {"3", "2"}, {"4", std::nullopt}, {"5", "1"}, {"6", "2"}, {"7", "1"}});
