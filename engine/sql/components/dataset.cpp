@@ -147,13 +147,17 @@ void TVSXDataSet::SetActive(bool value) {
 
 void TVSXDataSet::InternalInitFieldDefs() {
   FieldDefs().Clear();
-  if (m_cursor == nullptr) return;
-  m_cursor->InitFieldDefs();
-  m_engineFieldDefs->Assign(*m_cursor->FieldDefs);
+  if (m_cursor != nullptr) LoadFieldDefsFrom(*m_cursor);
+}
+
+void TVSXDataSet::LoadFieldDefsFrom(TVSXCursor& cursor) {
+  FieldDefs().Clear();
+  cursor.InitFieldDefs();
+  m_engineFieldDefs->Assign(*cursor.FieldDefs);
   const TVSXConstraintDefs noConstraints;
-  const TVSXConstraintDefs& constraints = m_cursor->ConstraintDefs ? *m_cursor->ConstraintDefs : noConstraints;
-  EngineDefsToFieldDefs(*m_cursor->FieldDefs, constraints, FieldDefs());
-  EngineDefsToAdvFieldDefs(*m_cursor->FieldDefs, *m_cursor->TableFieldDefs, constraints, m_advFieldDefs);
+  const TVSXConstraintDefs& constraints = cursor.ConstraintDefs ? *cursor.ConstraintDefs : noConstraints;
+  EngineDefsToFieldDefs(*cursor.FieldDefs, constraints, FieldDefs());
+  EngineDefsToAdvFieldDefs(*cursor.FieldDefs, *cursor.TableFieldDefs, constraints, m_advFieldDefs);
   m_restructureFieldDefs.Assign(m_advFieldDefs);
 }
 

@@ -201,13 +201,16 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
   virtual void AcquireDatabase();
   virtual void ReleaseDatabase();
   // Which key buffer dsSetKey edits (the table's range and key editing).
-  void SetEditKey(TKeyIndex index) noexcept { m_editKey = index; }
-  TKeyIndex EditKey() const noexcept { return m_editKey; }
+  void SetEditedKey(TKeyIndex index) noexcept { m_editKey = index; }
+  TKeyIndex EditedKey() const noexcept { return m_editKey; }
   // Hands in a cursor the dataset uses but never frees (a query's result).
   void SetExternalCursor(TVSXCursor* cursor) noexcept { m_externalCursor = cursor; }
   TVSXCursor* ExternalCursor() const noexcept { return m_externalCursor; }
   // The record of the current state, or none.
   std::byte* GetActiveRecBuf() const;
+  // FieldDefs, the engine and advanced field definitions and the restructure
+  // copy, from the field lists cursor builds.
+  void LoadFieldDefsFrom(TVSXCursor& cursor);
   TVSXCursor& RequireCursor(int nativeError) const;
 
   // --- Platform slots
