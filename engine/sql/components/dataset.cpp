@@ -6,7 +6,8 @@
 
 #include "engine/sql/components/field_def_conversions.h"
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/table/base_session.h"
+#include "engine/storage/file/design_time_mode.h"
+#include "engine/storage/table/local_session.h"
 #include "platform/data_access/database_error.h"
 #include "platform/data_access/field.h"
 #include "platform/collation.h"
@@ -26,7 +27,9 @@ TVSXDataSet::TVSXDataSet(platform::TComponent* owner)
       m_indexDefs(this),
       m_engineFieldDefs(std::make_unique<TVSXFieldDefs>()),
       m_engineIndexDefs(std::make_unique<TVSXIndexDefs>()),
-      m_engineConstraintDefs(std::make_unique<TVSXConstraintDefs>()) {}
+      m_engineConstraintDefs(std::make_unique<TVSXConstraintDefs>()) {
+  if (owner != nullptr && owner->HasState(platform::csDesigning)) SetDesignTimeMode(true);
+}
 
 TVSXDataSet::~TVSXDataSet() {
   Destroying();
@@ -118,6 +121,10 @@ void TVSXDataSet::OpenCursor(bool infoQuery) {
   if (m_cursor == nullptr) {
     if (m_externalCursor != nullptr) {
       m_cursor = m_externalCursor;
+      // A cursor kept across a projection works on in the session of the
+      // component now held, which may have been opened afresh.
+      if (m_keepExternalCursor && EngineSession() != nullptr)
+        m_cursor->Session = EngineSession();
     } else {
       m_ownedCursor = CreateHandle();
       m_cursor = m_ownedCursor.get();
@@ -140,13 +147,17 @@ void TVSXDataSet::SetActive(bool value) {
 
 void TVSXDataSet::InternalInitFieldDefs() {
   FieldDefs().Clear();
-  if (m_cursor == nullptr) return;
-  m_cursor->InitFieldDefs();
-  m_engineFieldDefs->Assign(*m_cursor->FieldDefs);
+  if (m_cursor != nullptr) LoadFieldDefsFrom(*m_cursor);
+}
+
+void TVSXDataSet::LoadFieldDefsFrom(TVSXCursor& cursor) {
+  FieldDefs().Clear();
+  cursor.InitFieldDefs();
+  m_engineFieldDefs->Assign(*cursor.FieldDefs);
   const TVSXConstraintDefs noConstraints;
-  const TVSXConstraintDefs& constraints = m_cursor->ConstraintDefs ? *m_cursor->ConstraintDefs : noConstraints;
-  EngineDefsToFieldDefs(*m_cursor->FieldDefs, constraints, FieldDefs());
-  EngineDefsToAdvFieldDefs(*m_cursor->FieldDefs, *m_cursor->TableFieldDefs, constraints, m_advFieldDefs);
+  const TVSXConstraintDefs& constraints = cursor.ConstraintDefs ? *cursor.ConstraintDefs : noConstraints;
+  EngineDefsToFieldDefs(*cursor.FieldDefs, constraints, FieldDefs());
+  EngineDefsToAdvFieldDefs(*cursor.FieldDefs, *cursor.TableFieldDefs, constraints, m_advFieldDefs);
   m_restructureFieldDefs.Assign(m_advFieldDefs);
 }
 

@@ -27,8 +27,12 @@
 // created/deleted/renamed/emptied, 4 field definitions read, 5 index
 // definitions read or changed, 10 a provider transaction or statement, 11
 // a table repair. While any is set the dataset uses its database component:
-// the first flag set calls AcquireDatabase, the last one cleared
-// ReleaseDatabase (the database component's hooks; nothing here).
+// the first flag set calls AcquireDatabase (GetDatabase: the component of
+// DatabaseName in the session of SessionName, opened and counted once more;
+// the dataset joins its dataset list), the last one cleared ReleaseDatabase
+// (under the global session lock the dataset leaves the list and the
+// component is released through its session). The component closes the
+// datasets in its list when it closes (CloseDataSet).
 //
 // Errors: record-level failures of the cursor as EVSXEngineError
 // (dataset_engine_error.h) through the platform's edit, post and delete
@@ -48,6 +52,7 @@
 #include "engine/sql/components/adv_field_def.h"
 #include "engine/sql/components/adv_index_def.h"
 #include "engine/sql/components/blob_stream.h"
+#include "engine/sql/components/database_client.h"
 #include "engine/sql/components/record_copier.h"
 #include "engine/storage/table/constraint_defs.h"
 #include "engine/storage/table/cursor.h"
@@ -60,9 +65,11 @@ namespace vsx {
 
 class TVSXAbstractExpression;
 class TVSXAO;
+class TVSXDatabase;
+class TVSXLocalSession;
 class TVSXVariant;
 
-class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet {
+class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, public TVSXDatabaseClient {
  public:
   static constexpr int kBookmarkAreaSize = TVSXCursor::kPositionSize + 1;
   static constexpr int kKeyBufferCount = 6;
@@ -86,7 +93,26 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet {
 
   // --- Engine level
   TVSXCursor* Cursor() const noexcept { return m_cursor; }
-  virtual void CloseDataSet() { Close(); }
+  // --- Database component (database_client.h)
+  void CloseDataSet() override { Close(); }
+  bool IsQuery() const noexcept override { return false; }
+  std::string ClientSessionName() const override { return m_sessionName; }
+  void AssignSessionName(const std::string& sessionName) override { m_sessionName = sessionName; }
+  // The component held while a use flag is set, else null.
+  TVSXDatabase* Database() const noexcept { return m_database; }
+  // The held component's engine session (null when none is held or it is
+  // not connected): the session the dataset's cursors work in.
+  TVSXLocalSession* EngineSession() const noexcept;
+  // The component of DatabaseName ("MEMORY" when InMemory) in SessionName's
+  // session (20002 when unknown), opened, with one more use counted.
+  TVSXDatabase* GetDatabase();
+  // One use less, through the component's own session.
+  static void ReleaseDatabaseComponent(TVSXDatabase* database);
+  // A database component loaded before its named session existed sits in
+  // the default session: when SessionName's session does not know
+  // DatabaseName but the default session does, that component moves to its
+  // own session (TVSXDatabase::BindSession(true)).
+  void BindSession();
   void SetDatabaseFlag(int flag, bool value);
   bool DatabaseFlag(int flag) const noexcept { return flag >= 0 && flag < 16 && (m_databaseFlags >> flag) & 1; }
   bool UsesDatabase() const noexcept { return m_databaseFlags != 0; }
@@ -125,7 +151,10 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet {
   bool GetFieldData(platform::TField* field, void* buffer) override;
   void SetFieldData(platform::TField* field, const void* buffer) override;
 
-  // Provider support: the parts that need no query or database component.
+  // Provider support. PSStartTransaction / PSEndTransaction hold use flag 10
+  // around a transaction of the database component (Commit with flush).
+  void PSStartTransaction() override;
+  void PSEndTransaction(bool commit) override;
   std::string PSGetQuoteChar() override { return "`"; }
   bool PSInTransaction() override;
   bool PSIsSQLBased() override { return true; }
@@ -168,14 +197,20 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet {
   virtual std::unique_ptr<TVSXCursor> CreateHandle() { return nullptr; }
   virtual void DestroyHandle();
   virtual void InitAfterOpen() {}
-  // The database component's part of the use flags (nothing here).
-  virtual void AcquireDatabase() {}
-  virtual void ReleaseDatabase() {}
+  // The database component's part of the use flags.
+  virtual void AcquireDatabase();
+  virtual void ReleaseDatabase();
+  // Which key buffer dsSetKey edits (the table's range and key editing).
+  void SetEditedKey(TKeyIndex index) noexcept { m_editKey = index; }
+  TKeyIndex EditedKey() const noexcept { return m_editKey; }
   // Hands in a cursor the dataset uses but never frees (a query's result).
   void SetExternalCursor(TVSXCursor* cursor) noexcept { m_externalCursor = cursor; }
   TVSXCursor* ExternalCursor() const noexcept { return m_externalCursor; }
   // The record of the current state, or none.
   std::byte* GetActiveRecBuf() const;
+  // FieldDefs, the engine and advanced field definitions and the restructure
+  // copy, from the field lists cursor builds.
+  void LoadFieldDefsFrom(TVSXCursor& cursor);
   TVSXCursor& RequireCursor(int nativeError) const;
 
   // --- Platform slots
@@ -236,6 +271,8 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet {
   std::unique_ptr<TVSXCursor> m_ownedCursor;
   TVSXCursor* m_externalCursor = nullptr;
   std::uint32_t m_databaseFlags = 0;
+  TVSXDatabase* m_database = nullptr;
+  TKeyIndex m_editKey = kiLookup;
   std::string m_currentVersion;
   std::string m_databaseName;
   std::string m_sessionName;

@@ -66,7 +66,7 @@ std::byte* TVSXDataSet::GetActiveRecBuf() const {
     case platform::dsInsert:
       return ActiveBuffer();
     case platform::dsSetKey:
-      return m_keyBuffers[kiLookup];
+      return m_keyBuffers[m_editKey];
     case platform::dsCalcFields:
     case platform::dsInternalCalc:
       return CalcBuffer();
