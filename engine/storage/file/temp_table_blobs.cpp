@@ -50,11 +50,19 @@ std::int64_t PositionIn(const TVSXFieldDef& field, const std::byte* buffer) noex
   return codec::LoadI64LE(buffer + field.MemoryOffset());
 }
 
+// SeekStreamExact that also refuses a negative position (a stream that cannot
+// tell its size reports -1, which a plain seek would take as reached).
+void SeekTo(TVSXStream& stream, int seekCode, std::int64_t position) {
+  if (position < 0)
+    throw EVSXException::CreateFmt(seekCode, kStreamSeekError, {position, stream.Position(), stream.GetSize()});
+  SeekStreamExact(stream, seekCode, position);
+}
+
 // Reads the header of the value at position; a header or value that runs past
 // the end of the stream, or negative sizes, fail as a short read. Leaves the
 // stream after the header.
 TVSXBlobHeader ReadValueHeader(TVSXStream& stream, std::int64_t position, int seekCode, int readCode) {
-  SeekStreamExact(stream, seekCode, position);
+  SeekTo(stream, seekCode, position);
   ValueHeaderForm form;
   ReadStreamExact(form.data(), kValueHeaderSize, stream, readCode);
   const TVSXBlobHeader header = DecodeValueHeader(form);
@@ -120,7 +128,7 @@ void TVSXTemporaryTableData::AppendBLOBValue(std::int32_t fieldNo, std::byte* bu
   TVSXStream& stream = BLOBStreamFor(nilPointerCode);
   const TVSXFieldDef& field = BlobField(fieldNo);
   const std::int64_t position = stream.GetSize();
-  SeekStreamExact(stream, seekCode, position);
+  SeekTo(stream, seekCode, position);
   const ValueHeaderForm form = EncodeValueHeader(header);
   try {
     WriteStreamExact(form.data(), kValueHeaderSize, stream, headerWriteCode);

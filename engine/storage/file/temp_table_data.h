@@ -35,8 +35,9 @@
 //  CommitChanges / RollbackChanges  on the table's own page manager
 //  BLOB slots            values in the table's BLOB stream (below); a table
 //                        without BLOB fields has none: StoreBLOBStream 10144,
-//                        OpenBLOB 10140, ReadBLOB 10509, WriteBLOB 10506
-//                        ("Nil pointer occured"); FreeBLOB frees the block
+//                        OpenBLOB 10140, WriteBLOB 10506 ("Nil pointer
+//                        occured"); a field that is not a BLOB field:
+//                        std::invalid_argument; FreeBLOB frees the block
 //
 // BLOB values
 //  The BLOB stream holds every value ever stored, back to back; a value is
