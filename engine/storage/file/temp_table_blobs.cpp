@@ -14,6 +14,7 @@
 #include "engine/storage/base/memory_stream.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/stream_exact.h"
+#include "engine/storage/base/stream_position_keeper.h"
 #include "engine/storage/base/temporary_stream.h"
 #include "engine/storage/file/temp_table_data.h"
 #include "engine/storage/table/cursor.h"
@@ -83,24 +84,6 @@ void WriteAllExact(const std::byte* data, std::int64_t count, TVSXStream& stream
   }
 }
 
-// Restores a stream's position when a read that moved it is over.
-class TKeepPosition {
- public:
-  explicit TKeepPosition(TVSXStream& stream) : m_stream(stream), m_position(stream.Position()) {}
-  ~TKeepPosition() {
-    try {
-      m_stream.SetPosition(m_position);
-    } catch (...) {
-      // Every reader seeks before it reads: a lost position harms nothing.
-    }
-  }
-  TKeepPosition(const TKeepPosition&) = delete;
-  TKeepPosition& operator=(const TKeepPosition&) = delete;
-
- private:
-  TVSXStream& m_stream;
-  std::int64_t m_position;
-};
 
 }  // namespace
 
@@ -186,7 +169,7 @@ std::unique_ptr<TVSXStream> TVSXTemporaryTableData::OpenBLOB(TVSXCursor& cursor,
   const bool isNew =
       isInsert || mode == TVSXLocalBLOBStream::kModeWrite || !buffer || IsFieldNull(fieldNo, buffer);
   if (!isNew) {
-    TKeepPosition keep(values);
+    TStreamPositionKeeper keep(values);
     const std::int64_t position = PositionIn(field, buffer);
     const TVSXBlobHeader header = ReadValueHeader(values, position, 10141, 10142);
     storage->LoadFromStreamRange(values, header.StoredLength, position + kValueHeaderSize);
@@ -206,7 +189,7 @@ void TVSXTemporaryTableData::ReadBLOB(TVSXCursor& /*cursor*/, std::int32_t field
   const TVSXFieldDef& field = BlobField(fieldNo);
   if (IsFieldNull(fieldNo, buffer)) return;
   TVSXStream& values = BLOBStreamFor(10509);
-  TKeepPosition keep(values);
+  TStreamPositionKeeper keep(values);
   const TVSXBlobHeader stored = ReadValueHeader(values, PositionIn(field, buffer), 10509, 10510);
   // One engine block holds the whole value, so it is read in one call.
   if (stored.StoredLength > std::numeric_limits<std::int32_t>::max())
