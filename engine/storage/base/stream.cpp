@@ -5,31 +5,12 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/base/stream_exact.h"
+#include "engine/storage/base/stream_position_keeper.h"
 
 namespace vsx {
 namespace {
 
 constexpr std::string_view kZeroBlockSize = "Stream block size = 0 is not allowed";
-
-// Puts a stream back where it was, also when the copy failed half way.
-class PositionKeeper {
- public:
-  explicit PositionKeeper(platform::TStream& stream) : m_stream(stream), m_position(stream.Position()) {}
-  ~PositionKeeper() {
-    try {
-      m_stream.SetPosition(m_position);
-    } catch (...) {
-      // The copy's own error is the one worth reporting.
-    }
-  }
-  PositionKeeper(const PositionKeeper&) = delete;
-  PositionKeeper& operator=(const PositionKeeper&) = delete;
-  void Restore() { m_stream.SetPosition(m_position); }
-
- private:
-  platform::TStream& m_stream;
-  std::int64_t m_position;
-};
 
 }  // namespace
 
@@ -39,8 +20,8 @@ void TVSXStream::ReportProgress(double percentDone) {
 
 void TVSXStream::SaveToStream(platform::TStream& dest) {
   if (m_blockSize <= 0) throw EVSXException(10418, kZeroBlockSize);
-  PositionKeeper keepOwn(*this);
-  PositionKeeper keepDest(dest);
+  TStreamPositionKeeper keepOwn(*this);
+  TStreamPositionKeeper keepDest(dest);
   SetPosition(0);
   ReportProgress(0);
   const std::int64_t size = Size();
@@ -72,8 +53,8 @@ void TVSXStream::LoadFromStream(platform::TStream& source) {
 void TVSXStream::LoadFromStreamRange(platform::TStream& source, std::int64_t count,
                                      std::int64_t startPosition) {
   if (m_blockSize <= 0) throw EVSXException(10419, kZeroBlockSize);
-  PositionKeeper keepOwn(*this);
-  PositionKeeper keepSource(source);
+  TStreamPositionKeeper keepOwn(*this);
+  TStreamPositionKeeper keepSource(source);
   source.SetPosition(startPosition);
   SetSize(0);
   SetPosition(0);

@@ -110,6 +110,7 @@ void TVSXTemporaryTableData::CreateTable(TVSXCursor& cursor, TVSXFieldDefs& fiel
   SetIndexDefs(indexDefs);
   SetConstraintDefs(constraintDefs);
   CreateRecordManager();
+  if (Fields().HasBLOBFields()) BLOBStreamFor(10144);
   Indexes().OpenAllIndexes(&cursor);
   ApplyOutsideTransaction(&cursor);
 }
@@ -122,6 +123,7 @@ void TVSXTemporaryTableData::DeleteTable(TVSXCursor* cursor, bool ignoreOpenCurs
 
 void TVSXTemporaryTableData::EmptyTable(TVSXCursor* cursor) {
   TVSXTableLock lock(*this);
+  m_blobStream.reset();
   TVSXTableData::EmptyTable(cursor);
   if (m_recordManager) m_recordManager->DeleteAllRecords(cursor ? cursor->SessionID() : kEngineSessionID);
   ApplyOutsideTransaction(cursor);
@@ -201,28 +203,6 @@ std::int64_t TVSXTemporaryTableData::GetPhysicalRecNo(TVSXCursor& cursor) {
 std::int64_t TVSXTemporaryTableData::GetPhysicalRecordCount(TVSXCursor& /*cursor*/) {
   if (!m_recordManager) RaiseNilPointer(10133);
   return m_recordManager->RecordCount();
-}
-
-// BLOB values of temporary tables are not kept: a table has no BLOB stream.
-void TVSXTemporaryTableData::StoreBLOBStream(TVSXCursor&, std::int32_t, TVSXStream&) {
-  RaiseNilPointer(10144);
-}
-
-std::unique_ptr<TVSXStream> TVSXTemporaryTableData::OpenBLOB(TVSXCursor&, bool, std::int32_t, std::uint8_t) {
-  RaiseNilPointer(10140);
-}
-
-void TVSXTemporaryTableData::ReadBLOB(TVSXCursor&, std::int32_t, EngineBuffer&, TVSXBlobHeader&, const std::byte*) {
-  RaiseNilPointer(10509);
-}
-
-void TVSXTemporaryTableData::WriteBLOB(TVSXCursor&, std::int32_t, const std::byte*, const TVSXBlobHeader&,
-                                       std::byte*) {
-  RaiseNilPointer(10506);
-}
-
-void TVSXTemporaryTableData::FreeBLOB(TVSXCursor&, std::int32_t, EngineBuffer& data, std::byte*) {
-  data = EngineBuffer();
 }
 
 }  // namespace vsx
