@@ -143,12 +143,37 @@ class TableCopier {
     return true;
   }
 
+  // The rows go in as transactions of kRowsPerCommit rows: one commit per
+  // row would write the new file's header and free-space map every time.
+  // Nobody else uses the new file, and it is flushed once when complete.
   bool CopyRows(BufferedCursor& source, BufferedCursor& dest, bool& continueWork) {
+    TVSXBaseSession& session = *m_job.Dest;
+    session.StartTransaction();
+    try {
+      const bool result = CopyRowsInTransactions(source, dest, continueWork);
+      session.Commit(false);
+      return result;
+    } catch (...) {
+      try {
+        session.Rollback();
+      } catch (...) {
+        // The copy's failure is the one to report; the new file is discarded.
+      }
+      throw;
+    }
+  }
+
+  bool CopyRowsInTransactions(BufferedCursor& source, BufferedCursor& dest, bool& continueWork) {
+    constexpr std::int64_t kRowsPerCommit = 1000;
     TVSXLocalCursor& from = source.cursor;
     TVSXLocalCursor& to = dest.cursor;
     RowProgress progress(m_job, from.GetRecordCount());
     from.First();
     for (std::int64_t n = 1;; ++n) {
+      if (n % kRowsPerCommit == 0) {
+        m_job.Dest->Commit(false);
+        m_job.Dest->StartTransaction();
+      }
       try {
         if (from.GetRecord(grmNext) != grrRecordRead) break;
       } catch (const std::exception& e) {
