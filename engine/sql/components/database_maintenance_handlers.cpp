@@ -5,64 +5,36 @@
 namespace vsx {
 namespace {
 
-const char* WaitMessage(TVSXMaintenanceKind kind) {
-  switch (kind) {
-    case TVSXMaintenanceKind::Compact:
-      return "Compacting Database...";
-    case TVSXMaintenanceKind::Repair:
-      return "Repairing Database...";
-    case TVSXMaintenanceKind::ChangeSettings:
-      break;
-  }
-  return "Changing Database Settings...";
+// The component's own events of each operation and the default wait text.
+struct TVSXMaintenanceEvents {
+  const char* WaitMessage;
+  platform::TNotifyEvent TVSXDatabase::*Before;
+  TVSXProgressEvent TVSXDatabase::*Progress;
+  platform::TNotifyEvent TVSXDatabase::*After;
+};
+
+const TVSXMaintenanceEvents& EventsOf(TVSXMaintenanceKind kind) {
+  static const TVSXMaintenanceEvents events[] = {
+      {"Compacting Database...", &TVSXDatabase::BeforeCompact, &TVSXDatabase::OnCompactProgress,
+       &TVSXDatabase::AfterCompact},
+      {"Repairing Database...", &TVSXDatabase::BeforeRepair, &TVSXDatabase::OnRepairProgress,
+       &TVSXDatabase::AfterRepair},
+      {"Changing Database Settings...", &TVSXDatabase::BeforeChangeDatabaseSettings,
+       &TVSXDatabase::OnChangeDatabaseSettingsProgress, &TVSXDatabase::AfterChangeDatabaseSettings},
+  };
+  return events[static_cast<int>(kind)];
 }
 
 }  // namespace
 
-const platform::TNotifyEvent& TVSXMaintenanceHandlers::BeforeEvent() const {
-  switch (m_kind) {
-    case TVSXMaintenanceKind::Compact:
-      return m_database.BeforeCompact;
-    case TVSXMaintenanceKind::Repair:
-      return m_database.BeforeRepair;
-    case TVSXMaintenanceKind::ChangeSettings:
-      break;
-  }
-  return m_database.BeforeChangeDatabaseSettings;
-}
-
-const TVSXProgressEvent& TVSXMaintenanceHandlers::ProgressEvent() const {
-  switch (m_kind) {
-    case TVSXMaintenanceKind::Compact:
-      return m_database.OnCompactProgress;
-    case TVSXMaintenanceKind::Repair:
-      return m_database.OnRepairProgress;
-    case TVSXMaintenanceKind::ChangeSettings:
-      break;
-  }
-  return m_database.OnChangeDatabaseSettingsProgress;
-}
-
-const platform::TNotifyEvent& TVSXMaintenanceHandlers::AfterEvent() const {
-  switch (m_kind) {
-    case TVSXMaintenanceKind::Compact:
-      return m_database.AfterCompact;
-    case TVSXMaintenanceKind::Repair:
-      return m_database.AfterRepair;
-    case TVSXMaintenanceKind::ChangeSettings:
-      break;
-  }
-  return m_database.AfterChangeDatabaseSettings;
-}
-
 platform::TNotifyEvent TVSXMaintenanceHandlers::Before() {
   return [this](platform::TObject* sender) {
-    if (const platform::TNotifyEvent& event = BeforeEvent()) {
+    if (const platform::TNotifyEvent& event = m_database.*EventsOf(m_kind).Before) {
       event(sender);
       return;
     }
     if (m_database.SilentMode()) return;
-    m_form = StartEngineWait(WaitMessage(m_kind));
+    m_form = StartEngineWait(EventsOf(m_kind).WaitMessage);
     if (!m_form) return;
     m_form->SetProgress(0);
     if (m_kind == TVSXMaintenanceKind::Repair) m_form->ShowNow();
@@ -71,7 +43,7 @@ platform::TNotifyEvent TVSXMaintenanceHandlers::Before() {
 
 TVSXProgressEvent TVSXMaintenanceHandlers::Progress() {
   return [this](platform::TObject* sender, int percentDone, bool& continueWork) {
-    if (const TVSXProgressEvent& event = ProgressEvent()) {
+    if (const TVSXProgressEvent& event = m_database.*EventsOf(m_kind).Progress) {
       event(sender, percentDone, continueWork);
       return;
     }
@@ -83,7 +55,7 @@ TVSXProgressEvent TVSXMaintenanceHandlers::Progress() {
 
 platform::TNotifyEvent TVSXMaintenanceHandlers::After() {
   return [this](platform::TObject* sender) {
-    if (const platform::TNotifyEvent& event = AfterEvent()) {
+    if (const platform::TNotifyEvent& event = m_database.*EventsOf(m_kind).After) {
       event(sender);
       return;
     }

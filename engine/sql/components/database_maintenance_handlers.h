@@ -26,7 +26,7 @@ namespace vsx {
 
 class TVSXDatabase;
 
-enum class TVSXMaintenanceKind { Compact, Repair, ChangeSettings };
+enum class TVSXMaintenanceKind { Compact = 0, Repair = 1, ChangeSettings = 2 };
 
 class TVSXMaintenanceHandlers {
  public:
@@ -39,10 +39,6 @@ class TVSXMaintenanceHandlers {
   platform::TNotifyEvent After();
 
  private:
-  const platform::TNotifyEvent& BeforeEvent() const;
-  const TVSXProgressEvent& ProgressEvent() const;
-  const platform::TNotifyEvent& AfterEvent() const;
-
   TVSXDatabase& m_database;
   TVSXMaintenanceKind m_kind;
   std::unique_ptr<TVSXWaitForm> m_form;

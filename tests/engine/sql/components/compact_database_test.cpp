@@ -71,6 +71,7 @@ TEST_F(CompactTest, FiveTablesShareTheProgressRange) {
   ComponentLayerTest::Create(file);
   {
     auto db = Opened();
+    db->StartTransaction();
     for (const char* name : {"A", "B", "C", "D", "E"}) {
       TVSXFieldDefs fields;
       Field(fields, "ID", atInteger);
@@ -84,6 +85,7 @@ TEST_F(CompactTest, FiveTablesShareTheProgressRange) {
         t.c.Post(true);
       }
     }
+    db->Commit(true);
   }
   auto db = Database(file);
   db->SetSilentMode(true);
@@ -115,19 +117,11 @@ TEST_F(CompactTest, AbortEndsWith30456AndLeavesTheFileUnchanged) {
 
 TEST_F(CompactTest, TheAbortButtonOfTheDefaultWaitFormStopsTheCompact) {
   CreateSample();
-  struct Form : TVSXWaitForm {
-    explicit Form(std::vector<std::string>& log) : m_log(log) {}
-    void SetProgress(int percent) override { m_log.push_back("progress " + std::to_string(percent)); }
-    bool Aborted() const override { return m_log.size() > 2; }
-    void ShowNow() override { m_log.push_back("show"); }
-    void FinishWait() override { m_log.push_back("finish"); }
-    std::vector<std::string>& m_log;
-  };
   std::vector<std::string> log;
   std::string message;
   InstallWaitFormMaker([&](const std::string& text) {
     message = text;
-    return std::make_unique<Form>(log);
+    return std::make_unique<RecordingWaitForm>(log, 2);
   });
   auto db = Database(file);
   try {

@@ -37,6 +37,18 @@ struct TableSnapshot {
 };
 using DatabaseSnapshot = std::map<std::string, TableSnapshot>;
 
+// A wait form that writes down what it is asked to do; Abort counts as
+// pressed once abortAfter entries are written (never when negative).
+struct RecordingWaitForm : TVSXWaitForm {
+  RecordingWaitForm(std::vector<std::string>& log, int abortAfter) : m_log(log), m_abortAfter(abortAfter) {}
+  void SetProgress(int percent) override { m_log.push_back("progress " + std::to_string(percent)); }
+  bool Aborted() const override { return m_abortAfter >= 0 && static_cast<int>(m_log.size()) > m_abortAfter; }
+  void ShowNow() override { m_log.push_back("show"); }
+  void FinishWait() override { m_log.push_back("finish"); }
+  std::vector<std::string>& m_log;
+  int m_abortAfter;
+};
+
 class MaintenanceTest : public ComponentLayerTest {
  protected:
   static constexpr int kContacts = 120;

@@ -60,19 +60,11 @@ TEST_F(RepairTest, AFileNotClosedProperlyIsRepairedInsideOpenWhenTheUserAgrees) 
 
 TEST_F(RepairTest, TheDefaultWaitFormShowsAtOnce) {
   CreateSample();
-  struct Form : TVSXWaitForm {
-    explicit Form(std::vector<std::string>& log) : m_log(log) {}
-    void SetProgress(int percent) override { m_log.push_back("progress " + std::to_string(percent)); }
-    bool Aborted() const override { return false; }
-    void ShowNow() override { m_log.push_back("show"); }
-    void FinishWait() override { m_log.push_back("finish"); }
-    std::vector<std::string>& m_log;
-  };
   std::vector<std::string> log;
   std::string message;
   InstallWaitFormMaker([&](const std::string& text) {
     message = text;
-    return std::make_unique<Form>(log);
+    return std::make_unique<RecordingWaitForm>(log, -1);
   });
   auto db = Database(file);
   std::string repairLog;
