@@ -103,7 +103,7 @@ std::optional<std::uint32_t> FileFaults::OnCall(const std::string& name, TFileOp
     s.callFaults.erase(fault);
     return error;
   }
-  if (op != TFileOp::Open && op != TFileOp::Close) {
+  if (op != TFileOp::Open && op != TFileOp::Close && op != TFileOp::Rename) {
     const auto broken = s.brokenBelow.find(name);
     if (broken != s.brokenBelow.end() && handleSerial < broken->second) return kErrorInvalidHandle;
   }

@@ -31,7 +31,9 @@
 
 namespace platform {
 
-enum class TFileOp : std::uint8_t { Open, Read, Write, GetSize, SetSize, Flush, Lock, Unlock, Close };
+// Rename is RenameFile by name (platform/file_system.h), keyed by the name
+// the file had; it counts among that file's calls like the others.
+enum class TFileOp : std::uint8_t { Open, Read, Write, GetSize, SetSize, Flush, Lock, Unlock, Close, Rename };
 
 class FileFaults {
  public:

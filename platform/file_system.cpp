@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/file_faults.h"
 #include "platform/win_error.h"
 
 namespace platform {
@@ -39,6 +40,7 @@ std::uint32_t DeleteFile(const std::string& name) {
 }
 
 std::uint32_t RenameFile(const std::string& from, const std::string& to) {
+  if (const auto fault = FileFaults::OnCall(from, TFileOp::Rename, 0)) return *fault;
   return std::rename(from.c_str(), to.c_str()) == 0 ? kErrorSuccess : WinErrorFromErrno(errno);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_faults.h"
 #include "platform/win_error.h"
 
 namespace platform {
@@ -55,6 +56,19 @@ TEST_F(FileReplaceTest, MissingFilesAreReportedNotThrown) {
   EXPECT_EQ(RenameFileSynced(Path("none"), Path("other")), kErrorFileNotFound);
   EXPECT_EQ(ReplaceFileSynced(Path("none"), Path("other")), kErrorFileNotFound);
   EXPECT_EQ(DeleteFileSynced(Path("no_dir/none")), kErrorFileNotFound);
+}
+
+TEST_F(FileReplaceTest, AnInjectedRenameFaultLeavesBothFilesAsTheyWere) {
+  Write("c.zlv.tmp", "new");
+  Write("c.zlv", "old");
+  FileFaults::FailNext(Path("c.zlv.tmp"), TFileOp::Rename, kErrorAccessDenied);
+  EXPECT_EQ(ReplaceFileSynced(Path("c.zlv.tmp"), Path("c.zlv")), kErrorAccessDenied);
+  EXPECT_EQ(FileFaults::Calls(Path("c.zlv.tmp"), TFileOp::Rename), 1);
+  EXPECT_EQ(Read("c.zlv"), "old");
+  EXPECT_EQ(Read("c.zlv.tmp"), "new");
+  EXPECT_EQ(ReplaceFileSynced(Path("c.zlv.tmp"), Path("c.zlv")), kErrorSuccess) << "the fault was used up";
+  EXPECT_EQ(Read("c.zlv"), "new");
+  FileFaults::Reset();
 }
 
 }  // namespace

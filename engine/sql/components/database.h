@@ -98,6 +98,21 @@ class TVSXDatabase : public platform::TComponent {
   void GetTableNames(std::vector<std::string>& list) noexcept;
   bool TableExists(std::string_view tableName);
 
+  // Maintenance: the file rebuilt through a copy into FileName (by default
+  // DatabaseFileName + ".tmp") that then takes the file's place
+  // (database_maintenance.h).
+  bool CompactDatabase();
+  bool CompactDatabaseToFile(const std::string& fileName);
+  bool RepairDatabase(std::string& log);
+  bool RepairDatabaseToFile(const std::string& fileName, std::string& log);
+  bool ChangeDatabaseSettings(std::string& log, bool repairTables, std::string_view password,
+                              std::uint8_t cryptoAlgorithm, std::int32_t pageSize, std::int32_t pagesPerExtent,
+                              std::int32_t maxConnections);
+  bool CopyToNewDatabase(const std::string& fileName, std::string& log, bool repairTables, std::string_view password,
+                         std::uint8_t cryptoAlgorithm, std::int32_t pageSize, std::int32_t pagesPerExtent,
+                         std::int32_t maxConnections, const platform::TNotifyEvent& beforeEvent,
+                         const TVSXProgressEvent& progressEvent, const platform::TNotifyEvent& afterEvent);
+
   // Transactions.
   void StartTransaction();
   void Commit(bool flush);

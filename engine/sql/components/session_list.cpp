@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/sql/components/database_maintenance.h"
 #include "engine/sql/components/engine_startup.h"
 #include "engine/sql/components/session.h"
 #include "engine/sql/components/session_wide_string_cells.h"
@@ -109,6 +110,7 @@ void StartUpComponentLayer() {
   if (g_sessionList) return;
   EngineStartup();
   StartUpEngineStorage();
+  InstallDatabaseRepair();
   SetDesignTimeMode(false);
   auto list = std::make_unique<TVSXSessionList>();
   // Published before the default session is made: its constructor registers
