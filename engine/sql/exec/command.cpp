@@ -95,16 +95,19 @@ void TVSXSQLCommand::ParseTableName(std::string& databaseName, std::string& tabl
     NextToken();
   }
   if (!ParseAlias(alias)) alias.clear();
-  if (IsKeyword(KeywordId("PASSWORD"))) {
-    if (!NextToken() || (!IsKind(tktQuotedString) && !IsKind(tktParameter))) {
-      // Whatever stands here may be the password itself.
-      if (!AtEnd()) m_token.Text = kHiddenPasswordText;
-      RaiseAtToken(30238,
-                   "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
-    }
-    password = TextOrParameterValue();
-    NextToken();
+  ParsePassword(password, 30238);
+}
+
+void TVSXSQLCommand::ParsePassword(std::string& password, int errorCode) {
+  if (!IsKeyword(KeywordId("PASSWORD"))) return;
+  if (!NextToken() || (!IsKind(tktQuotedString) && !IsKind(tktParameter))) {
+    // Whatever stands here may be the password itself.
+    if (!AtEnd()) m_token.Text = kHiddenPasswordText;
+    RaiseAtToken(errorCode,
+                 "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
   }
+  password = TextOrParameterValue();
+  NextToken();
 }
 
 bool TVSXSQLCommand::ParseAlias(std::string& alias) {

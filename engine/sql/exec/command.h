@@ -99,6 +99,8 @@ class TVSXSQLCommand {
   void ParseTableName(std::string& databaseName, std::string& tableName, std::string& alias, std::string& password,
                       bool& inMemory);
   bool ParseAlias(std::string& alias);
+  // [PASSWORD 'text'], errorCode when no quoted text or parameter follows.
+  void ParsePassword(std::string& password, int errorCode);
 
   // Errors at the current token: the pattern's %s is the token's text.
   [[noreturn]] void RaiseAtToken(int code, std::string_view pattern) const;

@@ -128,15 +128,7 @@ std::unique_ptr<TVSXTableReference> TVSXSQLSelect::ParsePrimaryReference() {
     NextToken();
   }
   ParseAlias(reference->Alias);
-  if (IsKeyword(KeywordId("PASSWORD"))) {
-    if (!NextToken() || (!IsKind(tktQuotedString) && !IsKind(tktParameter))) {
-      if (!AtEnd()) m_token.Text = kHiddenPasswordText;
-      RaiseAtToken(30178,
-                   "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
-    }
-    reference->Password = TextOrParameterValue();
-    NextToken();
-  }
+  ParsePassword(reference->Password, 30178);
   return reference;
 }
 

@@ -44,6 +44,7 @@
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
+#include "tests/engine/sql/exec/filled_table.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx::sqltest {
@@ -190,9 +191,6 @@ class Runner {
     std::vector<std::string> words = Words(head.substr(0, open));
     const bool inMemory = words.size() == 3 && Upper(words[1]) == "MEMORY";
     const std::string name = words.back();
-    TVSXLocalCursor cursor;
-    cursor.Session = inMemory ? m_memory.get() : m_session.get();
-    cursor.TableName = name;
     TVSXFieldDefs fields;
     std::string columns = head.substr(open + 1, close - open - 1);
     // Commas inside a size's parentheses do not split columns.
@@ -224,28 +222,14 @@ class Runner {
       field.SetName(parts.at(0));
       field.SetDataType(advanced, size);
     }
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor.CreateTable(fields, indexes, constraints);
-    cursor.OpenTable(fields, indexes, constraints);
-    cursor.InitFieldDefs();
-    std::byte* record = cursor.AllocRecordBuffer();
-    cursor.CurrentRecord = record;
+    std::vector<exectest::FilledRow> rows;
     for (std::size_t i = 1; i < block.lines.size(); ++i) {
-      const std::vector<std::string> cells = SplitCells(block.lines[i]);
-      cursor.InitRecord(record, false);
-      for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (cells[c] == "NULL") continue;
-        TVSXVariant value;
-        value.SetAsString(cells[c]);
-        cursor.SetFieldValue(value, static_cast<std::int32_t>(c), true, record);
-      }
-      cursor.Post(true);
-      if (cursor.LastResult != kCursorResultOK) Fail("row refused: " + block.lines[i]);
+      exectest::FilledRow row;
+      for (const std::string& cell : SplitCells(block.lines[i]))
+        row.push_back(cell == "NULL" ? std::nullopt : std::optional<std::string>(cell));
+      rows.push_back(std::move(row));
     }
-    cursor.CurrentRecord = nullptr;
-    cursor.FreeRecordBuffer(record);
-    cursor.CloseTable();
+    if (!exectest::MakeFilledTable(inMemory ? *m_memory : *m_session, name, fields, rows)) Fail("a row was refused");
   }
 
   void AddParam(const std::vector<std::string>& words) {

@@ -15,6 +15,7 @@
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
+#include "tests/engine/sql/exec/filled_table.h"
 #include "tests/platform/child_process.h"
 #include "tests/support/engine_error_util.h"
 
@@ -105,30 +106,13 @@ class ProcessorTest : public ::testing::Test {
     return session;
   }
   static void MakeTable(TVSXBaseSession& session, const std::string& name, const std::vector<std::string>& ids) {
-    TVSXLocalCursor cursor;
-    cursor.Session = &session;
-    cursor.TableName = name;
     TVSXFieldDefs fields;
     TVSXFieldDef& id = fields.AddCreated();
     id.SetName("ID");
     id.SetDataType(atInteger, 0);
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor.CreateTable(fields, indexes, constraints);
-    cursor.OpenTable(fields, indexes, constraints);
-    cursor.InitFieldDefs();
-    std::byte* record = cursor.AllocRecordBuffer();
-    cursor.CurrentRecord = record;
-    for (const std::string& value : ids) {
-      cursor.InitRecord(record, false);
-      TVSXVariant v;
-      v.SetAsString(value);
-      cursor.SetFieldValue(v, 0, true, record);
-      cursor.Post(true);
-    }
-    cursor.CurrentRecord = nullptr;
-    cursor.FreeRecordBuffer(record);
-    cursor.CloseTable();
+    std::vector<exectest::FilledRow> rows;
+    for (const std::string& value : ids) rows.push_back({value});
+    ASSERT_TRUE(exectest::MakeFilledTable(session, name, fields, rows));
   }
   static std::vector<std::string> Column(TVSXCursor& cursor) {
     std::vector<std::string> values;

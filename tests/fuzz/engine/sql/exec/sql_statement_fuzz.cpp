@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/sql/exec/select_cursor_command.h"
 #include "engine/sql/exec/sql_processor.h"
@@ -19,17 +21,14 @@
 #include "engine/sql/parse/expression_factory.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "platform/exception.h"
+#include "tests/engine/sql/exec/filled_table.h"
 
 namespace {
 
 void MakeTable(vsx::TVSXLocalSession& session, const char* name, std::uint8_t secondType,
-               const char* const (*rows)[2]) {
-  vsx::TVSXLocalCursor cursor;
-  cursor.Session = &session;
-  cursor.TableName = name;
+               const std::vector<vsx::exectest::FilledRow>& rows) {
   vsx::TVSXFieldDefs fields;
   vsx::TVSXFieldDef& a = fields.AddCreated();
   a.SetName("A");
@@ -37,26 +36,7 @@ void MakeTable(vsx::TVSXLocalSession& session, const char* name, std::uint8_t se
   vsx::TVSXFieldDef& b = fields.AddCreated();
   b.SetName("B");
   b.SetDataType(secondType, secondType == vsx::atString ? 10 : 0);
-  vsx::TVSXIndexDefs indexes;
-  vsx::TVSXConstraintDefs constraints;
-  cursor.CreateTable(fields, indexes, constraints);
-  cursor.OpenTable(fields, indexes, constraints);
-  cursor.InitFieldDefs();
-  std::byte* record = cursor.AllocRecordBuffer();
-  cursor.CurrentRecord = record;
-  for (int r = 0; r < 3; ++r) {
-    cursor.InitRecord(record, false);
-    for (int c = 0; c < 2; ++c) {
-      if (!rows[r][c]) continue;
-      vsx::TVSXVariant value;
-      value.SetAsString(rows[r][c]);
-      cursor.SetFieldValue(value, c, true, record);
-    }
-    cursor.Post(true);
-  }
-  cursor.CurrentRecord = nullptr;
-  cursor.FreeRecordBuffer(record);
-  cursor.CloseTable();
+  vsx::exectest::MakeFilledTable(session, name, fields, rows);
 }
 
 vsx::TVSXSQLProcessor& Processor() {
@@ -68,10 +48,8 @@ vsx::TVSXSQLProcessor& Processor() {
     auto* session = new vsx::TVSXLocalSession;
     session->DatabaseName = "MEMORY";
     session->SetConnected(true);
-    static const char* const t[3][2] = {{"1", "one"}, {"2", nullptr}, {nullptr, "Three"}};
-    static const char* const u[3][2] = {{"2", "2.5"}, {"3", "-1"}, {"1", nullptr}};
-    MakeTable(*session, "T", vsx::atString, t);
-    MakeTable(*session, "U", vsx::atFloat, u);
+    MakeTable(*session, "T", vsx::atString, {{"1", "one"}, {"2", std::nullopt}, {std::nullopt, "Three"}});
+    MakeTable(*session, "U", vsx::atFloat, {{"2", "2.5"}, {"3", "-1"}, {"1", std::nullopt}});
     auto* made = new vsx::TVSXLocalSQLProcessor(*session);
     vsx::TVSXSQLParam* p = made->Params().AddParam();
     p->Name = "P";
