@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/sql/exec/sql_processor_install.h"
 #include "engine/sql/parse/expression_factory.h"
 
 namespace vsx {
@@ -14,12 +15,14 @@ void EngineStartup() {
   std::lock_guard<std::mutex> lock(g_startupLock);
   if (g_started) return;
   InstallExpressionLayer();
+  InstallStatementLayer();
   g_started = true;
 }
 
 void EngineShutdown() noexcept {
   std::lock_guard<std::mutex> lock(g_startupLock);
   if (!g_started) return;
+  RemoveStatementLayer();
   RemoveExpressionLayer();
   g_started = false;
 }

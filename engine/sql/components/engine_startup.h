@@ -8,8 +8,10 @@
 //  1. the expression layer into the storage seam (InstallExpressionLayer,
 //     engine/sql/parse/expression_factory.h), so filters, locates and
 //     computed defaults work;
-//  2. whatever the statement layer and the components add as they come:
-//     the subquery factory (subquery_node.h), the LASTAUTOINC source
+//  2. the statement layer (InstallStatementLayer, engine/sql/exec/
+//     sql_processor_install.h): the SQL processor of local sessions and the
+//     subquery factory;
+//  3. whatever the components add as they come: the LASTAUTOINC source
 //     (last_autoinc_source.h) and the SQL functions' syntax
 //     (function_syntax.h) are installed here too.
 // EngineShutdown() removes them again (tests; the program simply ends).

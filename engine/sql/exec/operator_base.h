@@ -126,6 +126,8 @@ class TVSXAOBase : public TVSXAO {
   bool SelectListSet() const noexcept { return m_selectListSet; }
   const std::string& TableName() const noexcept { return m_tableName; }
   const std::string& TableAlias() const noexcept { return m_tableAlias; }
+  // A derived table's alias: its columns are then found as alias.column.
+  void SetTableAlias(std::string alias) { m_tableAlias = std::move(alias); }
   TVSXResultTable* ResultTable() const noexcept { return m_resultTable.get(); }
   TVSXBaseSession* TempSession() const noexcept { return m_tempSession; }
   bool DisableTempFiles() const noexcept { return m_disableTempFiles; }

@@ -1,0 +1,189 @@
+// The query statement's execution: ORDER BY, table locks, INTO and the
+// result.
+#include "engine/sql/exec/select_cursor_command.h"
+
+#include <thread>
+#include <utility>
+
+#include "engine/sql/exec/operator_base.h"
+#include "engine/sql/exec/statement_context.h"
+#include "engine/sql/values/variant.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/table/local_cursor.h"
+#include "engine/storage/table/navigation_info.h"
+
+namespace vsx {
+
+TVSXSelectLockWaits& SelectLockWaits() noexcept {
+  static TVSXSelectLockWaits waits;
+  return waits;
+}
+
+TVSXSQLCursorCommand::~TVSXSQLCursorCommand() {
+  FreeRoot();
+}
+
+void TVSXSQLCursorCommand::FreeRoot() noexcept {
+  m_root.reset();
+}
+
+void TVSXSQLCursorCommand::ParseOrderBy() {
+  ExpectNextToken({}, 30188, "");
+  if (!IsKeyword(KeywordId("BY"))) RaiseExpected(30188, "BY");
+  constexpr TVSXTokenKinds kSpecKinds{tktString,      tktQuotedString, tktBracketedString,
+                                      tktInt,         tktReservedWord, tktParameter};
+  ExpectNextToken(kSpecKinds, 30187, "Field name expected, but '%s' found at line %d, column %d");
+  for (;;) {
+    TVSXSortSpecification spec;
+    spec.FieldName = TextOrParameterValue();
+    NextToken();
+    if (IsKind(tktDot)) {
+      spec.TableName = std::move(spec.FieldName);
+      ExpectNextToken({tktString, tktQuotedString, tktBracketedString, tktReservedWord, tktParameter}, 30186,
+                      "Unexpected token '%s' found at line %d, column %d");
+      spec.FieldName = TextOrParameterValue();
+      NextToken();
+    }
+    if (IsKeyword(KeywordId("ASC")) || IsKeyword(KeywordId("DESC"))) {
+      spec.Descending = IsKeyword(KeywordId("DESC"));
+      NextToken();
+    }
+    SortSpecifications.push_back(std::move(spec));
+    if (!IsKind(tktComma)) return;
+    ExpectNextToken({tktString, tktQuotedString, tktBracketedString, tktInt, tktReservedWord}, 30189,
+                    "Unexpected token '%s' found at line %d, column %d");
+  }
+}
+
+void TVSXSQLCursorCommand::ApplyOrderBy(TVSXAOBase& root, const std::vector<TVSXSortSpecification>& specifications) {
+  if (specifications.empty()) return;
+  std::vector<std::string> names;
+  std::vector<std::string> descending;
+  for (const TVSXSortSpecification& spec : specifications) {
+    std::string name = spec.FieldName;
+    const bool isNumber = !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+    if (isNumber && spec.TableName.empty()) {
+      const std::int64_t number = name.size() > 9 ? 0 : std::stoll(name);
+      name = root.GetOrderByDisplayName(static_cast<std::int32_t>(number - 1));
+    }
+    TVSXIntegerArray found(0, 4, 64);
+    if (root.FindFields(name, spec.TableName, !root.IsGroupOperator(), &found, false, false) == 0 ||
+        found.Count() == 0)
+      throw EVSXException::CreateFmt(30195, "Column '%s' from ORDER BY clause not found", {name});
+    std::string sourceName;
+    root.GetSourceFieldName(found[0], true, sourceName);
+    names.push_back(sourceName);
+    if (spec.Descending) descending.push_back(sourceName);
+  }
+  root.SetOrderBy(JoinNameList(names), JoinNameList(descending), "");
+}
+
+void TVSXSQLCursorCommand::LockSourceTables(TVSXAOBase& root) {
+  const TVSXSelectLockWaits waits = SelectLockWaits();
+  if (!root.OpenTables()) throw EVSXException(20225, "Table is locked");
+  const auto deadline = std::chrono::steady_clock::now() + waits.TotalWait;
+  for (std::int32_t attempt = 0;; ++attempt) {
+    if (root.LockTables()) return;
+    if (!root.UnlockTables()) throw EVSXException(20226, "Cannot unlock table");
+    if (attempt + 1 >= waits.Attempts || std::chrono::steady_clock::now() + waits.Sleep > deadline)
+      throw EVSXException(20225, "Table is locked");
+    std::this_thread::sleep_for(waits.Sleep);
+  }
+}
+
+void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, bool requestLive, bool& resultReadOnly,
+                                   TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  RowsAffected = 0;
+  m_root.reset();
+  m_root = BuildOperatorTree(query, requestLive, outerOperator, outerCursor, false);
+  if (!m_root->IsTableLeaf() && !IntoTableName.empty() && !IntoInMemory && IntoDatabaseName.empty() && query)
+    IntoDatabaseName = query->DatabaseName();
+  LockSourceTables(*m_root);
+  try {
+    m_root->Execute(isRoot, outerOperator, outerCursor);
+  } catch (...) {
+    m_root->UnlockTables();
+    throw;
+  }
+  if (!m_root->UnlockTables()) throw EVSXException(20227, "Cannot unlock table");
+  if (isRoot) {
+    resultReadOnly = !(requestLive && (m_root->IsTableLeaf() || !IntoTableName.empty()));
+    if (TVSXCursor* cursor = GetResultCursor()) cursor->ReadOnly = resultReadOnly;
+  }
+  if (!IntoTableName.empty()) {
+    if (!query) RaiseNilPointer(10403);
+    CopyIntoTable(*query);
+  }
+}
+
+TVSXResultTable* TVSXSQLCursorCommand::GetResultDataSet() {
+  return m_root ? m_root->ResultTable() : nullptr;
+}
+
+TVSXCursor* TVSXSQLCursorCommand::GetResultCursor() {
+  TVSXResultTable* table = GetResultDataSet();
+  return table ? &table->Cursor() : nullptr;
+}
+
+// The result's shown columns become the new table's fields, under their
+// output names; rows are copied value by value.
+void TVSXSQLCursorCommand::CopyIntoTable(TVSXStatementContext& query) {
+  TVSXCursor* source = GetResultCursor();
+  if (!source) RaiseNilPointer(10403);
+  const bool inMemory = IntoInMemory || query.InMemory();
+  TVSXLocalCursor target;
+  target.Session = inMemory ? &query.MemorySession() : &query.DatabaseSession();
+  target.TableName = IntoTableName;
+  target.InMemory = inMemory;
+  std::byte* sourceRecord = nullptr;
+  std::byte* targetRecord = nullptr;
+  std::byte* savedCurrent = source->CurrentRecord;
+  try {
+    const TVSXFieldDefs& shown = source->FieldDefs ? *source->FieldDefs : *source->TableFieldDefs;
+    TVSXFieldDefs fields;
+    for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
+      TVSXFieldDef& field = fields.AddCreated();
+      field.Assign(shown.GetFieldDef(i));
+      field.SetFieldNo(i);
+    }
+    TVSXIndexDefs indexes;
+    TVSXConstraintDefs constraints;
+    target.CreateTable(fields, indexes, constraints);
+    target.OpenTable(fields, indexes, constraints);
+    target.InitFieldDefs();
+    sourceRecord = source->AllocRecordBuffer();
+    targetRecord = target.AllocRecordBuffer();
+    target.CurrentRecord = targetRecord;
+    TVSXVariant value;
+    source->First();
+    for (;;) {
+      source->CurrentRecord = sourceRecord;
+      if (source->GetRecord(grmNext) != grrRecordRead) break;
+      target.InitRecord(targetRecord, false);
+      for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
+        source->GetFieldValue(value, i, false);
+        target.SetFieldValue(value, i, true, targetRecord);
+      }
+      target.Post(true);
+      if (target.LastResult != kCursorResultOK) {
+        const std::string text = target.LastErrorText.empty() ? "the row was refused" : target.LastErrorText;
+        throw EVSXException(10403, text);
+      }
+    }
+    source->First();
+  } catch (const EVSXException& e) {
+    source->CurrentRecord = savedCurrent;
+    source->FreeRecordBuffer(sourceRecord);
+    target.CurrentRecord = nullptr;
+    target.FreeRecordBuffer(targetRecord);
+    throw EVSXException::CreateFmt(10403, "Error importing table. Cannot copy data due to error: %s\r\n",
+                                   {std::string(e.what())});
+  }
+  source->CurrentRecord = savedCurrent;
+  source->FreeRecordBuffer(sourceRecord);
+  target.CurrentRecord = nullptr;
+  target.FreeRecordBuffer(targetRecord);
+  target.CloseTable();
+}
+
+}  // namespace vsx

@@ -1,0 +1,156 @@
+// The SQL processor: a script run statement by statement, and the dispatch
+// on each statement's first word.
+#include "engine/sql/exec/sql_processor.h"
+
+#include <array>
+#include <atomic>
+#include <utility>
+
+#include "engine/sql/exec/select_query.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/table/cursor.h"
+#include "engine/storage/table/local_session.h"
+
+namespace vsx {
+namespace {
+
+std::array<std::atomic<TVSXStatementMaker>, kStatementKindCount> g_makers{};
+
+constexpr std::string_view kEndExpected = "Unexpected end of SQL command found at line %d, column %d";
+constexpr std::string_view kObjectExpected = "Object type keyword expected, but '%s' found at line %d, column %d";
+
+[[noreturn]] void RaiseAt(int code, std::string_view pattern, const TToken& token) {
+  throw EVSXException::CreateFmt(code, pattern, {token.Text, token.Line, token.Column});
+}
+[[noreturn]] void RaiseEndAt(int code, const TToken& token) {
+  throw EVSXException::CreateFmt(code, kEndExpected, {token.Line, token.Column});
+}
+
+}  // namespace
+
+void RegisterStatementMaker(TVSXStatementKind kind, TVSXStatementMaker maker) noexcept {
+  g_makers[static_cast<std::size_t>(kind)].store(maker);
+}
+
+TVSXSQLProcessor::TVSXSQLProcessor(TVSXBaseSession& database) : m_database(database) {}
+
+TVSXSQLProcessor::~TVSXSQLProcessor() {
+  ClearCommands();
+}
+
+std::string TVSXSQLProcessor::DatabaseName() const {
+  return m_database.DatabaseName;
+}
+
+std::string TVSXSQLProcessor::SessionName() const {
+  return m_database.SessionName;
+}
+
+bool TVSXSQLProcessor::MultiUser() const {
+  return m_database.MultiUser;
+}
+
+TVSXBaseSession& TVSXSQLProcessor::BuiltInSession(std::unique_ptr<TVSXLocalSession>& slot, const char* name) {
+  if (m_database.DatabaseName == name) return m_database;
+  if (!slot) {
+    auto session = std::make_unique<TVSXLocalSession>();
+    session->DatabaseName = name;
+    session->SetConnected(true);
+    slot = std::move(session);
+  }
+  return *slot;
+}
+
+TVSXBaseSession& TVSXSQLProcessor::MemorySession() {
+  return BuiltInSession(m_memory, "MEMORY");
+}
+
+TVSXBaseSession& TVSXSQLProcessor::TempSession() {
+  return BuiltInSession(m_temp, "TEMP");
+}
+
+void TVSXSQLProcessor::ClearCommands() noexcept {
+  m_command.reset();
+}
+
+TVSXCursor* TVSXSQLProcessor::ExecuteScript() {
+  RowsAffected = 0;
+  ClearCommands();
+  m_lexer.reset();
+  m_lexer = std::make_unique<TVSXLexer>(m_sqlText, &m_params);
+  while (ParseStatement(*m_lexer)) {
+    m_command->Execute(this, true, RequestLive, ResultReadOnly, nullptr, nullptr);
+    RowsAffected += m_command->RowsAffected;
+  }
+  TVSXCursor* cursor = m_command ? m_command->GetResultCursor() : nullptr;
+  if (cursor) cursor->First();
+  return cursor;
+}
+
+bool TVSXSQLProcessor::ParseStatement(TVSXLexer& lexer) {
+  if (lexer.CommandCount() == 0) throw EVSXException(30145, "Blank SQL command");
+  if (!lexer.NextCommand()) return false;
+  ClearCommands();
+  TToken first;
+  if (!lexer.GetCurrentToken(first)) throw EVSXException(30146, "Blank SQL command");
+  m_command = MakeStatement(lexer, first);
+  m_command->Parse();
+  if (TokenIsKeyword(first, KeywordId("SELECT")) || first.Kind == tktLeftParenthesis) {
+    TToken left;
+    if (lexer.GetCurrentToken(left))
+      RaiseAt(20260, "End of SQL command expected, but '%s' found at line %d, column %d", left);
+  }
+  return true;
+}
+
+std::unique_ptr<TVSXSQLCommand> TVSXSQLProcessor::MakeStatement(TVSXLexer& lexer, const TToken& first) {
+  if (TokenIsKeyword(first, KeywordId("SELECT")) || first.Kind == tktLeftParenthesis)
+    return std::make_unique<TVSXSQLUnion>(lexer, this);
+  if (first.Kind != tktReservedWord)
+    RaiseAt(30154, "SQL token expected, but '%s' found at line %d, column %d", first);
+  auto made = [&](TVSXStatementKind kind, const TToken& at) -> std::unique_ptr<TVSXSQLCommand> {
+    TVSXStatementMaker maker = g_makers[static_cast<std::size_t>(kind)].load();
+    if (!maker) RaiseAt(30514, "Statement '%s' is not available at line %d, column %d", at);
+    return maker(lexer, this);
+  };
+  // The second word of CREATE, DROP, ALTER and RENAME is where their
+  // statement objects start.
+  TToken second;
+  auto moveToSecond = [&](int endCode) {
+    if (!lexer.NextToken(second)) RaiseEndAt(endCode, first);
+  };
+  switch (first.KeywordId) {
+    case KeywordId("INSERT"): return made(TVSXStatementKind::Insert, first);
+    case KeywordId("UPDATE"): return made(TVSXStatementKind::Update, first);
+    case KeywordId("DELETE"): return made(TVSXStatementKind::Delete, first);
+    case KeywordId("TRUNCATE"): return made(TVSXStatementKind::TruncateTable, first);
+    case KeywordId("START"): return made(TVSXStatementKind::StartTransaction, first);
+    case KeywordId("COMMIT"): return made(TVSXStatementKind::Commit, first);
+    case KeywordId("ROLLBACK"): return made(TVSXStatementKind::Rollback, first);
+    case KeywordId("CREATE"):
+      moveToSecond(30148);
+      if (TokenIsKeyword(second, KeywordId("TABLE"))) return made(TVSXStatementKind::CreateTable, first);
+      if (TokenIsKeyword(second, KeywordId("UNIQUE")) || TokenIsKeyword(second, KeywordId("INDEX")))
+        return made(TVSXStatementKind::CreateIndex, first);
+      RaiseAt(30147, kObjectExpected, second);
+    case KeywordId("DROP"):
+      moveToSecond(30150);
+      if (TokenIsKeyword(second, KeywordId("TABLE"))) return made(TVSXStatementKind::DropTable, first);
+      if (TokenIsKeyword(second, KeywordId("INDEX"))) return made(TVSXStatementKind::DropIndex, first);
+      RaiseAt(30149, kObjectExpected, second);
+    case KeywordId("ALTER"):
+      moveToSecond(30152);
+      if (TokenIsKeyword(second, KeywordId("TABLE"))) return made(TVSXStatementKind::AlterTable, first);
+      RaiseAt(30151, kObjectExpected, second);
+    case KeywordId("RENAME"):
+      moveToSecond(30353);
+      if (TokenIsKeyword(second, KeywordId("TABLE")) && !lexer.NextToken(second)) RaiseEndAt(30353, first);
+      return made(TVSXStatementKind::RenameTable, first);
+    default: break;
+  }
+  RaiseAt(30153, "SQL token expected, but '%s' found at line %d, column %d", first);
+}
+
+TVSXLocalSQLProcessor::TVSXLocalSQLProcessor(TVSXLocalSession& session) : TVSXSQLProcessor(session) {}
+
+}  // namespace vsx
