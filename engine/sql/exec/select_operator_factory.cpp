@@ -22,7 +22,7 @@ TVSXSelectOperatorFactory* InstalledSelectOperatorFactory() noexcept {
 std::unique_ptr<TVSXAOBase> MakeGroupByOperator(std::unique_ptr<TVSXAOBase> source, TVSXFields& groupFields,
                                                 std::span<TVSXSelectListItem> items) {
   TVSXSelectOperatorFactory* factory = InstalledSelectOperatorFactory();
-  if (!factory) throw EVSXException(30512, "Grouping is not available");
+  if (!factory) throw EVSXException(30530, "Grouping is not available");
   return factory->MakeGroupBy(std::move(source), groupFields, items);
 }
 
@@ -31,7 +31,7 @@ std::unique_ptr<TVSXAOBase> MakeSetOperationOperator(std::unique_ptr<TVSXAOBase>
                                                      TVSXAO* outerOperator, TVSXCursor* outerCursor,
                                                      bool corresponding, bool distinct, const TVSXFields* columns) {
   TVSXSelectOperatorFactory* factory = InstalledSelectOperatorFactory();
-  if (!factory) throw EVSXException(30513, "Set operations are not available");
+  if (!factory) throw EVSXException(30531, "Set operations are not available");
   return factory->MakeSetOperation(std::move(left), std::move(right), kind, outerOperator, outerCursor,
                                    corresponding, distinct, columns);
 }

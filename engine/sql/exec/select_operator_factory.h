@@ -10,8 +10,8 @@
 //    Corresponding, Distinct, Columns): UNION (0), INTERSECT (1) or EXCEPT
 //    (2) of two operator trees; Columns are the CORRESPONDING BY columns or
 //    null.
-// Without an installed factory a GROUP BY (or an aggregate) raises 30512
-// "Grouping is not available" and a set operation 30513 "Set operations are
+// Without an installed factory a GROUP BY (or an aggregate) raises 30530
+// "Grouping is not available" and a set operation 30531 "Set operations are
 // not available".
 // Threads: installed before any statement runs; read without a lock.
 #pragma once

@@ -96,7 +96,7 @@ class TVSXSelectSubquery final : public TVSXSubqueryStatement, private TVSXSubqu
 std::unique_ptr<TVSXSubqueryStatement> TVSXSelectSubqueryFactory::ParseStatement(TVSXExpressionQuery* query,
                                                                                  TVSXLexer& lexer) {
   auto* context = dynamic_cast<TVSXStatementContext*>(query);
-  if (!context) RaiseNilPointer(30515);
+  if (!context) RaiseNilPointer(30533);
   const std::int32_t start = lexer.GetPosition();
   {
     // Parsed once here to find where it ends (and to report its errors).

@@ -6,7 +6,7 @@
 //  * TVSXSelectSubqueryFactory::ParseStatement(Query, Lexer): parses the
 //    SELECT at the lexer (errors pass through), leaving the lexer on the
 //    token after it, and keeps a copy of its tokens. Query must be a
-//    statement context (30515 "Nil pointer occured" otherwise).
+//    statement context (30533 "Nil pointer occured" otherwise).
 //  * Every run, and every description (FirstColumnDataType/Size,
 //    IsSimpleWith), parses a fresh statement from the copy, because
 //    building an operator tree consumes the parsed items and conditions.

@@ -110,7 +110,7 @@ std::unique_ptr<TVSXSQLCommand> TVSXSQLProcessor::MakeStatement(TVSXLexer& lexer
     RaiseAt(30154, "SQL token expected, but '%s' found at line %d, column %d", first);
   auto made = [&](TVSXStatementKind kind, const TToken& at) -> std::unique_ptr<TVSXSQLCommand> {
     TVSXStatementMaker maker = g_makers[static_cast<std::size_t>(kind)].load();
-    if (!maker) RaiseAt(30514, "Statement '%s' is not available at line %d, column %d", at);
+    if (!maker) RaiseAt(30532, "Statement '%s' is not available at line %d, column %d", at);
     return maker(lexer, this);
   };
   // The second word of CREATE, DROP, ALTER and RENAME is where their

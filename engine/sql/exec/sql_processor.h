@@ -21,7 +21,7 @@
 // left over); INSERT, UPDATE, DELETE, TRUNCATE, CREATE TABLE, CREATE
 // [UNIQUE] INDEX, DROP TABLE, DROP INDEX, ALTER TABLE, RENAME [TABLE],
 // START, COMMIT, ROLLBACK by the statement makers registered for them
-// (RegisterStatementMaker; without one 30514 "Statement '%s' is not
+// (RegisterStatementMaker; without one 30532 "Statement '%s' is not
 // available at line %d, column %d"). Errors: 30145 "Blank SQL command" (a
 // text without statements), 30146 (a statement without tokens), 30147 /
 // 30148 (CREATE), 30149 / 30150 (DROP), 30151 / 30152 (ALTER), 30353
