@@ -86,33 +86,33 @@ void TVSXBTreePage::StartOperation() {
 }
 
 void TVSXBTreePage::SetByteAt(std::int32_t offset, std::uint8_t value) {
-  Data()[offset] = static_cast<std::byte>(value);
+  ChangeData()[offset] = static_cast<std::byte>(value);
   MarkModified();
 }
 
 void TVSXBTreePage::SetPrevPageNo(std::int32_t value) {
-  codec::StoreI32LE(Data() + btree_page::kPrevPageNo, value);
+  codec::StoreI32LE(ChangeData() + btree_page::kPrevPageNo, value);
   MarkModified();
 }
 void TVSXBTreePage::SetNextPageNo(std::int32_t value) {
-  codec::StoreI32LE(Data() + btree_page::kNextPageNo, value);
+  codec::StoreI32LE(ChangeData() + btree_page::kNextPageNo, value);
   MarkModified();
 }
 void TVSXBTreePage::SetKeySize(std::int32_t value) {
-  codec::StoreU16LE(Data() + btree_page::kKeySize, static_cast<std::uint16_t>(value));
+  codec::StoreU16LE(ChangeData() + btree_page::kKeySize, static_cast<std::uint16_t>(value));
   MarkModified();
 }
 void TVSXBTreePage::SetEntryCount(std::int32_t value) {
-  codec::StoreU16LE(Data() + btree_page::kEntryCount, static_cast<std::uint16_t>(value));
+  codec::StoreU16LE(ChangeData() + btree_page::kEntryCount, static_cast<std::uint16_t>(value));
   MarkModified();
 }
 void TVSXBTreePage::SetExtraHeaderSize(std::int32_t value) {
-  codec::StoreU16LE(Data() + btree_page::kExtraHeaderSize, static_cast<std::uint16_t>(value));
+  codec::StoreU16LE(ChangeData() + btree_page::kExtraHeaderSize, static_cast<std::uint16_t>(value));
   MarkModified();
 }
 
 void TVSXBTreePage::Init() {
-  std::byte* data = Data();
+  std::byte* data = ChangeData();
   std::memset(data, 0, btree_page::kFixedHeaderSize);
   codec::StoreI32LE(data + btree_page::kPrevPageNo, -1);
   codec::StoreI32LE(data + btree_page::kNextPageNo, -1);
@@ -129,19 +129,19 @@ void TVSXBTreePage::InitRootLeaf() {
 }
 
 void TVSXBTreePage::SetEntryKey(std::int32_t i, const std::byte* key) {
-  std::memcpy(EntryKey(i), key, static_cast<std::size_t>(KeySize()));
+  std::memcpy(ChangeEntryKey(i), key, static_cast<std::size_t>(KeySize()));
   MarkModified();
 }
 
 void TVSXBTreePage::SetEntryRef(std::int32_t i, const std::byte* ref) {
-  std::memcpy(EntryRef(i), ref, static_cast<std::size_t>(RefSize()));
+  std::memcpy(ChangeEntryRef(i), ref, static_cast<std::size_t>(RefSize()));
   MarkModified();
 }
 
 void TVSXBTreePage::CopyFrom(const TVSXBTreePage& source, std::int32_t first, std::int32_t count) {
-  std::memmove(Data(), source.Data(), static_cast<std::size_t>(source.HeaderSize()));
+  std::memmove(ChangeData(), source.Data(), static_cast<std::size_t>(source.HeaderSize()));
   const std::int32_t size = EntrySize();
-  std::memmove(EntryAt(0), source.EntryAt(first), static_cast<std::size_t>(count) * static_cast<std::size_t>(size));
+  std::memmove(ChangeEntryAt(0), source.EntryAt(first), static_cast<std::size_t>(count) * static_cast<std::size_t>(size));
   SetEntryCount(count);
 }
 
@@ -149,7 +149,7 @@ void TVSXBTreePage::AppendFrom(const TVSXBTreePage& source, std::int32_t first, 
   if (count <= 0) return;
   if (source.EntrySize() != EntrySize()) RaiseDamagedIndexPage(source.GetPageNo());
   const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(EntrySize());
-  std::memmove(EntryAt(EntryCount()), source.EntryAt(first), bytes);
+  std::memmove(ChangeEntryAt(EntryCount()), source.EntryAt(first), bytes);
   SetEntryCount(EntryCount() + count);
 }
 
@@ -157,8 +157,8 @@ void TVSXBTreePage::PrependFrom(const TVSXBTreePage& source, std::int32_t first,
   if (count <= 0) return;
   if (source.EntrySize() != EntrySize()) RaiseDamagedIndexPage(source.GetPageNo());
   const std::size_t size = static_cast<std::size_t>(EntrySize());
-  std::memmove(EntryAt(count), EntryAt(0), static_cast<std::size_t>(EntryCount()) * size);
-  std::memmove(EntryAt(0), source.EntryAt(first), static_cast<std::size_t>(count) * size);
+  std::memmove(ChangeEntryAt(count), EntryAt(0), static_cast<std::size_t>(EntryCount()) * size);
+  std::memmove(ChangeEntryAt(0), source.EntryAt(first), static_cast<std::size_t>(count) * size);
   SetEntryCount(EntryCount() + count);
 }
 

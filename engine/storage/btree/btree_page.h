@@ -99,8 +99,11 @@ class TVSXBTreePage final : public TVSXPageController {
   void InitRootLeaf();
 
   // Entries; i must lie below the capacity of the buffer.
-  std::byte* EntryKey(std::int32_t i) const noexcept { return EntryAt(i); }
-  std::byte* EntryRef(std::int32_t i) const noexcept { return EntryAt(i) + KeySize(); }
+  const std::byte* EntryKey(std::int32_t i) const noexcept { return EntryAt(i); }
+  const std::byte* EntryRef(std::int32_t i) const noexcept { return EntryAt(i) + KeySize(); }
+  // The same bytes for a change.
+  std::byte* ChangeEntryKey(std::int32_t i) { return ChangeEntryAt(i); }
+  std::byte* ChangeEntryRef(std::int32_t i) { return ChangeEntryAt(i) + KeySize(); }
   void SetEntryKey(std::int32_t i, const std::byte* key);
   void SetEntryRef(std::int32_t i, const std::byte* ref);
   // A node entry's child page number.
@@ -149,10 +152,14 @@ class TVSXBTreePage final : public TVSXPageController {
   // A view serving a caller (not a child of a search) starts a new search.
   void StartOperation();
   // The data area, read through the page each time: a resize moves it.
-  std::byte* Data() const noexcept { return m_pageImage.GetBuffer() + m_pageHeaderSize; }
+  // Changes go through ChangeData, so an open operation savepoint keeps the
+  // page's earlier bytes first.
+  const std::byte* Data() const noexcept { return m_pageImage.GetBuffer() + m_pageHeaderSize; }
+  std::byte* ChangeData() { return m_pageImage.ChangeBuffer() + m_pageHeaderSize; }
   std::uint8_t ByteAt(std::int32_t offset) const noexcept { return static_cast<std::uint8_t>(Data()[offset]); }
   void SetByteAt(std::int32_t offset, std::uint8_t value);
-  std::byte* EntryAt(std::int32_t i) const noexcept { return Data() + HeaderSize() + i * EntrySize(); }
+  const std::byte* EntryAt(std::int32_t i) const noexcept { return Data() + HeaderSize() + i * EntrySize(); }
+  std::byte* ChangeEntryAt(std::int32_t i) { return ChangeData() + HeaderSize() + i * EntrySize(); }
 
   TVSXPageManager& m_pageManager;
   TVSXBTreeKeyRef& m_keyRef;

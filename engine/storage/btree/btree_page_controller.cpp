@@ -43,11 +43,11 @@ void TVSXBTreePageController::InsertEntry(const std::byte* key, const std::byte*
   }
   const std::int32_t size = m_page.EntrySize();
   const std::int32_t count = m_page.EntryCount();
-  std::byte* at = m_page.EntryKey(position);
+  std::byte* at = m_page.ChangeEntryKey(position);
   std::memmove(at + size, at, static_cast<std::size_t>(count - position) * static_cast<std::size_t>(size));
   std::memset(at, 0, static_cast<std::size_t>(size));
   if (key != nullptr) std::memcpy(at, key, static_cast<std::size_t>(m_page.KeySize()));
-  std::memcpy(m_page.EntryRef(position), ref, static_cast<std::size_t>(m_page.RefSize()));
+  std::memcpy(m_page.ChangeEntryRef(position), ref, static_cast<std::size_t>(m_page.RefSize()));
   m_page.SetEntryCount(count + 1);
 }
 
@@ -55,7 +55,7 @@ void TVSXBTreePageController::DeleteEntry(std::int32_t position) {
   const std::int32_t count = m_page.EntryCount();
   if (count < 1) throw EVSXException(20025, "Index error: page is empty");
   const std::int32_t size = m_page.EntrySize();
-  std::byte* at = m_page.EntryKey(position);
+  std::byte* at = m_page.ChangeEntryKey(position);
   std::memmove(at, at + size, static_cast<std::size_t>(count - position - 1) * static_cast<std::size_t>(size));
   m_page.SetEntryCount(count - 1);
 }

@@ -78,30 +78,44 @@ void TVSXMemoryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   m_records.Reset();
   m_deleted.Reset();
   m_capacity = 0;
+  m_reserved = 0;
   m_minRecNo = 0;
   m_maxRecNo = 0;
   CountDeleteAll();
 }
 
-bool TVSXMemoryRecordManager::Grow() noexcept {
-  const std::int64_t capacity = std::int64_t{m_capacity} + m_growBy;
-  if (capacity > std::numeric_limits<std::int32_t>::max()) return false;
+bool TVSXMemoryRecordManager::Reserve(std::int64_t rows) noexcept {
   try {
-    // Both arrays grow before the capacity says so; a failure leaves at most
-    // a larger block nobody reads.
-    const std::int64_t recordBytes = std::max<std::int64_t>(capacity * RecordBufferSize(), 1);
+    // Both arrays grow before the reservation says so; a failure leaves at
+    // most a larger block nobody reads. The grown parts are zeroed.
+    const std::int64_t recordBytes = std::max<std::int64_t>(rows * RecordBufferSize(), 1);
     if (m_records) {
       m_records.Resize(recordBytes, /*zeroGrownPart=*/true);
     } else {
       m_records = EngineBuffer(recordBytes, /*zeroed=*/true);
     }
     if (m_deleted) {
-      m_deleted.Resize((capacity + 7) / 8, /*zeroGrownPart=*/true);
+      m_deleted.Resize((rows + 7) / 8, /*zeroGrownPart=*/true);
     } else {
-      m_deleted = EngineBuffer((capacity + 7) / 8, /*zeroed=*/true);
+      m_deleted = EngineBuffer((rows + 7) / 8, /*zeroed=*/true);
     }
   } catch (...) {
     return false;
+  }
+  m_reserved = rows;
+  return true;
+}
+
+bool TVSXMemoryRecordManager::Grow() noexcept {
+  const std::int64_t capacity = std::int64_t{m_capacity} + m_growBy;
+  if (capacity > std::numeric_limits<std::int32_t>::max()) return false;
+  if (capacity > m_reserved) {
+    // Room for half as many rows again, within one engine block and the row
+    // number range; when that much cannot be had, just the step.
+    const std::int64_t blockRows = TVSXMemoryManager::kMaxBlockSize / std::max(RecordBufferSize(), 1);
+    const std::int64_t ample = std::min<std::int64_t>(
+        {m_reserved + m_reserved / 2, blockRows, std::numeric_limits<std::int32_t>::max()});
+    if (!(ample > capacity && Reserve(ample)) && !Reserve(capacity)) return false;
   }
   m_capacity = static_cast<std::int32_t>(capacity);
   return true;

@@ -18,8 +18,11 @@
 //  3. While NoGaps is set (until the first delete) the live rows are exactly
 //     0 .. RecordCount - 1.
 // Row numbers are not reused while the table has rows: an insert takes
-// MaxRecNo + 1; once the table is empty the next row is 0 again. The arrays
-// grow by GrowBy rows and never shrink while the table has rows.
+// MaxRecNo + 1; once the table is empty the next row is 0 again. Capacity
+// grows by GrowBy rows and never shrinks while the table has rows. Underneath,
+// the arrays keep room for about half as many rows again as they hold
+// (Reserved), so a long run of inserts copies them O(log n) times rather
+// than every GrowBy rows; rows past Capacity are zero and never read.
 //
 // Errors: RecordSize 0 raises 10011 "Invalid record size = 0" (unless
 //  DesignTimeMode). InsertRecord and UpdateRecord report any failure (no
@@ -62,6 +65,8 @@ class TVSXMemoryRecordManager final : public TVSXBaseRecordManager {
   std::int64_t RecNoOf(std::int64_t rowNo) const;
 
   std::int32_t Capacity() const noexcept { return m_capacity; }
+  // Rows the arrays have room for, Capacity or more.
+  std::int64_t Reserved() const noexcept { return m_reserved; }
   std::int32_t MinRecNo() const noexcept { return m_minRecNo; }
   std::int32_t MaxRecNo() const noexcept { return m_maxRecNo; }
   std::int32_t GrowBy() const noexcept { return m_growBy; }
@@ -77,11 +82,15 @@ class TVSXMemoryRecordManager final : public TVSXBaseRecordManager {
   // when there is none.
   std::int64_t NextLive(std::int64_t rowNo, bool forward) const noexcept;
   bool Grow() noexcept;
+  // Makes the arrays hold rows rows (more than Reserved); false when they
+  // cannot, with everything as it was.
+  bool Reserve(std::int64_t rows) noexcept;
   void ReadRow(std::int64_t rowNo, TVSXNavigationInfo& navigationInfo) const;
 
   EngineBuffer m_records;
   EngineBuffer m_deleted;
   std::int32_t m_capacity = 0;
+  std::int64_t m_reserved = 0;
   std::int32_t m_minRecNo = 0;
   std::int32_t m_maxRecNo = 0;
   std::int32_t m_growBy;

@@ -33,7 +33,7 @@ bool TVSXDiskPageManager::ReadPage(TVSXPage& page) {
   }
   // A page past the end of the file reads short, which the read reports as
   // no page; the file's size is not asked for first.
-  return vsx::ReadPage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.GetBuffer(), PageSize()),
+  return vsx::ReadPage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.RawBuffer(), PageSize()),
                        page.PageNo(), CipherKey(), TVSXPageKind{IsMapPageNo(page.PageNo()), page.MayEncipher()});
 }
 
@@ -42,7 +42,8 @@ void TVSXDiskPageManager::WritePage(TVSXPage& page) {
   CheckOpen(10469);
   if (!page.GetBuffer()) throw EVSXException(20038, "Invalid page buffer. Buffer is Nil");
   ++m_writes;
-  vsx::WritePage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.GetBuffer(), PageSize()),
+  // Writing stamps the page's counter (and CRC) in place.
+  vsx::WritePage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.ChangeBuffer(), PageSize()),
                  page.PageNo(), CipherKey(), TVSXPageKind{IsMapPageNo(page.PageNo()), page.MayEncipher()});
 }
 

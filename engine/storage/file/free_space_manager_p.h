@@ -42,14 +42,14 @@ class TVSXDatabaseFreeSpaceManager::MapPage {
       // A new map page: its own bit (PFS) or its first extent (EAM) is 1.
       m_page.AllocateBuffer();
       m_page.SetPageType(static_cast<std::int16_t>(type));
-      m_page.GetData()[0] = std::byte{1};
+      m_page.ChangeData()[0] = std::byte{1};
       m_changed = true;
     } else {
       if (!pages.ReadPage(m_page))
         throw EVSXException::CreateFmt(nativeCode, "Cannot read page. PageNo: %d", {m_page.PageNo()});
       CheckPageType(m_page.PageType(), type, nativeCode);
     }
-    m_data = std::span<std::byte>(m_page.GetData(), static_cast<std::size_t>(m_page.GetDataSize()));
+    m_data = std::span<std::byte>(m_page.ChangeData(), static_cast<std::size_t>(m_page.GetDataSize()));
   }
   unsigned Byte(std::int64_t index) const { return std::to_integer<unsigned>(m_data[Checked(index)]); }
   std::int64_t DataSize() const noexcept { return static_cast<std::int64_t>(m_data.size()); }

@@ -32,8 +32,8 @@ std::int32_t TVSXInternalDBDirectAccessFile::Create(std::int32_t size) {
     TVSXPagePin first(m_pageManager,
                       m_pageManager.AddPage(kEngineSessionID, static_cast<std::int16_t>(m_pageType)));
     first.Page().SetMayEncipher(false);
-    SetPageNextPage(first.Bytes(), -1);
-    EncodeInternalFileHeader({size, 0, 0}, InternalFileHeaderIn(first.Data()));
+    SetPageNextPage(first.ChangeBytes(), -1);
+    EncodeInternalFileHeader({size, 0, 0}, InternalFileHeaderIn(first.ChangeData()));
     first.Page().SetModified(true);
     pages.push_back(first.Page().PageNo());
     std::int32_t last = first.Page().PageNo();
@@ -41,14 +41,14 @@ std::int32_t TVSXInternalDBDirectAccessFile::Create(std::int32_t size) {
       TVSXPagePin added(m_pageManager,
                         m_pageManager.AddPage(kEngineSessionID, static_cast<std::int16_t>(m_pageType)));
       added.Page().SetMayEncipher(false);
-      SetPageNextPage(added.Bytes(), -1);
+      SetPageNextPage(added.ChangeBytes(), -1);
       added.Page().SetModified(true);
       if (last == first.Page().PageNo()) {
-        SetPageNextPage(first.Bytes(), added.Page().PageNo());
+        SetPageNextPage(first.ChangeBytes(), added.Page().PageNo());
       } else {
         TVSXPagePin prev(m_pageManager, m_pageManager.GetPage(kEngineSessionID, last, false,
                                                               static_cast<std::uint8_t>(m_pageType)));
-        SetPageNextPage(prev.Bytes(), added.Page().PageNo());
+        SetPageNextPage(prev.ChangeBytes(), added.Page().PageNo());
         prev.Page().SetModified(true);
       }
       last = added.Page().PageNo();

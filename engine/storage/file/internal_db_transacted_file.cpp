@@ -10,9 +10,14 @@
 namespace vsx {
 namespace {
 
-std::span<std::byte, kInternalFileHeaderSize> HeaderBytes(TVSXPage& page) {
+std::span<const std::byte, kInternalFileHeaderSize> HeaderBytes(const TVSXPage& page) {
   return InternalFileHeaderIn(
-      std::span<std::byte>(page.GetData(), static_cast<std::size_t>(page.GetDataSize())));
+      std::span<const std::byte>(page.GetData(), static_cast<std::size_t>(page.GetDataSize())));
+}
+
+std::span<std::byte, kInternalFileHeaderSize> HeaderBytesToChange(TVSXPage& page) {
+  return InternalFileHeaderIn(
+      std::span<std::byte>(page.ChangeData(), static_cast<std::size_t>(page.GetDataSize())));
 }
 
 std::int32_t NextOf(const TVSXPagePin& pin) {
@@ -32,8 +37,8 @@ std::int32_t TVSXInternalDBTransactedAccessFile::Create(std::int32_t sessionID) 
     throw EVSXException::CreateFmt(30383, "Cannot create Internal file. File already exists. StartPageNo=%d",
                                    {m_startPage});
   TVSXPagePin pin(m_pageManager, m_pageManager.AddPage(sessionID, static_cast<std::int16_t>(m_pageType)));
-  SetPageNextPage(pin.Bytes(), -1);
-  EncodeInternalFileHeader(TVSXInternalFileHeader{}, HeaderBytes(pin.Page()));
+  SetPageNextPage(pin.ChangeBytes(), -1);
+  EncodeInternalFileHeader(TVSXInternalFileHeader{}, HeaderBytesToChange(pin.Page()));
   pin.Page().SetModified(true);
   const std::int32_t pageNo = pin.Page().PageNo();
   pin.Release();
@@ -116,14 +121,14 @@ void TVSXInternalDBTransactedAccessFile::SetSize(std::int32_t sessionID, std::in
       for (std::int32_t i = oldPages; i < newPages; ++i) {
         TVSXPagePin added(m_pageManager,
                           m_pageManager.AddPage(sessionID, static_cast<std::int16_t>(m_pageType)));
-        SetPageNextPage(added.Bytes(), -1);
+        SetPageNextPage(added.ChangeBytes(), -1);
         added.Page().SetModified(true);
         if (last == m_startPage) {
-          SetPageNextPage(first.Bytes(), added.Page().PageNo());
+          SetPageNextPage(first.ChangeBytes(), added.Page().PageNo());
           first.Page().SetModified(true);
         } else {
           TVSXPagePin prev(m_pageManager, m_pageManager.GetPage(sessionID, last, true, type));
-          SetPageNextPage(prev.Bytes(), added.Page().PageNo());
+          SetPageNextPage(prev.ChangeBytes(), added.Page().PageNo());
           prev.Page().SetModified(true);
         }
         last = added.Page().PageNo();
@@ -134,12 +139,12 @@ void TVSXInternalDBTransactedAccessFile::SetSize(std::int32_t sessionID, std::in
       std::int32_t cut = -1;
       if (pageNo == m_startPage) {
         cut = NextOf(first);
-        SetPageNextPage(first.Bytes(), -1);
+        SetPageNextPage(first.ChangeBytes(), -1);
         first.Page().SetModified(true);
       } else {
         TVSXPagePin pin(m_pageManager, m_pageManager.GetPage(sessionID, pageNo, true, type));
         cut = NextOf(pin);
-        SetPageNextPage(pin.Bytes(), -1);
+        SetPageNextPage(pin.ChangeBytes(), -1);
         pin.Page().SetModified(true);
       }
       for (std::int32_t i = newPages; i < oldPages && cut != -1; ++i) {
@@ -151,7 +156,7 @@ void TVSXInternalDBTransactedAccessFile::SetSize(std::int32_t sessionID, std::in
       }
     }
   }
-  EncodeInternalFileHeader({storedSize, uncompressedSize, compression}, HeaderBytes(first.Page()));
+  EncodeInternalFileHeader({storedSize, uncompressedSize, compression}, HeaderBytesToChange(first.Page()));
   first.Page().SetModified(true);
   first.Release();
 }
@@ -187,7 +192,7 @@ void TVSXInternalDBTransactedAccessFile::WriteFile(std::int32_t sessionID, std::
           {static_cast<std::int32_t>(stored.size()), static_cast<std::int32_t>(done), count});
     TVSXPagePin pin(m_pageManager, m_pageManager.GetPage(sessionID, pageNo, true, type));
     const auto part = stored.subspan(done, static_cast<std::size_t>(run.Count));
-    std::copy(part.begin(), part.end(), pin.Page().GetData() + run.DataOffset);
+    std::copy(part.begin(), part.end(), pin.Page().ChangeData() + run.DataOffset);
     pin.Page().SetModified(true);
     done += part.size();
     pageNo = NextOf(pin);

@@ -21,8 +21,13 @@ TVSXInternalFileHeader DecodeInternalFileHeader(
           static_cast<std::uint8_t>(in[9])};
 }
 
-std::span<std::byte, kInternalFileHeaderSize> InternalFileHeaderIn(std::span<std::byte> firstPageData) {
+std::span<const std::byte, kInternalFileHeaderSize> InternalFileHeaderIn(std::span<const std::byte> firstPageData) {
   if (firstPageData.size() < kInternalFileHeaderSize) throw EVSXException(20237, "Invalid database format");
+  return firstPageData.first<kInternalFileHeaderSize>();
+}
+
+std::span<std::byte, kInternalFileHeaderSize> InternalFileHeaderIn(std::span<std::byte> firstPageData) {
+  (void)InternalFileHeaderIn(std::span<const std::byte>(firstPageData));  // the same bounds check
   return firstPageData.first<kInternalFileHeaderSize>();
 }
 

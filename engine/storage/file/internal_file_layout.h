@@ -42,6 +42,7 @@ TVSXInternalFileHeader DecodeInternalFileHeader(
 // database format" when that data cannot hold it (a damaged page size in
 // block A), never an access past the page.
 std::span<std::byte, kInternalFileHeaderSize> InternalFileHeaderIn(std::span<std::byte> firstPageData);
+std::span<const std::byte, kInternalFileHeaderSize> InternalFileHeaderIn(std::span<const std::byte> firstPageData);
 
 // ceil((size + 10) / dataSize); a negative size counts as 0.
 std::int32_t InternalFilePageCount(std::int64_t size, std::int32_t dataSize) noexcept;

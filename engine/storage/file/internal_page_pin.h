@@ -27,12 +27,19 @@ class TVSXPagePin {
   TVSXPagePin& operator=(const TVSXPagePin&) = delete;
 
   TVSXPage& Page() const noexcept { return *m_page; }
-  std::span<std::byte> Bytes() const noexcept {
+  std::span<const std::byte> Bytes() const noexcept {
     return {m_page->GetBuffer(), static_cast<std::size_t>(m_page->GetPageSize())};
   }
   // The page's data, behind its header.
-  std::span<std::byte> Data() const noexcept {
+  std::span<const std::byte> Data() const noexcept {
     return {m_page->GetData(), static_cast<std::size_t>(m_page->GetDataSize())};
+  }
+  // The same bytes for a change (TVSXPage::ChangeBuffer).
+  std::span<std::byte> ChangeBytes() const {
+    return {m_page->ChangeBuffer(), static_cast<std::size_t>(m_page->GetPageSize())};
+  }
+  std::span<std::byte> ChangeData() const {
+    return {m_page->ChangeData(), static_cast<std::size_t>(m_page->GetDataSize())};
   }
   void Release() {
     TVSXPage* page = m_page;

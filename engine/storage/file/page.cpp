@@ -5,12 +5,30 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/page_manager.h"
+#include "engine/storage/file/page_savepoint.h"
 
 namespace vsx {
 
 TVSXPage::TVSXPage(TVSXPageManager& manager) : m_manager(&manager) {}
 
+void TVSXPage::BeforeChange() {
+  // Pages outside the cache's lists (being read, added or detached) are
+  // nobody's undo business.
+  if (m_list && m_manager->SavepointsOpen()) NoteSavepointChange(*m_manager, *this);
+}
+
+std::byte* TVSXPage::ChangeBuffer() {
+  BeforeChange();
+  return m_buffer;
+}
+
+std::byte* TVSXPage::ChangeData() {
+  BeforeChange();
+  return m_buffer ? m_buffer + GetHeaderSize() : nullptr;
+}
+
 void TVSXPage::AllocateBuffer() {
+  BeforeChange();
   FreeBuffer();
   m_owned = EngineBuffer(m_manager->PageSize(), /*zeroed=*/true);
   m_buffer = m_owned.data();
@@ -20,6 +38,7 @@ void TVSXPage::AllocateBuffer() {
 
 void TVSXPage::InitHeader() {
   if (!m_buffer || m_manager->PageHeaderSize() < kHeaderSize) return;
+  BeforeChange();
   InitPageHeader(std::span<std::byte>(m_buffer, kPageHeaderSize));
 }
 
@@ -38,6 +57,7 @@ void TVSXPage::LendBuffer(std::byte* buffer) noexcept {
 void TVSXPage::Resize(std::int64_t newSize) {
   if (!m_buffer) throw EVSXException(20038, "Invalid page buffer. Buffer is Nil");
   if (newSize < GetPageSize()) throw EVSXException(20039, "Invalid page modification");
+  BeforeChange();
   if (m_ownsBuffer) {
     m_owned.Resize(newSize, /*zeroGrownPart=*/true);
   } else {
@@ -59,7 +79,7 @@ void TVSXPage::Refresh() {
     throw EVSXException::CreateFmt(20154, "Cannot read page. PageNo: %d", {m_pageNo});
 }
 
-std::byte* TVSXPage::GetData() const noexcept {
+const std::byte* TVSXPage::GetData() const noexcept {
   return m_buffer ? m_buffer + GetHeaderSize() : nullptr;
 }
 std::int32_t TVSXPage::GetDataSize() const noexcept {
@@ -84,6 +104,7 @@ std::int32_t TVSXPage::ChangeCounter() const {
 
 void TVSXPage::SetChangeCounter(std::int32_t value) {
   CheckHeader();
+  BeforeChange();
   SetPageChangeCounter(std::span<std::byte>(m_buffer, kPageHeaderSize), value);
 }
 
@@ -94,6 +115,7 @@ std::int16_t TVSXPage::PageType() const {
 
 void TVSXPage::SetPageType(std::int16_t value) {
   CheckHeader();
+  BeforeChange();
   vsx::SetPageType(std::span<std::byte>(m_buffer, kPageHeaderSize), static_cast<TVSXPageType>(value));
 }
 

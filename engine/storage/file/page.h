@@ -11,6 +11,12 @@
 // in engine/storage/file/page_header.h.
 //
 // Contract
+//  * Reading goes through GetBuffer/GetData; every change of the bytes goes
+//    through ChangeBuffer/ChangeData (or a setter here), which first lets an
+//    open operation savepoint of the page's session keep the earlier bytes
+//    (page_savepoint.h). RawBuffer is only for the storage filling the
+//    page with its stored bytes and for the savepoint putting earlier bytes
+//    back: neither is a change to keep.
 //  * UseCount counts pins; a pinned page is never written, dropped or freed
 //    by its manager (a drop detaches it and it dies at its last release).
 //  * List is the sorted list that owns the page, nullptr while detached.
@@ -55,8 +61,12 @@ class TVSXPage {
   // page again when it moved (or could not be read).
   void Refresh();
 
-  std::byte* GetBuffer() const noexcept { return m_buffer; }
-  std::byte* GetData() const noexcept;
+  const std::byte* GetBuffer() const noexcept { return m_buffer; }
+  const std::byte* GetData() const noexcept;
+  // The bytes for a change (see Contract); nullptr without a buffer.
+  std::byte* ChangeBuffer();
+  std::byte* ChangeData();
+  std::byte* RawBuffer() const noexcept { return m_buffer; }
   std::int32_t GetDataSize() const noexcept;
   std::int32_t GetPageSize() const noexcept;
   std::int32_t GetHeaderSize() const noexcept;
@@ -84,6 +94,10 @@ class TVSXPage {
   void SetReadFromDisk(bool value) noexcept { m_readFromDisk = value; }
   bool MayEncipher() const noexcept { return m_mayEncipher; }
   void SetMayEncipher(bool value) noexcept { m_mayEncipher = value; }
+  // The innermost open savepoint known to hold what it needs to undo this
+  // page (its serial; 0 for none), so later changes skip the look-up.
+  std::uint64_t SavepointSerial() const noexcept { return m_savepointSerial; }
+  void SetSavepointSerial(std::uint64_t serial) noexcept { m_savepointSerial = serial; }
 
  private:
   friend class TVSXPageManager;
@@ -95,6 +109,7 @@ class TVSXPage {
   };
 
   void CheckHeader() const;
+  void BeforeChange();
 
   TVSXPageManager* m_manager;
   std::int32_t m_pageNo = -1;
@@ -107,6 +122,7 @@ class TVSXPage {
   std::int32_t m_sessionID = -1;
   bool m_readFromDisk = false;
   bool m_mayEncipher = true;
+  std::uint64_t m_savepointSerial = 0;
   std::vector<Stamp> m_sessionStamps;  // index SessionID + 2
 };
 

@@ -25,7 +25,9 @@ class TVSXPageController {
   void SetPageNo(std::int32_t pageNo) { Checked().SetPageNo(pageNo); }
   std::int32_t GetPageSize() const { return Checked().GetPageSize(); }
   void SetModified(bool value) { Checked().SetModified(value); }
-  std::byte* GetData() const { return Checked().GetData(); }
+  const std::byte* GetData() const { return Checked().GetData(); }
+  // For a change (TVSXPage::ChangeData).
+  std::byte* ChangeData() { return Checked().ChangeData(); }
   std::int32_t GetDataSize() const { return Checked().GetDataSize(); }
   void Resize(std::int64_t newSize) { Checked().Resize(newSize); }
 

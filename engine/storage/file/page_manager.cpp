@@ -77,7 +77,6 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
   TVSXPageSessionEntry& session = SessionAt(index);
 
   TVSXPage* page = session.ChangedPages.Find(pageNo);
-  const bool changed = page != nullptr;
   if (!page) {
     page = m_sharedCache.Find(pageNo);
     if (page) {
@@ -113,8 +112,6 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
   }
   if (page->UseCount() > 0 && page->SessionID() != sessionID)
     throw EVSXException(20090, "Page is used by other session");
-  // Before the caller can change it, so an open savepoint can undo that.
-  if (!session.Savepoints.empty()) NoteSavepointPin(session, *page, changed);
   page->SetSessionID(sessionID);
   ++page->m_useCount;
   return *page;
@@ -141,6 +138,9 @@ TVSXPage& TVSXPageManager::AddPage(std::int32_t sessionID, std::int16_t pageType
   DropPage(m_sharedCache, pageNo);
   TVSXPage& page = session.ChangedPages.Insert(std::move(fresh));
   session.AddedPages.Append(pageNo);
+  // Every open savepoint undoes this page by giving it back: none needs its
+  // bytes.
+  NoteSavepointAdd(session, page);
   return page;
 }
 

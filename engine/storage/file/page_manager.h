@@ -35,8 +35,9 @@
 //  20090, 20064, 20152, 20085, 20086, 20087, 20088, 20097; 20273 applying a
 //  session whose operation could not be undone, page_savepoint.h). A failed
 //  ApplyChanges leaves the pages not yet written in the session's list.
-// Operation savepoints (page_savepoint.h) see every GetPage of their session;
-//  ApplyChanges and DiscardChanges end them.
+// Operation savepoints (page_savepoint.h) see every first change of a page of
+//  their session (TVSXPage::ChangeBuffer); ApplyChanges and DiscardChanges
+//  end them.
 // Destruction never throws: pending changes are dropped silently there;
 //  ReleaseAll reports them (20097) when the owner wants to know.
 // Threads: not thread-safe; all calls for one database come under that
@@ -127,6 +128,9 @@ class TVSXPageManager {
   TVSXSortedPageList& SharedCache() noexcept { return m_sharedCache; }
   // The session's entry, or nullptr.
   TVSXPageSessionEntry* Session(std::int32_t sessionID) noexcept;
+  // Whether any session has an open operation savepoint: the one check a
+  // page change costs when none is.
+  bool SavepointsOpen() const noexcept { return m_openSavepoints > 0; }
   // Pages dropped while pinned, waiting for their last release.
   std::size_t DetachedPageCount() const noexcept { return m_detached.size(); }
   void CheckInvariants() const;
@@ -147,6 +151,7 @@ class TVSXPageManager {
  private:
   TVSXPageSessionEntry& SessionAt(std::int32_t index) { return *m_sessions[static_cast<std::size_t>(index)]; }
   void DestroyDetached(const TVSXPage& page) noexcept;
+  friend class TVSXPageSavepoint;
 
   std::uint16_t m_pageSize;
   std::uint16_t m_pageHeaderSize;
@@ -155,6 +160,11 @@ class TVSXPageManager {
   TVSXSortedPageList m_sharedCache;
   std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
   std::vector<std::unique_ptr<TVSXPage>> m_detached;
+  // Kept by TVSXPageSavepoint: open savepoints, and the serial the next one
+  // takes (never 0, never reused, so a page's SavepointSerial cannot match a
+  // later savepoint by chance).
+  std::int32_t m_openSavepoints = 0;
+  std::uint64_t m_nextSavepointSerial = 1;
 };
 
 }  // namespace vsx

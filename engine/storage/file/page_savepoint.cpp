@@ -25,7 +25,7 @@ TVSXPageSavepointMark::Image ImageOf(const TVSXPage& page, bool changed) {
 
 void RestoreBytes(TVSXPage& page, const TVSXPageSavepointMark::Image& image) {
   if (image.Bytes && page.GetBuffer())
-    std::memcpy(page.GetBuffer(), image.Bytes.data(), static_cast<std::size_t>(page.GetPageSize()));
+    std::memcpy(page.RawBuffer(), image.Bytes.data(), static_cast<std::size_t>(page.GetPageSize()));
 }
 
 bool SessionHasPins(TVSXPageManager& manager, const TVSXPageSessionEntry& session) {
@@ -41,17 +41,30 @@ bool SessionHasPins(TVSXPageManager& manager, const TVSXPageSessionEntry& sessio
 
 }  // namespace
 
-void NoteSavepointPin(TVSXPageSessionEntry& session, const TVSXPage& page, bool changed) {
-  for (TVSXPageSavepointMark* mark : session.Savepoints) {
-    if (mark->Ended || mark->Pinned.count(page.PageNo())) continue;
-    mark->Pinned.emplace(page.PageNo(), ImageOf(page, changed));
+void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page) {
+  TVSXPageSessionEntry* session = manager.Session(page.SessionID());
+  if (!session || session->Savepoints.empty()) return;
+  const TVSXPageSavepointMark& innermost = *session->Savepoints.back();
+  // The innermost savepoint has seen the page, and so has every outer one
+  // (a page is recorded in all of them at once); an ended innermost one
+  // means every one is ended.
+  if (page.SavepointSerial() == innermost.Serial || innermost.Ended) return;
+  for (TVSXPageSavepointMark* mark : session->Savepoints) {
+    if (mark->Ended || mark->Changed.count(page.PageNo())) continue;
+    mark->Changed.emplace(page.PageNo(), ImageOf(page, page.Modified()));
   }
+  page.SetSavepointSerial(innermost.Serial);
+}
+
+void NoteSavepointAdd(TVSXPageSessionEntry& session, TVSXPage& page) noexcept {
+  if (session.Savepoints.empty() || session.Savepoints.back()->Ended) return;
+  page.SetSavepointSerial(session.Savepoints.back()->Serial);
 }
 
 void EndSavepoints(TVSXPageSessionEntry& session) noexcept {
   for (TVSXPageSavepointMark* mark : session.Savepoints) {
     mark->Ended = true;
-    mark->Pinned.clear();
+    mark->Changed.clear();
   }
 }
 
@@ -60,20 +73,11 @@ TVSXPageSavepoint::TVSXPageSavepoint(TVSXPageManager& manager, std::int32_t sess
   std::int32_t index = -1;
   if (!m_manager.FindSession(sessionID, index)) m_manager.AddSession(sessionID);
   TVSXPageSessionEntry& session = *m_manager.Session(sessionID);
+  m_mark->Serial = m_manager.m_nextSavepointSerial++;
   m_mark->AddedCount = session.AddedPages.Count();
   m_mark->RemovedCount = session.RemovedPages.Count();
-  // Pages pinned before now may be changed under the savepoint too.
-  for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i) {
-    const TVSXPage& page = session.ChangedPages[i];
-    if (page.UseCount() > 0) m_mark->Pinned.emplace(page.PageNo(), ImageOf(page, true));
-  }
-  const TVSXSortedPageList& shared = m_manager.SharedCache();
-  for (std::int32_t i = 0; i < shared.Count(); ++i) {
-    const TVSXPage& page = shared[i];
-    if (page.UseCount() > 0 && page.SessionID() == sessionID)
-      m_mark->Pinned.emplace(page.PageNo(), ImageOf(page, false));
-  }
   session.Savepoints.push_back(m_mark.get());
+  ++m_manager.m_openSavepoints;
 }
 
 TVSXPageSavepoint::~TVSXPageSavepoint() {
@@ -89,6 +93,7 @@ TVSXPageSavepoint::~TVSXPageSavepoint() {
 }
 
 void TVSXPageSavepoint::Close() {
+  if (!m_mark) return;
   TVSXPageSessionEntry* session = m_manager.Session(m_sessionID);
   if (session) {
     auto& open = session->Savepoints;
@@ -96,6 +101,7 @@ void TVSXPageSavepoint::Close() {
     if (it != open.end()) open.erase(it);
   }
   m_mark.reset();
+  --m_manager.m_openSavepoints;
 }
 
 void TVSXPageSavepoint::Release() {
@@ -110,7 +116,7 @@ void TVSXPageSavepoint::Rollback() {
   if (!m_mark) return;
   TVSXPageSessionEntry* session = m_manager.Session(m_sessionID);
   if (!session) {
-    m_mark.reset();  // the manager dropped its sessions: nothing is left to undo
+    Close();  // the manager dropped its sessions: nothing is left to undo
     return;
   }
   if (!session->Savepoints.empty() && session->Savepoints.back() != m_mark.get())
@@ -139,8 +145,8 @@ void TVSXPageSavepoint::Rollback() {
     }
   }
 
-  // 2. Pages pinned since get their earlier bytes or the stored version back.
-  for (auto& [pageNo, image] : m_mark->Pinned) {
+  // 2. Pages changed since get their earlier bytes or the stored version back.
+  for (auto& [pageNo, image] : m_mark->Changed) {
     if (std::find(added.begin(), added.end(), pageNo) != added.end()) continue;
     if (TVSXPage* page = session->ChangedPages.Find(pageNo)) {
       RestoreBytes(*page, image);

@@ -7,18 +7,19 @@
 // What a savepoint records (TVSXPageSavepointMark, kept in the session's
 // entry of the page manager while the savepoint is open):
 //  * the counts of the session's AddedPages and RemovedPages when taken;
-//  * for every page the session pins while the savepoint is open (GetPage),
-//    once, before the caller can change it: whether it was already one of
-//    the session's changed pages, and a copy of its bytes when it was, or
-//    when its buffer is lent by the storage (memory storages hand out their
-//    own buffers, so a change reaches the stored page at once).
-// Pages the session already held pinned when the savepoint was taken are
-// recorded at once, the same way.
+//  * for every page of the session's cache lists that is changed while the
+//    savepoint is open, once, just before its first change
+//    (TVSXPage::ChangeBuffer): whether it was already modified, and a copy of
+//    its bytes when it was, or when its buffer is lent by the storage (memory
+//    storages hand out their own buffers, so a change reaches the stored page
+//    at once). A page only read costs nothing, however often it is pinned,
+//    and a page pinned before the savepoint is covered the same way.
+//  Pages the session adds while it is open need no copy: they are given back.
 //
 // Rollback, innermost savepoint first:
 //  1. pages allocated since (AddPage) leave the changed pages and are given
 //     back to the storage (FreePage);
-//  2. pages recorded as changed before get their bytes back; pages that were
+//  2. pages that were already modified get their bytes back; pages that were
 //     clean shared pages leave the changed pages (a lent buffer gets its
 //     bytes back first), so the next GetPage reads the stored version again;
 //  3. pages given up since (RemovePage) are kept after all.
@@ -39,8 +40,10 @@
 //    undone" until DiscardChanges, so half an operation is never written.
 //  * The destructor rolls back a savepoint neither released nor rolled back,
 //    without throwing (a failure marks the session as above).
-// Cost: one page copy per distinct page pinned while a savepoint is open
-//  (none for a clean page with its own buffer); nothing while none is open.
+// Cost: one page copy per distinct page changed while a savepoint is open
+//  (none for a clean page with its own buffer, nor for an added page); a
+//  repeated change of the same page costs a comparison; nothing while none
+//  is open.
 // Threads: as the page manager: under the database's critical section.
 #pragma once
 
@@ -58,14 +61,15 @@ struct TVSXPageSessionEntry;
 
 struct TVSXPageSavepointMark {
   struct Image {
-    bool WasChanged = false;  // one of the session's changed pages when first pinned
+    bool WasChanged = false;  // the page was modified when first changed under the savepoint
     EngineBuffer Bytes;       // its bytes then, when they are needed to undo
   };
 
+  std::uint64_t Serial = 0;  // unique within the page manager
   std::int32_t AddedCount = 0;
   std::int32_t RemovedCount = 0;
-  std::map<std::int32_t, Image> Pinned;  // by page number
-  bool Ended = false;                    // the session's changes were applied or discarded
+  std::map<std::int32_t, Image> Changed;  // by page number
+  bool Ended = false;                     // the session's changes were applied or discarded
 };
 
 class TVSXPageSavepoint {
@@ -90,10 +94,12 @@ class TVSXPageSavepoint {
   std::unique_ptr<TVSXPageSavepointMark> m_mark;
 };
 
-// The page manager's hooks (page_manager.cpp).
-// Records page in every open savepoint of the session that has not seen it;
-// changed tells whether it is one of the session's changed pages.
-void NoteSavepointPin(TVSXPageSessionEntry& session, const TVSXPage& page, bool changed);
+// The hooks of the page and the page manager.
+// Page is about to change: every open savepoint of its session that has not
+// seen it records it (a cheap test when the innermost one has).
+void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page);
+// Page was just added by the session: no open savepoint needs its bytes.
+void NoteSavepointAdd(TVSXPageSessionEntry& session, TVSXPage& page) noexcept;
 // The session's changes were applied or discarded.
 void EndSavepoints(TVSXPageSessionEntry& session) noexcept;
 

@@ -79,7 +79,7 @@ void TVSXTemporaryPageManager::AllocateFilePage(TVSXPage& page) {
   if (!page.GetBuffer() || !page.OwnsBuffer()) {
     page.AllocateBuffer();
   } else {
-    std::memset(page.GetBuffer(), 0, kPageSize);
+    std::memset(page.RawBuffer(), 0, kPageSize);
   }
   if (reuses) m_freeFilePages.pop_back();
   page.SetPageNo(pageNo);
@@ -111,7 +111,7 @@ bool TVSXTemporaryPageManager::ReadPage(TVSXPage& page) {
   if (!page.GetBuffer() || !page.OwnsBuffer()) page.AllocateBuffer();
   const std::int64_t offset = FileOffsetOf(pageNo, m_memoryLimit);
   if (m_stream->Seek(offset, platform::TStream::kFromBeginning) != offset) return false;
-  return m_stream->Read(page.GetBuffer(), kPageSize) == kPageSize;
+  return m_stream->Read(page.RawBuffer(), kPageSize) == kPageSize;
 }
 
 void TVSXTemporaryPageManager::WritePage(TVSXPage& page) {

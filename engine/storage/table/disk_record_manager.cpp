@@ -118,7 +118,7 @@ bool TVSXDiskRecordManager::InsertRecord(std::int32_t sessionID, const std::byte
       page.Records().AddRecord(m_scratch.data(), placed);
     } else {
       TVSXPagePin pin(m_pageManager, m_pageManager.AddPage(sessionID, static_cast<std::int16_t>(TVSXPageType::TableRecord)));
-      SetPageOwnerObjectId(pin.Bytes(), m_tableObjectID);
+      SetPageOwnerObjectId(pin.ChangeBytes(), m_tableObjectID);
       TVSXSmallRecordPage page(pin.Page(), m_recordSize, m_recordsPerPage);
       page.AddRecord(m_scratch.data(), placed);
     }

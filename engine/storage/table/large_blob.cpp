@@ -52,16 +52,16 @@ void TVSXLargeBlobStore::Store(std::int32_t sessionID, const TVSXBlobCacheEntry&
     NewBlobPage first(m_pageManager, sessionID);
     firstPage = first.Page().PageNo();
     const TVSXStoredBlobHeader header{0, entry.BlockCount, length, entry.LogicalSize};
-    header.Store(first.Data().first<TVSXStoredBlobHeader::kSize>());
+    header.Store(first.ChangeData().first<TVSXStoredBlobHeader::kSize>());
     const std::int64_t count = geometry.BytesOnPage(0);
-    if (count > 0) std::memcpy(first.Data().data() + kLargeBlobDataOffset, source, static_cast<std::size_t>(count));
+    if (count > 0) std::memcpy(first.ChangeData().data() + kLargeBlobDataOffset, source, static_cast<std::size_t>(count));
     source += count;
     dataPages.push_back(firstPage);
   }
   for (std::int64_t i = 1; i < geometry.DataPageCount; ++i) {
     NewBlobPage page(m_pageManager, sessionID);
     const std::int64_t count = geometry.BytesOnPage(i);
-    std::memcpy(page.Data().data(), source, static_cast<std::size_t>(count));
+    std::memcpy(page.ChangeData().data(), source, static_cast<std::size_t>(count));
     source += count;
     dataPages.push_back(page.Page().PageNo());
   }
@@ -81,12 +81,12 @@ void TVSXLargeBlobStore::Store(std::int32_t sessionID, const TVSXBlobCacheEntry&
     const std::size_t fit = static_cast<std::size_t>(BlobListEntriesFrom(offset, dataSize));
     const std::size_t count = std::min(fit, dataPages.size() - written);
     for (std::size_t i = 0; i < count; ++i)
-      codec::StoreI32LE(list->Data().data() + offset + i * kBlobListEntrySize, dataPages[written + i]);
+      codec::StoreI32LE(list->ChangeData().data() + offset + i * kBlobListEntrySize, dataPages[written + i]);
     written += count;
     list->Page().SetModified(true);
     if (written == dataPages.size()) break;
     TVSXPage& next = m_pageManager.AddPage(sessionID, kBlobPageType);
-    SetPageNextPage(list->Bytes(), next.PageNo());
+    SetPageNextPage(list->ChangeBytes(), next.PageNo());
     list.emplace(m_pageManager, next);
     offset = 0;
   }
@@ -95,7 +95,7 @@ void TVSXLargeBlobStore::Store(std::int32_t sessionID, const TVSXBlobCacheEntry&
   BlobPagePin first(m_pageManager, sessionID, firstPage);
   const TVSXLargeBlobLocator locator{firstListPage, static_cast<std::uint16_t>(geometry.ListOffset),
                                      static_cast<std::int32_t>(geometry.DataPageCount)};
-  locator.Store(first.Data().subspan<kLargeBlobLocatorOffset, TVSXLargeBlobLocator::kSize>());
+  locator.Store(first.ChangeData().subspan<kLargeBlobLocatorOffset, TVSXLargeBlobLocator::kSize>());
   first.Page().SetModified(true);
   blobRef = {firstPage, TVSXBlobRef::kLargeBlob};
 }

@@ -57,8 +57,8 @@ std::int32_t TVSXSmallBlobPage::Find(std::int16_t blobID) const noexcept {
   return it == m_ids.end() ? -1 : static_cast<std::int32_t>(it - m_ids.begin());
 }
 
-void TVSXSmallBlobPage::StoreEntryCount() noexcept {
-  codec::StoreU16LE(m_data, static_cast<std::uint16_t>(m_offsets.size()));
+void TVSXSmallBlobPage::StoreEntryCount() {
+  codec::StoreU16LE(m_page.ChangeData(), static_cast<std::uint16_t>(m_offsets.size()));
 }
 
 std::uint16_t TVSXSmallBlobPage::NewBlobID() const {
@@ -77,9 +77,10 @@ void TVSXSmallBlobPage::AddBlob(const TVSXBlobCacheEntry& entry, TVSXBlobRef& bl
   if (needed > RoomLeft()) throw std::logic_error("TVSXSmallBlobPage: the entry does not fit the page");
   const auto id = static_cast<std::int16_t>(NewBlobID());
   const TVSXStoredBlobHeader header{id, entry.BlockCount, entry.StoredLength(), entry.LogicalSize};
-  header.Store(std::span<std::byte, kHeaderSize>(m_data + m_end, kHeaderSize));
+  std::byte* data = m_page.ChangeData();
+  header.Store(std::span<std::byte, kHeaderSize>(data + m_end, kHeaderSize));
   if (entry.StoredLength() > 0)
-    std::memcpy(m_data + m_end + kHeaderSize, entry.Data(), static_cast<std::size_t>(entry.StoredLength()));
+    std::memcpy(data + m_end + kHeaderSize, entry.Data(), static_cast<std::size_t>(entry.StoredLength()));
   m_offsets.push_back(m_end);
   m_ids.push_back(id);
   m_end += static_cast<std::int32_t>(needed);
@@ -93,9 +94,10 @@ void TVSXSmallBlobPage::DeleteBlob(const TVSXBlobRef& blobRef, std::int32_t& fre
   if (n < 0) throw EVSXException(20171, "Cannot find blob field");
   const std::int32_t at = m_offsets[static_cast<std::size_t>(n)];
   const std::int32_t size = kHeaderSize + static_cast<std::int32_t>(EntryHeaderAt(at).StoredLength);
-  std::memmove(m_data + at, m_data + at + size, static_cast<std::size_t>(m_end - at - size));
+  std::byte* data = m_page.ChangeData();
+  std::memmove(data + at, data + at + size, static_cast<std::size_t>(m_end - at - size));
   // The freed bytes keep nothing of the deleted value.
-  std::memset(m_data + m_end - size, 0, static_cast<std::size_t>(size));
+  std::memset(data + m_end - size, 0, static_cast<std::size_t>(size));
   m_offsets.erase(m_offsets.begin() + n);
   m_ids.erase(m_ids.begin() + n);
   for (std::size_t i = static_cast<std::size_t>(n); i < m_offsets.size(); ++i) m_offsets[i] -= size;

@@ -52,11 +52,11 @@ class TVSXSmallBlobPage {
   void Validate();
   // Index of the entry with that id, -1 when none.
   std::int32_t Find(std::int16_t blobID) const noexcept;
-  void StoreEntryCount() noexcept;
+  void StoreEntryCount();
   TVSXStoredBlobHeader EntryHeaderAt(std::int32_t offset) const noexcept;
 
   TVSXPage& m_page;
-  std::byte* m_data;
+  const std::byte* m_data;  // read only: changes go through the page
   std::int32_t m_dataSize;
   std::vector<std::int32_t> m_offsets;  // of every entry, checked
   std::vector<std::int16_t> m_ids;

@@ -30,16 +30,21 @@ bool TVSXSmallRecordPage::IsSlotUsed(std::int32_t slot) const noexcept {
   return (std::to_integer<unsigned>(m_data[slot / 8]) >> (slot % 8)) & 1u;
 }
 
-void TVSXSmallRecordPage::SetSlotUsed(std::int32_t slot, bool used) noexcept {
+void TVSXSmallRecordPage::SetSlotUsed(std::int32_t slot, bool used) {
+  std::byte* data = m_page.ChangeData();
   const std::byte mask{static_cast<unsigned char>(1u << (slot % 8))};
   if (used)
-    m_data[slot / 8] |= mask;
+    data[slot / 8] |= mask;
   else
-    m_data[slot / 8] &= ~mask;
+    data[slot / 8] &= ~mask;
 }
 
-std::byte* TVSXSmallRecordPage::SlotBytes(std::int32_t slot) const noexcept {
+const std::byte* TVSXSmallRecordPage::SlotBytes(std::int32_t slot) const noexcept {
   return m_data + m_bitmapSize + static_cast<std::ptrdiff_t>(slot) * m_recordSize;
+}
+
+std::byte* TVSXSmallRecordPage::ChangeSlotBytes(std::int32_t slot) {
+  return m_page.ChangeData() + m_bitmapSize + static_cast<std::ptrdiff_t>(slot) * m_recordSize;
 }
 
 bool TVSXSmallRecordPage::Names(const TVSXRecordID& recordID) const noexcept {
@@ -54,7 +59,7 @@ void TVSXSmallRecordPage::AddRecord(const std::byte* row, TVSXRecordID& recordID
   for (std::int32_t slot = 0; slot < m_recordsPerPage; ++slot) {
     if (IsSlotUsed(slot)) continue;
     SetSlotUsed(slot, true);
-    std::memcpy(SlotBytes(slot), row, static_cast<std::size_t>(m_recordSize));
+    std::memcpy(ChangeSlotBytes(slot), row, static_cast<std::size_t>(m_recordSize));
     m_page.SetModified(true);
     recordID = IdOf(slot);
     return;
@@ -64,7 +69,7 @@ void TVSXSmallRecordPage::AddRecord(const std::byte* row, TVSXRecordID& recordID
 
 bool TVSXSmallRecordPage::UpdateRecord(const std::byte* row, const TVSXRecordID& recordID) {
   if (!Names(recordID)) return false;
-  std::memcpy(SlotBytes(recordID.SlotNo), row, static_cast<std::size_t>(m_recordSize));
+  std::memcpy(ChangeSlotBytes(recordID.SlotNo), row, static_cast<std::size_t>(m_recordSize));
   m_page.SetModified(true);
   return true;
 }

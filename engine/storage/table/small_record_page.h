@@ -68,13 +68,15 @@ class TVSXSmallRecordPage {
   TVSXPage& Page() const noexcept { return m_page; }
 
  private:
-  void SetSlotUsed(std::int32_t slot, bool used) noexcept;
-  std::byte* SlotBytes(std::int32_t slot) const noexcept;
+  void SetSlotUsed(std::int32_t slot, bool used);
+  const std::byte* SlotBytes(std::int32_t slot) const noexcept;
+  // The slot's bytes for a change (TVSXPage::ChangeData).
+  std::byte* ChangeSlotBytes(std::int32_t slot);
   bool Names(const TVSXRecordID& recordID) const noexcept;
   TVSXRecordID IdOf(std::int32_t slot) const noexcept;
 
   TVSXPage& m_page;
-  std::byte* m_data;
+  const std::byte* m_data;  // read only: changes go through the page
   std::int32_t m_recordSize;
   std::int32_t m_recordsPerPage;
   std::int32_t m_bitmapSize;

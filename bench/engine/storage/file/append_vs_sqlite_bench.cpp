@@ -54,7 +54,7 @@ class SqliteTable {
 void EngineAppend(vsx::TVSXDiskPageManager& pm, int pages, const std::vector<unsigned char>& row) {
   for (int i = 0; i < pages; ++i) {
     vsx::TVSXPage& page = pm.AddPage(0, 10);
-    std::memcpy(page.GetData(), row.data(), row.size());
+    std::memcpy(page.ChangeData(), row.data(), row.size());
     pm.ReleasePage(page);
   }
   pm.ApplyChanges(0);

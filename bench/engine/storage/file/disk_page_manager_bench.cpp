@@ -26,7 +26,7 @@ class BenchFile {
     pm.CreateFile((m_dir / "bench.vsx").string(), {}, 8, kPageSize);
     for (int i = 0; i < pages; ++i) {
       vsx::TVSXPage& page = pm.AddPage(0, 10);
-      std::memset(page.GetData(), i & 0xFF, static_cast<std::size_t>(page.GetDataSize()));
+      std::memset(page.ChangeData(), i & 0xFF, static_cast<std::size_t>(page.GetDataSize()));
       pageNos.push_back(page.PageNo());
       pm.ReleasePage(page);
     }
@@ -70,7 +70,7 @@ void BM_PageWrite(benchmark::State& state) {
   for (auto _ : state) {
     const std::int32_t pageNo = file.pageNos[rng() % file.pageNos.size()];
     vsx::TVSXPage& page = file.pm.GetPage(0, pageNo, false, 10);
-    page.GetData()[0] = static_cast<std::byte>(rng());
+    page.ChangeData()[0] = static_cast<std::byte>(rng());
     page.SetModified(true);
     file.pm.ReleasePage(page);
     if (++pending == 64) {
@@ -93,7 +93,7 @@ void BM_Commit(benchmark::State& state) {
     ++value;
     for (std::int32_t pageNo : file.pageNos) {
       vsx::TVSXPage& page = file.pm.GetPage(0, pageNo, false, 10);
-      page.GetData()[0] = std::byte{value};
+      page.ChangeData()[0] = std::byte{value};
       page.SetModified(true);
       file.pm.ReleasePage(page);
     }

@@ -17,8 +17,8 @@ constexpr std::int32_t kSession = 0;
 // A page of the session with its first data byte set, committed.
 std::int32_t AddFilledPage(TVSXMemoryPageManager& pages, std::uint8_t value) {
   TVSXPage& page = pages.AddPage(kSession, 0);
-  page.GetData()[0] = std::byte{value};
-  page.GetData()[4095] = std::byte{value};
+  page.ChangeData()[0] = std::byte{value};
+  page.ChangeData()[4095] = std::byte{value};
   const std::int32_t pageNo = page.PageNo();
   pages.ReleasePage(page);
   pages.ApplyChanges(kSession);
@@ -91,7 +91,7 @@ TEST(MemoryPageManagerTest, OnlyAllocatedPagesAreReadOrWritten) {
   TVSXPage own(pages);
   own.SetPageNo(pageNo);
   own.AllocateBuffer();
-  own.GetData()[0] = std::byte{42};
+  own.ChangeData()[0] = std::byte{42};
   pages.WritePage(own);
   EXPECT_EQ(std::to_integer<int>(pages.StoredPage(pageNo)[0]), 42);
 }

@@ -144,6 +144,42 @@ TEST_F(MemoryRecordManagerTest, ARowThatCannotBeStoredIsRefusedAndNothingChanges
   EXPECT_EQ(huge.ChangeCount(), 0);
 }
 
+// Capacity steps by GrowBy as callers see it, while the arrays underneath are
+// copied only a logarithmic number of times; rows, numbers and positions are
+// those of a plain run of inserts, and an emptied table starts small again.
+TEST_F(MemoryRecordManagerTest, CapacityStepsByGrowByWhileTheArraysGrowGeometrically) {
+  TVSXMemoryRecordManager rows(kRecordSize, 10);
+  std::vector<std::int64_t> reservations;
+  for (int v = 0; v < 20000; ++v) {
+    const Row row = RowOf(v);
+    TVSXRecordID id;
+    ASSERT_TRUE(rows.InsertRecord(kSession, row.data(), id));
+    ASSERT_EQ(id.PageNo, v);
+    ASSERT_EQ(rows.Capacity(), (v / 10 + 1) * 10) << "after row " << v;
+    ASSERT_GE(rows.Reserved(), rows.Capacity());
+    if (reservations.empty() || reservations.back() != rows.Reserved()) reservations.push_back(rows.Reserved());
+  }
+  EXPECT_LT(reservations.size(), 30u);
+  ASSERT_TRUE(rows.DeleteRecord(kSession, {5, 0}));
+  EXPECT_EQ(rows.RecNoOf(19999), 19999);
+  EXPECT_EQ(rows.RecordNumberAt(19999), 20000);  // above every live row: Capacity, not the reservation
+  Row read(kRecordSize);
+  for (int v : {0, 4, 6, 9999, 19999}) {
+    TVSXNavigationInfo nav{grmCurrent, -1, {v, 0}, read.data(), false, false};
+    rows.GetRecord(kSession, nav);
+    ASSERT_EQ(nav.Result, grrRecordRead);
+    EXPECT_EQ(ValueOf(read.data()), v);
+  }
+  EXPECT_TRUE(rows.CheckInvariants());
+  rows.DeleteAllRecords(kSession);
+  EXPECT_EQ(rows.Reserved(), 0);
+  const Row row = RowOf(1);
+  TVSXRecordID id;
+  ASSERT_TRUE(rows.InsertRecord(kSession, row.data(), id));
+  EXPECT_EQ(rows.Capacity(), 10);
+  EXPECT_EQ(rows.Reserved(), 10);
+}
+
 TEST_F(MemoryRecordManagerTest, ARecordSizeIsRequired) {
   EXPECT_EQ(testutil::RaisedBy([] { TVSXMemoryRecordManager none(0, 10); }).message,
             "Invalid record size = 0 - Native error: 10011");

@@ -92,7 +92,7 @@ TEST_F(MemoryTableTest, AnInsertFailingAtItsSecondIndexLeavesEverythingAsBefore)
   const auto setKeySize = [&](std::byte low, std::byte high) {
     TVSXPageManager& pageManager = Table().Pages();
     TVSXPagePin pin(pageManager, pageManager.GetPage(cursor->SessionID(), root, true, TVSXPage::kAnyPageType));
-    std::byte* keySize = pin.Page().GetData() + 12;
+    std::byte* keySize = pin.Page().ChangeData() + 12;
     const std::byte saved[2] = {keySize[0], keySize[1]};
     keySize[0] = low;
     keySize[1] = high;

@@ -29,7 +29,7 @@ inline std::uint8_t StoredState(const std::string& name) {
 }
 
 inline void Fill(TVSXPage& page, std::uint8_t value) {
-  std::memset(page.GetData(), value, static_cast<std::size_t>(page.GetDataSize()));
+  std::memset(page.ChangeData(), value, static_cast<std::size_t>(page.GetDataSize()));
   page.SetModified(true);
 }
 

@@ -261,7 +261,7 @@ struct Directory {
 };
 
 void WriteDirectory(TVSXPage& page, const Directory& d) {
-  std::byte* data = page.GetData();
+  std::byte* data = page.ChangeData();
   codec::StoreU32LE(data, d.commit);
   codec::StoreU16LE(data + 4, static_cast<std::uint16_t>(d.pages.size()));
   for (std::size_t i = 0; i < d.pages.size(); ++i) {

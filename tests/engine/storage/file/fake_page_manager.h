@@ -74,7 +74,7 @@ class FakePageManager : public TVSXPageManager {
       page.SetChangeCounter(TVSXPage::kInvalidCounter);
       return false;
     }
-    std::memcpy(page.GetBuffer(), it->second.data(), PageSize());
+    std::memcpy(page.RawBuffer(), it->second.data(), PageSize());
     page.SetReadFromDisk(true);
     return true;
   }
@@ -117,7 +117,7 @@ inline std::uint8_t ValueOf(const TVSXPage& page) {
   return static_cast<std::uint8_t>(page.GetData()[0]);
 }
 inline void SetValue(TVSXPage& page, std::uint8_t value) {
-  page.GetData()[0] = std::byte{value};
+  page.ChangeData()[0] = std::byte{value};
   page.SetModified(true);
 }
 

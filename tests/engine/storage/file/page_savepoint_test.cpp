@@ -46,6 +46,7 @@ class LendingPageManager : public TVSXPageManager {
     if (page.OwnsBuffer()) std::memcpy(buffers.at(page.PageNo()).data(), page.GetBuffer(), PageSize());
   }
   std::uint8_t Stored(std::int32_t pageNo) const { return static_cast<std::uint8_t>(buffers.at(pageNo).data()[0]); }
+  std::uint8_t StoredValue(std::int32_t pageNo) const { return Stored(pageNo); }
 
   std::vector<EngineBuffer> buffers;
   std::set<std::int32_t> used;
@@ -165,14 +166,23 @@ TEST_F(PageSavepointTest, PinnedPagesRefuseTheRollbackUntilReleased) {
   EXPECT_EQ(Look(pm, 1), 1);
 }
 
+// The change made before the savepoint, while the page stayed pinned, is the
+// caller's and stays; only the one made under the savepoint goes.
 TEST_F(PageSavepointTest, APagePinnedBeforeTheSavepointIsCoveredToo) {
   TVSXPage& page = pm.GetPage(kSession, 1, false, TVSXPage::kAnyPageType);
   SetValue(page, 11);
+  TVSXPage& clean = pm.GetPage(kSession, 2, false, TVSXPage::kAnyPageType);
   TVSXPageSavepoint savepoint(pm, kSession);
   SetValue(page, 21);
+  SetValue(clean, 22);
   pm.ReleasePage(page);
+  pm.ReleasePage(clean);
   savepoint.Rollback();
-  EXPECT_EQ(Look(pm, 1), 1);  // it was a clean page when the savepoint was taken
+  EXPECT_EQ(Look(pm, 1), 11);
+  EXPECT_EQ(Look(pm, 2), 2);
+  pm.ApplyChanges(kSession);
+  EXPECT_EQ(pm.StoredValue(1), 11);
+  EXPECT_EQ(pm.written, std::vector<std::int32_t>{1});
 }
 
 TEST_F(PageSavepointTest, ApplyingOrDiscardingEndsTheSavepoint) {
@@ -251,54 +261,148 @@ TEST(PageSavepointLendingTest, ChangesMadeInTheStoragesOwnBuffersAreUndone) {
   EXPECT_EQ(Look(pm, b), 2);
 }
 
-// Random changes, savepoints, releases and rollbacks against a model of what
-// the session sees; applying at the end must store exactly the model.
-TEST(PageSavepointModelTest, RandomNestedSavepointsMatchAModel) {
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-    SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    FakePageManager pm;
-    std::map<std::int32_t, std::uint8_t> model;  // page -> value the session sees
-    for (int p = 0; p < 8; ++p) {
-      pm.Seed(p, static_cast<std::uint8_t>(p));
-      model[p] = static_cast<std::uint8_t>(p);
+// Every way an operation meets a page, undone exactly: by a storage with
+// buffers of its own and by one that lends its buffers.
+template <class Manager>
+void CheckEveryKindOfPageIsRestored(Manager& pm, const std::vector<std::int32_t>& p) {
+  // p[0..4] hold 1..5, committed.
+  Change(pm, p[0], 10);  // changed in the transaction before the operation
+  Change(pm, p[3], 40);
+  {
+    TVSXPageSavepoint operation(pm, kSession);
+    // p[0]: read, released, changed later, then changed again in a new pin.
+    EXPECT_EQ(Look(pm, p[0]), 10);
+    Change(pm, p[0], 20);
+    Change(pm, p[0], 30);
+    // p[1]: pinned to read, changed under the same pin, twice.
+    TVSXPage& both = pm.GetPage(kSession, p[1], false, TVSXPage::kAnyPageType);
+    EXPECT_EQ(ValueOf(both), 2);
+    SetValue(both, 21);
+    SetValue(both, 22);
+    pm.ReleasePage(both);
+    // p[2]: read twice, then changed.
+    EXPECT_EQ(Look(pm, p[2]), 3);
+    EXPECT_EQ(Look(pm, p[2]), 3);
+    Change(pm, p[2], 33);
+    // p[3]: changed before, only read now.
+    EXPECT_EQ(Look(pm, p[3]), 40);
+    // An inner step changes p[0] and p[4] again and is kept.
+    {
+      TVSXPageSavepoint step(pm, kSession);
+      Change(pm, p[0], 31);
+      Change(pm, p[4], 55);
+      step.Release();
     }
-    std::vector<std::unique_ptr<TVSXPageSavepoint>> open;
-    std::vector<std::map<std::int32_t, std::uint8_t>> saved;
-    for (int step = 0; step < 300; ++step) {
-      const int what = static_cast<int>(random() % 10);
-      if (what < 5) {
-        auto it = model.begin();
-        std::advance(it, random() % model.size());
-        const auto value = static_cast<std::uint8_t>(random() % 250 + 1);
-        Change(pm, it->first, value);
-        it->second = value;
-      } else if (what == 5 && model.size() < 40) {
-        const auto value = static_cast<std::uint8_t>(random() % 250 + 1);
-        model[Add(pm, value)] = value;
-      } else if (what == 6 || open.empty()) {
-        open.push_back(std::make_unique<TVSXPageSavepoint>(pm, kSession));
-        saved.push_back(model);
-      } else if (what == 7) {
-        open.back()->Release();
-        open.pop_back();
-        saved.pop_back();
-      } else {
-        open.back()->Rollback();
-        open.pop_back();
-        model = saved.back();
-        saved.pop_back();
+    // A page added and changed twice.
+    const std::int32_t added = Add(pm, 70);
+    Change(pm, added, 71);
+    EXPECT_EQ(Look(pm, added), 71);
+    operation.Rollback();
+  }
+  EXPECT_EQ(Look(pm, p[0]), 10);
+  EXPECT_EQ(Look(pm, p[1]), 2);
+  EXPECT_EQ(Look(pm, p[2]), 3);
+  EXPECT_EQ(Look(pm, p[3]), 40);
+  EXPECT_EQ(Look(pm, p[4]), 5);
+  EXPECT_EQ(pm.Session(kSession)->AddedPages.Count(), 0);
+  pm.CheckInvariants();
+}
+
+TEST_F(PageSavepointTest, AFailedOperationRestoresEveryPageItChangedHoweverItWasPinned) {
+  CheckEveryKindOfPageIsRestored(pm, {1, 2, 3, 4, 5});
+  pm.ApplyChanges(kSession);
+  EXPECT_EQ(pm.StoredValue(1), 10);
+  EXPECT_EQ(pm.StoredValue(4), 40);
+  for (std::int32_t p : {2, 3, 5}) EXPECT_EQ(pm.StoredValue(p), p);
+  EXPECT_EQ(std::set<std::int32_t>(pm.written.begin(), pm.written.end()), (std::set<std::int32_t>{1, 4}));
+}
+
+TEST(PageSavepointLendingTest, AFailedOperationRestoresEveryPageItChangedHoweverItWasPinned) {
+  LendingPageManager pm;
+  std::vector<std::int32_t> pages;
+  for (std::uint8_t v = 1; v <= 5; ++v) pages.push_back(Add(pm, v));
+  pm.ApplyChanges(kSession);
+  CheckEveryKindOfPageIsRestored(pm, pages);
+  EXPECT_EQ(pm.Stored(pages[1]), 2);
+  EXPECT_EQ(pm.Stored(pages[2]), 3);
+  EXPECT_EQ(pm.Stored(pages[4]), 5);
+}
+
+// Random reads, changes, savepoints, releases and rollbacks against a model
+// of what the session sees; applying at the end must store exactly the
+// model. Pages are also pinned to be read and changed later under the same
+// pin, across savepoints.
+template <class Manager>
+void RunSavepointModel(std::uint32_t seed) {
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  Manager pm;
+  std::map<std::int32_t, std::uint8_t> model;  // page -> value the session sees
+  for (int p = 0; p < 8; ++p) {
+    const auto value = static_cast<std::uint8_t>(p + 1);
+    model[Add(pm, value)] = value;
+  }
+  pm.ApplyChanges(kSession);
+  std::vector<std::unique_ptr<TVSXPageSavepoint>> open;
+  std::vector<std::map<std::int32_t, std::uint8_t>> saved;
+  TVSXPage* held = nullptr;  // a page pinned for a while (none across a rollback)
+  for (int step = 0; step < 400; ++step) {
+    const int what = static_cast<int>(random() % 14);
+    auto it = model.begin();
+    std::advance(it, random() % model.size());
+    const auto value = static_cast<std::uint8_t>(random() % 250 + 1);
+    if (what < 4) {
+      Change(pm, it->first, value);
+      it->second = value;
+    } else if (what < 6) {
+      ASSERT_EQ(Look(pm, it->first), it->second) << "page " << it->first;
+    } else if (what == 6 && !held) {
+      held = &pm.GetPage(kSession, it->first, false, TVSXPage::kAnyPageType);
+      ASSERT_EQ(ValueOf(*held), it->second);
+    } else if (what == 7 && held) {
+      SetValue(*held, value);
+      model[held->PageNo()] = value;
+      if (random() % 2) {
+        pm.ReleasePage(*held);
+        held = nullptr;
       }
-      pm.CheckInvariants();
-    }
-    while (!open.empty()) {
+    } else if (what == 8 && model.size() < 40 && !held) {
+      model[Add(pm, value)] = value;
+    } else if (what == 9 || open.empty()) {
+      open.push_back(std::make_unique<TVSXPageSavepoint>(pm, kSession));
+      saved.push_back(model);
+    } else if (what == 10) {
       open.back()->Release();
       open.pop_back();
+      saved.pop_back();
+    } else if (what >= 11) {
+      if (held) {
+        pm.ReleasePage(*held);
+        held = nullptr;
+      }
+      open.back()->Rollback();
+      open.pop_back();
+      model = saved.back();
+      saved.pop_back();
     }
-    for (const auto& [pageNo, value] : model) ASSERT_EQ(Look(pm, pageNo), value) << "page " << pageNo;
-    pm.ApplyChanges(kSession);
-    for (const auto& [pageNo, value] : model) ASSERT_EQ(pm.StoredValue(pageNo), value) << "page " << pageNo;
+    pm.CheckInvariants();
   }
+  if (held) pm.ReleasePage(*held);
+  while (!open.empty()) {
+    open.back()->Release();
+    open.pop_back();
+  }
+  for (const auto& [pageNo, value] : model) ASSERT_EQ(Look(pm, pageNo), value) << "page " << pageNo;
+  pm.ApplyChanges(kSession);
+  for (const auto& [pageNo, value] : model) ASSERT_EQ(pm.StoredValue(pageNo), value) << "page " << pageNo;
+}
+
+TEST(PageSavepointModelTest, RandomNestedSavepointsMatchAModel) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<FakePageManager>(seed);
+}
+
+TEST(PageSavepointModelTest, RandomNestedSavepointsOverLentBuffersMatchAModel) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<LendingPageManager>(seed);
 }
 
 }  // namespace

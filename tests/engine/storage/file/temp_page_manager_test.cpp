@@ -29,7 +29,7 @@ Bytes PatternOf(std::uint32_t seed) {
 // A new page of the session filled with bytes, committed.
 std::int32_t AddPage(TVSXTemporaryPageManager& pages, const Bytes& bytes) {
   TVSXPage& page = pages.AddPage(kSession, 0);
-  std::memcpy(page.GetData(), bytes.data(), bytes.size());
+  std::memcpy(page.ChangeData(), bytes.data(), bytes.size());
   const std::int32_t pageNo = page.PageNo();
   pages.ReleasePage(page);
   pages.ApplyChanges(kSession);
@@ -38,7 +38,7 @@ std::int32_t AddPage(TVSXTemporaryPageManager& pages, const Bytes& bytes) {
 
 void Overwrite(TVSXTemporaryPageManager& pages, std::int32_t pageNo, const Bytes& bytes) {
   TVSXPage& page = pages.GetPage(kSession, pageNo, false, TVSXPage::kAnyPageType);
-  std::memcpy(page.GetData(), bytes.data(), bytes.size());
+  std::memcpy(page.ChangeData(), bytes.data(), bytes.size());
   page.SetModified(true);
   pages.ReleasePage(page);
   pages.ApplyChanges(kSession);
@@ -144,7 +144,7 @@ TEST(TempPageManagerTest, APageBeyondFourGigabytesIsWrittenAndReadBack) {
   ASSERT_EQ(page.PageNo(), kLast);
   ASSERT_GT(pages.Stream()->Size(), std::int64_t{1} << 32);
   const Bytes pattern = PatternOf(77);
-  std::memcpy(page.GetBuffer(), pattern.data(), pattern.size());
+  std::memcpy(page.ChangeBuffer(), pattern.data(), pattern.size());
   pages.WritePage(page);
 
   Bytes onFile(kPage);

@@ -325,7 +325,7 @@ TEST_F(BlobTable, Id255IsReadAndDeletedInWhicheverFormItHas) {
   const TVSXBlobRef smallRef = StoreValue(*blobs, small);
   {
     TVSXPagePin pin(file.pm, file.pm.GetPage(kSession, smallRef.PageNo, true, 11));
-    codec::StoreU16LE(pin.Page().GetData() + 2, 255);  // the entry's id
+    codec::StoreU16LE(pin.Page().ChangeData() + 2, 255);  // the entry's id
     pin.Page().SetModified(true);
   }
   for (auto [ref, expected] : {std::pair{TVSXBlobRef{largeRef.PageNo, 255}, &large},
@@ -349,7 +349,7 @@ TEST_F(BlobTable, StreamsOpenOnlyOnSoundFields) {
   // A stored value whose logical size is negative: refused, and its entry goes.
   {
     TVSXPagePin pin(file.pm, file.pm.GetPage(kSession, RefOf(stored).PageNo, true, 11));
-    codec::StoreI64LE(pin.Page().GetData() + 2 + 14, -5);
+    codec::StoreI64LE(pin.Page().ChangeData() + 2 + 14, -5);
     pin.Page().SetModified(true);
   }
   EXPECT_EQ(NativeErrorOf([&] {

@@ -199,7 +199,7 @@ TEST_F(HundredByteRows, PagesThatFailTheCheckHoldNoRow) {
     pin.Page().SetModified(true);
   };
   TVSXRecordID at = first;
-  for (auto damage : {+[](TVSXPagePin& pin) { SetPageOwnerObjectId(pin.Bytes(), kTableID + 1); },
+  for (auto damage : {+[](TVSXPagePin& pin) { SetPageOwnerObjectId(pin.ChangeBytes(), kTableID + 1); },
                       +[](TVSXPagePin& pin) { pin.Page().SetChangeCounter(2147483646); }}) {
     rewrite(damage);
     at = first;

@@ -70,7 +70,7 @@ class FakeRecordManager : public TVSXBaseRecordManager {
   }
   void WriteDirectory(std::int32_t session, const Directory& dir) {
     TVSXPagePin pin(m_pages, m_pages.GetPage(session, m_directoryPage, true, TVSXPage::kAnyPageType));
-    std::byte* data = pin.Page().GetData();
+    std::byte* data = pin.Page().ChangeData();
     codec::StoreI64LE(data, dir.RecordCount);
     codec::StoreI32LE(data + 8, dir.ChangeCount);
     codec::StoreI32LE(data + 12, static_cast<std::int32_t>(dir.Pages.size()));
@@ -120,7 +120,7 @@ class FakeRecordManager : public TVSXBaseRecordManager {
     if (!placed) {
       if (static_cast<std::int32_t>(dir.Pages.size()) >= MaxPages()) return false;
       TVSXPagePin pin(m_pages, m_pages.AddPage(session, 10));
-      std::memset(pin.Page().GetData(), 0, static_cast<std::size_t>(pin.Page().GetDataSize()));
+      std::memset(pin.Page().ChangeData(), 0, static_cast<std::size_t>(pin.Page().GetDataSize()));
       WriteSlot(pin.Page(), 0, buffer);
       recordID = {pin.Page().PageNo(), 0};
       dir.Pages.push_back(pin.Page().PageNo());
@@ -150,7 +150,7 @@ class FakeRecordManager : public TVSXBaseRecordManager {
     if (!Holds(dir, recordID)) return false;
     {
       TVSXPagePin pin(m_pages, m_pages.GetPage(session, recordID.PageNo, true, TVSXPage::kAnyPageType));
-      std::byte& used = pin.Page().GetData()[recordID.SlotNo * SlotSize()];
+      std::byte& used = pin.Page().ChangeData()[recordID.SlotNo * SlotSize()];
       if (used == std::byte{0}) return false;
       used = std::byte{0};
       pin.Page().SetModified(true);
@@ -221,7 +221,7 @@ class FakeRecordManager : public TVSXBaseRecordManager {
            std::find(dir.Pages.begin(), dir.Pages.end(), recordID.PageNo) != dir.Pages.end();
   }
   void WriteSlot(TVSXPage& page, std::int32_t slot, const std::byte* buffer) {
-    std::byte* at = page.GetData() + slot * SlotSize();
+    std::byte* at = page.ChangeData() + slot * SlotSize();
     at[0] = std::byte{1};
     std::memcpy(at + 1, buffer, static_cast<std::size_t>(RecordBufferSize()));
     page.SetModified(true);
@@ -326,7 +326,7 @@ class FakeTableData : public TVSXTableData {
     TVSXPageManager& pages = *PageManager();
     try {
       TVSXPagePin pin(pages, pages.AddPage(kEngineSession, 10));
-      std::memset(pin.Page().GetData(), 0, static_cast<std::size_t>(pin.Page().GetDataSize()));
+      std::memset(pin.Page().ChangeData(), 0, static_cast<std::size_t>(pin.Page().GetDataSize()));
       m_directoryPage = pin.Page().PageNo();
       pin.Release();
       pages.ApplyChanges(kEngineSession);

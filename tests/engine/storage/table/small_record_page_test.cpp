@@ -102,7 +102,7 @@ TEST_F(SmallRecordPageTest, NavigationCountsAndNumbersFollowSlotOrder) {
 TEST_F(SmallRecordPageTest, BitmapBitsPastTheLastSlotAreNeverRows) {
   // 3 slots of 1000 bytes: one bitmap byte whose upper five bits name no slot.
   TVSXSmallRecordPage page(pin.Page(), 1000, 3);
-  pin.Page().GetData()[0] = std::byte{0xFA};  // slots 1, 3..7
+  pin.Page().ChangeData()[0] = std::byte{0xFA};  // slots 1, 3..7
   EXPECT_EQ(page.GetRecordCount(), 1);
   TVSXRecordID id;
   page.GetLastRecord(id);
