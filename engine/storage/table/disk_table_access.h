@@ -3,10 +3,10 @@
 // database file beyond TVSXTableData (table_data.h): table and record locks
 // between processes, the shared counters read again before an insert, the
 // BLOB cache entries of a cancelled edit, and freeing the table data once no
-// cursor has it open. DiskTableAccessOf finds it for a table data: the disk
-// table data (disk_table_data.h) through an adapter, any other table data
-// that implements it (test kinds) as itself; none for a table of MEMORY or
-// TEMP, for which the cursor takes no locks (it counts them as held).
+// cursor has it open. DiskTableAccessOf finds it for a table data that
+// implements it (the disk table data, disk_table_data.h, and test kinds);
+// none for a table of MEMORY or TEMP, for which the cursor takes no locks
+// (it counts them as held).
 //
 // Contract (each operation runs under the database lock; the lock waits
 // leave nothing else held while they sleep)
@@ -53,8 +53,7 @@ class TVSXDiskTableAccess {
   virtual ~TVSXDiskTableAccess() = default;
 };
 
-// The access to table's locks, or null for a table without them. An adapter
-// made for it goes into holder, which must live as long as it is used.
-TVSXDiskTableAccess* DiskTableAccessOf(TVSXTableData& table, std::unique_ptr<TVSXDiskTableAccess>& holder);
+// The access to table's locks, or null for a table without them.
+TVSXDiskTableAccess* DiskTableAccessOf(TVSXTableData& table);
 
 }  // namespace vsx

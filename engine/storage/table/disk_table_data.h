@@ -58,6 +58,7 @@
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/disk_blob_manager.h"
 #include "engine/storage/table/disk_record_manager.h"
+#include "engine/storage/table/disk_table_access.h"
 #include "engine/storage/table/table_data.h"
 
 namespace vsx {
@@ -70,7 +71,7 @@ class TVSXDiskPageManager;
 // row operation fail half-way. None is installed outside tests.
 using TVSXDiskRowStepHook = std::function<void()>;
 
-class TVSXDiskTableData final : public TVSXTableData {
+class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess {
  public:
   // The read lock of every read in multi-user mode.
   static constexpr std::int32_t kReadLockAttempts = 2250;
@@ -125,7 +126,7 @@ class TVSXDiskTableData final : public TVSXTableData {
   // The stored forms.
   void LoadMetadata(std::int32_t sessionID);
   void SaveMetadata(std::int32_t sessionID);
-  void LoadMostUpdated(std::int32_t sessionID);
+  void LoadMostUpdated(std::int32_t sessionID) override;
   void SaveMostUpdated(std::int32_t sessionID);
   // Open with repair: counters and RecordPageIndex checked, rebuilt when
   // either fails.
@@ -137,15 +138,16 @@ class TVSXDiskTableData final : public TVSXTableData {
   // mode. Delay goes to the lock manager, which waits Delay div 2 plus a
   // random part below Delay div 2 between attempts.
   bool LockTable(std::int32_t sessionID, std::uint8_t type, std::int32_t attempts, std::int32_t delay,
-                 bool allowWriters);
-  bool UnlockTable(std::int32_t sessionID, std::uint8_t type, bool onlyIfHeld);
-  bool LockRecord(std::int32_t sessionID, const TVSXRecordID& recordID, std::int32_t attempts, std::int32_t delay);
-  bool UnlockRecord(std::int32_t sessionID, const TVSXRecordID& recordID);
+                 bool allowWriters) override;
+  bool UnlockTable(std::int32_t sessionID, std::uint8_t type, bool onlyIfHeld) override;
+  bool LockRecord(std::int32_t sessionID, const TVSXRecordID& recordID, std::int32_t attempts,
+                  std::int32_t delay) override;
+  bool UnlockRecord(std::int32_t sessionID, const TVSXRecordID& recordID) override;
   // Every BLOB entry of buffer let go, modified or not (a cancelled edit).
-  void DiscardRecordBLOBs(std::byte* buffer);
+  void DiscardRecordBLOBs(std::byte* buffer) override;
   // Frees the object when no cursor has it open; true when it did (the
   // object must come from the database data's CreateTableData).
-  bool FreeIfClosed();
+  bool FreeIfClosed() override;
 
   // Not thread-safe: installed by a test while no table operation runs.
   static void SetRowStepHook(TVSXDiskRowStepHook hook);

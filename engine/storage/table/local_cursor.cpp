@@ -105,8 +105,7 @@ void TVSXLocalCursor::CreateTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& index
 
 void TVSXLocalCursor::FreeIfUnused(TVSXTableData& table) {
   // Only a file's table data is made per use; MEMORY and TEMP keep theirs.
-  std::unique_ptr<TVSXDiskTableAccess> adapter;
-  if (TVSXDiskTableAccess* disk = DiskTableAccessOf(table, adapter)) disk->FreeIfClosed();
+  if (TVSXDiskTableAccess* disk = DiskTableAccessOf(table)) disk->FreeIfClosed();
 }
 
 std::vector<std::int32_t> TVSXLocalCursor::FieldObjectIDs(const TVSXTableData& table) {
@@ -131,8 +130,7 @@ void TVSXLocalCursor::DeleteTable() {
   TVSXTableData& table = database.GetTableData(*this);
   // The session's last autoinc values of the table's fields go with it.
   ForgetSequenceValues(FieldObjectIDs(table));
-  std::unique_ptr<TVSXDiskTableAccess> adapter;
-  TVSXDiskTableAccess* disk = DiskTableAccessOf(table, adapter);
+  TVSXDiskTableAccess* disk = DiskTableAccessOf(table);
   table.DeleteTable(this, false);
   // Other kinds free themselves as they drop the table.
   if (disk) disk->FreeIfClosed();
@@ -224,7 +222,7 @@ void TVSXLocalCursor::OpenOnTableData(TVSXTableData& tableData) {
 
 void TVSXLocalCursor::AttachTable(TVSXTableData& tableData) {
   m_tableData = &tableData;
-  m_disk = DiskTableAccessOf(tableData, m_diskAdapter);
+  m_disk = DiskTableAccessOf(tableData);
   Bof = true;
   Eof = false;
   IndexDefs = std::make_unique<TVSXIndexDefs>();
@@ -251,7 +249,6 @@ void TVSXLocalCursor::CloseTable() {
       if (!failure) failure = std::current_exception();
     }
     TVSXDiskTableAccess* disk = m_disk;
-    const std::unique_ptr<TVSXDiskTableAccess> adapter = std::move(m_diskAdapter);
     m_tableData = nullptr;
     m_disk = nullptr;
     try {

@@ -224,7 +224,6 @@ class TVSXLocalCursor : public TVSXCursor {
 
   TVSXTableData* m_tableData = nullptr;
   TVSXDiskTableAccess* m_disk = nullptr;
-  std::unique_ptr<TVSXDiskTableAccess> m_diskAdapter;  // for a file's table data
   std::optional<TVSXRecordID> m_editRecord;
   std::optional<TVSXTableLockType> m_editTableLock;
 };

@@ -24,6 +24,7 @@
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
+#include "tests/engine/sql/exec/filled_table.h"
 
 namespace vsx::exectest {
 
@@ -66,36 +67,13 @@ class OperatorTest : public ::testing::Test {
   }
 
   void CreateTable(const std::string& name, const std::vector<Column>& columns, const std::vector<Row>& rows) {
-    TVSXLocalCursor cursor;
-    cursor.Session = m_memory.get();
-    cursor.TableName = name;
     TVSXFieldDefs fields;
     for (const Column& c : columns) {
       TVSXFieldDef& field = fields.AddCreated();
       field.SetName(c.name);
       field.SetDataType(c.type, c.size);
     }
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor.CreateTable(fields, indexes, constraints);
-    cursor.OpenTable(fields, indexes, constraints);
-    cursor.InitFieldDefs();
-    std::byte* record = cursor.AllocRecordBuffer();
-    cursor.CurrentRecord = record;
-    for (const Row& row : rows) {
-      cursor.InitRecord(record, false);
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (!row[i]) continue;
-        TVSXVariant value;
-        value.SetAsString(*row[i]);
-        cursor.SetFieldValue(value, static_cast<std::int32_t>(i), true, record);
-      }
-      cursor.Post(true);
-      ASSERT_EQ(cursor.LastResult, kCursorResultOK);
-    }
-    cursor.CurrentRecord = nullptr;
-    cursor.FreeRecordBuffer(record);
-    cursor.CloseTable();
+    ASSERT_TRUE(MakeFilledTable(*m_memory, name, fields, rows)) << "every row is taken";
   }
 
   std::unique_ptr<TVSXAOTable> Leaf(const std::string& table, const std::string& alias = "") {
