@@ -140,6 +140,34 @@ class TVSXTable : public TVSXDataSet {
   std::int32_t KeyFieldCount() const;
   void SetKeyFieldCount(std::int32_t value);
 
+  // --- Structure operations (table_structure*.cpp)
+  // Create, delete, rename, empty and restructure need the table closed
+  // (DeleteTable closes it); AddIndex and DeleteIndex work open or closed.
+  // Each is refused inside a transaction of the database with
+  // "Cannot perform '%s' operation on a database in transaction" (EmptyTable
+  // and RepairTable excepted).
+  void CreateTable();
+  void DeleteTable();
+  void RenameTable(const std::string& newName);
+  void EmptyTable();
+  void RenameField(const std::string& oldName, const std::string& newName);
+  void AddIndex(const std::string& name, const std::string& fields, platform::TIndexOptions options,
+                const std::string& descFields = std::string(), const std::string& caseInsFields = std::string());
+  void DeleteIndex(const std::string& name);
+  void RepairTable();
+  // Creates the table from Source's definitions and copies its rows; true
+  // when nothing was added to Log.
+  bool ImportTable(platform::TDataSet& source, std::string& log, const platform::TIndexDefs* sourceIndexDefs = nullptr);
+  // Copies the table under NewTableName into this database (empty
+  // DestDatabaseFileName), "MEMORY", or another file.
+  bool CopyTable(const std::string& newTableName, std::string& log, bool& continueWork,
+                 const std::string& destDatabaseFileName, const std::string& destPassword, bool ignoreErrors,
+                 bool overwrite, bool copyIndexes, std::int32_t progressMin, std::int32_t progressMax);
+  // Rebuilds the table in the form of RestructureFieldDefs and
+  // RestructureIndexDefs, carrying the rows over.
+  bool RestructureTable();
+  bool RestructureTableWithLog(std::string& log);
+
   // --- Services of the SQL layer
   void CreateTemporaryIndex(const std::vector<std::string>& fieldNames, const std::vector<std::string>& directions,
                             const std::vector<std::string>& caseOptions, std::string& indexName, bool& created);
