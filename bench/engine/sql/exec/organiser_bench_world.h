@@ -432,8 +432,9 @@ class OrganiserWorld {
 
   // The statement run through the engine's processor; every value of the
   // result read; the row count (rows affected for a statement without a
-  // result).
-  std::int64_t RunEngine(const std::string& sql, const std::vector<Param>& params);
+  // result). live: the result asked for as a live one (RequestLive), as
+  // the organiser's own task and schedule queries ask.
+  std::int64_t RunEngine(const std::string& sql, const std::vector<Param>& params, bool live = false);
   std::int64_t RunSqlite(const std::string& sql, const std::vector<Param>& params);
 
  private:
@@ -501,7 +502,8 @@ inline OrganiserWorld::OrganiserWorld() {
   m_sqlite->Exec("COMMIT");
 }
 
-inline std::int64_t OrganiserWorld::RunEngine(const std::string& sql, const std::vector<Param>& params) {
+inline std::int64_t OrganiserWorld::RunEngine(const std::string& sql, const std::vector<Param>& params, bool live) {
+  m_processor->RequestLive = live;
   m_processor->Params().Clear();
   for (const Param& p : params) {
     TVSXSQLParam& param = *m_processor->Params().AddParam();

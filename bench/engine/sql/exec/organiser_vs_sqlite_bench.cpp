@@ -15,6 +15,8 @@
 //                          before the last, plus recurring ones
 //   NotDeleted             the task list's query: undeleted tasks in their
 //                          manual order
+//   (live:1 asks Vorsalix for a live result, as the organiser's datasets
+//   of these two queries do; live:0 for a copied one)
 //   TasksJoinCategories    undeleted tasks with their categories' names
 //   GroupByLinkedCount     the count of rows per ID_Linked
 //   Update10Percent        an UPDATE of a tenth of the tasks
@@ -38,13 +40,13 @@ using vsx::bench::organiser::Param;
 using vsx::bench::organiser::TaskRow;
 
 // The same statement on both sides; sqliteSql when SQLite needs other
-// words for it.
+// words for it. live: Vorsalix is asked for a live result.
 void Query(benchmark::State& state, const std::string& sql, const std::vector<Param>& params,
-           const std::string& sqliteSql = "") {
+           const std::string& sqliteSql = "", bool live = false) {
   OrganiserWorld& world = OrganiserWorld::Get();
   Pairing pairing(state);
   for (auto _ : state) {
-    if (!pairing.Iteration([&] { return world.RunEngine(sql, params); },
+    if (!pairing.Iteration([&] { return world.RunEngine(sql, params, live); },
                            [&] { return world.RunSqlite(sqliteSql.empty() ? sql : sqliteSql, params); }))
       break;
   }
@@ -149,14 +151,21 @@ void ScheduleWeek(benchmark::State& state) {
   };
   const double from = vsx::bench::organiser::FirstScheduleDay() + 700;
   // SQLite divides integers as integers.
-  Query(state, sql("1440"), {{"FromDate", Param::kDate, from}, {"ToDate", Param::kDate, from + 6}}, sql("1440.0"));
+  Query(state, sql("1440"), {{"FromDate", Param::kDate, from}, {"ToDate", Param::kDate, from + 6}}, sql("1440.0"),
+        state.range(0) != 0);
 }
-BENCHMARK(ScheduleWeek)->Name("Organiser/ScheduleWeek")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ScheduleWeek)
+    ->Name("Organiser/ScheduleWeek")
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("live")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void NotDeleted(benchmark::State& state) {
-  Query(state, "SELECT * FROM TTask WHERE NOT Deleted ORDER BY TaskOrder, ID", {});
+  Query(state, "SELECT * FROM TTask WHERE NOT Deleted ORDER BY TaskOrder, ID", {}, "", state.range(0) != 0);
 }
-BENCHMARK(NotDeleted)->Name("Organiser/NotDeleted")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(NotDeleted)->Name("Organiser/NotDeleted")->Arg(0)->Arg(1)->ArgName("live")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TasksJoinCategories(benchmark::State& state) {
   Query(state,
