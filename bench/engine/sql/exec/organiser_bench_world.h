@@ -553,31 +553,16 @@ inline std::int64_t OrganiserWorld::RunSqlite(const std::string& sql, const std:
   sqlite3_stmt* statement = m_sqlite->Prepare(sql.c_str());
   for (const Param& p : params) {
     const int index = sqlite3_bind_parameter_index(statement, (std::string(":") + p.name).c_str());
-    if (index == 0) throw std::runtime_error(std::string("sqlite: no parameter ") + p.name);
+    if (index == 0) {
+      sqlite3_finalize(statement);
+      throw std::runtime_error(std::string("sqlite: no parameter ") + p.name);
+    }
     if (p.kind == Param::kInteger) sqlite3_bind_int(statement, index, static_cast<int>(p.value));
     else sqlite3_bind_double(statement, index, p.value);
   }
-  const int columns = sqlite3_column_count(statement);
-  std::int64_t rows = 0;
-  int result = SQLITE_ROW;
-  while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(statement, c)) {
-        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(statement, c)); break;
-        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(statement, c)); break;
-        case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(statement, c)); break;
-        case SQLITE_BLOB:
-          benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
-          benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
-          break;
-        default: break;
-      }
-    }
-    ++rows;
-  }
-  sqlite3_finalize(statement);
-  if (result != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_sqlite->Handle()));
-  return columns == 0 ? sqlite3_changes(m_sqlite->Handle()) : rows;
+  const bool hasResult = sqlite3_column_count(statement) > 0;
+  const std::int64_t rows = m_sqlite->ReadAll(statement);
+  return hasResult ? rows : sqlite3_changes(m_sqlite->Handle());
 }
 
 // --- pairing the two sides -----------------------------------------------
