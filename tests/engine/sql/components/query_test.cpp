@@ -257,7 +257,7 @@ TEST_F(QueryTest, APasswordOfAnotherFileNamedInTheTextStaysOutOfMessages) {
   query->Open();
   EXPECT_EQ(Column(*query, "Name"), (std::vector<std::string>{"three"}));
   query->Close();
-  for (const std::string text : {"SELECT * FROM '" + other + "'.O PASSWORD 'wrong-word'",
+  for (const std::string& text : {"SELECT * FROM '" + other + "'.O PASSWORD 'wrong-word'",
                                  "SELECT * FROM '" + other + "'.O PASSWORD wrong-word"}) {
     query->SetSQLText(text);
     for (bool open : {true, false}) {
