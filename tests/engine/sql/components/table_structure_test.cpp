@@ -331,12 +331,12 @@ TEST_F(TableStructureTest, IndexesAreAddedAndDeletedOnAnOpenOrClosedTable) {
   EXPECT_NE(items->IndexDefs().Find("ByNote"), nullptr);
   items->DeleteIndex("ByNote");
   items->IndexDefs().Update();
-  EXPECT_EQ(items->IndexDefs().Find("ByNote"), nullptr);
+  EXPECT_EQ(items->IndexDefs().IndexOf("ByNote"), -1);
   EXPECT_TRUE(items->Active());
   items->Close();
   items->DeleteIndex("ByName");
   items->IndexDefs().Update();
-  EXPECT_EQ(items->IndexDefs().Find("ByName"), nullptr);
+  EXPECT_EQ(items->IndexDefs().IndexOf("ByName"), -1);
 
   EXPECT_EQ(FailureOf([&] { items->AddIndex("", "Name", 0); }).code, 20046);
   EXPECT_EQ(FailureOf([&] { items->AddIndex("X", "", 0); }).code, 20047);
