@@ -118,13 +118,19 @@ void TVSXTable::PSSetCommandText(const std::string& text) {
 
 // --- Cursor and definitions ----------------------------------------------------
 
-std::unique_ptr<TVSXLocalCursor> TVSXTable::CreateTableCursor() {
+std::unique_ptr<TVSXLocalCursor> TVSXTable::NewTableCursor() {
   TVSXDatabase* database = Database();
   if (database == nullptr || database->LocalSession() == nullptr)
     platform::DatabaseError("Cannot perform this operation on a closed database", this);
   auto cursor = std::make_unique<TVSXLocalCursor>();
   cursor->Session = database->LocalSession();
   cursor->TableName = m_tableName;
+  return cursor;
+}
+
+std::unique_ptr<TVSXLocalCursor> TVSXTable::CreateTableCursor() {
+  TVSXDatabase* database = Database();
+  std::unique_ptr<TVSXLocalCursor> cursor = NewTableCursor();
   cursor->Exclusive = m_exclusive;
   cursor->ReadOnly = ReadOnly || database->ReadOnly();
   cursor->InMemory = InMemory();

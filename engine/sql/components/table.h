@@ -234,9 +234,15 @@ class TVSXTable : public TVSXDataSet {
   // Field objects made without definitions (persistent fields) describe the
   // table's columns too: each gets a field definition.
   void AddFieldDefsOfFieldObjects();
-  // A cursor for a structure change of the table, not opened: the engine
-  // session of the held database component, exclusive and writable.
+  // A new cursor on the table in the engine session of the held database
+  // component, not opened.
+  std::unique_ptr<TVSXLocalCursor> NewTableCursor();
+  // A cursor for a structure change of the table, not opened: exclusive and
+  // writable.
   std::unique_ptr<TVSXLocalCursor> StructureCursor();
+  // The index operations' cursor: the table's own while it is open (in
+  // browse mode), else one opened for the call into own.
+  TVSXCursor& IndexWorkCursor(std::unique_ptr<TVSXLocalCursor>& own);
   // CreateTable's preparation of the definitions (table_definitions.cpp).
   void PrepareDefinitionsForCreate();
   // The Before, Progress and After handlers of copy, import and restructure:

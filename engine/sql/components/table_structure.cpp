@@ -14,7 +14,6 @@
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
-#include "platform/data_access/database_error.h"
 
 namespace vsx {
 namespace {
@@ -29,12 +28,6 @@ constexpr int kErrInvalidIndexName = 20046;
 constexpr int kErrMissingIndexField = 20047;
 constexpr int kErrExclusiveAccess = 20228;
 
-// Gives the table's own cursor back or frees the one made for the call.
-struct TIndexCursor {
-  TVSXCursor* Cursor = nullptr;
-  std::unique_ptr<TVSXLocalCursor> Own;
-};
-
 }  // namespace
 
 void RefuseInTransaction(const TVSXDatabase* database, int code, std::string_view operation) {
@@ -44,18 +37,25 @@ void RefuseInTransaction(const TVSXDatabase* database, int code, std::string_vie
 }
 
 std::unique_ptr<TVSXLocalCursor> TVSXTable::StructureCursor() {
-  TVSXDatabase* database = Database();
-  if (database == nullptr || database->LocalSession() == nullptr)
-    platform::DatabaseError("Cannot perform this operation on a closed database", this);
-  auto cursor = std::make_unique<TVSXLocalCursor>();
-  cursor->Session = database->LocalSession();
-  cursor->TableName = m_tableName;
+  std::unique_ptr<TVSXLocalCursor> cursor = NewTableCursor();
   cursor->InMemory = InMemory();
   cursor->Temporary = m_temporary;
   cursor->ReadOnly = false;
   cursor->Exclusive = true;
   cursor->TempStorageMode = TempStorageMode();
   return cursor;
+}
+
+TVSXCursor& TVSXTable::IndexWorkCursor(std::unique_ptr<TVSXLocalCursor>& own) {
+  if (Cursor() != nullptr) {
+    CheckBrowseMode();
+    return *Cursor();
+  }
+  CheckTableName();
+  own = CreateTableCursor();
+  // The table's own cursor has its field lists; one made for the call reads them.
+  own->InitFieldDefs();
+  return *own;
 }
 
 void TVSXTable::CreateTable() {
@@ -124,16 +124,9 @@ void TVSXTable::AddIndex(const std::string& name, const std::string& fields, pla
                          const std::string& descFields, const std::string& caseInsFields) {
   FieldDefs().Update();
   TDatabaseUse use(*this, kUseIndexDefs);
-  TIndexCursor index;
-  if (Cursor() != nullptr) {
-    CheckBrowseMode();
-    CursorPosChanged();
-    index.Cursor = Cursor();
-  } else {
-    CheckTableName();
-    index.Own = CreateTableCursor();
-    index.Cursor = index.Own.get();
-  }
+  std::unique_ptr<TVSXLocalCursor> own;
+  TVSXCursor& cursor = IndexWorkCursor(own);
+  if (!own) CursorPosChanged();
   if (name.empty()) throw EVSXException::CreateFmt(kErrInvalidIndexName, "Invalid index name '%s'", {name});
   if (fields.empty()) throw EVSXException::CreateFmt(kErrMissingIndexField, "Cannot find index field '%s'", {fields});
   RefuseInTransaction(Database(), kErrAddIndexInTransaction, "AddIndex");
@@ -145,39 +138,29 @@ void TVSXTable::AddIndex(const std::string& name, const std::string& fields, pla
   adv.CaseInsFields = caseInsFields;
   TVSXIndexDef engine;
   AdvIndexDefToEngineIndexDef(adv, engine, FieldDefs());
-  // The table's own cursor has its field lists; one made for the call reads them.
-  if (index.Own) index.Cursor->InitFieldDefs();
   // Nobody else may have the table open while its index is built.
-  if (!index.Cursor->LockTable(kTableLockExclusive, IndexLockAttempts, IndexLockDelay, false))
+  if (!cursor.LockTable(kTableLockExclusive, IndexLockAttempts, IndexLockDelay, false))
     throw EVSXException::CreateFmt(kErrExclusiveAccess,
                                    "Cannot access table '%s' in exclusive mode. Table is open by another user",
                                    {m_tableName});
   try {
-    index.Cursor->AddIndex(engine);
+    cursor.AddIndex(engine);
   } catch (...) {
-    index.Cursor->UnlockTable(kTableLockExclusive, true);
+    cursor.UnlockTable(kTableLockExclusive, true);
     IndexDefs().Updated = false;
     throw;
   }
-  index.Cursor->UnlockTable(kTableLockExclusive, true);
+  cursor.UnlockTable(kTableLockExclusive, true);
   IndexDefs().Updated = false;
 }
 
 void TVSXTable::DeleteIndex(const std::string& name) {
   TDatabaseUse use(*this, kUseIndexDefs);
-  TIndexCursor index;
-  if (Cursor() != nullptr) {
-    CheckBrowseMode();
-    index.Cursor = Cursor();
-  } else {
-    CheckTableName();
-    index.Own = CreateTableCursor();
-    index.Cursor = index.Own.get();
-  }
+  std::unique_ptr<TVSXLocalCursor> own;
+  TVSXCursor& cursor = IndexWorkCursor(own);
   RefuseInTransaction(Database(), kErrDeleteIndexInTransaction, "DeleteIndex");
-  if (index.Own) index.Cursor->InitFieldDefs();
   try {
-    index.Cursor->DeleteIndex(name);
+    cursor.DeleteIndex(name);
   } catch (...) {
     IndexDefs().Updated = false;
     throw;
