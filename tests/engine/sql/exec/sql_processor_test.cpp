@@ -202,7 +202,11 @@ TEST_F(ProcessorTest, ASelectWaitingForATableLockGivesUpAtTheCapWithTableIsLocke
   holder.OpenTable(fields, indexes, constraints);
   ASSERT_TRUE(holder.LockTable(kTableLockWrite, 1, 0, true));
 
-  const TVSXSelectLockWaits saved = SelectLockWaits();
+  // Restored however the test ends, so later tests wait as usual.
+  struct WaitsRestore {
+    TVSXSelectLockWaits saved = SelectLockWaits();
+    ~WaitsRestore() { SelectLockWaits() = saved; }
+  } restore;
   // The attempts alone would wait 9 s; the cap ends the wait after 150 ms.
   SelectLockWaits() = {900, std::chrono::milliseconds(10), std::chrono::milliseconds(150)};
   TVSXLocalSQLProcessor processor(*reader);
@@ -219,7 +223,6 @@ TEST_F(ProcessorTest, ASelectWaitingForATableLockGivesUpAtTheCapWithTableIsLocke
   TVSXCursor* cursor = processor.ExecuteScript();
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(Column(*cursor), (std::vector<std::string>{"1", "2", "3"}));
-  SelectLockWaits() = saved;
   processor.ClearCommands();
   holder.CloseTable();
 }
