@@ -16,14 +16,6 @@ enum class TAlterAction : std::uint8_t { Add = 0, Drop = 1, Modify = 2, RenameCo
 
 constexpr std::string_view kActionExpected = "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
 
-void OpenWithLists(TVSXCursor& cursor) {
-  TVSXFieldDefs fields;
-  TVSXIndexDefs indexes;
-  TVSXConstraintDefs constraints;
-  cursor.OpenTable(fields, indexes, constraints);
-  cursor.InitFieldDefs();
-}
-
 // ALTER TABLE name ADD ( columns ) | DROP [COLUMN] [(] names [)] |
 // MODIFY ( columns ) | RENAME [COLUMN] old TO new | RENAME TO new.
 class TVSXDDLAlterTable : public TVSXDDLTableManipulation {
@@ -94,14 +86,14 @@ class TVSXDDLAlterTable : public TVSXDDLTableManipulation {
         return;
       case TAlterAction::RenameColumn:
         RefuseInTransaction(session, 20179, "RenameField");
-        OpenWithLists(cursor);
+        OpenWithFieldLists(cursor);
         cursor.RenameField(OldName, NewName);
         cursor.CloseTable();
         return;
       default: break;
     }
     TVSXTableDefinition definition;
-    OpenWithLists(cursor);
+    OpenWithFieldLists(cursor);
     definition.ReadFrom(cursor);
     cursor.CloseTable();
     if (!ChangeDefinition(definition)) return;

@@ -1,6 +1,7 @@
 // CREATE [UNIQUE] INDEX and DROP INDEX.
 #include "engine/sql/exec/ddl_statements.h"
 #include "engine/sql/exec/ddl_table_statement.h"
+#include "engine/sql/exec/table_definition.h"
 #include "engine/sql/exec/table_definition_rules.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/base_session.h"
@@ -18,18 +19,10 @@ constexpr std::uint8_t kTableOpenExclusiveLock = 6;
 constexpr std::int32_t kIndexLockAttempts = 50;
 constexpr std::int32_t kIndexLockDelay = 100;
 
-void OpenWithLists(TVSXCursor& cursor) {
-  TVSXFieldDefs fields;
-  TVSXIndexDefs indexes;
-  TVSXConstraintDefs constraints;
-  cursor.OpenTable(fields, indexes, constraints);
-  cursor.InitFieldDefs();
-}
-
 // Closes the statement's cursor however the statement ends.
 class TTableOpen {
  public:
-  explicit TTableOpen(TVSXCursor& cursor) : m_cursor(cursor) { OpenWithLists(cursor); }
+  explicit TTableOpen(TVSXCursor& cursor) : m_cursor(cursor) { OpenWithFieldLists(cursor); }
   ~TTableOpen() {
     try {
       m_cursor.CloseTable();

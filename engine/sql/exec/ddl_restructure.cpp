@@ -19,15 +19,8 @@ std::unique_ptr<TVSXLocalCursor> MakeCursor(TVSXBaseSession& session, bool inMem
   cursor->Session = &session;
   cursor->InMemory = inMemory;
   cursor->TableName = name;
+  cursor->Exclusive = true;
   return cursor;
-}
-
-void OpenWithLists(TVSXLocalCursor& cursor) {
-  TVSXFieldDefs fields;
-  TVSXIndexDefs indexes;
-  TVSXConstraintDefs constraints;
-  cursor.OpenTable(fields, indexes, constraints);
-  cursor.InitFieldDefs();
 }
 
 // Record buffers of one cursor, given back however the copy ends.
@@ -102,8 +95,8 @@ bool RestructureTable(TVSXBaseSession& session, bool inMemory, const std::string
   try {
     fresh->CreateTable(fields, indexes, constraints);
     created = true;
-    OpenWithLists(*old);
-    OpenWithLists(*fresh);
+    OpenWithFieldLists(*old);
+    OpenWithFieldLists(*fresh);
     fresh->StartImplicitTransaction();
     try {
       CopyRows(*old, *fresh, definition, tableName, log);

@@ -25,6 +25,14 @@ TVSXColumnDefinition* ColumnOfField(const TVSXTableDefinition& definition, const
 
 }  // namespace
 
+void OpenWithFieldLists(TVSXCursor& cursor) {
+  TVSXFieldDefs fields;
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  cursor.OpenTable(fields, indexes, constraints);
+  cursor.InitFieldDefs();
+}
+
 TVSXColumnDefinition& TVSXTableDefinition::AddColumn() {
   m_columns.push_back(std::make_unique<TVSXColumnDefinition>());
   return *m_columns.back();

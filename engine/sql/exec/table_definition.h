@@ -23,6 +23,8 @@
 //    lengths normalised. Required makes a NOT NULL constraint, a bound a
 //    CHECK constraint, a primary or unique index its PRIMARY KEY or UNIQUE
 //    constraint. The definition itself is not changed.
+// OpenWithFieldLists(Cursor): opens the cursor's table (it must exist) and
+// makes its field, index and constraint lists, as ReadFrom wants them.
 // Ownership: the definition owns its columns and index definitions.
 // Threads: one statement's thread.
 #pragma once
@@ -82,5 +84,7 @@ class TVSXTableDefinition {
   std::vector<std::unique_ptr<TVSXColumnDefinition>> m_columns;
   TVSXIndexDefs m_indexes;
 };
+
+void OpenWithFieldLists(TVSXCursor& cursor);
 
 }  // namespace vsx

@@ -210,6 +210,27 @@ TEST_F(DefinitionTest, PrimaryKeysAreNamedByTheClauseOrByTheirColumns) {
   EXPECT_NE(Insert({{"ID", "1"}}), kCursorResultOK);
 }
 
+TEST_F(DefinitionTest, AlterTableKeepsTheKeysAndConstraintsOfTheTable) {
+  Exec("CREATE TABLE T (ID AUTOINC, Name WIDESTRING(20) NOT NULL, Rank INTEGER MINVALUE 0, "
+       "PRIMARY KEY PrimaryKey (ID), INDEX Name (Name NOCASE))");
+  Open("T");
+  ASSERT_EQ(Insert({{"Name", "a"}, {"Rank", "1"}}), kCursorResultOK);
+  m_cursor.reset();
+  Exec("ALTER TABLE T ADD (Extra INTEGER, INDEX (Extra DESC))");
+  Open("T");
+  ASSERT_NE(Index("PrimaryKey"), nullptr);
+  EXPECT_TRUE(Index("PrimaryKey")->Primary());
+  ASSERT_NE(Index("Name"), nullptr);
+  EXPECT_TRUE(Index("Name")->GetColumn(0).CaseInsensitive);
+  ASSERT_NE(Index("i$Extra"), nullptr);
+  EXPECT_TRUE(Index("i$Extra")->GetColumn(0).Descending);
+  EXPECT_TRUE(HasConstraint(ctPrimaryKey, "C_PK$ID"));
+  EXPECT_NE(Insert({{"Rank", "2"}}), kCursorResultOK);                   // Name stays NOT NULL
+  EXPECT_NE(Insert({{"Name", "b"}, {"Rank", "-1"}}), kCursorResultOK);  // Rank keeps its range
+  EXPECT_NE(Insert({{"ID", "1"}, {"Name", "c"}}), kCursorResultOK);     // and ID its key
+  EXPECT_EQ(Column("Name"), std::vector<std::string>{"a"});
+}
+
 TEST_F(DefinitionTest, IndexColumnsCarryTheirOptionsAndLengths) {
   Exec("CREATE TABLE T (Description WIDESTRING(100), A INTEGER, B VARCHAR(40), "
        "INDEX Description (Description NOCASE), INDEX (A, B DESC), UNIQUE INDEX (B))");
