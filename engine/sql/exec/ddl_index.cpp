@@ -4,6 +4,7 @@
 #include "engine/sql/exec/table_definition.h"
 #include "engine/sql/exec/table_definition_rules.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
 
@@ -14,8 +15,7 @@ namespace {
 constexpr std::string_view kUnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
 constexpr TVSXTokenKinds kColumnKinds{tktString, tktQuotedString, tktBracketedString, tktReservedWord};
 
-// The exclusive table lock an index is added under, and its wait.
-constexpr std::uint8_t kTableOpenExclusiveLock = 6;
+// An index is added under the table's exclusive lock, waited for this long.
 constexpr std::int32_t kIndexLockAttempts = 50;
 constexpr std::int32_t kIndexLockDelay = 100;
 
@@ -90,16 +90,16 @@ class TVSXDDLCreateIndex final : public TVSXDDLTableManipulation {
       column.CaseInsensitive = Columns[i].CaseInsensitive;
       column.MaxIndexedSize = TVSXIndexColumn::kDefaultMaxIndexedSize;
     }
-    if (!cursor.LockTable(kTableOpenExclusiveLock, kIndexLockAttempts, kIndexLockDelay, false))
+    if (!cursor.LockTable(kTableLockExclusive, kIndexLockAttempts, kIndexLockDelay, false))
       throw EVSXException::CreateFmt(
           20228, "Cannot access table '%s' in exclusive mode. Table is open by another user", {TableName});
     try {
       cursor.AddIndex(index);
     } catch (...) {
-      cursor.UnlockTable(kTableOpenExclusiveLock, true);
+      cursor.UnlockTable(kTableLockExclusive, true);
       throw;
     }
-    cursor.UnlockTable(kTableOpenExclusiveLock, true);
+    cursor.UnlockTable(kTableLockExclusive, true);
   }
 
  private:

@@ -392,3 +392,55 @@ TEST_F(DefinitionTest, TablesOfMemoryAndOfAnotherFileAreReached) {
 
 }  // namespace
 }  // namespace vsx
+
+namespace vsx {
+namespace {
+
+TEST(DefinitionLockTest, AnIndexWaitsForTheTableAndGivesUpWhileAnotherSessionHasItOpen) {
+  InstallExpressionLayer();
+  InstallStatementLayer();
+  testing_support::TempDir dir;
+  auto connect = [&](const char* name) {
+    auto session = std::make_unique<TVSXLocalSession>();
+    session->DatabaseName = name;
+    session->DatabaseFileName = dir.File("shared.vsx");
+    session->MaxConnections = 16;
+    session->MultiUser = true;
+    return session;
+  };
+  {
+    auto first = connect("first");
+    first->CreateDatabase();
+    first->SetConnected(true);
+    auto second = connect("second");
+    second->SetConnected(true);
+    {
+      TVSXLocalSQLProcessor processor(*first);
+      processor.SetSQLText("CREATE TABLE T (A INTEGER)");
+      processor.ExecSQL();
+    }
+    TVSXLocalCursor reader;
+    reader.Session = second.get();
+    reader.TableName = "T";
+    TVSXFieldDefs fields;
+    TVSXIndexDefs indexes;
+    TVSXConstraintDefs constraints;
+    reader.OpenTable(fields, indexes, constraints);
+    {
+      TVSXLocalSQLProcessor processor(*first);
+      processor.SetSQLText("CREATE INDEX I ON T (A)");
+      const testutil::Raised raised = testutil::RaisedBy([&] { processor.ExecSQL(); });
+      EXPECT_EQ(raised.code, 20228);
+      EXPECT_NE(raised.message.find("Cannot access table 'T' in exclusive mode"), std::string::npos);
+    }
+    reader.CloseTable();
+    TVSXLocalSQLProcessor processor(*first);
+    processor.SetSQLText("CREATE INDEX I ON T (A)");
+    EXPECT_NO_THROW(processor.ExecSQL());
+  }
+  RemoveStatementLayer();
+  ShutDownEngineStorage();
+}
+
+}  // namespace
+}  // namespace vsx
