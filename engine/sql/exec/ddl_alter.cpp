@@ -14,7 +14,8 @@ namespace {
 
 enum class TAlterAction : std::uint8_t { Add = 0, Drop = 1, Modify = 2, RenameColumn = 3, RenameTo = 4 };
 
-constexpr std::string_view kActionExpected = "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
+constexpr std::string_view kActionExpected =
+    "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
 
 // ALTER TABLE name ADD ( columns ) | DROP [COLUMN] [(] names [)] |
 // MODIFY ( columns ) | RENAME [COLUMN] old TO new | RENAME TO new.
@@ -90,7 +91,8 @@ class TVSXDDLAlterTable : public TVSXDDLTableManipulation {
         cursor.RenameField(OldName, NewName);
         cursor.CloseTable();
         return;
-      default: break;
+      default:
+        break;
     }
     TVSXTableDefinition definition;
     OpenWithFieldLists(cursor);
@@ -128,7 +130,8 @@ class TVSXDDLAlterTable : public TVSXDDLTableManipulation {
           changed = true;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     AddIndexClauses(definition);
     return changed;

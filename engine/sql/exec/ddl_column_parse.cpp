@@ -17,7 +17,8 @@ namespace {
 
 constexpr std::string_view kUnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
 constexpr std::string_view kIntegerExpected = "Integer expected, but '%s' found at line %d, column %d";
-constexpr std::string_view kListSeparatorExpected = "')' or ',' symbol expected, but '%s' found at line %d, column %d";
+constexpr std::string_view kListSeparatorExpected =
+    "')' or ',' symbol expected, but '%s' found at line %d, column %d";
 constexpr TVSXTokenKinds kEntryKinds{tktString, tktQuotedString, tktBracketedString, tktReservedWord};
 
 [[noreturn]] void RaiseEndAfter(int code, const TToken& before) {
@@ -27,20 +28,28 @@ constexpr TVSXTokenKinds kEntryKinds{tktString, tktQuotedString, tktBracketedStr
 // The AUTOINC type a type name chooses inside AUTOINC( ... ), 0 for none.
 std::uint8_t AutoincStorageOf(std::uint8_t advancedType) noexcept {
   switch (advancedType) {
-    case atShortint: return atAutoincShortint;
-    case atSmallint: return atAutoincSmallint;
-    case atInteger: return atAutoinc;
-    case atLargeint: return atAutoincLargeint;
-    case atByte: return atAutoincByte;
-    case atWord: return atAutoincWord;
-    case atCardinal: return atAutoincCardinal;
-    default: return IsAutoincAdvancedType(advancedType) ? advancedType : 0;
+    case atShortint:
+      return atAutoincShortint;
+    case atSmallint:
+      return atAutoincSmallint;
+    case atInteger:
+      return atAutoinc;
+    case atLargeint:
+      return atAutoincLargeint;
+    case atByte:
+      return atAutoincByte;
+    case atWord:
+      return atAutoincWord;
+    case atCardinal:
+      return atAutoincCardinal;
+    default:
+      return IsAutoincAdvancedType(advancedType) ? advancedType : 0;
   }
 }
 
 bool IsDefaultKeyword(const std::string& upper) {
-  return upper == "NOW" || upper == "CURRENT_TIMESTAMP" || upper == "CURRENT_TIME" || upper == "CURRENT_DATE" ||
-         upper == "SYSDATE";
+  return upper == "NOW" || upper == "CURRENT_TIMESTAMP" || upper == "CURRENT_TIME" ||
+         upper == "CURRENT_DATE" || upper == "SYSDATE";
 }
 
 // A quoted default stays text in double quotes, so that it is never read
@@ -125,12 +134,13 @@ void TVSXDDLTableManipulation::ParseIndexClause(bool unique) {
   TSQLIndexDef clause;
   clause.Unique = unique;
   if (unique) {
-    ExpectNextToken({tktReservedWord}, 30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+    ExpectNextToken({tktReservedWord}, 30267,
+                    "'INDEX' keyword expected, but '%s' found at line %d, column %d");
     if (!IsKeyword(KeywordId("INDEX")))
       RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
   }
-  ExpectNextToken({tktLeftParenthesis, tktString, tktQuotedString, tktBracketedString, tktReservedWord}, 30269,
-                  "index name expected, but '%s' found at line %d, column %d");
+  ExpectNextToken({tktLeftParenthesis, tktString, tktQuotedString, tktBracketedString, tktReservedWord},
+                  30269, "index name expected, but '%s' found at line %d, column %d");
   if (!IsKind(tktLeftParenthesis)) {
     clause.Name = m_token.Text;
     ExpectNextToken({}, 0, "");
@@ -151,11 +161,16 @@ void TVSXDDLTableManipulation::ParseIndexColumns(std::vector<TVSXIndexField>& co
     for (;;) {
       const TToken last = m_token;
       if (!NextToken()) RaiseEndAfter(30333, last);
-      if (IsKeyword(KeywordId("ASC"))) column.Descending = false;
-      else if (IsKeyword(KeywordId("DESC"))) column.Descending = true;
-      else if (IsKeyword(KeywordId("CASE"))) column.CaseInsensitive = false;
-      else if (IsKeyword(KeywordId("NOCASE"))) column.CaseInsensitive = true;
-      else break;
+      if (IsKeyword(KeywordId("ASC")))
+        column.Descending = false;
+      else if (IsKeyword(KeywordId("DESC")))
+        column.Descending = true;
+      else if (IsKeyword(KeywordId("CASE")))
+        column.CaseInsensitive = false;
+      else if (IsKeyword(KeywordId("NOCASE")))
+        column.CaseInsensitive = true;
+      else
+        break;
     }
     if (IsKind(tktRightParenthesis)) return;
     if (!IsKind(tktComma)) RaiseAtToken(30229, kListSeparatorExpected);
@@ -230,11 +245,14 @@ void TVSXDDLTableManipulation::ParseColumnType(TSQLFieldDef& def) {
   def.DataType = type;
   if (IsStringOrBytesAdvancedType(type)) {
     ExpectNextToken({}, 0, "");
-    if (!IsKind(tktLeftParenthesis)) RaiseAtToken(30233, "'(' symbol expected, but '%s' found at line %d, column %d");
+    if (!IsKind(tktLeftParenthesis))
+      RaiseAtToken(30233, "'(' symbol expected, but '%s' found at line %d, column %d");
     ExpectNextToken({}, 0, "");
-    if (!IsKind(tktInt)) RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+    if (!IsKind(tktInt))
+      RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
     std::int32_t size = 0;
-    const auto [end, error] = std::from_chars(m_token.Text.data(), m_token.Text.data() + m_token.Text.size(), size);
+    const auto [end, error] =
+        std::from_chars(m_token.Text.data(), m_token.Text.data() + m_token.Text.size(), size);
     if (error != std::errc() || end != m_token.Text.data() + m_token.Text.size())
       RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
     def.Size = size;

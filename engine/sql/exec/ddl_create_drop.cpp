@@ -104,7 +104,8 @@ class TVSXDDLTruncateTable final : public TVSXDDLTableManipulation {
   void Execute(TVSXStatementContext*, bool, bool, bool&, TVSXAO*, TVSXCursor*) override {
     TVSXTargetTable target = OpenTarget();
     WrapErrors(
-        30491, "Error truncating table: '%s'", [&] { target.Cursor->EmptyTable(); }, WrapMode::WrapEngineErrors);
+        30491, "Error truncating table: '%s'", [&] { target.Cursor->EmptyTable(); },
+        WrapMode::WrapEngineErrors);
   }
 };
 

@@ -60,8 +60,10 @@ class TVSXDDLCreateIndex final : public TVSXDDLTableManipulation {
     ExpectNextToken(kColumnKinds, 30269, "index name expected, but '%s' found at line %d, column %d");
     IndexName = m_token.Text;
     ExpectNextToken({}, 0, "");
-    if (!IsKind(tktReservedWord)) RaiseAtToken(30270, "'ON' keyword expected, but '%s' found at line %d, column %d");
-    if (!IsKeyword(KeywordId("ON"))) RaiseAtToken(30271, "'ON' keyword expected, but '%s' found at line %d, column %d");
+    if (!IsKind(tktReservedWord))
+      RaiseAtToken(30270, "'ON' keyword expected, but '%s' found at line %d, column %d");
+    if (!IsKeyword(KeywordId("ON")))
+      RaiseAtToken(30271, "'ON' keyword expected, but '%s' found at line %d, column %d");
     ExpectNextToken({}, 0, "");
     ParseTargetName();
     if (!IsKind(tktLeftParenthesis))
@@ -72,7 +74,8 @@ class TVSXDDLCreateIndex final : public TVSXDDLTableManipulation {
 
   void Execute(TVSXStatementContext*, bool, bool, bool&, TVSXAO*, TVSXCursor*) override {
     if (IndexName.empty()) throw EVSXException::CreateFmt(20046, "Invalid index name '%s'", {IndexName});
-    if (Columns.empty()) throw EVSXException::CreateFmt(20047, "Cannot find index field '%s'", {std::string()});
+    if (Columns.empty())
+      throw EVSXException::CreateFmt(20047, "Cannot find index field '%s'", {std::string()});
     TVSXTargetTable target = OpenTarget();
     TVSXCursor& cursor = *target.Cursor;
     TTableOpen open(cursor);
@@ -110,7 +113,8 @@ class TVSXDDLCreateIndex final : public TVSXDDLTableManipulation {
         if (!NextToken() || (!IsKind(tktQuotedString) && !IsKind(tktParameter))) {
           if (!AtEnd()) m_token.Text = kHiddenPasswordText;
           RaiseAtToken(30275,
-                       "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
+                       "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, "
+                       "column %d");
         }
         Password = TextOrParameterValue();
         ExpectNextToken({tktComma, tktRightParenthesis}, 30276,
@@ -125,10 +129,14 @@ class TVSXDDLCreateIndex final : public TVSXDDLTableManipulation {
         if (!NextToken()) throw EVSXException::CreateFmt(30277, kUnexpectedEnd, {last.Line, last.Column});
         if (IsKind(tktComma)) break;
         if (IsKind(tktRightParenthesis)) return;
-        if (IsKeyword(KeywordId("ASC"))) column.Descending = false;
-        else if (IsKeyword(KeywordId("DESC"))) column.Descending = true;
-        else if (IsKeyword(KeywordId("CASE"))) column.CaseInsensitive = false;
-        else if (IsKeyword(KeywordId("NOCASE"))) column.CaseInsensitive = true;
+        if (IsKeyword(KeywordId("ASC")))
+          column.Descending = false;
+        else if (IsKeyword(KeywordId("DESC")))
+          column.Descending = true;
+        else if (IsKeyword(KeywordId("CASE")))
+          column.CaseInsensitive = false;
+        else if (IsKeyword(KeywordId("NOCASE")))
+          column.CaseInsensitive = true;
         // Other words are passed over.
       }
     }

@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::string_view kLineBreakText = "\r\n";
 
-std::unique_ptr<TVSXLocalCursor> MakeCursor(TVSXBaseSession& session, bool inMemory, const std::string& name) {
+std::unique_ptr<TVSXLocalCursor> MakeCursor(TVSXBaseSession& session, bool inMemory,
+                                            const std::string& name) {
   auto cursor = std::make_unique<TVSXLocalCursor>();
   cursor->Session = &session;
   cursor->InMemory = inMemory;
@@ -62,17 +63,19 @@ void CopyRows(TVSXLocalCursor& source, TVSXLocalCursor& dest, const TVSXTableDef
       try {
         source.CopyFieldValueTo(fieldNo, true, i, dest);
       } catch (const std::exception& e) {
-        RaiseCopyError(log, platform::Format("Error copying table \"%s\". Record #%d, field '%s' could not be "
-                                             "copied due to error: %s\r\n",
-                                             {tableName, recNo, definition.Column(i).Name, std::string(e.what())}));
+        RaiseCopyError(
+            log, platform::Format("Error copying table \"%s\". Record #%d, field '%s' could not be "
+                                  "copied due to error: %s\r\n",
+                                  {tableName, recNo, definition.Column(i).Name, std::string(e.what())}));
       }
     }
     dest.Post(true);
     if (dest.LastResult != kCursorResultOK) {
-      RaiseCopyError(log, platform::Format("Error copying table \"%s\". Record #%d was not imported due to error: "
-                                           "%s\r\n",
-                                           {tableName, recNo, dest.LastErrorText}) +
-                              std::string(kLineBreakText));
+      RaiseCopyError(log,
+                     platform::Format("Error copying table \"%s\". Record #%d was not imported due to error: "
+                                      "%s\r\n",
+                                      {tableName, recNo, dest.LastErrorText}) +
+                         std::string(kLineBreakText));
     }
   }
 }

@@ -103,7 +103,8 @@ void TVSXTableDefinition::ReadFrom(const TVSXCursor& cursor) {
 }
 
 void TVSXTableDefinition::BuildEngineDefinitions(std::string_view tableName, TVSXFieldDefs& fields,
-                                                 TVSXIndexDefs& indexes, TVSXConstraintDefs& constraints) const {
+                                                 TVSXIndexDefs& indexes,
+                                                 TVSXConstraintDefs& constraints) const {
   fields.Clear();
   indexes.Clear();
   constraints.Clear();
@@ -127,7 +128,8 @@ void TVSXTableDefinition::BuildEngineDefinitions(std::string_view tableName, TVS
     field.SetDataType(column.DataType, size);
     field.SetBLOBCompressionAlgorithm(column.BLOBCompressionAlgorithm);
     field.SetBLOBCompressionMode(column.BLOBCompressionMode);
-    field.SetBLOBBlockSize(column.BLOBBlockSize > 0 ? column.BLOBBlockSize : TVSXFieldDef::kDefaultBlobBlockSize);
+    field.SetBLOBBlockSize(column.BLOBBlockSize > 0 ? column.BLOBBlockSize
+                                                    : TVSXFieldDef::kDefaultBlobBlockSize);
     field.SetAutoincIncrement(column.AutoincIncrement);
     field.SetAutoincInitialValue(column.AutoincInitialValue);
     field.SetAutoincMinValue(column.AutoincMinValue);
@@ -146,7 +148,8 @@ void TVSXTableDefinition::BuildEngineDefinitions(std::string_view tableName, TVS
   }
   for (std::int32_t i = 0; i < m_indexes.GetCount(); ++i) {
     const TVSXIndexDef& source = m_indexes.GetIndexDef(i);
-    if (source.Name().empty()) throw EVSXException::CreateFmt(20048, "Invalid index name '%s'", {source.Name()});
+    if (source.Name().empty())
+      throw EVSXException::CreateFmt(20048, "Invalid index name '%s'", {source.Name()});
     if (source.GetColumnCount() == 0)
       throw EVSXException::CreateFmt(20049, "Cannot find index field '%s'", {std::string()});
     for (std::int32_t c = 0; c < source.GetColumnCount(); ++c) {

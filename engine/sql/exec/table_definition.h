@@ -11,9 +11,9 @@
 //  * FindColumn: by name ignoring case; DeleteColumn raises 30349 "Field
 //    '%s' not found" when there is none.
 //  * ReadFrom(Cursor): the structure of the table the open cursor shows
-//    (the cursor opened, its field lists made: every table field with its number as FieldNo; NOT NULL constraints
-//    make their columns Required, CHECK constraints give MinValue and
-//    MaxValue; the stored indexes, temporary ones left out).
+//    (the cursor opened, its field lists made: every table field with its number as FieldNo; NOT NULL
+//    constraints make their columns Required, CHECK constraints give MinValue and MaxValue; the stored
+//    indexes, temporary ones left out).
 //  * BuildEngineDefinitions(TableName, Fields, Indexes, Constraints): the
 //    lists CreateTable takes, after the rules of table_definition_rules.h:
 //    each column prepared (default and bounds converted, size) and
@@ -68,7 +68,9 @@ struct TVSXColumnDefinition {
 class TVSXTableDefinition {
  public:
   std::int32_t ColumnCount() const noexcept { return static_cast<std::int32_t>(m_columns.size()); }
-  TVSXColumnDefinition& Column(std::int32_t index) const { return *m_columns.at(static_cast<std::size_t>(index)); }
+  TVSXColumnDefinition& Column(std::int32_t index) const {
+    return *m_columns.at(static_cast<std::size_t>(index));
+  }
   TVSXColumnDefinition& AddColumn();
   TVSXColumnDefinition* FindColumn(std::string_view name) const noexcept;
   void DeleteColumn(std::string_view name);

@@ -52,7 +52,8 @@ std::int32_t PreparedSize(std::uint8_t advancedType, std::int32_t size) noexcept
 }
 
 void ValidateColumn(std::int32_t fieldNo, std::string_view name, std::uint8_t advancedType, std::int32_t size,
-                    std::uint8_t compressionAlgorithm, std::uint8_t compressionMode, std::string_view tableName) {
+                    std::uint8_t compressionAlgorithm, std::uint8_t compressionMode,
+                    std::string_view tableName) {
   if (name.empty())
     throw EVSXException::CreateFmt(30499, "Missing field name. FieldNo=%d, table '%s'",
                                    {fieldNo, std::string(tableName)});
@@ -60,9 +61,11 @@ void ValidateColumn(std::int32_t fieldNo, std::string_view name, std::uint8_t ad
     throw EVSXException::CreateFmt(30453, "Cannot create table '%s' with field: %s %s(%d)",
                                    {std::string(tableName), std::string(name),
                                     BaseTypeName(AdvancedTypeToBaseType(advancedType)), size});
-  if (IsBLOBAdvancedType(advancedType) && compressionAlgorithm != 0 && (compressionMode == 0 || compressionMode > 9))
+  if (IsBLOBAdvancedType(advancedType) && compressionAlgorithm != 0 &&
+      (compressionMode == 0 || compressionMode > 9))
     throw EVSXException::CreateFmt(
-        20257, "Invalid BlobCompressionMode (must be in 1..9 range) for blob field '%s'. Cannot create table '%s'",
+        20257,
+        "Invalid BlobCompressionMode (must be in 1..9 range) for blob field '%s'. Cannot create table '%s'",
         {std::string(name), std::string(tableName)});
 }
 

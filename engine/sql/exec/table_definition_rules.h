@@ -49,7 +49,8 @@ void PrepareBoundValue(TVSXVariant& value, std::uint8_t advancedType);
 std::int32_t PreparedSize(std::uint8_t advancedType, std::int32_t size) noexcept;
 
 void ValidateColumn(std::int32_t fieldNo, std::string_view name, std::uint8_t advancedType, std::int32_t size,
-                    std::uint8_t compressionAlgorithm, std::uint8_t compressionMode, std::string_view tableName);
+                    std::uint8_t compressionAlgorithm, std::uint8_t compressionMode,
+                    std::string_view tableName);
 
 void NormaliseIndexColumnLengths(TVSXIndexDefs& indexes, const TVSXFieldDefs& fields);
 

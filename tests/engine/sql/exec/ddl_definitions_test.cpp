@@ -77,7 +77,8 @@ class DefinitionTest : public ::testing::Test {
   bool HasConstraint(std::uint8_t type, const std::string& name) {
     for (std::int32_t i = 0; i < m_cursor->ConstraintDefs->GetCount(); ++i) {
       const TVSXConstraintDef& def = m_cursor->ConstraintDefs->GetConstraintDef(i);
-      if (def.ConstraintType() == type && (name.empty() || def.Name() == name || def.ObjectRef().Name == name))
+      if (def.ConstraintType() == type &&
+          (name.empty() || def.Name() == name || def.ObjectRef().Name == name))
         return true;
     }
     return false;
@@ -190,9 +191,10 @@ TEST_F(DefinitionTest, TheAttachmentTableGetsItsCompressedBlobAndDefault) {
 }
 
 TEST_F(DefinitionTest, PrimaryKeysAreNamedByTheClauseOrByTheirColumns) {
-  Exec("CREATE TABLE A (ID AUTOINC, PRIMARY KEY PrimaryKey (ID));"
-       "CREATE TABLE B (ID INTEGER, PRIMARY KEY (ID));"
-       "CREATE TABLE C (ID INTEGER PRIMARY KEY, N INTEGER)");
+  Exec(
+      "CREATE TABLE A (ID AUTOINC, PRIMARY KEY PrimaryKey (ID));"
+      "CREATE TABLE B (ID INTEGER, PRIMARY KEY (ID));"
+      "CREATE TABLE C (ID INTEGER PRIMARY KEY, N INTEGER)");
   Open("A");
   ASSERT_NE(Index("PrimaryKey"), nullptr);
   EXPECT_TRUE(Index("PrimaryKey")->Primary());
@@ -211,8 +213,9 @@ TEST_F(DefinitionTest, PrimaryKeysAreNamedByTheClauseOrByTheirColumns) {
 }
 
 TEST_F(DefinitionTest, AlterTableKeepsTheKeysAndConstraintsOfTheTable) {
-  Exec("CREATE TABLE T (ID AUTOINC, Name WIDESTRING(20) NOT NULL, Rank INTEGER MINVALUE 0, "
-       "PRIMARY KEY PrimaryKey (ID), INDEX Name (Name NOCASE))");
+  Exec(
+      "CREATE TABLE T (ID AUTOINC, Name WIDESTRING(20) NOT NULL, Rank INTEGER MINVALUE 0, "
+      "PRIMARY KEY PrimaryKey (ID), INDEX Name (Name NOCASE))");
   Open("T");
   ASSERT_EQ(Insert({{"Name", "a"}, {"Rank", "1"}}), kCursorResultOK);
   m_cursor.reset();
@@ -225,15 +228,16 @@ TEST_F(DefinitionTest, AlterTableKeepsTheKeysAndConstraintsOfTheTable) {
   ASSERT_NE(Index("i$Extra"), nullptr);
   EXPECT_TRUE(Index("i$Extra")->GetColumn(0).Descending);
   EXPECT_TRUE(HasConstraint(ctPrimaryKey, "C_PK$ID"));
-  EXPECT_NE(Insert({{"Rank", "2"}}), kCursorResultOK);                   // Name stays NOT NULL
+  EXPECT_NE(Insert({{"Rank", "2"}}), kCursorResultOK);                  // Name stays NOT NULL
   EXPECT_NE(Insert({{"Name", "b"}, {"Rank", "-1"}}), kCursorResultOK);  // Rank keeps its range
   EXPECT_NE(Insert({{"ID", "1"}, {"Name", "c"}}), kCursorResultOK);     // and ID its key
   EXPECT_EQ(Column("Name"), std::vector<std::string>{"a"});
 }
 
 TEST_F(DefinitionTest, IndexColumnsCarryTheirOptionsAndLengths) {
-  Exec("CREATE TABLE T (Description WIDESTRING(100), A INTEGER, B VARCHAR(40), "
-       "INDEX Description (Description NOCASE), INDEX (A, B DESC), UNIQUE INDEX (B))");
+  Exec(
+      "CREATE TABLE T (Description WIDESTRING(100), A INTEGER, B VARCHAR(40), "
+      "INDEX Description (Description NOCASE), INDEX (A, B DESC), UNIQUE INDEX (B))");
   Open("T");
   const TVSXIndexDef* description = Index("Description");
   ASSERT_NE(description, nullptr);
@@ -256,9 +260,11 @@ TEST_F(DefinitionTest, IndexColumnsCarryTheirOptionsAndLengths) {
 }
 
 TEST_F(DefinitionTest, DefaultsAreKeptInTheColumnsTypeOrAsPerRowExpressions) {
-  Exec("CREATE TABLE T (Deleted LOGICAL DEFAULT False NOT NULL, Color INTEGER DEFAULT 16777215, "
-       "DateCreated DATETIME DEFAULT NOW, Label VARCHAR(20) DEFAULT 'x', Quote VARCHAR(20) DEFAULT 'say \"hi\"', "
-       "Day DATE DEFAULT CURRENT_DATE, Neg FLOAT DEFAULT -1.5, Nothing INTEGER DEFAULT NULL)");
+  Exec(
+      "CREATE TABLE T (Deleted LOGICAL DEFAULT False NOT NULL, Color INTEGER DEFAULT 16777215, "
+      "DateCreated DATETIME DEFAULT NOW, Label VARCHAR(20) DEFAULT 'x', Quote VARCHAR(20) DEFAULT 'say "
+      "\"hi\"', "
+      "Day DATE DEFAULT CURRENT_DATE, Neg FLOAT DEFAULT -1.5, Nothing INTEGER DEFAULT NULL)");
   Open("T");
   const TVSXFieldDef& deleted = Field("Deleted");
   EXPECT_EQ(deleted.DefaultValue().DataType(), btLogical);
@@ -280,8 +286,9 @@ TEST_F(DefinitionTest, DefaultsAreKeptInTheColumnsTypeOrAsPerRowExpressions) {
 }
 
 TEST_F(DefinitionTest, AutoincOptionsChooseTheStorageAndTheSequence) {
-  Exec("CREATE TABLE T (N AUTOINC(LARGEINT, INCREMENT 5, STARTVALUE 100), "
-       "S AUTOINC(SMALLINT MAXVALUE 3 CYCLED MINVALUE 1), V INTEGER)");
+  Exec(
+      "CREATE TABLE T (N AUTOINC(LARGEINT, INCREMENT 5, STARTVALUE 100), "
+      "S AUTOINC(SMALLINT MAXVALUE 3 CYCLED MINVALUE 1), V INTEGER)");
   Open("T");
   const TVSXFieldDef& n = Field("N");
   EXPECT_EQ(n.AdvancedType(), atAutoincLargeint);
