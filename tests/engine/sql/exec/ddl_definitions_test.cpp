@@ -234,6 +234,30 @@ TEST_F(DefinitionTest, AlterTableKeepsTheKeysAndConstraintsOfTheTable) {
   EXPECT_EQ(Column("Name"), std::vector<std::string>{"a"});
 }
 
+TEST_F(DefinitionTest, AFailedRestructureLeavesTheTableAsItWasAndNoTemporaryTable) {
+  Exec("CREATE TABLE T (ID INTEGER, Name VARCHAR(10), PRIMARY KEY (ID))");
+  Open("T");
+  ASSERT_EQ(Insert({{"ID", "1"}, {"Name", "a"}}), kCursorResultOK);
+  ASSERT_EQ(Insert({{"ID", "2"}}), kCursorResultOK);
+  m_cursor.reset();
+  const testutil::Raised raised = ErrorOf("ALTER TABLE T MODIFY (Name VARCHAR(10) NOT NULL)");
+  EXPECT_EQ(raised.code, 30265);
+  EXPECT_NE(raised.message.find("Restructure table error"), std::string::npos) << raised.message;
+  EXPECT_NE(raised.message.find("Record #2 was not imported"), std::string::npos) << raised.message;
+  std::vector<std::string> names;
+  m_session->GetTableNames(names);
+  EXPECT_EQ(names, std::vector<std::string>{"T"});
+  Open("T");
+  EXPECT_EQ(Column("Name"), (std::vector<std::string>{"a", "NULL"}));
+  EXPECT_FALSE(HasConstraint(ctNotNull, ""));
+  EXPECT_NE(Index("C_PK$ID"), nullptr);
+  m_cursor.reset();
+
+  Exec("ALTER TABLE T ADD (Extra INTEGER)");
+  m_session->GetTableNames(names);
+  EXPECT_EQ(names, std::vector<std::string>{"T"});
+}
+
 TEST_F(DefinitionTest, IndexColumnsCarryTheirOptionsAndLengths) {
   Exec(
       "CREATE TABLE T (Description WIDESTRING(100), A INTEGER, B VARCHAR(40), "
