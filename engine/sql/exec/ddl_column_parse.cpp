@@ -65,6 +65,20 @@ std::string QuotedDefaultText(const std::string& text) {
 
 }  // namespace
 
+bool ApplyIndexColumnOption(const TToken& token, TVSXIndexField& column) noexcept {
+  if (TokenIsKeyword(token, KeywordId("ASC")))
+    column.Descending = false;
+  else if (TokenIsKeyword(token, KeywordId("DESC")))
+    column.Descending = true;
+  else if (TokenIsKeyword(token, KeywordId("CASE")))
+    column.CaseInsensitive = false;
+  else if (TokenIsKeyword(token, KeywordId("NOCASE")))
+    column.CaseInsensitive = true;
+  else
+    return false;
+  return true;
+}
+
 std::int64_t TVSXDDLTableManipulation::ParseOptionInteger(int endCode) {
   const TToken option = m_token;
   if (!NextToken()) RaiseEndAfter(endCode, option);
@@ -161,16 +175,7 @@ void TVSXDDLTableManipulation::ParseIndexColumns(std::vector<TVSXIndexField>& co
     for (;;) {
       const TToken last = m_token;
       if (!NextToken()) RaiseEndAfter(30333, last);
-      if (IsKeyword(KeywordId("ASC")))
-        column.Descending = false;
-      else if (IsKeyword(KeywordId("DESC")))
-        column.Descending = true;
-      else if (IsKeyword(KeywordId("CASE")))
-        column.CaseInsensitive = false;
-      else if (IsKeyword(KeywordId("NOCASE")))
-        column.CaseInsensitive = true;
-      else
-        break;
+      if (!ApplyIndexColumnOption(m_token, column)) break;
     }
     if (IsKind(tktRightParenthesis)) return;
     if (!IsKind(tktComma)) RaiseAtToken(30229, kListSeparatorExpected);

@@ -129,15 +129,7 @@ class TVSXDDLCreateIndex final : public TVSXDDLTableManipulation {
         if (!NextToken()) throw EVSXException::CreateFmt(30277, kUnexpectedEnd, {last.Line, last.Column});
         if (IsKind(tktComma)) break;
         if (IsKind(tktRightParenthesis)) return;
-        if (IsKeyword(KeywordId("ASC")))
-          column.Descending = false;
-        else if (IsKeyword(KeywordId("DESC")))
-          column.Descending = true;
-        else if (IsKeyword(KeywordId("CASE")))
-          column.CaseInsensitive = false;
-        else if (IsKeyword(KeywordId("NOCASE")))
-          column.CaseInsensitive = true;
-        // Other words are passed over.
+        ApplyIndexColumnOption(m_token, column);  // other words are passed over
       }
     }
   }

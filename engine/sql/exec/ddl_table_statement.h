@@ -90,6 +90,10 @@ struct TSQLFieldDef {
 
 using TSQLFieldDefs = std::vector<std::unique_ptr<TSQLFieldDef>>;
 
+// ASC, DESC, CASE or NOCASE after an index column sets its flags (ASC and
+// CASE reset them); false for any other token.
+bool ApplyIndexColumnOption(const TToken& token, TVSXIndexField& column) noexcept;
+
 // The name of an index clause without one: C_PK$A$B, C_Unique$A, i$A$B.
 std::string DefaultIndexName(const TSQLIndexDef& clause);
 
