@@ -1,5 +1,6 @@
 #include "engine/sql/exec/sql_processor_install.h"
 
+#include "engine/sql/exec/ddl_statements.h"
 #include "engine/sql/exec/group_by.h"
 #include "engine/sql/exec/select_operator_factory.h"
 #include "engine/sql/exec/select_subquery.h"
@@ -43,6 +44,7 @@ void InstallStatementLayer() noexcept {
   InstallSubqueryFactory(&SelectSubqueryFactory());
   InstallSelectOperatorFactory(&ExecSelectOperators());
   RegisterTransactionStatements();
+  RegisterDefinitionStatements();
 }
 
 void RemoveStatementLayer() noexcept {
