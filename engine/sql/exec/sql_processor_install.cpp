@@ -1,5 +1,6 @@
 #include "engine/sql/exec/sql_processor_install.h"
 
+#include "engine/sql/exec/dml_statements.h"
 #include "engine/sql/exec/group_by.h"
 #include "engine/sql/exec/select_operator_factory.h"
 #include "engine/sql/exec/select_subquery.h"
@@ -41,6 +42,7 @@ void InstallStatementLayer() noexcept {
   InstallSQLProcessorMaker(&MakeLocalSQLProcessor);
   InstallSubqueryFactory(&SelectSubqueryFactory());
   InstallSelectOperatorFactory(&ExecSelectOperators());
+  RegisterDataChangeStatements();
 }
 
 void RemoveStatementLayer() noexcept {

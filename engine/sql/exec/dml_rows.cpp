@@ -1,0 +1,94 @@
+#include "engine/sql/exec/dml_rows.h"
+
+#include <string>
+
+#include "engine/sql/values/variant.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/table/cursor.h"
+#include "engine/storage/table/navigation_info.h"
+#include "platform/data_access/database_error.h"
+
+namespace vsx {
+namespace {
+
+std::string RowFailureText(const TVSXCursor& cursor) {
+  switch (cursor.LastResult) {
+    case kCursorErrorAdding: return "Error adding record";
+    case kCursorErrorUpdating: return "Error updating record";
+    case kCursorErrorDeleting: return "Error deleting record";
+    case kCursorUpdateModifiedByOther: return "Error updating record - record was modified by other process";
+    case kCursorDeleteModifiedByOther: return "Error deleting record - record was modified by other process";
+    case kCursorUpdateDeletedByOther: return "Error updating record - record was deleted by other process";
+    case kCursorDeleteDeletedByOther: return "Error deleting record - record was deleted by other process";
+    case kCursorErrorWithText: return cursor.LastErrorText;
+    case kCursorUpdateInTemporaryMode: return "Cannot update record in temporary mode";
+    case kCursorDeleteInTemporaryMode: return "Cannot delete record in temporary mode";
+    case kCursorRecordLocked: return "Record is locked";
+    case kCursorTableLocked: return "Table is locked";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+TVSXRowBuffer::TVSXRowBuffer(TVSXCursor& cursor)
+    : m_cursor(cursor), m_buffer(cursor.AllocRecordBuffer()), m_previous(cursor.CurrentRecord) {
+  m_cursor.CurrentRecord = m_buffer;
+}
+
+TVSXRowBuffer::~TVSXRowBuffer() {
+  m_cursor.CurrentRecord = m_previous;
+  m_cursor.FreeRecordBuffer(m_buffer);
+}
+
+std::int32_t TableFieldNo(const TVSXCursor& cursor, std::string_view name) {
+  const std::int32_t fieldNo = cursor.TableFieldDefs ? cursor.TableFieldDefs->IndexOfName(name) : -1;
+  if (fieldNo < 0) platform::DatabaseErrorFmt(platform::db_text::kFieldNotFound, {std::string(name)});
+  return fieldNo;
+}
+
+bool ReadRowAt(TVSXCursor& cursor, const TVSXRecordID& position) {
+  cursor.CurrentPosition = position;
+  cursor.Bof = false;
+  cursor.Eof = false;
+  if (cursor.GetRecord(grmCurrent) != grrRecordRead) return false;
+  position.Store(std::span<std::byte, TVSXRecordID::kSize>(cursor.CurrentRecord + cursor.RecordPositionOffset,
+                                                           TVSXRecordID::kSize));
+  return true;
+}
+
+void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo) {
+  if (!value) throw EVSXException(30359, "Value is Null");
+  cursor.SetFieldValue(*value, tableFieldNo, true, cursor.CurrentRecord);
+}
+
+void CheckRowResult(const TVSXCursor& cursor) {
+  if (cursor.LastResult == kCursorResultOK) return;
+  throw platform::EDatabaseError("Vorsalix Engine Error # " + std::to_string(cursor.LastResult) + " " +
+                                 RowFailureText(cursor));
+}
+
+void CancelQuietly(TVSXCursor& cursor, bool wasInsert) noexcept {
+  const std::int32_t result = cursor.LastResult;
+  std::string text = cursor.LastErrorText;
+  try {
+    cursor.Cancel(wasInsert);
+  } catch (...) {
+  }
+  cursor.LastResult = result;
+  cursor.LastErrorText = std::move(text);
+}
+
+bool MayPassOnRetry(std::int32_t code) noexcept {
+  switch (code) {
+    case kCursorUpdateModifiedByOther:
+    case kCursorDeleteModifiedByOther:
+    case kCursorUpdateDeletedByOther:
+    case kCursorDeleteDeletedByOther:
+    case kCursorRecordLocked:
+    case kCursorTableLocked: return true;
+    default: return false;
+  }
+}
+
+}  // namespace vsx

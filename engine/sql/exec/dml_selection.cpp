@@ -1,0 +1,75 @@
+#include "engine/sql/exec/dml_selection.h"
+
+#include "engine/sql/exec/operator_base.h"
+#include "engine/sql/exec/result_table.h"
+#include "engine/sql/exec/select_block.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/table/local_cursor.h"
+
+namespace vsx {
+
+std::unique_ptr<TVSXLexer> MakeStatementLexer(const std::vector<TToken>& tokens) {
+  auto lexer = std::make_unique<TVSXLexer>("", nullptr);
+  lexer->AddCommand();
+  for (const TToken& token : tokens) lexer->AddToken(token);
+  lexer->SetPosition(0);
+  return lexer;
+}
+
+TToken KeywordToken(std::uint16_t keywordId, std::string text, const TToken& at) {
+  TToken token = TextToken(tktReservedWord, std::move(text), at);
+  token.KeywordId = keywordId;
+  return token;
+}
+
+TToken TextToken(TTokenType kind, std::string text, const TToken& at) {
+  TToken token;
+  token.Kind = kind;
+  token.Text = std::move(text);
+  token.Line = at.Line;
+  token.Column = at.Column;
+  return token;
+}
+
+void ParseInternalSelect(TVSXSQLSelect& block) {
+  block.Parse();
+  TToken left;
+  if (block.Lexer().GetCurrentToken(left))
+    throw EVSXException::CreateFmt(20260, "End of SQL command expected, but '%s' found at line %d, column %d",
+                                   {left.Text, left.Line, left.Column});
+}
+
+TVSXLiveSelection::TVSXLiveSelection(TVSXSQLSelect& block, TVSXStatementContext* query) : m_block(block) {
+  bool readOnly = true;
+  block.Execute(query, true, true, readOnly, nullptr, nullptr);
+  TVSXAOBase* root = block.Root();
+  if (!root || !root->IsTableLeaf() || !root->ResultTable() || readOnly) {
+    TToken first;
+    block.Lexer().GoToPosition(0, first);
+    throw EVSXException::CreateFmt(30541, "Only the rows of one table can be changed, at line %d, column %d",
+                                   {first.Line, first.Column});
+  }
+  m_cursor = &root->ResultTable()->Cursor();
+}
+
+std::vector<TVSXRecordID> TVSXLiveSelection::Positions() {
+  std::vector<TVSXRecordID> positions;
+  TVSXResultTable& rows = *m_block.Root()->ResultTable();
+  for (rows.First(); !rows.Eof(); rows.Next()) positions.push_back(m_cursor->CurrentPosition);
+  return positions;
+}
+
+std::unique_ptr<TVSXLocalCursor> TVSXLiveSelection::OpenTarget() const {
+  auto target = std::make_unique<TVSXLocalCursor>();
+  target->Session = m_cursor->Session;
+  target->TableName = m_cursor->TableName;
+  target->InMemory = m_cursor->InMemory;
+  TVSXFieldDefs fields;
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  target->OpenTable(fields, indexes, constraints);
+  target->InitFieldDefs();
+  return target;
+}
+
+}  // namespace vsx
