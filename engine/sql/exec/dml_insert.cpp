@@ -246,7 +246,7 @@ void TVSXSQLInsert::InsertQueryRows(TVSXCursor& target) {
     InsertRow(target, [&] {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         source.GetFieldValue(value, static_cast<std::int32_t>(i), false);
-        target.SetFieldValue(value, fields[i], true, target.CurrentRecord);
+        WriteFieldValue(target, &value, fields[i]);
       }
     });
     ++RowsAffected;

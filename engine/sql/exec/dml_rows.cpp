@@ -4,6 +4,7 @@
 
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/navigation_info.h"
 #include "platform/data_access/database_error.h"
@@ -27,6 +28,21 @@ std::string RowFailureText(const TVSXCursor& cursor) {
     case kCursorTableLocked: return "Table is locked";
     default: return {};
   }
+}
+
+// The bytes of a text up to and with its terminator; other values whole.
+std::int32_t UsedTextSize(const TVSXVariant& value) {
+  const std::int32_t size = value.Size();
+  const std::byte* data = value.Data();
+  if (!data) return size;
+  const std::int32_t unit = IsWideStringBaseType(value.DataType()) ? 2 : IsStringBaseType(value.DataType()) ? 1 : 0;
+  if (unit == 0) return size;
+  for (std::int32_t at = 0; at + unit <= size; at += unit) {
+    bool zero = true;
+    for (std::int32_t k = 0; k < unit; ++k) zero = zero && data[at + k] == std::byte{0};
+    if (zero) return at + unit;
+  }
+  return size;
 }
 
 }  // namespace
@@ -59,7 +75,16 @@ bool ReadRowAt(TVSXCursor& cursor, const TVSXRecordID& position) {
 
 void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo) {
   if (!value) throw EVSXException(30359, "Value is Null");
-  cursor.SetFieldValue(*value, tableFieldNo, true, cursor.CurrentRecord);
+  // A text read from a column carries the column's whole width; only its
+  // characters must fit the target column.
+  const std::int32_t used = value->IsNull() ? value->Size() : UsedTextSize(*value);
+  if (used >= value->Size()) {
+    cursor.SetFieldValue(*value, tableFieldNo, true, cursor.CurrentRecord);
+    return;
+  }
+  TVSXVariant text;
+  text.SetData(value->Data(), used, value->DataType(), false);
+  cursor.SetFieldValue(text, tableFieldNo, true, cursor.CurrentRecord);
 }
 
 void CheckRowResult(const TVSXCursor& cursor) {

@@ -11,7 +11,8 @@
 //    gone.
 //  * WriteFieldValue(Cursor, Value, TableFieldNo): a computed value written
 //    into CurrentRecord; a null pointer raises 30359 "Value is Null", a
-//    NULL value clears the field, any other is converted by the field's type.
+//    NULL value clears the field, any other is converted by the field's type
+//    (a text counts by its characters, not the width of its column).
 //  * CheckRowResult(Cursor): the outcome of the last Edit, Post or Delete;
 //    a failure raises the dataset's engine error text, "Vorsalix Engine
 //    Error # " + code + " " + text.
