@@ -12,11 +12,7 @@ namespace vsx {
 
 TVSXSQLDelete::TVSXSQLDelete(TVSXLexer& lexer, TVSXStatementContext* query) : TVSXSQLCommand(lexer, query) {}
 
-TVSXSQLDelete::~TVSXSQLDelete() {
-  // The block's expressions read from its lexer.
-  m_internalSelect.reset();
-  m_selectLexer.reset();
-}
+TVSXSQLDelete::~TVSXSQLDelete() = default;
 
 std::unique_ptr<TVSXSQLCommand> MakeDeleteStatement(TVSXLexer& lexer, TVSXStatementContext* query) {
   return std::make_unique<TVSXSQLDelete>(lexer, query);
@@ -31,16 +27,14 @@ void TVSXSQLDelete::Parse() {
   tokens.push_back(KeywordToken(KeywordId("SELECT"), "SELECT", first));
   tokens.push_back(TextToken(tktString, "*", first));
   tokens.insert(tokens.end(), written.begin() + 1, written.end());
-  m_selectLexer = MakeStatementLexer(tokens);
-  m_internalSelect = std::make_unique<TVSXSQLSelect>(*m_selectLexer, m_query);
-  ParseInternalSelect(*m_internalSelect);
+  m_selection.Parse(tokens, m_query);
 }
 
 void TVSXSQLDelete::Execute(TVSXStatementContext* query, bool /*isRoot*/, bool /*requestLive*/,
                             bool& /*resultReadOnly*/, TVSXAO* /*outerOperator*/, TVSXCursor* /*outerCursor*/) {
   RowsAffected = 0;
-  if (!m_internalSelect) RaiseNilPointer(30544);
-  TVSXLiveSelection selection(*m_internalSelect, query);
+  if (!m_selection.Block()) RaiseNilPointer(30544);
+  TVSXLiveSelection selection(*m_selection.Block(), query);
   std::unique_ptr<TVSXLocalCursor> target = selection.OpenTarget();
   TVSXDatabaseDataHold hold(selection.Cursor());
   const TVSXStatementClock clock;

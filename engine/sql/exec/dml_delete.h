@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "engine/sql/exec/command.h"
+#include "engine/sql/exec/dml_selection.h"
 
 namespace vsx {
 
@@ -38,9 +39,7 @@ class TVSXSQLDelete : public TVSXSQLCommand {
  private:
   void DeleteRows(TVSXLiveSelection& selection, TVSXCursor& target);
 
-  // The lexer of the internal SELECT goes after the block that reads it.
-  std::unique_ptr<TVSXLexer> m_selectLexer;
-  std::unique_ptr<TVSXSQLSelect> m_internalSelect;
+  TVSXInternalQuery m_selection;
 };
 
 std::unique_ptr<TVSXSQLCommand> MakeDeleteStatement(TVSXLexer& lexer, TVSXStatementContext* query);

@@ -3,18 +3,11 @@
 #include "engine/sql/exec/operator_base.h"
 #include "engine/sql/exec/result_table.h"
 #include "engine/sql/exec/select_block.h"
+#include "engine/sql/exec/statement_context.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/local_cursor.h"
 
 namespace vsx {
-
-std::unique_ptr<TVSXLexer> MakeStatementLexer(const std::vector<TToken>& tokens) {
-  auto lexer = std::make_unique<TVSXLexer>("", nullptr);
-  lexer->AddCommand();
-  for (const TToken& token : tokens) lexer->AddToken(token);
-  lexer->SetPosition(0);
-  return lexer;
-}
 
 TToken KeywordToken(std::uint16_t keywordId, std::string text, const TToken& at) {
   TToken token = TextToken(tktReservedWord, std::move(text), at);
@@ -31,10 +24,23 @@ TToken TextToken(TTokenType kind, std::string text, const TToken& at) {
   return token;
 }
 
-void ParseInternalSelect(TVSXSQLSelect& block) {
-  block.Parse();
+TVSXInternalQuery::TVSXInternalQuery() = default;
+
+TVSXInternalQuery::~TVSXInternalQuery() {
+  m_block.reset();
+  m_lexer.reset();
+}
+
+void TVSXInternalQuery::Parse(const std::vector<TToken>& tokens, TVSXStatementContext* query) {
+  m_block.reset();
+  m_lexer = std::make_unique<TVSXLexer>("", nullptr);
+  m_lexer->AddCommand();
+  for (const TToken& token : tokens) m_lexer->AddToken(token);
+  m_lexer->SetPosition(0);
+  m_block = std::make_unique<TVSXSQLSelect>(*m_lexer, query);
+  m_block->Parse();
   TToken left;
-  if (block.Lexer().GetCurrentToken(left))
+  if (m_lexer->GetCurrentToken(left))
     throw EVSXException::CreateFmt(20260, "End of SQL command expected, but '%s' found at line %d, column %d",
                                    {left.Text, left.Line, left.Column});
 }

@@ -3,16 +3,14 @@
 // FROM the table [WHERE ...], run live, so that its rows are the table's own
 // rows restricted by the condition.
 //
-//  * MakeStatementLexer(Tokens): a lexer holding one statement made of copies
-//    of the tokens (parameter values copied with them), current and at its
-//    first token. The query block parsed from it keeps it: it must outlive
-//    the block.
+//  * TVSXInternalQuery: the query block and the lexer it is read from, one
+//    statement made of copies of the given tokens (parameter values copied
+//    with them); the block's expressions keep the lexer, so it goes after
+//    the block. Parse: a token left after the block raises 20260 "End of
+//    SQL command expected, but '%s' found at line %d, column %d".
 //  * KeywordToken(Id, Text, At) / TextToken(Kind, Text, At): tokens made in
 //    code, placed where At stands (errors then point into the statement as
 //    written).
-//  * ParseInternalSelect(Block): parses the block from its lexer; a token
-//    left after it raises 20260 "End of SQL command expected, but '%s'
-//    found at line %d, column %d".
 //  * TVSXLiveSelection(Block, Query): runs the block live. Its result must
 //    be the table's own rows (one table, no grouping or derived table), else
 //    30541 "Only the rows of one table can be changed, at line %d, column %d".
@@ -40,10 +38,24 @@ class TVSXLocalCursor;
 class TVSXSQLSelect;
 class TVSXStatementContext;
 
-std::unique_ptr<TVSXLexer> MakeStatementLexer(const std::vector<TToken>& tokens);
 TToken KeywordToken(std::uint16_t keywordId, std::string text, const TToken& at);
 TToken TextToken(TTokenType kind, std::string text, const TToken& at);
-void ParseInternalSelect(TVSXSQLSelect& block);
+
+class TVSXInternalQuery {
+ public:
+  TVSXInternalQuery();
+  ~TVSXInternalQuery();
+  TVSXInternalQuery(const TVSXInternalQuery&) = delete;
+  TVSXInternalQuery& operator=(const TVSXInternalQuery&) = delete;
+
+  void Parse(const std::vector<TToken>& tokens, TVSXStatementContext* query);
+  // Null before Parse.
+  TVSXSQLSelect* Block() const noexcept { return m_block.get(); }
+
+ private:
+  std::unique_ptr<TVSXLexer> m_lexer;
+  std::unique_ptr<TVSXSQLSelect> m_block;
+};
 
 class TVSXLiveSelection {
  public:

@@ -27,11 +27,7 @@ bool IsEqualsSign(const TToken& token) noexcept {
 
 TVSXSQLUpdate::TVSXSQLUpdate(TVSXLexer& lexer, TVSXStatementContext* query) : TVSXSQLCommand(lexer, query) {}
 
-TVSXSQLUpdate::~TVSXSQLUpdate() {
-  // The block's expressions read from its lexer.
-  m_internalSelect.reset();
-  m_selectLexer.reset();
-}
+TVSXSQLUpdate::~TVSXSQLUpdate() = default;
 
 std::unique_ptr<TVSXSQLCommand> MakeUpdateStatement(TVSXLexer& lexer, TVSXStatementContext* query) {
   return std::make_unique<TVSXSQLUpdate>(lexer, query);
@@ -128,16 +124,14 @@ void TVSXSQLUpdate::BuildInternalSelect(std::int32_t wherePosition) {
   }
   if (wherePosition >= 0)
     tokens.insert(tokens.end(), written.begin() + wherePosition, written.end());
-  m_selectLexer = MakeStatementLexer(tokens);
-  m_internalSelect = std::make_unique<TVSXSQLSelect>(*m_selectLexer, m_query);
-  ParseInternalSelect(*m_internalSelect);
+  m_selection.Parse(tokens, m_query);
 }
 
 void TVSXSQLUpdate::Execute(TVSXStatementContext* query, bool /*isRoot*/, bool /*requestLive*/,
                             bool& /*resultReadOnly*/, TVSXAO* /*outerOperator*/, TVSXCursor* /*outerCursor*/) {
   RowsAffected = 0;
-  if (!m_internalSelect) RaiseNilPointer(30543);
-  TVSXLiveSelection selection(*m_internalSelect, query);
+  if (!m_selection.Block()) RaiseNilPointer(30543);
+  TVSXLiveSelection selection(*m_selection.Block(), query);
   std::unique_ptr<TVSXLocalCursor> target = selection.OpenTarget();
   TVSXDatabaseDataHold hold(selection.Cursor());
   if (InUserTransaction(*target)) {

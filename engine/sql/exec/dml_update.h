@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "engine/sql/exec/command.h"
+#include "engine/sql/exec/dml_selection.h"
 
 namespace vsx {
 
@@ -74,9 +75,7 @@ class TVSXSQLUpdate : public TVSXSQLCommand {
   void BuildInternalSelect(std::int32_t wherePosition);
   void UpdateRows(TVSXLiveSelection& selection, TVSXCursor& target);
 
-  // The lexer of the internal SELECT goes after the block that reads it.
-  std::unique_ptr<TVSXLexer> m_selectLexer;
-  std::unique_ptr<TVSXSQLSelect> m_internalSelect;
+  TVSXInternalQuery m_selection;
   bool m_failureMayPass = false;
 };
 

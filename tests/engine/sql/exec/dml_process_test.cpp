@@ -1,8 +1,8 @@
 // INSERT, UPDATE and DELETE between processes and inside transactions: two
 // processes on one multi-user database file (forked after the file is made
 // and closed, so no descriptor or lock is shared), the statement's table
-// lock wait with its bounds, and what a failed statement leaves inside a
-// user transaction.
+// lock wait with its bounds, what a failed statement leaves inside a user
+// transaction, and the statements' registration.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/sql/exec/dml_locks.h"
+#include "engine/sql/exec/dml_statements.h"
 #include "engine/sql/exec/sql_processor.h"
 #include "engine/sql/exec/sql_processor_install.h"
 #include "engine/sql/parse/expression_factory.h"
@@ -233,6 +234,14 @@ TEST_F(DataChangeProcessTest, AFailingStatementOutsideATransactionLeavesNoPartOf
   EXPECT_EQ(b.Column("SELECT COUNT(*) FROM T"), "5");
   EXPECT_EQ(b.Run("INSERT INTO T VALUES (6, 60), (7, 70)"), 2);
   EXPECT_EQ(b.Column("SELECT ID FROM T WHERE N >= 60 ORDER BY ID"), "6,7");
+}
+
+TEST_F(DataChangeProcessTest, WithoutItsMakerAStatementIsNotAvailable) {
+  Connection b(file);
+  RegisterStatementMaker(TVSXStatementKind::Insert, nullptr);
+  EXPECT_EQ(ErrorOf(b, "INSERT INTO T VALUES (6, 60)"), 30532);
+  RegisterDataChangeStatements();
+  EXPECT_EQ(b.Run("INSERT INTO T VALUES (6, 60)"), 1);
 }
 
 }  // namespace
