@@ -61,6 +61,9 @@ TVSXLiveSelection::TVSXLiveSelection(TVSXSQLSelect& block, TVSXStatementContext*
 std::vector<TVSXRecordID> TVSXLiveSelection::Positions() {
   std::vector<TVSXRecordID> positions;
   TVSXResultTable& rows = *m_block.Root()->ResultTable();
+  // A restricted selection is searched once, into its record bitmap; the
+  // reads below then walk the bitmap.
+  if (m_cursor->HasRestrictions()) m_cursor->GetRecordCount();
   for (rows.First(); !rows.Eof(); rows.Next()) positions.push_back(m_cursor->CurrentPosition);
   return positions;
 }

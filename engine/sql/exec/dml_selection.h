@@ -16,7 +16,9 @@
 //    30541 "Only the rows of one table can be changed, at line %d, column %d".
 //    Cursor(): the selection's cursor. Positions(): the bookmarks of the rows
 //    selected, read at once, before any of them changes, so a row that a
-//    change keeps in (or moves within) the selection is met once.
+//    change keeps in (or moves within) the selection is met once; a
+//    selection restricted by a condition is searched into its record
+//    bitmap first (complete afterwards).
 //    OpenTarget(): a second cursor on the same table (the selection's
 //    session, table name and InMemory), opened, for changing rows by
 //    bookmark.
