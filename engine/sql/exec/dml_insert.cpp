@@ -206,6 +206,7 @@ void TVSXSQLInsert::Execute(TVSXStatementContext* query, bool isRoot, bool /*req
   TVSXTargetTable table = OpenTargetTable(*query, DatabaseName, TableName, Password, InMemory);
   TVSXCursor& target = *table.Cursor;
   OpenCursor(target);
+  BoundRowWaits(target);
   const TVSXStatementClock clock;
   if (Select) {
     RunDataChange({&target}, nullptr, 20224, clock, [&] { InsertQueryRows(target); });

@@ -1,5 +1,6 @@
 #include "engine/sql/exec/dml_locks.h"
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 
@@ -7,6 +8,7 @@
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/local_cursor.h"
 
 namespace vsx {
 namespace {
@@ -49,6 +51,20 @@ void TVSXStatementClock::Sleep(std::chrono::milliseconds pause, TVSXCursor* data
 
 bool InUserTransaction(const TVSXCursor& target) noexcept {
   return target.Session && target.Session->InTransaction;
+}
+
+void BoundRowWaits(TVSXCursor& cursor) noexcept {
+  auto* local = dynamic_cast<TVSXLocalCursor*>(&cursor);
+  if (!local) return;
+  const auto total = static_cast<std::int64_t>(DataChangeWaits().TotalWait.count());
+  auto bound = [&](std::int32_t& tries, std::int32_t delay) {
+    if (delay > 0 && static_cast<std::int64_t>(tries) * delay > total)
+      tries = static_cast<std::int32_t>(std::max<std::int64_t>(1, total / delay));
+  };
+  TVSXCursorLockWaits& waits = local->LockWaits;
+  bound(waits.EditTableAttempts, waits.EditTableDelay);
+  bound(waits.PostTableTries, waits.PostTableSleep);
+  bound(waits.DeleteTableTries, waits.DeleteTableSleep);
 }
 
 TVSXDatabaseDataHold::TVSXDatabaseDataHold(TVSXCursor& cursor) : m_cursor(cursor) {

@@ -57,6 +57,12 @@ class TVSXStatementClock {
 // The target's session has a user transaction open.
 bool InUserTransaction(const TVSXCursor& target) noexcept;
 
+// Caps a local cursor's own lock waits (Edit, Post, Delete; the record
+// lock's are short) at TotalWait each, so that a row change inside a user
+// transaction, where the statement holds no table lock, cannot block for
+// longer than the statement's cap either.
+void BoundRowWaits(TVSXCursor& cursor) noexcept;
+
 // The database data lock of a cursor, held for a scope.
 class TVSXDatabaseDataHold {
  public:

@@ -1,5 +1,6 @@
 #include "engine/sql/exec/dml_selection.h"
 
+#include "engine/sql/exec/dml_locks.h"
 #include "engine/sql/exec/operator_base.h"
 #include "engine/sql/exec/result_table.h"
 #include "engine/sql/exec/select_block.h"
@@ -56,6 +57,7 @@ TVSXLiveSelection::TVSXLiveSelection(TVSXSQLSelect& block, TVSXStatementContext*
                                    {first.Line, first.Column});
   }
   m_cursor = &root->ResultTable()->Cursor();
+  BoundRowWaits(*m_cursor);
 }
 
 std::vector<TVSXRecordID> TVSXLiveSelection::Positions() {
@@ -78,6 +80,7 @@ std::unique_ptr<TVSXLocalCursor> TVSXLiveSelection::OpenTarget() const {
   TVSXConstraintDefs constraints;
   target->OpenTable(fields, indexes, constraints);
   target->InitFieldDefs();
+  BoundRowWaits(*target);
   return target;
 }
 
