@@ -229,7 +229,7 @@ void TVSXSQLInsert::InsertValues(TVSXCursor& target) {
           throw EVSXException::CreateFmt(30356, "Parameter Value undefined (FieldName='%s', Type='%s')",
                                          {field.Name(), AdvancedTypeName(field.AdvancedType())});
         }
-        WriteFieldValue(target, value, fields[j]);
+        WriteFieldValue(target, value, fields[j], true);
       }
     });
     ++RowsAffected;
@@ -243,11 +243,18 @@ void TVSXSQLInsert::InsertQueryRows(TVSXCursor& target) {
   const TVSXFieldDefs& shown = source.FieldDefs ? *source.FieldDefs : *source.TableFieldDefs;
   const std::vector<std::int32_t> fields = TargetFields(target, static_cast<std::size_t>(shown.GetCount()));
   TVSXVariant value;
+  std::string blob;
   for (rows->First(); !rows->Eof(); rows->Next()) {
     InsertRow(target, [&] {
       for (std::size_t i = 0; i < fields.size(); ++i) {
         source.GetFieldValue(value, static_cast<std::int32_t>(i), false);
-        WriteFieldValue(target, &value, fields[i]);
+        const TVSXFieldDef& field = shown.GetFieldDef(static_cast<std::int32_t>(i));
+        if (!value.IsNull() && IsBLOBBaseType(field.BaseType())) {
+          // The row holds a reference; the value is read through the source.
+          source.ReadBLOBValue(field.FieldNo(), source.CurrentRecord, blob);
+          value.SetData(blob.data(), static_cast<std::int32_t>(blob.size()), btBlob, false);
+        }
+        WriteFieldValue(target, &value, fields[i], true);
       }
     });
     ++RowsAffected;

@@ -5,7 +5,9 @@
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/base/stream_exact.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/local_blob_stream.h"
 #include "engine/storage/table/navigation_info.h"
 #include "platform/data_access/database_error.h"
 
@@ -45,6 +47,41 @@ std::int32_t UsedTextSize(const TVSXVariant& value) {
   return size;
 }
 
+// A BLOB or MEMO field's value goes through the cursor's BLOB stream into
+// CurrentRecord: the record holds only a reference. A text keeps its
+// characters, not its terminator. False for other fields.
+bool WriteBLOBValue(TVSXCursor& cursor, const TVSXVariant& value, std::int32_t tableFieldNo, bool inserting) {
+  const std::uint8_t type = cursor.TableFieldDefs->GetFieldDef(tableFieldNo).BaseType();
+  if (!IsBLOBBaseType(type)) return false;
+  std::string text;
+  const std::byte* bytes = value.Data();
+  std::int32_t size = value.Size();
+  if (value.IsString() || value.IsWideString()) {
+    size = UsedTextSize(value) - (value.IsWideString() ? 2 : 1);
+  } else if (type != btBlob && !value.IsBLOB()) {
+    text = value.GetAsString();
+    bytes = reinterpret_cast<const std::byte*>(text.data());
+    size = static_cast<std::int32_t>(text.size());
+  }
+  std::int32_t shownNo = -1;
+  for (std::int32_t i = 0; cursor.FieldDefs && i < cursor.FieldDefs->GetCount(); ++i)
+    if (cursor.FieldDefs->GetFieldDef(i).FieldNo() == tableFieldNo) shownNo = i;
+  if (shownNo < 0) RaiseNilPointer(30546);
+  TVSXStream* stream = cursor.OpenBLOB(inserting, !inserting, shownNo, TVSXLocalBLOBStream::kModeWrite, false);
+  if (!stream) throw EVSXException(30546, "Table is locked");
+  try {
+    if (size > 0) WriteStreamExact(bytes, size, *stream, 30546);
+  } catch (...) {
+    try {
+      cursor.CloseBLOB(shownNo);
+    } catch (...) {
+    }
+    throw;
+  }
+  cursor.CloseBLOB(shownNo);
+  return true;
+}
+
 }  // namespace
 
 TVSXRowBuffer::TVSXRowBuffer(TVSXCursor& cursor)
@@ -73,8 +110,9 @@ bool ReadRowAt(TVSXCursor& cursor, const TVSXRecordID& position) {
   return true;
 }
 
-void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo) {
+void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo, bool inserting) {
   if (!value) throw EVSXException(30359, "Value is Null");
+  if (!value->IsNull() && WriteBLOBValue(cursor, *value, tableFieldNo, inserting)) return;
   // A text read from a column carries the column's whole width; only its
   // characters must fit the target column.
   const std::int32_t used = value->IsNull() ? value->Size() : UsedTextSize(*value);

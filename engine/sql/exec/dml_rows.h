@@ -9,8 +9,11 @@
 //  * ReadRowAt(Cursor, Position): the row at a position (a bookmark of a
 //    cursor over the same table) read into CurrentRecord; false when it is
 //    gone.
-//  * WriteFieldValue(Cursor, Value, TableFieldNo): a computed value written
-//    into CurrentRecord; a null pointer raises 30359 "Value is Null", a
+//  * WriteFieldValue(Cursor, Value, TableFieldNo, Inserting): a computed
+//    value written into CurrentRecord (a new row when Inserting, else the
+//    row being edited; BLOB and MEMO fields are written through the
+//    cursor's BLOB stream, a failed write 30546); a null pointer raises
+//    30359 "Value is Null", a
 //    NULL value clears the field, any other is converted by the field's type
 //    (a text counts by its characters, not the width of its column).
 //  * CheckRowResult(Cursor): the outcome of the last Edit, Post or Delete;
@@ -52,7 +55,7 @@ class TVSXRowBuffer {
 
 std::int32_t TableFieldNo(const TVSXCursor& cursor, std::string_view name);
 bool ReadRowAt(TVSXCursor& cursor, const TVSXRecordID& position);
-void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo);
+void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo, bool inserting);
 void CheckRowResult(const TVSXCursor& cursor);
 void CancelQuietly(TVSXCursor& cursor, bool wasInsert) noexcept;
 bool MayPassOnRetry(std::int32_t code) noexcept;

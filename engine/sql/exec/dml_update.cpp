@@ -186,7 +186,7 @@ void TVSXSQLUpdate::UpdateRows(TVSXLiveSelection& selection, TVSXCursor& target)
         if (value) newValues[i].Assign(*value, true);
       }
       for (std::size_t i = 0; i < Columns.size(); ++i)
-        WriteFieldValue(target, missing[i] ? nullptr : &newValues[i], fields[i]);
+        WriteFieldValue(target, missing[i] ? nullptr : &newValues[i], fields[i], false);
       target.Post(false);
       if (target.LastResult != kCursorResultOK) failed();
     } catch (...) {
