@@ -4,10 +4,12 @@
 // WAL mode whose statements raise on failure.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -61,6 +63,32 @@ class SqliteDatabase {
   void Run(sqlite3_stmt* statement) {
     if (sqlite3_step(statement) != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
     sqlite3_reset(statement);
+  }
+  // Steps a prepared statement to its end reading every column of every
+  // row (a result nobody reads would flatter the side that defers work),
+  // then finalizes it; the row count.
+  std::int64_t ReadAll(sqlite3_stmt* statement) {
+    const int columns = sqlite3_column_count(statement);
+    std::int64_t rows = 0;
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+      for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(statement, c)) {
+          case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(statement, c)); break;
+          case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(statement, c)); break;
+          case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(statement, c)); break;
+          case SQLITE_BLOB:
+            benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
+            break;
+          default: break;
+        }
+      }
+      ++rows;
+    }
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+    return rows;
   }
   sqlite3* Handle() const noexcept { return m_db; }
 

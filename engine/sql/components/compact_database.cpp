@@ -23,6 +23,7 @@ bool TVSXDatabase::CompactDatabase() {
 
 bool TVSXDatabase::CompactDatabaseToFile(const std::string& fileName) {
   CheckClosedOrClose();
+  ReadSettingsFromFile();
   TVSXMaintenanceHandlers handlers(*this, TVSXMaintenanceKind::Compact);
   std::string log;
   bool result = false;

@@ -198,6 +198,11 @@ class TVSXDatabase : public platform::TComponent {
   bool DoConvertOldFormat();
   void RepairInsideOpen();
   void ReadBackSettings();
+  // A component that never opened its file knows only the password: the
+  // file's own cipher, page size and limits are read from it (a silent
+  // exclusive open and close) before a rebuild copies them. A file that
+  // cannot be opened keeps the component's values.
+  void ReadSettingsFromFile() noexcept;
   void CheckClosedOrClose();
   // Joins session's list under name without the name checks.
   void BindTo(TVSXSession* session, const std::string& name);

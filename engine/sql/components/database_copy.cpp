@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sql/components/database.h"
@@ -141,6 +142,31 @@ class NewDatabaseCopy {
 };
 
 }  // namespace
+
+void TVSXDatabase::ReadSettingsFromFile() noexcept {
+  const bool savedExclusive = m_exclusive;
+  const bool savedSilentMode = m_silentMode;
+  const bool savedNoPrompts = m_noPrompts;
+  TVSXOnNeedRepairEvent savedNeedRepair = std::move(OnNeedRepair);
+  OnNeedRepair = nullptr;
+  m_exclusive = true;
+  m_silentMode = true;
+  m_noPrompts = true;
+  try {
+    Open();
+    Close();
+  } catch (...) {
+    // The rebuild's own open reports what is wrong with the file.
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
+  m_exclusive = savedExclusive;
+  m_silentMode = savedSilentMode;
+  m_noPrompts = savedNoPrompts;
+  OnNeedRepair = std::move(savedNeedRepair);
+}
 
 bool TVSXDatabase::CopyToNewDatabase(const std::string& fileName, std::string& log, bool repairTables,
                                      std::string_view password, std::uint8_t cryptoAlgorithm, std::int32_t pageSize,

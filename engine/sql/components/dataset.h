@@ -153,6 +153,9 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
 
   // Provider support. PSStartTransaction / PSEndTransaction hold use flag 10
   // around a transaction of the database component (Commit with flush).
+  // PSExecuteStatement (query.cpp) runs the statement in a query of its own
+  // over this dataset's database, holding use flag 10; the rows affected.
+  int PSExecuteStatement(const std::string& sql, platform::TParams* params) override;
   void PSStartTransaction() override;
   void PSEndTransaction(bool commit) override;
   std::string PSGetQuoteChar() override { return "`"; }

@@ -30,6 +30,7 @@ bool TVSXDatabase::RepairDatabase(std::string& log) {
 
 bool TVSXDatabase::RepairDatabaseToFile(const std::string& fileName, std::string& log) {
   CheckInactive();
+  ReadSettingsFromFile();
   TVSXMaintenanceHandlers handlers(*this, TVSXMaintenanceKind::Repair);
   return CopyToNewDatabase(fileName, log, true, m_password, CryptoAlgorithm, PageSize, PagesPerExtent,
                            m_maxConnections, handlers.Before(), handlers.Progress(), handlers.After());

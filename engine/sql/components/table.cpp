@@ -6,6 +6,8 @@
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/field_def_conversions.h"
 #include "engine/sql/components/index_def_conversions.h"
+#include "engine/sql/components/table_structure_p.h"
+#include "engine/sql/components/engine_wait_form.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/file/design_time_mode.h"
@@ -18,32 +20,6 @@
 
 namespace vsx {
 namespace {
-
-constexpr int kUseFieldDefs = 4;
-constexpr int kUseIndexDefs = 5;
-
-// Holds one database-use flag of a dataset for a scope.
-class TDatabaseUse {
- public:
-  TDatabaseUse(TVSXDataSet& dataSet, int flag) : m_dataSet(dataSet), m_flag(flag), m_own(!dataSet.DatabaseFlag(flag)) {
-    m_dataSet.SetDatabaseFlag(m_flag, true);
-  }
-  ~TDatabaseUse() {
-    if (!m_own) return;
-    try {
-      m_dataSet.SetDatabaseFlag(m_flag, false);
-    } catch (...) {
-      // Releasing the component reports nothing here; the flag is clear.
-    }
-  }
-  TDatabaseUse(const TDatabaseUse&) = delete;
-  TDatabaseUse& operator=(const TDatabaseUse&) = delete;
-
- private:
-  TVSXDataSet& m_dataSet;
-  int m_flag;
-  bool m_own;
-};
 
 // Whether every field of index is a field object of dataSet (also true for
 // a dataset without field objects when emptyMeansAll).
@@ -142,30 +118,27 @@ void TVSXTable::PSSetCommandText(const std::string& text) {
 
 // --- Cursor and definitions ----------------------------------------------------
 
-std::unique_ptr<TVSXLocalCursor> TVSXTable::CreateTableCursor() {
+std::unique_ptr<TVSXLocalCursor> TVSXTable::NewTableCursor() {
   TVSXDatabase* database = Database();
   if (database == nullptr || database->LocalSession() == nullptr)
     platform::DatabaseError("Cannot perform this operation on a closed database", this);
   auto cursor = std::make_unique<TVSXLocalCursor>();
   cursor->Session = database->LocalSession();
   cursor->TableName = m_tableName;
+  return cursor;
+}
+
+std::unique_ptr<TVSXLocalCursor> TVSXTable::CreateTableCursor() {
+  TVSXDatabase* database = Database();
+  std::unique_ptr<TVSXLocalCursor> cursor = NewTableCursor();
   cursor->Exclusive = m_exclusive;
   cursor->ReadOnly = ReadOnly || database->ReadOnly();
   cursor->InMemory = InMemory();
   cursor->Temporary = m_temporary;
   cursor->CreateIfMissing = InMemory() || m_temporary;
-  if (InMemory())
-    cursor->TempStorageMode = 1;
-  else
-    cursor->TempStorageMode = (database->CreatedBySession() ? DisableTempFiles : database->DisableTempFiles()) ? 1 : 0;
+  cursor->TempStorageMode = TempStorageMode();
   cursor->RepairTable = RepairMode;
-  // Field objects made without definitions (persistent fields) describe the
-  // table's columns too.
-  for (int i = 0; i < Fields().Count(); ++i) {
-    platform::TField* field = Fields()[i];
-    if (field->FieldKind() != platform::fkData || FieldDefExists(FieldDefs(), field->FieldName())) continue;
-    FieldDefs().Add(field->FieldName(), field->DataType(), field->Size(), field->Required);
-  }
+  AddFieldDefsOfFieldObjects();
   if (m_temporary || InMemory()) {
     if (IndexDefs().Count() > 0) {
       IndexDefsToAdvIndexDefs(IndexDefs(), AdvIndexDefs());
@@ -179,6 +152,21 @@ std::unique_ptr<TVSXLocalCursor> TVSXTable::CreateTableCursor() {
   cursor->OpenTable(EngineFieldDefs(), EngineIndexDefs(), EngineConstraintDefs());
   ReadOnly = cursor->ReadOnly;
   return cursor;
+}
+
+std::uint8_t TVSXTable::TempStorageMode() const {
+  if (InMemory()) return 1;
+  const TVSXDatabase* database = Database();
+  if (database == nullptr) return 0;
+  return (database->CreatedBySession() ? DisableTempFiles : database->DisableTempFiles()) ? 1 : 0;
+}
+
+void TVSXTable::AddFieldDefsOfFieldObjects() {
+  for (int i = 0; i < Fields().Count(); ++i) {
+    platform::TField* field = Fields()[i];
+    if (field->FieldKind() != platform::fkData || FieldDefExists(FieldDefs(), field->FieldName())) continue;
+    FieldDefs().Add(field->FieldName(), field->DataType(), field->Size(), field->Required);
+  }
 }
 
 std::unique_ptr<TVSXCursor> TVSXTable::CreateHandle() {

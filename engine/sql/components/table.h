@@ -59,6 +59,7 @@
 namespace vsx {
 
 class TVSXLocalCursor;
+class TVSXWaitForm;
 
 // Options of an export to an SQL script; kept for stored forms, read by
 // nothing in the engine.
@@ -167,6 +168,9 @@ class TVSXTable : public TVSXDataSet {
   // RestructureIndexDefs, carrying the rows over.
   bool RestructureTable();
   bool RestructureTableWithLog(std::string& log);
+  // AddIndex's wait for the table open exclusively (attempts, ms apart).
+  std::int32_t IndexLockAttempts = 50;
+  std::int32_t IndexLockDelay = 100;
 
   // --- Services of the SQL layer
   void CreateTemporaryIndex(const std::vector<std::string>& fieldNames, const std::vector<std::string>& directions,
@@ -225,6 +229,38 @@ class TVSXTable : public TVSXDataSet {
   void SetKeyFields(TKeyIndex kind, const std::vector<platform::TPlatformVariant>& values);
   std::byte* KeyState(TKeyIndex kind) const;
   void WriteBlobDefaults();
+  // The engine's temporary-storage choice for the table's cursors.
+  std::uint8_t TempStorageMode() const;
+  // Field objects made without definitions (persistent fields) describe the
+  // table's columns too: each gets a field definition.
+  void AddFieldDefsOfFieldObjects();
+  // A new cursor on the table in the engine session of the held database
+  // component, not opened.
+  std::unique_ptr<TVSXLocalCursor> NewTableCursor();
+  // A cursor for a structure change of the table, not opened: exclusive and
+  // writable.
+  std::unique_ptr<TVSXLocalCursor> StructureCursor();
+  // The index operations' cursor: the table's own while it is open (in
+  // browse mode), else one opened for the call into own.
+  TVSXCursor& IndexWorkCursor(std::unique_ptr<TVSXLocalCursor>& own);
+  // CreateTable's preparation of the definitions (table_definitions.cpp).
+  void PrepareDefinitionsForCreate();
+  // The Before, Progress and After handlers of copy, import and restructure:
+  // the assigned event, else the engine's wait form unless the database
+  // component is silent or the table temporary (table_events.cpp).
+  enum class TStructureWork { Copy, Import, Restructure };
+  void DoBeforeWork(TStructureWork work);
+  TVSXProgressEvent WorkProgress(TStructureWork work);
+  void DoAfterWork(TStructureWork work);
+  // While another failure passes on: the handler's own failure is dropped.
+  void DoAfterWorkQuietly(TStructureWork work) noexcept;
+  bool ShowsWaitForm() const;
+  // CopyTable's steps after the source is open (table_import_copy.cpp).
+  bool CopyOpenTable(const std::string& newTableName, std::string& log, bool& continueWork,
+                     const std::string& destDatabaseFileName, const std::string& destPassword, bool ignoreErrors,
+                     bool overwrite, bool copyIndexes, std::int32_t progressMin, std::int32_t progressMax);
+  // RestructureTableWithLog's steps after the rename (table_restructure.cpp).
+  bool RestructureRenamed(TVSXTable& renewed, std::string& log, const std::string& oldName);
 
   std::string m_tableName;
   bool m_exclusive = false;
@@ -233,6 +269,7 @@ class TVSXTable : public TVSXDataSet {
   bool m_indexByFields = false;
   std::unique_ptr<platform::TMasterDataLink> m_masterLink;
   std::unique_ptr<TVSXExportToSqlOptions> m_exportOptions;
+  std::unique_ptr<TVSXWaitForm> m_waitForm;
 };
 
 }  // namespace vsx

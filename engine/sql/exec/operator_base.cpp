@@ -217,9 +217,15 @@ std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view
                          (!m_tableAlias.empty() && SameDefinitionName(tableName, m_tableAlias));
   if (m_isTableLeaf && !tableName.empty() && !namesThis) return 0;
   std::int32_t count = 0;
+  // A link reached through a child and again by its own name counts once,
+  // also when the caller keeps no list.
+  std::vector<std::int32_t> seen;
   auto match = [&](std::int32_t n) {
-    if (found && found->Contains(n)) return;
-    if (found) found->Append(n);
+    if (found ? found->Contains(n) : std::find(seen.begin(), seen.end(), n) != seen.end()) return;
+    if (found)
+      found->Append(n);
+    else
+      seen.push_back(n);
     if (markVisible && !keepHidden) m_links[static_cast<std::size_t>(n)].Hidden = false;
     ++count;
   };
@@ -258,7 +264,7 @@ std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view
       const bool named = SameDefinitionName(link.Name, fieldName) ||
                          (!link.DisplayName.empty() && SameDefinitionName(link.DisplayName, fieldName));
       if (!named || (skipHidden && link.Hidden)) continue;
-      if (!found || !found->Contains(i)) match(i);
+      match(i);
       break;
     }
   }

@@ -6,6 +6,7 @@
 #include "engine/sql/exec/select_subquery.h"
 #include "engine/sql/exec/set_operation.h"
 #include "engine/sql/exec/sql_processor.h"
+#include "engine/sql/exec/transaction_statements.h"
 #include "engine/storage/table/local_session.h"
 
 namespace vsx {
@@ -42,6 +43,7 @@ void InstallStatementLayer() noexcept {
   InstallSQLProcessorMaker(&MakeLocalSQLProcessor);
   InstallSubqueryFactory(&SelectSubqueryFactory());
   InstallSelectOperatorFactory(&ExecSelectOperators());
+  RegisterTransactionStatements();
   RegisterDataChangeStatements();
 }
 

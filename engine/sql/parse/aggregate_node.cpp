@@ -162,9 +162,11 @@ std::int32_t TVSXExprNodeAggregated::GetSize() {
   return 0;
 }
 
-bool TVSXExprNodeAggregated::CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool visibleOnly) {
+bool TVSXExprNodeAggregated::CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool) {
   if (!op || !op->IsGroupOperator()) return false;
-  return TVSXExprNode::CanEvaluateIn(op, outerOp, cursor, visibleOnly);
+  // The argument reads the group's source rows, where every column counts,
+  // shown or not: HAVING SUM(N) > 5 works without N in the select list.
+  return TVSXExprNode::CanEvaluateIn(op, outerOp, cursor, false);
 }
 
 }  // namespace vsx

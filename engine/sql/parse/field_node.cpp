@@ -117,10 +117,12 @@ void TVSXExprNodeField::BindRecordBuffer(std::byte* buffer, bool outerSide) {
 bool TVSXExprNodeField::CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool visibleOnly) {
   m_isOuter = false;
   bool found = false;
-  // MarkVisible off: asking never changes which columns are shown.
-  if (op && op->FindFields(m_fieldName, m_tableName, false, nullptr, false, false) == 1) {
+  // MarkVisible off: asking never changes which columns are shown. With
+  // visibleOnly a hidden column does not count, as binding will not take it
+  // (a grouping's source columns outside aggregates).
+  if (op && op->FindFields(m_fieldName, m_tableName, false, nullptr, false, visibleOnly) == 1) {
     found = true;
-  } else if (outerOp && outerOp->FindFields(m_fieldName, m_tableName, false, nullptr, false, false) == 1) {
+  } else if (outerOp && outerOp->FindFields(m_fieldName, m_tableName, false, nullptr, false, visibleOnly) == 1) {
     found = true;
     m_isOuter = true;
   } else {

@@ -301,24 +301,7 @@ inline std::int64_t ReadAll(TVSXAOBase& op) {
 }
 
 inline std::int64_t ReadAll(::bench::SqliteDatabase& db, const char* sql) {
-  sqlite3_stmt* statement = db.Prepare(sql);
-  const int columns = sqlite3_column_count(statement);
-  std::int64_t rows = 0;
-  int result = SQLITE_ROW;
-  while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(statement, c)) {
-        case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(statement, c)); break;
-        case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(statement, c)); break;
-        case SQLITE_TEXT: benchmark::DoNotOptimize(sqlite3_column_text(statement, c)); break;
-        default: break;
-      }
-    }
-    ++rows;
-  }
-  sqlite3_finalize(statement);
-  if (result != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db.Handle()));
-  return rows;
+  return db.ReadAll(db.Prepare(sql));
 }
 
 inline void EngineVsSqlite::Record(std::int64_t engineRows, std::int64_t sqliteRows, double engine, double sqlite) {

@@ -165,3 +165,34 @@ TEST_F(CompactTest, AnExclusiveOpenElsewhereStopsItBeforeTheFileIsTouched) {
 
 }  // namespace
 }  // namespace vsx::componenttest
+
+namespace vsx::componenttest {
+namespace {
+
+// A component that never opened its file knows only the password; the
+// rebuilt file must keep the file's own cipher, and so must a repair.
+TEST_F(CompactTest, ANeverOpenedEncryptedFileKeepsItsCipher) {
+  for (const bool repair : {false, true}) {
+    SCOPED_TRACE(repair);
+    if (platform::FileExists(file)) platform::DeleteFile(file);
+    CreateSample("secret", 5);
+    const DatabaseSnapshot before = SnapshotOfFile("secret");
+    auto db = Database(file);
+    db->SetSilentMode(true);
+    db->SetPassword("secret");
+    if (repair) {
+      std::string log;
+      EXPECT_TRUE(db->RepairDatabase(log)) << log;
+    } else {
+      EXPECT_TRUE(db->CompactDatabase());
+    }
+    auto reopened = Opened("secret");  // reads the settings back
+    EXPECT_EQ(reopened->CryptoAlgorithm, 5);
+    reopened.reset();
+    EXPECT_EQ(SnapshotOfFile("secret"), before);
+    EXPECT_ANY_THROW(Opened(""));
+  }
+}
+
+}  // namespace
+}  // namespace vsx::componenttest

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "engine/sql/exec/select_cursor_command.h"
 #include "engine/sql/exec/sql_processor_install.h"
 #include "engine/sql/parse/expression_factory.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/local_cursor.h"
@@ -170,6 +174,57 @@ TEST_F(ProcessorTest, TablesOfAnotherEncryptedFileOpenWithTheirPasswordWhichNoMe
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(message.find("wrong-word"), std::string::npos) << message;
   EXPECT_EQ(message.find("s3cret-word"), std::string::npos) << message;
+}
+
+// Two multi-user sessions of the file, under different session names, meet
+// only through its locks: one holds a writing lock on T, the other's SELECT
+// waits for its reading lock no longer than the statement's cap.
+TEST_F(ProcessorTest, ASelectWaitingForATableLockGivesUpAtTheCapWithTableIsLocked) {
+  const std::string file = m_dir.File("main.vsx");
+  m_session.reset();
+  auto open = [&](const char* sessionName) {
+    auto session = std::make_unique<TVSXLocalSession>();
+    session->DatabaseName = "db";
+    session->DatabaseFileName = file;
+    session->SessionName = sessionName;
+    session->MultiUser = true;
+    session->SetConnected(true);
+    return session;
+  };
+  std::unique_ptr<TVSXLocalSession> writer = open("WRITER");
+  std::unique_ptr<TVSXLocalSession> reader = open("READER");
+  TVSXLocalCursor holder;
+  holder.Session = writer.get();
+  holder.TableName = "T";
+  TVSXFieldDefs fields;
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  holder.OpenTable(fields, indexes, constraints);
+  ASSERT_TRUE(holder.LockTable(kTableLockWrite, 1, 0, true));
+
+  // Restored however the test ends, so later tests wait as usual.
+  struct WaitsRestore {
+    TVSXSelectLockWaits saved = SelectLockWaits();
+    ~WaitsRestore() { SelectLockWaits() = saved; }
+  } restore;
+  // The attempts alone would wait 9 s; the cap ends the wait after 150 ms.
+  SelectLockWaits() = {900, std::chrono::milliseconds(10), std::chrono::milliseconds(150)};
+  TVSXLocalSQLProcessor processor(*reader);
+  processor.SetSQLText("SELECT ID FROM T");
+  const auto start = std::chrono::steady_clock::now();
+  const std::string message = testutil::MessageOf([&] { processor.ExecuteScript(); });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_NE(message.find("Table is locked"), std::string::npos) << message;
+  EXPECT_NE(message.find("20225"), std::string::npos) << message;
+  EXPECT_LT(waited, std::chrono::seconds(5));
+
+  // Released, the same statement reads the table.
+  ASSERT_TRUE(holder.UnlockTable(kTableLockWrite, true));
+  TVSXCursor* cursor = processor.ExecuteScript();
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(Column(*cursor), (std::vector<std::string>{"1", "2", "3"}));
+  processor.ClearCommands();
+  holder.CloseTable();
 }
 
 }  // namespace
