@@ -1,6 +1,7 @@
 #include "engine/sql/exec/sql_processor_install.h"
 
 #include "engine/sql/exec/ddl_statements.h"
+#include "engine/sql/exec/dml_statements.h"
 #include "engine/sql/exec/group_by.h"
 #include "engine/sql/exec/select_operator_factory.h"
 #include "engine/sql/exec/select_subquery.h"
@@ -45,6 +46,7 @@ void InstallStatementLayer() noexcept {
   InstallSelectOperatorFactory(&ExecSelectOperators());
   RegisterTransactionStatements();
   RegisterDefinitionStatements();
+  RegisterDataChangeStatements();
 }
 
 void RemoveStatementLayer() noexcept {

@@ -252,6 +252,9 @@ class TVSXCursor {
   std::int32_t LastResult = kCursorResultOK;
   std::string LastErrorText;
   bool CreateIfMissing = false;
+  // A statement-level change is pending outside a session transaction: row
+  // changes stay in the session's pages until the statement commits them.
+  bool ImplicitTransaction = false;
 
   std::int32_t RecordDataSize = 0;
   std::int32_t RecordPositionOffset = 0;

@@ -29,7 +29,7 @@
 //    are then left to the file's repair).
 // Row changes (insert, update, delete) are all or nothing
 // (table_operation.h), then committed for the cursor's session unless a
-// transaction is open.
+// transaction is open: the session's, or the cursor's implicit one.
 //
 // Multi-user reads: the type-1 table lock (2250 attempts, delay 40, the lock
 // manager adding its random wait), the MostUpdated data re-read, and the

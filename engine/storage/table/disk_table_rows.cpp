@@ -89,7 +89,9 @@ void TVSXDiskTableData::SetRowStepHook(TVSXDiskRowStepHook hook) {
 }
 
 void TVSXDiskTableData::CommitRowChange(TVSXCursor& cursor) {
-  const bool inTransaction = cursor.Session && cursor.Session->InTransaction;
+  // A statement's implicit transaction commits or rolls back all its rows
+  // at once, as a session transaction does.
+  const bool inTransaction = (cursor.Session && cursor.Session->InTransaction) || cursor.ImplicitTransaction;
   try {
     CommitChanges(cursor.SessionID(), inTransaction);
   } catch (...) {

@@ -180,7 +180,6 @@ class TVSXLocalCursor : public TVSXCursor {
   // Whether the cursor holds the locks of an edit (multi-user disk tables).
   bool HoldsEditLocks() const noexcept { return m_editRecord.has_value() || m_editTableLock.has_value(); }
 
-  bool ImplicitTransaction = false;
   TVSXCursorLockWaits LockWaits;
 
  private:

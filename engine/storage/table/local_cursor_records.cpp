@@ -359,6 +359,8 @@ void TVSXLocalCursor::RollbackImplicitTransaction() {
   if (m_disk) {
     TDatabaseHold hold(m_tableData->DatabaseData());
     m_tableData->RollbackChanges(SessionID(), false);
+    // The counters kept beside the pages go back with them.
+    m_tableData->RefreshSession(SessionID());
   }
   ImplicitTransaction = false;
 }

@@ -15,13 +15,14 @@ namespace vsx::exectest {
 
 using FilledRow = std::vector<std::optional<std::string>>;
 
-// False when a row was refused.
+// False when a row was refused. Indexes, when given, are made with the table.
 inline bool MakeFilledTable(TVSXBaseSession& session, const std::string& name, TVSXFieldDefs& fields,
-                            const std::vector<FilledRow>& rows) {
+                            const std::vector<FilledRow>& rows, TVSXIndexDefs* givenIndexes = nullptr) {
   TVSXLocalCursor cursor;
   cursor.Session = &session;
   cursor.TableName = name;
-  TVSXIndexDefs indexes;
+  TVSXIndexDefs noIndexes;
+  TVSXIndexDefs& indexes = givenIndexes ? *givenIndexes : noIndexes;
   TVSXConstraintDefs constraints;
   cursor.CreateTable(fields, indexes, constraints);
   cursor.OpenTable(fields, indexes, constraints);

@@ -5,10 +5,13 @@
 // the block.
 //
 // Format: blocks separated by blank lines; '#' starts a comment line.
-//   table [MEMORY] NAME (COL TYPE[(SIZE)], ...)   a table made and filled
-//   1|Ann|NULL                                    through a local cursor,
+//   table [MEMORY] NAME (COL TYPE[(SIZE)] [DEFAULT v], ...) [unique COL]
+//   1|Ann|NULL                                    a table made and filled
+//                                                 through a local cursor,
 //                                                 one row per line, cells
-//                                                 '|'-separated, NULL for NULL
+//                                                 '|'-separated, NULL for NULL;
+//                                                 unique COL adds a unique
+//                                                 index on COL
 //   param NAME TYPE VALUE       a parameter (TYPE: integer, largeint, double,
 //                               string, boolean, null); "params clear" empties
 //   set requestlive|inmemory on|off
@@ -21,8 +24,10 @@
 //   error CODE
 //   SELECT ...
 //   ----                        optional: a text the message must contain
-//   text
+//   text                        (CODE 0: an error that is no engine
+//                               exception, such as a dataset's)
 //   statement ok                statements that must run without error
+//   statement count N           the same, and they must change N rows
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +183,8 @@ class Runner {
     if (kind == "statement") {
       m_processor->SetSQLText(sql);
       m_processor->ExecuteScript();
+      if (head.size() == 3 && head[1] == "count" && m_processor->RowsAffected != std::stoll(head[2]))
+        Fail("rows affected: got " + std::to_string(m_processor->RowsAffected) + ", expected " + head[2]);
       return;
     }
     Fail("unknown block '" + block.lines.front() + "'");
@@ -221,6 +228,20 @@ class Runner {
       TVSXFieldDef& field = fields.AddCreated();
       field.SetName(parts.at(0));
       field.SetDataType(advanced, size);
+      if (parts.size() >= 4 && Upper(parts[2]) == "DEFAULT") {
+        TVSXVariant value;
+        value.SetAsString(parts[3]);
+        field.SetDefaultValue(value);
+      }
+    }
+    TVSXIndexDefs indexes;
+    const std::vector<std::string> tail = Words(head.substr(close + 1));
+    if (tail.size() == 2 && tail[0] == "unique") {
+      TVSXIndexDef& index = indexes.AddCreated();
+      index.SetName("U_" + tail[1]);
+      index.SetUnique(true);
+      const std::vector<std::string> names{tail[1]}, directions{"ASC"}, cases{"CASE"};
+      index.SetColumnsFromLists(names, directions, cases);
     }
     std::vector<exectest::FilledRow> rows;
     for (std::size_t i = 1; i < block.lines.size(); ++i) {
@@ -229,7 +250,8 @@ class Runner {
         row.push_back(cell == "NULL" ? std::nullopt : std::optional<std::string>(cell));
       rows.push_back(std::move(row));
     }
-    if (!exectest::MakeFilledTable(inMemory ? *m_memory : *m_session, name, fields, rows)) Fail("a row was refused");
+    if (!exectest::MakeFilledTable(inMemory ? *m_memory : *m_session, name, fields, rows, &indexes))
+      Fail("a row was refused");
   }
 
   void AddParam(const std::vector<std::string>& words) {
@@ -336,6 +358,12 @@ class Runner {
       if (e.NativeError() != code)
         return Fail("error " + std::to_string(e.NativeError()) + " (" + e.what() + "), expected " +
                     std::to_string(code));
+      for (const std::string& text : expected)
+        if (std::string(e.what()).find(text) == std::string::npos)
+          Fail(std::string("message '") + e.what() + "' lacks '" + text + "'");
+      return;
+    } catch (const std::exception& e) {
+      if (code != 0) return Fail(std::string("error '") + e.what() + "', expected " + std::to_string(code));
       for (const std::string& text : expected)
         if (std::string(e.what()).find(text) == std::string::npos)
           Fail(std::string("message '") + e.what() + "' lacks '" + text + "'");

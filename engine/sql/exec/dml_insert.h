@@ -1,0 +1,79 @@
+// engine/sql/exec/dml_insert.h
+// TVSXSQLInsert: INSERT INTO [MEMORY] [database .] table [PASSWORD 'text']
+// [( column, ... )] ( VALUES ( value, ... ) [, ( value, ... )] ...
+//                   | [(] query block [)] ).
+//
+// Parse errors: 30204 "Blank SQL command"; 30205 / 30209 / 30211 / 30213 /
+// 30203 "Unexpected end of SQL command found at line %d, column %d"; 30206
+// "Token '%s' expected" (INTO); 30207 / 30208 / 30493 "Table name expected,
+// but '%s' found at line %d, column %d"; 30210 the quoted password; 2156
+// "Field name expected" in the column list, 30212 "')' or ',' symbol
+// expected" after a column or a value; 20256 "Missing symbol ')'" after a
+// parenthesised query; 30214 "'(' symbol expected"; 30357 "Error parsing
+// parameter '%s'" for an empty value; 20259 "Number of field names does not
+// equal the number of field values: %d <> %d. Found at line %d, column %d"
+// for every VALUES row whose count differs from the column list; 20260 for a
+// token left after the statement.
+//
+// Execution: the target is opened (OpenTargetTable). A VALUES row fills a
+// new record (the table's defaults first): value j goes to the j-th listed
+// column, or to field j without a list (more values than fields: 20259); a
+// value that is missing raises 30356 "Parameter Value undefined
+// (FieldName='%s', Type='%s')". INSERT ... SELECT runs the query block
+// without RequestLive, so its rows are a TEMP table fixed before the target
+// changes (INSERT INTO T SELECT * FROM T doubles T); column i of the query
+// goes to the i-th listed column, or to field i (counts checked as above).
+// Several rows, and every INSERT ... SELECT, run in the frame of dml_locks.h
+// (outside a user transaction: table lock kind 4, 20224 "Table is locked"
+// when it cannot be had, one implicit transaction), so they are inserted all
+// or none. RowsAffected counts the rows inserted.
+// Threads: one statement's thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sql/exec/command.h"
+
+namespace vsx {
+
+class TVSXCursor;
+class TVSXExpression;
+class TVSXSQLSelect;
+
+class TVSXSQLInsert : public TVSXSQLCommand {
+ public:
+  TVSXSQLInsert(TVSXLexer& lexer, TVSXStatementContext* query);
+  ~TVSXSQLInsert() override;
+
+  void Parse() override;
+  void Execute(TVSXStatementContext* query, bool isRoot, bool requestLive, bool& resultReadOnly,
+               TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
+
+  std::string DatabaseName;
+  std::string TableName;
+  std::string Password;
+  bool InMemory = false;
+  std::vector<std::string> Columns;
+  std::vector<std::vector<std::unique_ptr<TVSXExpression>>> Rows;
+  std::unique_ptr<TVSXSQLSelect> Select;
+
+ private:
+  void ParseTarget();
+  void ParseColumnList();
+  void ParseValues();
+  void ParseQuery();
+  [[noreturn]] void RaiseEndAt(int code, const TToken& at) const;
+  [[noreturn]] void RaiseCountMismatch(std::size_t names, std::size_t values, const TToken& at) const;
+  // Field numbers of the target receiving count values in order.
+  std::vector<std::int32_t> TargetFields(const TVSXCursor& target, std::size_t count) const;
+  void InsertValues(TVSXCursor& target);
+  void InsertQueryRows(TVSXCursor& target);
+
+  TToken m_start;  // the INSERT token, where execution errors point
+};
+
+std::unique_ptr<TVSXSQLCommand> MakeInsertStatement(TVSXLexer& lexer, TVSXStatementContext* query);
+
+}  // namespace vsx
