@@ -151,43 +151,24 @@ TEST_F(QueryTest, ParametersFollowTheTextAndKeepTheirValues) {
   EXPECT_EQ(query->Params()[0]->Name, "kept");
 }
 
-// A stand-in for a statement that changes rows: it reports the count its
-// text names (UPDATE 3) without touching a table, so that the query's
-// counting is seen on its own.
-class CountingStatement : public TVSXSQLCommand {
- public:
-  using TVSXSQLCommand::TVSXSQLCommand;
-  void Parse() override {
-    ReadToken();
-    NextToken();
-    m_count = std::stoi(Token().Text);
-  }
-  void Execute(TVSXStatementContext*, bool, bool, bool&, TVSXAO*, TVSXCursor*) override { RowsAffected = m_count; }
-
- private:
-  int m_count = 0;
-};
-
 TEST_F(QueryTest, ExecSQLCountsTheRowsOfEveryStatementAndKeepsTheSumAfterward) {
-  RegisterStatementMaker(TVSXStatementKind::Update,
-                         [](TVSXLexer& lexer, TVSXStatementContext* context) -> std::unique_ptr<TVSXSQLCommand> {
-                           return std::make_unique<CountingStatement>(lexer, context);
-                         });
   EXPECT_EQ(query->RowsAffected(), -1);
-  query->SetSQLText("UPDATE 3");
+  query->SetSQLText("UPDATE T SET Name = Name || '!' WHERE ID > 1");
   query->ExecSQL();
   EXPECT_FALSE(query->Prepared());
-  EXPECT_EQ(query->RowsAffected(), 3);
-  query->SetSQLText("UPDATE 2; SELECT ID FROM T; UPDATE 5");
+  EXPECT_EQ(query->RowsAffected(), 2);
+  query->SetSQLText(
+      "INSERT INTO T VALUES (4, 'four'), (5, 'five'); SELECT ID FROM T; DELETE FROM T WHERE ID >= 3");
   query->ExecSQL();
-  EXPECT_EQ(query->RowsAffected(), 7);
+  EXPECT_EQ(query->RowsAffected(), 5);
+  EXPECT_EQ(NamesNow(), (std::vector<std::string>{"one", "two!"}));
   // Prepared, the count is the processor's: none yet, then the last run's.
   query->Prepare();
   EXPECT_EQ(query->RowsAffected(), 0);
   query->ExecSQL();
-  EXPECT_EQ(query->RowsAffected(), 7);
+  EXPECT_EQ(query->RowsAffected(), 4);
   query->UnPrepare();
-  EXPECT_EQ(query->RowsAffected(), 7);
+  EXPECT_EQ(query->RowsAffected(), 4);
   EXPECT_EQ(db->DataSetCount(), 0);
 }
 
