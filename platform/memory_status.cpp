@@ -1,6 +1,9 @@
 #include "platform/memory_status.h"
 
+#include "platform/cached_reading.h"
+
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,18 +53,33 @@ std::optional<std::uint64_t> ReadCgroupRoom() {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::uint64_t AvailablePhysicalMemory() {
-  const std::uint64_t pinned = g_override.load(std::memory_order_relaxed);
-  if (pinned != kNoOverride) return pinned;
+std::uint64_t ReadAvailablePhysicalMemory() {
   std::uint64_t available = ReadMemAvailable().value_or(kFallbackBytes);
   if (const auto room = ReadCgroupRoom(); room && *room < available) available = *room;
   return available;
 }
 
+// Page managers are made per statement and each asks: reading the files every
+// time costs more than a small statement itself, and the figure only sizes
+// caches, so a reading a moment old serves as well. Never destroyed, as static
+// destructors of other units may still size caches.
+TCachedReading<std::uint64_t>& CachedAvailablePhysicalMemory() {
+  static auto* reading = new TCachedReading<std::uint64_t>(&ReadAvailablePhysicalMemory, kAvailableMemoryMaxAge);
+  return *reading;
+}
+
+}  // namespace
+
+std::uint64_t AvailablePhysicalMemory() {
+  const std::uint64_t pinned = g_override.load(std::memory_order_relaxed);
+  if (pinned != kNoOverride) return pinned;
+  return CachedAvailablePhysicalMemory().Get();
+}
+
 void SetAvailablePhysicalMemoryOverride(std::optional<std::uint64_t> bytes) {
   g_override.store(bytes.value_or(kNoOverride), std::memory_order_relaxed);
+  // Back to the real figure: a fresh reading, not one from before the pin.
+  if (!bytes) CachedAvailablePhysicalMemory().Invalidate();
 }
 
 }  // namespace platform

@@ -1,17 +1,22 @@
 // platform/memory_status.h
 // Free physical memory, as the engine sizes its caches and temporary storage by
 // it: MemAvailable of /proc/meminfo, capped by what the process's cgroup may
-// still use (memory.max less memory.current, cgroup v2). Tests pin the answer
-// with SetAvailablePhysicalMemoryOverride.
+// still use (memory.max less memory.current, cgroup v2). A reading is kept for
+// kAvailableMemoryMaxAge, as callers ask many times a second. Tests pin the
+// answer with SetAvailablePhysicalMemoryOverride.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
 namespace platform {
 
-// Bytes of physical memory available now. Never fails: when nothing can be
-// read it answers 256 MiB, a modest figure that keeps callers working.
+inline constexpr std::chrono::milliseconds kAvailableMemoryMaxAge{1000};
+
+// Bytes of physical memory available, as read at most kAvailableMemoryMaxAge
+// ago. Never fails: when nothing can be read it answers 256 MiB, a modest
+// figure that keeps callers working. Thread-safe.
 std::uint64_t AvailablePhysicalMemory();
 
 // Replaces the answer of AvailablePhysicalMemory for the whole process; nullopt

@@ -57,6 +57,7 @@ TVSXFileStream::~TVSXFileStream() = default;  // the handle closes silently
 
 void TVSXFileStream::Close() {
   if (!m_file.IsOpen()) return;
+  m_knownSize = kSizeUnknown;
   // Not retried: the descriptor is gone either way and may already be reused.
   const std::uint32_t error = m_file.Close();
   if (error != platform::kErrorSuccess) RaiseOSError(error);
@@ -75,8 +76,12 @@ std::int32_t TVSXFileStream::Write(const void* buffer, std::int32_t count) {
   if (count <= 0) return 0;
   const std::span<const std::byte> from(static_cast<const std::byte*>(buffer),
                                         static_cast<std::size_t>(count));
-  if (m_file.Write(m_position, from) != platform::kErrorSuccess) return 0;
+  if (m_file.Write(m_position, from) != platform::kErrorSuccess) {
+    m_knownSize = kSizeUnknown;  // part of it may have reached the file
+    return 0;
+  }
   m_position += count;
+  if (m_knownSize != kSizeUnknown) m_knownSize = std::max(m_knownSize, m_position);
   return count;
 }
 
@@ -84,7 +89,7 @@ std::int64_t TVSXFileStream::Seek(std::int64_t offset, int origin) {
   if (!m_file.IsOpen()) return -1;
   std::int64_t base = 0;
   if (origin == kFromCurrent) base = m_position;
-  if (origin == kFromEnd && m_file.GetSize(base) != platform::kErrorSuccess) return -1;
+  if (origin == kFromEnd && (base = GetSize()) < 0) return -1;
   // As lseek: a position before the start is refused and the old one kept.
   if (offset < 0 && base + offset < 0) return -1;
   m_position = base + offset;
@@ -95,8 +100,21 @@ void TVSXFileStream::SetSize(std::int64_t newSize) {
   const std::int64_t position = Position();
   if (newSize < 0) RaiseOSError(platform::kErrorInvalidParameter);
   const std::uint32_t error = m_file.SetSize(newSize);
-  if (error != platform::kErrorSuccess) RaiseOSError(error);
+  if (error != platform::kErrorSuccess) {
+    m_knownSize = kSizeUnknown;
+    RaiseOSError(error);
+  }
+  if (m_isTemporary) m_knownSize = newSize;
   SetPosition(std::min(position, newSize));
+}
+
+std::int64_t TVSXFileStream::GetSize() {
+  if (m_knownSize != kSizeUnknown) return m_knownSize;
+  if (!m_file.IsOpen()) return -1;
+  std::int64_t size = 0;
+  if (m_file.GetSize(size) != platform::kErrorSuccess) return -1;
+  if (m_isTemporary) m_knownSize = size;
+  return size;
 }
 
 void MakeTempFileName(std::string& fileName) {

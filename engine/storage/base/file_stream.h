@@ -20,6 +20,9 @@
 //    SetSize raises platform::EOSError when the file cannot be cut or
 //    extended; the position then is NewSize when it lay beyond NewSize, else
 //    unchanged.
+//  * A temporary stream is the only handle on its file, so it keeps the
+//    file's size itself once known instead of asking the system on every
+//    GetSize (and Seek from the end); any failed write or resize forgets it.
 // Errors: 10104 "Cannot create file. FileName = %s", 10105 "Cannot open file.
 //  FileName = %s, Mode = %d"; EOSError carries the Windows code of
 //  platform/win_error.h.
@@ -52,6 +55,7 @@ class TVSXFileStream : public TVSXStream {
   std::int32_t Read(void* buffer, std::int32_t count) override;
   std::int32_t Write(const void* buffer, std::int32_t count) override;
   std::int64_t Seek(std::int64_t offset, int origin) override;
+  std::int64_t GetSize() override;
 
   void Close();
 
@@ -64,8 +68,12 @@ class TVSXFileStream : public TVSXStream {
  private:
   TVSXFileStream() = default;
 
+  static constexpr std::int64_t kSizeUnknown = -1;
+
   platform::TFileHandle m_file;
   std::int64_t m_position = 0;
+  // The file's size while only this stream can change it (temporary files).
+  std::int64_t m_knownSize = kSizeUnknown;
   std::string m_fileName;
   std::uint16_t m_mode = kCreateMode;
   bool m_isTemporary = false;

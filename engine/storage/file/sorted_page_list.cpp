@@ -62,10 +62,11 @@ TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   // Reserve first so that a failed allocation leaves both arrays as they were.
   m_pageNos.reserve(m_pageNos.size() + 1);
   m_items.reserve(m_items.size() + 1);
+  const auto use = m_useOrder.insert(m_useOrder.end(), page.get());
   page->m_list = this;
   TVSXPage& result = *page;
   m_pageNos.insert(m_pageNos.begin() + static_cast<std::ptrdiff_t>(at), pageNo);
-  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter});
+  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter, use});
   AdjustCapacity(true);
   return result;
 }
@@ -76,7 +77,9 @@ std::unique_ptr<TVSXPage> TVSXSortedPageList::Delete(std::int32_t pageNo) {
   if (index < 0)
     throw EVSXException::CreateFmt(
         20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d", {pageNo, Count()});
-  std::unique_ptr<TVSXPage> page = std::move(m_items[static_cast<std::size_t>(index)].page);
+  Item& item = m_items[static_cast<std::size_t>(index)];
+  std::unique_ptr<TVSXPage> page = std::move(item.page);
+  m_useOrder.erase(item.use);
   m_pageNos.erase(m_pageNos.begin() + index);
   m_items.erase(m_items.begin() + index);
   page->m_list = nullptr;
@@ -99,7 +102,9 @@ void TVSXSortedPageList::Touch(const TVSXPage& page) {
   const std::int32_t index = IndexOf(page.PageNo());
   if (index < 0 || m_items[static_cast<std::size_t>(index)].page.get() != &page)
     throw EVSXException(20167, "Page not found");
-  m_items[static_cast<std::size_t>(index)].stamp = ++m_useCounter;
+  Item& item = m_items[static_cast<std::size_t>(index)];
+  item.stamp = ++m_useCounter;
+  m_useOrder.splice(m_useOrder.end(), m_useOrder, item.use);
 }
 
 void TVSXSortedPageList::CheckInvariants() const {
@@ -115,15 +120,22 @@ void TVSXSortedPageList::CheckInvariants() const {
     if (!page || page->PageNo() != m_pageNos[i] || page->List() != this)
       broken(2, at + " is missing, renumbered or claimed by another list");
     if (m_items[i].stamp > m_useCounter) broken(3, at + " has a stamp ahead of the use counter");
+    if (*m_items[i].use != page) broken(4, at + " has another page's place in the use order");
   }
   if (Count() > m_capacity) broken(3, "count above capacity");
+  if (m_useOrder.size() != m_items.size()) broken(4, "the use order and the pages differ in count");
+  const std::uint64_t* previous = nullptr;
+  for (const TVSXPage* page : m_useOrder) {
+    const std::int32_t index = IndexOf(page->PageNo());
+    if (index < 0) broken(4, "the use order holds an unlisted page");
+    const Item& item = m_items[static_cast<std::size_t>(index)];
+    if (previous && *previous >= item.stamp) broken(4, "page " + std::to_string(page->PageNo()) + " out of use order");
+    previous = &item.stamp;
+  }
 }
 
 TVSXPage* TVSXSortedPageList::LeastRecentlyUsed() const noexcept {
-  const Item* best = nullptr;
-  for (const Item& item : m_items)
-    if (!best || item.stamp < best->stamp) best = &item;
-  return best ? best->page.get() : nullptr;
+  return m_useOrder.empty() ? nullptr : m_useOrder.front();
 }
 
 }  // namespace vsx

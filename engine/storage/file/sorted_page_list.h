@@ -9,7 +9,9 @@
 //    Delete hands it back to the caller (and clears its List); the destructor
 //    destroys what is left.
 //  * Every Insert and Touch gives the page the next value of a 64-bit use
-//    counter; LeastRecentlyUsed is the page with the smallest stamp.
+//    counter; LeastRecentlyUsed is the page with the smallest stamp. A list of
+//    the pages in stamp order answers it at once (a full cache evicts on every
+//    read, and a search of every page each time cost more than the read).
 //  * Capacity grows by a step that starts at 1000 and doubles up to 10000,
 //    and is given back past a shrink step with the same rule. Capacity is the
 //    list's count of slots; the memory behind it grows with the count, and
@@ -22,6 +24,7 @@
 //  2. Every listed page has the number it is listed under and names this
 //     list as its List.
 //  3. Count <= Capacity, and no use stamp lies ahead of the use counter.
+//  4. The use order holds every listed page once, stamps ascending.
 // Errors: 20165 Delete on an empty list, 20166 Delete of a missing number,
 //  20167 Touch of a page that is not in the list; inserting a number that is
 //  already there throws std::logic_error (caller misuse).
@@ -29,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -56,9 +60,12 @@ class TVSXSortedPageList {
   TVSXPage& operator[](std::int32_t index) const { return *m_items.at(static_cast<std::size_t>(index)).page; }
 
  private:
+  using UseOrder = std::list<TVSXPage*>;
+
   struct Item {
     std::unique_ptr<TVSXPage> page;
     std::uint64_t stamp = 0;
+    UseOrder::iterator use;  // the page's place in m_useOrder
   };
 
   std::size_t LowerBound(std::int32_t pageNo) const noexcept;
@@ -66,6 +73,7 @@ class TVSXSortedPageList {
 
   std::vector<std::int32_t> m_pageNos;  // ascending, parallel to m_items
   std::vector<Item> m_items;
+  UseOrder m_useOrder;  // least recently used first
   std::uint64_t m_useCounter = 0;
   std::int32_t m_capacity = 0;
   std::int32_t m_growStep = 1000;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "engine/storage/base/engine_error.h"
@@ -157,6 +158,46 @@ TEST_F(FileStreamTest, InjectedFileFaultsReachTheStream) {
   EXPECT_EQ(NativeErrorOf([&] { TVSXFileStream(path, false, TVSXFileStream::kOpenRead); }), 10105);
   EXPECT_EQ(platform::FileFaults::Calls(path, platform::TFileOp::Write), 3);
   platform::FileFaults::Reset();
+}
+
+std::int64_t SizeOnDisk(int descriptor) {
+  struct stat st {};
+  return ::fstat(descriptor, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+// A temporary stream keeps its size itself: after any mix of appends, writes
+// past the end or inside, truncations, extensions and failed calls it must
+// still answer what the system says.
+TEST_F(FileStreamTest, TemporaryStreamKeepsItsSizeInStepWithTheFile) {
+  const std::string path = m_dir + "/data";
+  platform::FileFaults::Reset();
+  TVSXFileStream stream(path, true, TVSXFileStream::kCreateMode);
+  std::mt19937 rng(20261216);
+  const char bytes[64] = {};
+  for (int step = 0; step < 400; ++step) {
+    const int op = static_cast<int>(rng() % 7);
+    const auto amount = static_cast<std::int32_t>(rng() % 64);
+    switch (op) {
+      case 0: stream.Seek(0, TVSXFileStream::kFromEnd); [[fallthrough]];
+      case 1: stream.Write(bytes, amount); break;
+      case 2: stream.SetPosition(static_cast<std::int64_t>(rng() % 600)); stream.Write(bytes, amount); break;
+      case 3: stream.SetSize(static_cast<std::int64_t>(rng() % 600)); break;
+      case 4:
+        platform::FileFaults::FailNext(path, platform::TFileOp::Write, platform::kErrorDiskFull);
+        EXPECT_EQ(stream.Write(bytes, 1 + amount), 0);
+        break;
+      case 5:
+        platform::FileFaults::FailNext(path, platform::TFileOp::SetSize, platform::kErrorDiskFull);
+        EXPECT_THROW(stream.SetSize(700), platform::EOSError);
+        break;
+      default: stream.Seek(-static_cast<std::int64_t>(amount), TVSXFileStream::kFromCurrent); break;
+    }
+    ASSERT_EQ(stream.GetSize(), SizeOnDisk(stream.Handle())) << "step " << step << ", operation " << op;
+    ASSERT_EQ(stream.Seek(0, TVSXFileStream::kFromEnd), SizeOnDisk(stream.Handle()));
+  }
+  platform::FileFaults::Reset();
+  stream.Close();
+  EXPECT_EQ(stream.GetSize(), -1) << "a closed stream has no size";
 }
 
 TEST_F(FileStreamTest, PositionsAndAccessModes) {

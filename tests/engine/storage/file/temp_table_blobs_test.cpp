@@ -423,9 +423,12 @@ TEST_F(TempBlobTest, FileFaultsCarryTheirSitesCodes) {
   platform::FileFaults::FailNext(name, platform::TFileOp::Read, 23);
   EXPECT_EQ(testutil::NativeErrorOf([&] { Table().ReadBLOB(*cursor, kDataField, data, read, buffer); }), 10510);
 
+  // The stream keeps its size, so a handle gone bad shows first at the write;
+  // that failure forgets the size, and the next append fails at its seek.
   platform::FileFaults::BreakHandles(name);
-  EXPECT_EQ(testutil::NativeErrorOf([&] { Store("x"); }), 10422);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { Store("x"); }), 10145);
   EXPECT_EQ(testutil::NativeErrorOf(write), 10507);
+  EXPECT_EQ(testutil::NativeErrorOf([&] { Store("x"); }), 10422);
   platform::FileFaults::Reset();
 }
 
