@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/storage/base/compression.h"
-#include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/meta_object_def.h"
 

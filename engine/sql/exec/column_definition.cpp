@@ -54,8 +54,8 @@ void ValidateColumn(std::int32_t fieldNo, const TVSXColumnDefinition& column, st
                  column.BLOBCompressionAlgorithm, column.BLOBCompressionMode, tableName);
 }
 
-TVSXFieldDef& AddEngineColumn(const TVSXColumnDefinition& column, TVSXFieldDefs& fields,
-                              TVSXConstraintDefs& constraints, bool addConstraints) {
+void AddEngineColumn(const TVSXColumnDefinition& column, TVSXFieldDefs& fields,
+                     TVSXConstraintDefs& constraints, bool addConstraints) {
   TVSXFieldDef& field = fields.AddCreated();
   field.SetName(column.Name);
   field.SetDataType(column.DataType, column.Size);
@@ -69,7 +69,7 @@ TVSXFieldDef& AddEngineColumn(const TVSXColumnDefinition& column, TVSXFieldDefs&
   field.SetAutoincMaxValue(column.AutoincMaxValue);
   field.SetAutoincCycled(column.AutoincCycled);
   field.SetDefaultValue(column.DefaultValue);
-  if (!addConstraints) return field;
+  if (!addConstraints) return;
   const TVSXObjectRef reference{field.Name(), field.ObjectID()};
   if (column.Required) constraints.AddNotNull().ObjectRef() = reference;
   if (!column.MinValue.IsNull() || !column.MaxValue.IsNull()) {
@@ -78,7 +78,6 @@ TVSXFieldDef& AddEngineColumn(const TVSXColumnDefinition& column, TVSXFieldDefs&
     check.MinValue().Assign(column.MinValue, true);
     check.MaxValue().Assign(column.MaxValue, true);
   }
-  return field;
 }
 
 void ReadEngineColumn(const TVSXFieldDef& field, std::int32_t fieldNo, TVSXColumnDefinition& column) {

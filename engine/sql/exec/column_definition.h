@@ -92,8 +92,8 @@ struct TVSXColumnDefinition {
 void PrepareColumn(TVSXColumnDefinition& column);
 void ValidateColumn(std::int32_t fieldNo, const TVSXColumnDefinition& column, std::string_view tableName);
 
-TVSXFieldDef& AddEngineColumn(const TVSXColumnDefinition& column, TVSXFieldDefs& fields,
-                              TVSXConstraintDefs& constraints, bool addConstraints);
+void AddEngineColumn(const TVSXColumnDefinition& column, TVSXFieldDefs& fields,
+                     TVSXConstraintDefs& constraints, bool addConstraints);
 void ReadEngineColumn(const TVSXFieldDef& field, std::int32_t fieldNo, TVSXColumnDefinition& column);
 
 // What ReadColumnConstraints does with a constraint it cannot place.
