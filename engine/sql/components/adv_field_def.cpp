@@ -5,26 +5,6 @@
 
 namespace vsx {
 
-void TVSXAdvFieldDef::Assign(const TVSXAdvFieldDef& source) {
-  if (&source == this) return;
-  Name = source.Name;
-  FieldNo = source.FieldNo;
-  DataType = source.DataType;
-  Required = source.Required;
-  Size = source.Size;
-  DefaultValue.Assign(source.DefaultValue, true);
-  MinValue.Assign(source.MinValue, true);
-  MaxValue.Assign(source.MaxValue, true);
-  AutoincIncrement = source.AutoincIncrement;
-  AutoincInitialValue = source.AutoincInitialValue;
-  AutoincMinValue = source.AutoincMinValue;
-  AutoincMaxValue = source.AutoincMaxValue;
-  AutoincCycled = source.AutoincCycled;
-  BLOBCompressionAlgorithm = source.BLOBCompressionAlgorithm;
-  BLOBCompressionMode = source.BLOBCompressionMode;
-  BLOBBlockSize = source.BLOBBlockSize;
-}
-
 TVSXAdvFieldDef* TVSXAdvFieldDefs::FindFieldDef(std::string_view name) const {
   // Names are compared as zero-terminated texts: up to a first zero byte.
   const std::string wanted(name);

@@ -5,16 +5,10 @@
 // The conversions to and from the dataset's and the engine's definitions are
 // in field_def_conversions.h.
 //
-// TVSXAdvFieldDef, values after construction in brackets:
-//   Name [""]; FieldNo [-1]: the number of the existing column it describes
-//   (its position in the engine's field list), -1 for a new column;
-//   DataType [0]: the advanced (SQL) type 1-36 (sql_types.h); Required
-//   [false]: NOT NULL; Size [0]: length of string and byte-string types;
-//   DefaultValue, MinValue, MaxValue [NULL]: the default and the bounds of a
-//   range CHECK; AutoincIncrement [1], AutoincInitialValue [0],
-//   AutoincMinValue [0], AutoincMaxValue [INT64_MAX], AutoincCycled [false];
-//   BLOBCompressionAlgorithm [0 none; 1 ZLIB, 2 BZIP, 3 PPM],
-//   BLOBCompressionMode [0; the level 1-9], BLOBBlockSize [102400].
+// TVSXAdvFieldDef: a column definition (TVSXColumnDefinition,
+//   engine/sql/exec/column_definition.h: its members, their values after
+//   construction, the rules and the conversions to and from the engine's
+//   lists), owned by one list: it cannot be copied, only Assigned.
 //   Nothing is checked here: the table component validates before it creates
 //   a table.
 //
@@ -31,42 +25,20 @@
 // Threads: a list belongs to one owner at a time.
 #pragma once
 
-#include <cstdint>
-#include <limits>
-#include <string>
 #include <string_view>
 
 #include "engine/sql/components/adv_def_list.h"
-#include "engine/sql/values/variant.h"
+#include "engine/sql/exec/column_definition.h"
 
 namespace vsx {
 
-class TVSXAdvFieldDef {
+class TVSXAdvFieldDef : public TVSXColumnDefinition {
  public:
-  static constexpr std::int32_t kDefaultBlobBlockSize = 102400;
-
   TVSXAdvFieldDef() = default;
   TVSXAdvFieldDef(const TVSXAdvFieldDef&) = delete;
   TVSXAdvFieldDef& operator=(const TVSXAdvFieldDef&) = delete;
 
-  void Assign(const TVSXAdvFieldDef& source);
-
-  std::string Name;
-  std::int32_t FieldNo = -1;
-  std::uint8_t DataType = 0;
-  bool Required = false;
-  std::int32_t Size = 0;
-  TVSXVariant DefaultValue;
-  TVSXVariant MinValue;
-  TVSXVariant MaxValue;
-  std::int64_t AutoincIncrement = 1;
-  std::int64_t AutoincInitialValue = 0;
-  std::int64_t AutoincMinValue = 0;
-  std::int64_t AutoincMaxValue = std::numeric_limits<std::int64_t>::max();
-  bool AutoincCycled = false;
-  std::uint8_t BLOBCompressionAlgorithm = 0;
-  std::uint8_t BLOBCompressionMode = 0;
-  std::int32_t BLOBBlockSize = kDefaultBlobBlockSize;
+  void Assign(const TVSXAdvFieldDef& source) { TVSXColumnDefinition::Assign(source); }
 };
 
 class TVSXAdvFieldDefs : public TVSXAdvDefList<TVSXAdvFieldDef> {

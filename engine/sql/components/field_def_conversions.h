@@ -35,18 +35,23 @@
 //   each naming its field (ObjectRef: the field's name and object id; the
 //   constraint manager resolves ids and names unnamed constraints). Then a
 //   PRIMARY KEY or UNIQUE constraint for each primary or unique engine index
-//   (CreateConstraintFromIndexDef, constraint_defs.h).
+//   (CreateConstraintFromIndexDef, constraint_defs.h). Each definition is
+//   converted as the SQL statements convert a column (AddEngineColumn,
+//   engine/sql/exec/column_definition.h); values are taken as they are.
 //  EngineDefsToAdvFieldDefs: per engine field a definition with its name,
 //   its position in engineFieldDefs as FieldNo, type, size (0 for GUID), the
 //   autoinc and BLOB settings (a compression algorithm other than 1, 2, 3
-//   becomes 0) and a copy of the default. Then per constraint: PRIMARY KEY
-//   and UNIQUE are passed over; NOT NULL makes its column Required; CHECK
-//   copies its bounds into MinValue and MaxValue. A constraint's column is
-//   the field of tableFieldDefs with the constraint's field id (ObjectRef
-//   ID): none raises 30032 (NOT NULL) or 30031 (CHECK) "Field #%d not
-//   found"; the definitions changed are those made from engine fields with
-//   that id (none when the column is not shown). Another constraint kind
-//   raises 30039 "Not implemented yet".
+//   becomes 0) and a copy of the default (ReadEngineColumn). Then per
+//   constraint (ReadColumnConstraints, Refuse): PRIMARY KEY and UNIQUE are
+//   passed over; NOT NULL makes its column Required; CHECK copies its bounds
+//   into MinValue and MaxValue. A constraint's column is the field of
+//   tableFieldDefs with the constraint's field id (ObjectRef ID): none
+//   raises 30032 (NOT NULL) or 30031 (CHECK) "Field #%d not found"; the
+//   definitions changed are those made from engine fields with that id
+//   (none when the column is not shown). Another constraint kind raises
+//   30039 "Not implemented yet". The SQL statements read a table the same
+//   way, but keep an unknown algorithm and pass over a constraint they
+//   cannot place.
 //  EngineDefsToFieldDefs: per engine field its name, field type, a size only
 //   for the string and byte-string types other than GUID, Required false;
 //   then each NOT NULL constraint whose field id is in engineFieldDefs makes

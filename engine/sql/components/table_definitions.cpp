@@ -8,7 +8,7 @@
 #include "engine/sql/components/field_def_conversions.h"
 #include "engine/sql/components/index_def_conversions.h"
 #include "engine/sql/components/table.h"
-#include "engine/sql/exec/table_definition_rules.h"
+#include "engine/sql/exec/column_definition.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 
@@ -21,21 +21,11 @@ constexpr std::int32_t kDefaultIndexedLength = TVSXIndexColumn::kDefaultMaxIndex
 // The same rules as the SQL definition statements, over the advanced
 // definitions.
 void PrepareAdvFieldDefs(TVSXAdvFieldDefs& defs) {
-  for (std::int32_t i = 0; i < defs.Count(); ++i) {
-    TVSXAdvFieldDef& def = defs[i];
-    PrepareDefaultValue(def.DefaultValue, def.DataType);
-    PrepareBoundValue(def.MinValue, def.DataType);
-    PrepareBoundValue(def.MaxValue, def.DataType);
-    def.Size = PreparedSize(def.DataType, def.Size);
-  }
+  for (std::int32_t i = 0; i < defs.Count(); ++i) PrepareColumn(defs[i]);
 }
 
 void ValidateAdvFieldDefs(const TVSXAdvFieldDefs& defs, const std::string& tableName) {
-  for (std::int32_t i = 0; i < defs.Count(); ++i) {
-    const TVSXAdvFieldDef& def = defs[i];
-    ValidateColumn(i, def.Name, def.DataType, def.Size, def.BLOBCompressionAlgorithm, def.BLOBCompressionMode,
-                   tableName);
-  }
+  for (std::int32_t i = 0; i < defs.Count(); ++i) ValidateColumn(i, defs[i], tableName);
 }
 
 // An indexed length only means something for text and byte columns; every

@@ -1,9 +1,9 @@
 // engine/sql/exec/table_definition.h
 // TVSXTableDefinition: a table's structure as the data definition
 // statements build and change it, at the engine level: columns with
-// everything the engine stores about them (type and size, NOT NULL,
-// default, range, autoinc and BLOB settings) and the engine's index
-// definitions.
+// everything the engine stores about them (TVSXColumnDefinition,
+// column_definition.h: type and size, NOT NULL, default, range, autoinc and
+// BLOB settings) and the engine's index definitions.
 //
 //  * TVSXColumnDefinition::FieldNo: the field of the existing table this
 //    column takes its values from when the table is restructured (-1 for a
@@ -11,18 +11,22 @@
 //  * FindColumn: by name ignoring case; DeleteColumn raises 30349 "Field
 //    '%s' not found" when there is none.
 //  * ReadFrom(Cursor): the structure of the table the open cursor shows
-//    (the cursor opened, its field lists made: every table field with its number as FieldNo; NOT NULL
-//    constraints make their columns Required, CHECK constraints give MinValue and MaxValue; the stored
-//    indexes, temporary ones left out).
+//    (the cursor opened, its field lists made): every table field a column
+//    with its number as FieldNo (ReadEngineColumn); NOT NULL constraints
+//    make their columns Required, CHECK constraints give MinValue and
+//    MaxValue, a constraint on no field of the table is passed over
+//    (ReadColumnConstraints, Skip); the stored indexes, temporary ones left
+//    out.
 //  * BuildEngineDefinitions(TableName, Fields, Indexes, Constraints): the
-//    lists CreateTable takes, after the rules of table_definition_rules.h:
-//    each column prepared (default and bounds converted, size) and
-//    validated; each index must have a name (20048 "Invalid index name
-//    '%s'") and columns (20049 "Cannot find index field '%s'") that name
-//    columns of the table (20050 "Cannot find index field '%s'"); indexed
-//    lengths normalised. Required makes a NOT NULL constraint, a bound a
-//    CHECK constraint, a primary or unique index its PRIMARY KEY or UNIQUE
-//    constraint. The definition itself is not changed.
+//    lists CreateTable takes: each column validated, then a prepared copy
+//    of it made an engine field with its NOT NULL and CHECK constraints
+//    (ValidateColumn, PrepareColumn, AddEngineColumn, column_definition.h);
+//    each index must have a name (20048 "Invalid index name '%s'") and
+//    columns (20049 "Cannot find index field '%s'") that name columns of
+//    the table (20050 "Cannot find index field '%s'"); indexed lengths
+//    normalised (table_definition_rules.h); a primary or unique index makes
+//    its PRIMARY KEY or UNIQUE constraint. The definition itself is not
+//    changed.
 // OpenWithFieldLists(Cursor): opens the cursor's table (it must exist) and
 // makes its field, index and constraint lists, as ReadFrom wants them.
 // Ownership: the definition owns its columns and index definitions.
@@ -30,14 +34,11 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/sql/values/variant.h"
-#include "engine/storage/table/field_def.h"
+#include "engine/sql/exec/column_definition.h"
 #include "engine/storage/table/index_defs.h"
 
 namespace vsx {
@@ -45,25 +46,6 @@ namespace vsx {
 class TVSXConstraintDefs;
 class TVSXCursor;
 class TVSXFieldDefs;
-
-struct TVSXColumnDefinition {
-  std::string Name;
-  std::int32_t FieldNo = -1;
-  std::uint8_t DataType = 0;
-  std::int32_t Size = 0;
-  bool Required = false;
-  TVSXVariant DefaultValue;
-  TVSXVariant MinValue;
-  TVSXVariant MaxValue;
-  std::int64_t AutoincIncrement = 1;
-  std::int64_t AutoincInitialValue = 0;
-  std::int64_t AutoincMinValue = 0;
-  std::int64_t AutoincMaxValue = std::numeric_limits<std::int64_t>::max();
-  bool AutoincCycled = false;
-  std::uint8_t BLOBCompressionAlgorithm = 0;
-  std::uint8_t BLOBCompressionMode = 0;
-  std::int32_t BLOBBlockSize = TVSXFieldDef::kDefaultBlobBlockSize;
-};
 
 class TVSXTableDefinition {
  public:
