@@ -23,7 +23,10 @@ class ScratchDir {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
   }
-  ~ScratchDir() {
+  ~ScratchDir() { Remove(); }
+  // Removes the folder and its files now; a world kept for the whole
+  // process calls it at exit, since it is never destroyed.
+  void Remove() noexcept {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
   }

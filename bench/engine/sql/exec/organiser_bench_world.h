@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -421,8 +422,13 @@ class OrganiserWorld {
  public:
   // Built on first use and kept for the process: the engine's storage is
   // not shut down under benchmarks that may still run.
+  // Its scratch files (about 200 MB) are removed at exit all the same.
   static OrganiserWorld& Get() {
-    static OrganiserWorld* world = new OrganiserWorld;
+    static OrganiserWorld* world = [] {
+      auto* made = new OrganiserWorld;
+      std::atexit([] { Get().m_dir.Remove(); });
+      return made;
+    }();
     return *world;
   }
 
