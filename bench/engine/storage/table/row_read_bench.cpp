@@ -67,9 +67,10 @@ class RowTable {
   std::vector<vsx::TVSXRecordID> ids;
 };
 
+// Made once for every case, and destroyed at exit so its file goes too.
 RowTable& Table() {
-  static RowTable* table = new RowTable;
-  return *table;
+  static RowTable table;
+  return table;
 }
 
 // range(0): 0 physical, 1 shuffled, 2 by record number.
