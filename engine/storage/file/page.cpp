@@ -36,6 +36,24 @@ void TVSXPage::AllocateBuffer() {
   InitHeader();
 }
 
+bool TVSXPage::ResetForReuse() noexcept {
+  if (!m_ownsBuffer || !m_buffer || m_useCount != 0 || m_list != nullptr) return false;
+  try {
+    if (m_owned.size() != GetPageSize()) return false;
+  } catch (...) {
+    return false;
+  }
+  m_pageNo = -1;
+  m_modified = false;
+  m_sessionID = -1;
+  m_readFromDisk = false;
+  m_mayEncipher = true;
+  m_savepointSerial = 0;
+  // Stamps vouch for the bytes of the page that was here before.
+  m_sessionStamps.clear();
+  return true;
+}
+
 void TVSXPage::InitHeader() {
   if (!m_buffer || m_manager->PageHeaderSize() < kHeaderSize) return;
   BeforeChange();

@@ -52,6 +52,10 @@ class TVSXPage {
   TVSXPage& operator=(const TVSXPage&) = delete;
 
   void AllocateBuffer();
+  // Back to the state of a new page, keeping an owned buffer of exactly one
+  // page (its bytes stale: only a read that fills the whole page may follow).
+  // False when there is no such buffer to keep.
+  bool ResetForReuse() noexcept;
   void InitHeader();
   void FreeBuffer();
   // Points the page at memory the storage keeps; the page never frees it.

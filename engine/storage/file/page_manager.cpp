@@ -29,6 +29,7 @@ TVSXPageManager::~TVSXPageManager() {
 void TVSXPageManager::SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) noexcept {
   m_pageSize = pageSize;
   m_pageHeaderSize = pageHeaderSize;
+  m_spare.reset();  // its buffer has the old size
 }
 
 std::int32_t TVSXPageManager::RandomCounterStart() {
@@ -96,7 +97,7 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
         NotePageRead(sessionID, *page);
       }
     } else {
-      auto fresh = std::make_unique<TVSXPage>(*this);
+      std::unique_ptr<TVSXPage> fresh = PageForRead();
       fresh->SetPageNo(pageNo);
       fresh->SetSessionID(sessionID);
       // A failed read is never cached nor handed out as page content.
@@ -150,6 +151,15 @@ void TVSXPageManager::DestroyDetached(const TVSXPage& page) noexcept {
   if (it != m_detached.end()) m_detached.erase(it);
 }
 
+void TVSXPageManager::Retire(std::unique_ptr<TVSXPage> page) noexcept {
+  if (!m_spare && page && page->ResetForReuse()) m_spare = std::move(page);
+}
+
+std::unique_ptr<TVSXPage> TVSXPageManager::PageForRead() {
+  if (m_spare) return std::move(m_spare);
+  return std::make_unique<TVSXPage>(*this);
+}
+
 void TVSXPageManager::ReleasePage(TVSXPage& page) {
   if (page.m_useCount <= 0) throw std::logic_error("TVSXPageManager: page released more often than pinned");
   if (--page.m_useCount > 0) return;
@@ -168,7 +178,7 @@ void TVSXPageManager::ReleasePage(TVSXPage& page) {
   m_sharedCache.Touch(page);
   if (m_sharedCache.Count() > m_maxCachedPages) {
     TVSXPage* lru = m_sharedCache.LeastRecentlyUsed();
-    if (lru && lru->UseCount() == 0) (void)m_sharedCache.Delete(lru->PageNo());
+    if (lru && lru->UseCount() == 0) Retire(m_sharedCache.Delete(lru->PageNo()));
   }
 }
 
@@ -226,7 +236,10 @@ void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
     const std::int32_t pageNo = page.PageNo();
     DropPage(m_sharedCache, pageNo);  // an older copy another session read meanwhile
     std::unique_ptr<TVSXPage> written = session.ChangedPages.Delete(pageNo);
-    if (m_sharedCache.Count() < m_maxCachedPages) m_sharedCache.Insert(std::move(written));
+    if (m_sharedCache.Count() < m_maxCachedPages)
+      m_sharedCache.Insert(std::move(written));
+    else
+      Retire(std::move(written));
   }
 }
 
@@ -255,6 +268,7 @@ void TVSXPageManager::ReleaseAll() {
   for (const auto& session : m_sessions)
     if (session->ChangedPages.Count() > 0) throw EVSXException(20097, "Cannot free non-commited pages");
   m_sessions.clear();
+  m_spare.reset();
   while (m_sharedCache.Count() > 0) {
     std::unique_ptr<TVSXPage> page = m_sharedCache.Delete(m_sharedCache[0].PageNo());
     if (page->UseCount() > 0) m_detached.push_back(std::move(page));

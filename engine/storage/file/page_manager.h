@@ -14,6 +14,9 @@
 //   ApplyChanges              ChangedPages --WritePage--> SharedCache (room) or freed
 //   DiscardChanges            ChangedPages --> freed; AddedPages --> FreePage
 //   DropPage while pinned     detached; destroyed at its last ReleasePage
+// A page evicted, or written while the cache is full, becomes the spare
+// (one at most, its bookkeeping reset) that the next read fills instead of a
+// new page.
 // Invariants (CheckInvariants() raises std::logic_error naming the first one
 // broken; the tests call it after every step of their model runs)
 //  1. A page number occurs at most once per list (and each list keeps its own
@@ -151,6 +154,12 @@ class TVSXPageManager {
  private:
   TVSXPageSessionEntry& SessionAt(std::int32_t index) { return *m_sessions[static_cast<std::size_t>(index)]; }
   void DestroyDetached(const TVSXPage& page) noexcept;
+  // A page leaving the cache for good: kept as the spare when it can serve
+  // again (a full cache evicts one page for every page it reads, and making
+  // a page with its buffer each time cost more than the read), else destroyed.
+  void Retire(std::unique_ptr<TVSXPage> page) noexcept;
+  // The spare, or a new page, for a read into the cache.
+  std::unique_ptr<TVSXPage> PageForRead();
   friend class TVSXPageSavepoint;
 
   std::uint16_t m_pageSize;
@@ -160,6 +169,7 @@ class TVSXPageManager {
   TVSXSortedPageList m_sharedCache;
   std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
   std::vector<std::unique_ptr<TVSXPage>> m_detached;
+  std::unique_ptr<TVSXPage> m_spare;  // reset, with a buffer of one page
   // Kept by TVSXPageSavepoint: open savepoints, and the serial the next one
   // takes (never 0, never reused, so a page's SavepointSerial cannot match a
   // later savepoint by chance).

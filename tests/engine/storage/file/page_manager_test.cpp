@@ -269,6 +269,39 @@ TEST_F(PageManagerTest, CacheIsBoundedAndNeverEvictsAPinnedPage) {
   pm.ReleasePage(lru);
 }
 
+// A full cache hands the page object it evicts to the next read: that read
+// must carry nothing over from the page that was there before.
+TEST_F(PageManagerTest, AnEvictedPageServesTheNextReadWithNothingOfItsPast) {
+  pm.SetMaxCachedPages(1);
+  TVSXPage& first = pm.GetPage(1, 0, false, 10);
+  first.SetSessionStamp(1, 77);
+  const TVSXPage* object = &first;
+  pm.ReleasePage(first);
+  EXPECT_EQ(Look(1, 1), 1);  // page 0 evicted
+
+  TVSXPage& next = pm.GetPage(2, 2, false, 10);
+  EXPECT_EQ(&next, object);
+  EXPECT_EQ(ValueOf(next), 2);
+  EXPECT_EQ(next.PageNo(), 2);
+  EXPECT_EQ(next.SessionID(), 2);
+  EXPECT_FALSE(next.Modified());
+  std::int64_t stamp = 0;
+  EXPECT_FALSE(next.GetSessionStamp(1, stamp));
+  pm.ReleasePage(next);
+
+  // A read that fails uses up the spare and caches nothing; reads go on.
+  pm.failingReads.insert(3);
+  EXPECT_EQ(RaisedBy([&] { Look(1, 3); }).code, 20154);
+  EXPECT_EQ(pm.SharedCache().Find(3), nullptr);
+  pm.failingReads.clear();
+  for (int p = 3; p < 10; ++p) EXPECT_EQ(Look(1, p), p);
+  // Written pages that find the cache full serve reads too.
+  for (int p = 0; p < 4; ++p) Change(1, p, static_cast<std::uint8_t>(40 + p));
+  pm.ApplyChanges(1);
+  for (int p = 0; p < 10; ++p) EXPECT_EQ(Look(2, p), p < 4 ? 40 + p : p);
+  pm.CheckInvariants();
+}
+
 TEST_F(PageManagerTest, ApplyCachesOnlyWhatFits) {
   pm.SetMaxCachedPages(2);
   for (int p = 0; p < 5; ++p) Change(1, p, static_cast<std::uint8_t>(50 + p));
