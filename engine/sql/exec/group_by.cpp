@@ -85,16 +85,8 @@ void TVSXAOGroupBy::FindGroupFields(const TVSXFields& groupFields, std::span<TVS
     sourceNames.push_back(m_left->Link(Link(n).SourceFieldNo).Name);
   }
   m_groupFieldNames = JoinNameList(names);
-  m_sourceOrder = JoinNameList(sourceNames);
-}
-
-// The source is sorted on the group columns unless only rows are counted;
-// which aggregates there are is known once the select list and HAVING are.
-void TVSXAOGroupBy::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
-  m_countByKey = !m_wholeInput && OnlyCountStar();
   // Equal groups arrive together.
-  if (!m_wholeInput && !m_countByKey) m_left->SetOrderBy(m_sourceOrder, "", "");
-  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  m_left->SetOrderBy(JoinNameList(sourceNames), "", "");
 }
 
 // A grouped select removes duplicates only when DISTINCT asks for it.
@@ -166,14 +158,6 @@ bool TVSXAOGroupBy::OnlyCountStar() {
          std::all_of(aggregates.begin(), aggregates.end(), [](TVSXExpression* e) { return e->IsCountStar(); });
 }
 
-void TVSXAOGroupBy::SetCountStarAggregates(std::int64_t count) {
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->SetAggregateCount(count);
-  }
-  if (Filter() && Filter()->HasAggregate()) Filter()->SetAggregateCount(count);
-}
-
 // Rows.
 
 void TVSXAOGroupBy::InternalFirst() {
@@ -181,7 +165,6 @@ void TVSXAOGroupBy::InternalFirst() {
   m_firstCall = true;
   m_sourceDone = false;
   m_left->First();
-  if (m_countByKey) CountGroupsByKey();
   InternalNext();
 }
 
@@ -189,8 +172,6 @@ void TVSXAOGroupBy::InternalNext() {
   if (m_atEnd) return;
   if (m_wholeInput) {
     NextWholeInput();
-  } else if (m_countByKey) {
-    NextCountedGroup();
   } else {
     NextGroup();
   }
@@ -204,7 +185,12 @@ void TVSXAOGroupBy::NextWholeInput() {
   m_firstCall = false;
   if (OnlyCountStar()) {
     // The source's count honours its filter, as a scan would.
-    SetCountStarAggregates(m_left->GetRecordCount());
+    const std::int64_t count = m_left->GetRecordCount();
+    for (std::int32_t i = 0; i < LinkCount(); ++i) {
+      const TVSXFieldLink& link = Link(i);
+      if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->SetAggregateCount(count);
+    }
+    if (Filter() && Filter()->HasAggregate()) Filter()->SetAggregateCount(count);
     return;
   }
   ResetAggregates();
@@ -245,47 +231,6 @@ void TVSXAOGroupBy::NextGroup() {
   }
   // Back on the group's last row: its group columns give the output's key.
   source.RestorePosition(last);
-}
-
-// The source's own order: each row is counted under its key; the group keeps
-// its last row, as a sorted scan would stand on.
-void TVSXAOGroupBy::CountGroupsByKey() {
-  TVSXResultTable& source = *m_left->ResultTable();
-  m_counted.clear();
-  for (; !m_left->Eof(); m_left->Next()) {
-    ReadGroupKey();
-    auto found = m_counted.find(m_key);
-    if (found == m_counted.end()) found = m_counted.try_emplace(std::move(m_key)).first;
-    found->second.Row = source.SavePosition();
-    ++found->second.Count;
-  }
-  m_countedAt = m_counted.begin();
-}
-
-void TVSXAOGroupBy::NextCountedGroup() {
-  if (m_firstCall) {
-    m_firstCall = false;
-    // No rows: one row of zero counts, when there are any to show.
-    if (m_counted.empty()) {
-      ResetAggregates();
-      m_atEnd = !m_hasExpressionColumns;
-      return;
-    }
-  } else if (m_countedAt == m_counted.end() || ++m_countedAt == m_counted.end()) {
-    m_atEnd = true;
-    return;
-  }
-  m_left->ResultTable()->RestorePosition(m_countedAt->second.Row);
-  SetCountStarAggregates(m_countedAt->second.Count);
-}
-
-// Ascending, NULL least: the order a sorted source would give.
-bool TVSXAOGroupBy::TKeyLess::operator()(const std::vector<TVSXVariant>& a, const std::vector<TVSXVariant>& b) const {
-  for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
-    const int code = a[k].Compare(b[k], false, false, false);
-    if (code != 0) return code == 1;
-  }
-  return a.size() < b.size();
 }
 
 void TVSXAOGroupBy::ReadGroupKey() {

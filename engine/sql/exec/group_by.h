@@ -15,11 +15,6 @@
 // (its group columns give the key) and the aggregates hold the whole group.
 // The scan reads every source row once and steps back one row per group
 // through a saved position; no second cursor is opened.
-// When every aggregate (HAVING's included) is COUNT(*), the source is not
-// sorted: it is read once in its own (physical) order, rows are counted per
-// key in key order, and each output row stands the source on one row of its
-// group. The groups, their counts and their order are the same; reading a
-// table in index order costs far more than counting.
 //
 // Over no rows: with computed columns one row (aggregates at their reset
 // values: COUNT 0, the others NULL; the group columns NULL), else none.
@@ -44,7 +39,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,7 +57,6 @@ class TVSXAOGroupBy : public TVSXAOBase {
                 std::span<TVSXSelectListItem> items);
 
   void SetSelectList(std::span<TVSXSelectListItem> items, bool distinct) override;
-  void Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
 
   bool WholeInput() const noexcept { return m_wholeInput; }
   // The group columns' link numbers and their names joined with ';'.
@@ -85,30 +78,14 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void ResetAggregates();
   void AccumulateAggregates();
   bool OnlyCountStar();
-  // Every aggregate, all of them COUNT(*), holds count.
-  void SetCountStarAggregates(std::int64_t count);
   void NextWholeInput();
   void NextGroup();
   void ReadGroupKey();
   bool SameGroup();
-  // The COUNT(*)-only grouping: every group's key, count and one row.
-  void CountGroupsByKey();
-  void NextCountedGroup();
-
-  struct TKeyLess {
-    bool operator()(const std::vector<TVSXVariant>& a, const std::vector<TVSXVariant>& b) const;
-  };
-  struct TCountedGroup {
-    TVSXResultPosition Row;
-    std::int64_t Count = 0;
-  };
-  using TCountedGroups = std::map<std::vector<TVSXVariant>, TCountedGroup, TKeyLess>;
 
   bool m_wholeInput = true;
   std::vector<std::int32_t> m_groupFields;
   std::string m_groupFieldNames;
-  std::string m_sourceOrder;  // the group columns' names in the source
-  bool m_countByKey = false;
   // Iteration.
   bool m_atEnd = true;
   bool m_firstCall = false;
@@ -116,8 +93,6 @@ class TVSXAOGroupBy : public TVSXAOBase {
   TVSXResultPosition m_nextGroup;  // the first row of the next group
   std::vector<TVSXVariant> m_key;
   TVSXVariant m_value;
-  TCountedGroups m_counted;
-  TCountedGroups::iterator m_countedAt;
 };
 
 }  // namespace vsx
