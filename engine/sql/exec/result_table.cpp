@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "engine/sql/exec/dml_rows.h"
 #include "engine/sql/values/variant.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/btree/unique_name.h"
 #include "engine/storage/table/base_session.h"
@@ -102,8 +104,19 @@ std::int64_t TVSXResultTable::RecordCount() {
   return m_cursor->GetRecordCount();
 }
 
+// A BLOB field's row holds only a reference: the value is read whole, as a
+// text for MEMO and WIDEMEMO (what expressions compare and convert) and as
+// bytes with one terminating zero for BLOB, the form every BLOB value has.
 void TVSXResultTable::GetFieldValue(TVSXVariant& value, std::int32_t tableFieldNo) const {
   m_cursor->GetFieldValue(value, tableFieldNo, true);
+  if (value.IsNull()) return;
+  const std::uint8_t type = Field(tableFieldNo).BaseType();
+  if (!IsBLOBBaseType(type)) return;
+  std::string bytes;
+  m_cursor->ReadBLOBValue(tableFieldNo, m_cursor->CurrentRecord, bytes);
+  bytes.append(type == btWideMemo ? 2 : 1, '\0');
+  const std::uint8_t valueType = type == btMemo ? btString : type == btWideMemo ? btWideString : btBlob;
+  value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), valueType, true);
 }
 
 bool TVSXResultTable::IsFieldNull(std::int32_t tableFieldNo) const {
@@ -135,8 +148,21 @@ void TVSXResultTable::StartRow() {
   m_cursor->InitRecord(m_record, false);
 }
 
+// BLOB fields are written through the cursor's BLOB stream; a BLOB value's
+// terminating zero is no part of it.
 void TVSXResultTable::SetFieldValue(const TVSXVariant& value, std::int32_t tableFieldNo) {
-  m_cursor->SetFieldValue(value, tableFieldNo, true, m_record);
+  m_cursor->CurrentRecord = m_record;
+  if (value.IsNull() || !IsBLOBBaseType(Field(tableFieldNo).BaseType())) {
+    m_cursor->SetFieldValue(value, tableFieldNo, true, m_record);
+    return;
+  }
+  if (value.DataType() != btBlob || value.Size() < 1) {
+    WriteFieldValue(*m_cursor, &value, tableFieldNo, true);
+    return;
+  }
+  TVSXVariant bytes;
+  bytes.SetData(value.Data(), value.Size() - 1, btBlob, false);
+  WriteFieldValue(*m_cursor, &bytes, tableFieldNo, true);
 }
 
 void TVSXResultTable::CopyFieldFrom(TVSXResultTable& source, std::int32_t sourceFieldNo, std::int32_t destFieldNo) {
