@@ -1,6 +1,8 @@
 #include "engine/sql/exec/result_table.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/sql/exec/dml_rows.h"
 #include "engine/sql/values/variant.h"
@@ -13,6 +15,7 @@
 #include "engine/storage/table/index_manager.h"
 #include "engine/storage/table/table_data.h"
 #include "engine/storage/table/local_cursor.h"
+#include "engine/storage/table/meta_object_def.h"
 #include "engine/storage/table/navigation_info.h"
 #include "engine/storage/table/record_field_value.h"
 
@@ -49,6 +52,7 @@ TVSXResultTable::~TVSXResultTable() {
   try {
     m_cursor->CurrentRecord = nullptr;
     m_cursor->FreeRecordBuffer(m_record);
+    if (m_cursor->IsOpen && !m_temporary) DropOrderIndexes();
     if (m_cursor->IsOpen) m_cursor->CloseTable();
     if (m_temporary) m_cursor->DeleteTable();
   } catch (...) {
@@ -202,6 +206,31 @@ void TVSXResultTable::ApplyOrder(std::span<const std::string> fieldNames, std::s
   m_cursor->CreateTemporaryIndex(fieldNames, directions, caseOptions, indexName, created);
   m_cursor->SetIndexName(indexName);
   m_cursor->ResetRecordBitmap();
+  if (!m_temporary && std::find(m_orderIndexes.begin(), m_orderIndexes.end(), indexName) == m_orderIndexes.end())
+    m_orderIndexes.push_back(indexName);
+}
+
+// A temporary index serving a user's table may have been found, not made:
+// whichever of its users goes last drops it. Permanent indexes stay, and so
+// does an index another open cursor of the table reads by.
+void TVSXResultTable::DropOrderIndexes() {
+  auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+  TVSXTableData* table = local ? local->TableData() : nullptr;
+  if (!table || !table->IndexManager()) return;
+  for (const std::string& name : m_orderIndexes) {
+    {
+      const TVSXDatabaseLock lock(table->DatabaseData());
+      const TVSXIndexDef* def = table->IndexManager()->IndexDefs().FindByName(name);
+      if (!def || !def->Temporary()) continue;
+      const std::vector<TVSXCursor*>& cursors = table->Cursors();
+      if (std::any_of(cursors.begin(), cursors.end(), [&](const TVSXCursor* other) {
+            return other != m_cursor.get() && other->IsOpen && SameDefinitionName(other->IndexName, name);
+          }))
+        continue;
+    }
+    m_cursor->DeleteIndex(name);
+  }
+  m_orderIndexes.clear();
 }
 
 bool TVSXResultTable::HasIndexOn(std::span<const std::string> fieldNames, std::span<const std::string> directions,
