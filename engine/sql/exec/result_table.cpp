@@ -1,8 +1,12 @@
 #include "engine/sql/exec/result_table.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "engine/sql/exec/dml_rows.h"
 #include "engine/sql/values/variant.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/btree/unique_name.h"
 #include "engine/storage/table/base_session.h"
@@ -11,6 +15,7 @@
 #include "engine/storage/table/index_manager.h"
 #include "engine/storage/table/table_data.h"
 #include "engine/storage/table/local_cursor.h"
+#include "engine/storage/table/meta_object_def.h"
 #include "engine/storage/table/navigation_info.h"
 #include "engine/storage/table/record_field_value.h"
 
@@ -47,6 +52,7 @@ TVSXResultTable::~TVSXResultTable() {
   try {
     m_cursor->CurrentRecord = nullptr;
     m_cursor->FreeRecordBuffer(m_record);
+    if (m_cursor->IsOpen && !m_temporary) DropOrderIndexes();
     if (m_cursor->IsOpen) m_cursor->CloseTable();
     if (m_temporary) m_cursor->DeleteTable();
   } catch (...) {
@@ -102,8 +108,19 @@ std::int64_t TVSXResultTable::RecordCount() {
   return m_cursor->GetRecordCount();
 }
 
+// A BLOB field's row holds only a reference: the value is read whole, as a
+// text for MEMO and WIDEMEMO (what expressions compare and convert) and as
+// bytes with one terminating zero for BLOB, the form every BLOB value has.
 void TVSXResultTable::GetFieldValue(TVSXVariant& value, std::int32_t tableFieldNo) const {
   m_cursor->GetFieldValue(value, tableFieldNo, true);
+  if (value.IsNull()) return;
+  const std::uint8_t type = Field(tableFieldNo).BaseType();
+  if (!IsBLOBBaseType(type)) return;
+  std::string bytes;
+  m_cursor->ReadBLOBValue(tableFieldNo, m_cursor->CurrentRecord, bytes);
+  bytes.append(type == btWideMemo ? 2 : 1, '\0');
+  const std::uint8_t valueType = type == btMemo ? btString : type == btWideMemo ? btWideString : btBlob;
+  value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), valueType, true);
 }
 
 bool TVSXResultTable::IsFieldNull(std::int32_t tableFieldNo) const {
@@ -135,8 +152,21 @@ void TVSXResultTable::StartRow() {
   m_cursor->InitRecord(m_record, false);
 }
 
+// BLOB fields are written through the cursor's BLOB stream; a BLOB value's
+// terminating zero is no part of it.
 void TVSXResultTable::SetFieldValue(const TVSXVariant& value, std::int32_t tableFieldNo) {
-  m_cursor->SetFieldValue(value, tableFieldNo, true, m_record);
+  m_cursor->CurrentRecord = m_record;
+  if (value.IsNull() || !IsBLOBBaseType(Field(tableFieldNo).BaseType())) {
+    m_cursor->SetFieldValue(value, tableFieldNo, true, m_record);
+    return;
+  }
+  if (value.DataType() != btBlob || value.Size() < 1) {
+    WriteFieldValue(*m_cursor, &value, tableFieldNo, true);
+    return;
+  }
+  TVSXVariant bytes;
+  bytes.SetData(value.Data(), value.Size() - 1, btBlob, false);
+  WriteFieldValue(*m_cursor, &bytes, tableFieldNo, true);
 }
 
 void TVSXResultTable::CopyFieldFrom(TVSXResultTable& source, std::int32_t sourceFieldNo, std::int32_t destFieldNo) {
@@ -176,6 +206,31 @@ void TVSXResultTable::ApplyOrder(std::span<const std::string> fieldNames, std::s
   m_cursor->CreateTemporaryIndex(fieldNames, directions, caseOptions, indexName, created);
   m_cursor->SetIndexName(indexName);
   m_cursor->ResetRecordBitmap();
+  if (!m_temporary && std::find(m_orderIndexes.begin(), m_orderIndexes.end(), indexName) == m_orderIndexes.end())
+    m_orderIndexes.push_back(indexName);
+}
+
+// A temporary index serving a user's table may have been found, not made:
+// whichever of its users goes last drops it. Permanent indexes stay, and so
+// does an index another open cursor of the table reads by.
+void TVSXResultTable::DropOrderIndexes() {
+  auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+  TVSXTableData* table = local ? local->TableData() : nullptr;
+  if (!table || !table->IndexManager()) return;
+  for (const std::string& name : m_orderIndexes) {
+    {
+      const TVSXDatabaseLock lock(table->DatabaseData());
+      const TVSXIndexDef* def = table->IndexManager()->IndexDefs().FindByName(name);
+      if (!def || !def->Temporary()) continue;
+      const std::vector<TVSXCursor*>& cursors = table->Cursors();
+      if (std::any_of(cursors.begin(), cursors.end(), [&](const TVSXCursor* other) {
+            return other != m_cursor.get() && other->IsOpen && SameDefinitionName(other->IndexName, name);
+          }))
+        continue;
+    }
+    m_cursor->DeleteIndex(name);
+  }
+  m_orderIndexes.clear();
 }
 
 bool TVSXResultTable::HasIndexOn(std::span<const std::string> fieldNames, std::span<const std::string> directions,

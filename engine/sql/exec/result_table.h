@@ -23,7 +23,10 @@
 //  * Order: ApplyOrder makes (or finds) an index over the named fields with
 //    their directions ("ASC"/"DESC") and case options ("CASE"/"NO_CASE") and
 //    makes it the active index; a permanent index with the same columns,
-//    directions and case options serves instead of a new one.
+//    directions and case options serves instead of a new one, and so does
+//    a temporary one of the same session. On a user's table the temporary
+//    index goes with the object, unless another open cursor of the table
+//    reads by it (then the last of them to go drops it).
 // Threads: one statement's thread.
 #pragma once
 
@@ -32,6 +35,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/record_forms.h"
@@ -98,12 +102,15 @@ class TVSXResultTable {
   TVSXResultTable(std::unique_ptr<TVSXCursor> cursor, bool temporary);
   void AllocateBuffers();
   void ReadNext();
+  void DropOrderIndexes();
 
   std::unique_ptr<TVSXCursor> m_cursor;
   bool m_temporary = false;
   std::byte* m_record = nullptr;  // the cursor's CurrentRecord
   bool m_eof = true;
   bool m_hasRow = false;
+  // Indexes ApplyOrder put to use on a user's table.
+  std::vector<std::string> m_orderIndexes;
 };
 
 }  // namespace vsx

@@ -168,6 +168,10 @@ std::unique_ptr<TVSXAOBase> TVSXSQLSelect::BuildOperatorTree(TVSXStatementContex
     grouping = source.get();
   }
   if (source->SelectListSet()) source = std::make_unique<TVSXAOTableExpr>(std::move(source));
+  // A leaf reads the user's table as it is: with TOP, duplicates must go in
+  // a step of their own before the window is cut.
+  if (!requestLive && Distinct && RowCount >= 0 && source->IsTableLeaf())
+    source = std::make_unique<TVSXAOTableExpr>(std::move(source));
   const bool plainLeaf = !requestLive && source->IsTableLeaf() && RowCount == -1;
   std::span<TVSXSelectListItem> items = SelectAll ? std::span<TVSXSelectListItem>() : std::span(Items);
   source->SetSelectList(items, Distinct && !plainLeaf && !grouped);

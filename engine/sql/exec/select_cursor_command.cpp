@@ -7,7 +7,6 @@
 
 #include "engine/sql/exec/operator_base.h"
 #include "engine/sql/exec/statement_context.h"
-#include "engine/sql/values/variant.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/navigation_info.h"
@@ -126,7 +125,7 @@ TVSXCursor* TVSXSQLCursorCommand::GetResultCursor() {
 }
 
 // The result's shown columns become the new table's fields, under their
-// output names; rows are copied value by value.
+// output names; rows are copied field by field.
 void TVSXSQLCursorCommand::CopyIntoTable(TVSXStatementContext& query) {
   TVSXCursor* source = GetResultCursor();
   if (!source) RaiseNilPointer(10403);
@@ -154,16 +153,13 @@ void TVSXSQLCursorCommand::CopyIntoTable(TVSXStatementContext& query) {
     sourceRecord = source->AllocRecordBuffer();
     targetRecord = target.AllocRecordBuffer();
     target.CurrentRecord = targetRecord;
-    TVSXVariant value;
     source->First();
     for (;;) {
       source->CurrentRecord = sourceRecord;
       if (source->GetRecord(grmNext) != grrRecordRead) break;
       target.InitRecord(targetRecord, false);
-      for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
-        source->GetFieldValue(value, i, false);
-        target.SetFieldValue(value, i, true, targetRecord);
-      }
+      // The cursor copies BLOB values themselves, not their references.
+      for (std::int32_t i = 0; i < shown.GetCount(); ++i) source->CopyFieldValueTo(i, false, i, target);
       target.Post(true);
       if (target.LastResult != kCursorResultOK) {
         const std::string text = target.LastErrorText.empty() ? "the row was refused" : target.LastErrorText;

@@ -34,7 +34,7 @@ void TVSXAOTableExpr::PassTopRowCountDown(std::int64_t firstRow, std::int64_t ro
 // cut to the window's end would lose rows the filter lets through later.
 // Decided here, since a filter may come after the window.
 void TVSXAOTableExpr::LimitSource() {
-  if (m_sourceRowLimit >= 0 && !Filter()) m_left->SetTopRowCount(1, m_sourceRowLimit);
+  if (m_left && m_sourceRowLimit >= 0 && !Filter()) m_left->SetTopRowCount(1, m_sourceRowLimit);
 }
 
 void TVSXAOTableExpr::SetTopRowCount(std::int64_t firstRow, std::int64_t rowCount) {

@@ -282,6 +282,19 @@ class Runner {
     }
   }
 
+  // A BLOB field's row holds a reference: its value is read whole, as a
+  // user's dataset reads it, and a wide memo shown as ANSI text.
+  static std::string CellText(TVSXCursor& cursor, const TVSXFieldDef& field, const TVSXVariant& value) {
+    if (!IsBLOBBaseType(field.BaseType())) return value.GetAsString();
+    std::string bytes;
+    cursor.ReadBLOBValue(field.FieldNo(), cursor.CurrentRecord, bytes);
+    if (field.BaseType() != btWideMemo) return bytes;
+    TVSXVariant wide;
+    bytes.append(2, '\0');
+    wide.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), btWideString, false);
+    return wide.GetAsString();
+  }
+
   // The rows of the result cursor as text, the column names first.
   static std::vector<std::string> ReadRows(TVSXCursor& cursor, std::string& names) {
     std::vector<std::string> rows;
@@ -298,7 +311,7 @@ class Runner {
       std::string row;
       for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
         cursor.GetFieldValue(value, i, false);
-        row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : value.GetAsString());
+        row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : CellText(cursor, shown.GetFieldDef(i), value));
       }
       rows.push_back(std::move(row));
     }
