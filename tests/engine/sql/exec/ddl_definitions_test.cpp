@@ -19,6 +19,7 @@
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
+#include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/platform/child_process.h"
 #include "tests/support/engine_error_util.h"
 
@@ -32,12 +33,7 @@ class DefinitionTest : public ::testing::Test {
   void SetUp() override {
     InstallExpressionLayer();
     InstallStatementLayer();
-    m_session = std::make_unique<TVSXLocalSession>();
-    m_session->DatabaseName = "db";
-    m_session->DatabaseFileName = m_dir.File("main.vsx");
-    m_session->MaxConnections = 16;
-    m_session->CreateDatabase();
-    m_session->SetConnected(true);
+    m_session = exectest::NewDatabaseSession(m_dir.File("main.vsx"));
     m_processor = std::make_unique<TVSXLocalSQLProcessor>(*m_session);
   }
   void TearDown() override {

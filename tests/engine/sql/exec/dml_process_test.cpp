@@ -23,6 +23,7 @@
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
 #include "tests/engine/sql/exec/filled_table.h"
+#include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx {
@@ -92,12 +93,7 @@ class DataChangeProcessTest : public ::testing::Test {
     DataChangeWaits().TableLockSleep = std::chrono::milliseconds(5);
     DataChangeWaits().AttemptPause = std::chrono::milliseconds(5);
     file = dir.File("shared.zdb");
-    auto creator = std::make_unique<TVSXLocalSession>();
-    creator->DatabaseName = "db";
-    creator->DatabaseFileName = file;
-    creator->MaxConnections = 10;
-    creator->CreateDatabase();
-    creator->SetConnected(true);
+    auto creator = exectest::NewDatabaseSession(file, 10);
     TVSXFieldDefs fields;
     for (const char* name : {"ID", "N"}) {
       TVSXFieldDef& field = fields.AddCreated();

@@ -20,6 +20,7 @@
 #include "engine/storage/table/navigation_info.h"
 #include "engine/storage/table/table_data.h"
 #include "tests/engine/sql/exec/filled_table.h"
+#include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx {
@@ -30,12 +31,7 @@ class SelectTemporaryIndexTest : public ::testing::Test {
   void SetUp() override {
     InstallExpressionLayer();
     InstallStatementLayer();
-    m_session = std::make_unique<TVSXLocalSession>();
-    m_session->DatabaseName = "db";
-    m_session->DatabaseFileName = m_dir.File("main.vsx");
-    m_session->MaxConnections = 16;
-    m_session->CreateDatabase();
-    m_session->SetConnected(true);
+    m_session = exectest::NewDatabaseSession(m_dir.File("main.vsx"));
     TVSXFieldDefs fields;
     TVSXFieldDef& id = fields.AddCreated();
     id.SetName("ID");

@@ -50,6 +50,7 @@
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
 #include "tests/engine/sql/exec/filled_table.h"
+#include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx::sqltest {
@@ -119,12 +120,7 @@ class Runner {
   explicit Runner(std::string path) : m_path(std::move(path)) {
     InstallExpressionLayer();
     InstallStatementLayer();
-    m_session = std::make_unique<TVSXLocalSession>();
-    m_session->DatabaseName = "db";
-    m_session->DatabaseFileName = m_dir.File("test.vsx");
-    m_session->MaxConnections = 16;
-    m_session->CreateDatabase();
-    m_session->SetConnected(true);
+    m_session = exectest::NewDatabaseSession(m_dir.File("test.vsx"));
     m_memory = std::make_unique<TVSXLocalSession>();
     m_memory->DatabaseName = "MEMORY";
     m_memory->SetConnected(true);

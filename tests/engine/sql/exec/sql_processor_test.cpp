@@ -20,6 +20,7 @@
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
 #include "tests/engine/sql/exec/filled_table.h"
+#include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/platform/child_process.h"
 #include "tests/support/engine_error_util.h"
 
@@ -98,16 +99,7 @@ class ProcessorTest : public ::testing::Test {
   }
 
   static std::unique_ptr<TVSXLocalSession> Database(const std::string& file, const std::string& password) {
-    auto session = std::make_unique<TVSXLocalSession>();
-    session->DatabaseName = "db";
-    session->DatabaseFileName = file;
-    session->MaxConnections = 16;
-    session->Password.Password = password;
-    session->Password.CryptoAlgorithm = password.empty() ? 0 : 1;
-    session->CreateDatabase();
-    session->Password.Password = password;
-    session->SetConnected(true);
-    return session;
+    return exectest::NewDatabaseSession(file, 16, password);
   }
   static void MakeTable(TVSXBaseSession& session, const std::string& name, const std::vector<std::string>& ids) {
     TVSXFieldDefs fields;
