@@ -7,14 +7,12 @@
 
 namespace vsx {
 
-void TVSXMetaObjectDefs::CheckIndex(std::int32_t index, std::int32_t limit) const {
-  if (index < 0 || index >= limit)
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+void TVSXMetaObjectDefs::RaiseIndexOutOfBounds(std::int32_t index) {
+  throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-TVSXMetaObjectDef& TVSXMetaObjectDefs::GetItem(std::int32_t index) const {
-  CheckIndex(index, GetCount());
-  return *m_items[static_cast<std::size_t>(index)];
+void TVSXMetaObjectDefs::CheckIndex(std::int32_t index, std::int32_t limit) const {
+  if (index < 0 || index >= limit) RaiseIndexOutOfBounds(index);
 }
 
 void TVSXMetaObjectDefs::Delete(std::int32_t index) {

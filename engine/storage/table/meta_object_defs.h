@@ -49,7 +49,12 @@ class TVSXMetaObjectDefs {
   TVSXMetaObjectDefs& operator=(TVSXMetaObjectDefs&&) noexcept = default;
 
   std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
-  TVSXMetaObjectDef& GetItem(std::int32_t index) const;
+  // Inline: rows are converted field by field through it.
+  TVSXMetaObjectDef& GetItem(std::int32_t index) const {
+    if (index < 0 || index >= GetCount()) [[unlikely]]
+      RaiseIndexOutOfBounds(index);
+    return *m_items[static_cast<std::size_t>(index)];
+  }
   void Delete(std::int32_t index);
   // Moves the definition at curIndex so that it stands at newIndex.
   void Move(std::int32_t curIndex, std::int32_t newIndex);
@@ -76,6 +81,7 @@ class TVSXMetaObjectDefs {
   void InsertItem(std::int32_t index, std::unique_ptr<TVSXMetaObjectDef> def);
   void ReplaceItemAt(std::int32_t index, std::unique_ptr<TVSXMetaObjectDef> def);
   void CheckIndex(std::int32_t index, std::int32_t limit) const;
+  [[noreturn]] static void RaiseIndexOutOfBounds(std::int32_t index);
 
   std::vector<std::unique_ptr<TVSXMetaObjectDef>> m_items;
 };

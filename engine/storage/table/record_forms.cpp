@@ -76,20 +76,27 @@ void SetFieldNull(std::int32_t fieldNo, std::byte* record, bool isNull) noexcept
   SetBitValue(isNull, fieldNo, record);
 }
 
+// A laid-out record is the bitmap followed by every field's region, so the
+// forms are written region by region: no whole-record size (a walk over all
+// fields) and no second pass over the bytes for each row converted.
 void ToMemoryForm(const TVSXFieldDefs& fieldDefs, const std::byte* stored, std::byte* memory) {
   const std::int32_t count = fieldDefs.GetCount();
-  std::memset(memory, 0, static_cast<std::size_t>(fieldDefs.GetMemoryRecordSize()));
+  if (count == 0) return;  // an empty layout has no bytes (and may have no buffer)
   std::memcpy(memory, stored, static_cast<std::size_t>(NullBitmapSize(count)));
   for (std::int32_t i = 0; i < count; ++i) {
     const TVSXFieldDef& field = fieldDefs.GetFieldDef(i);
-    std::memcpy(memory + field.MemoryOffset(), stored + field.StoredOffset(),
-                static_cast<std::size_t>(field.StoredDataSize()));
+    const std::size_t storedSize = static_cast<std::size_t>(field.StoredDataSize());
+    std::byte* target = memory + field.MemoryOffset();
+    std::memcpy(target, stored + field.StoredOffset(), storedSize);
+    // The memory-only rest of the region (a BLOB's cache handle) starts at 0.
+    const std::size_t memorySize = static_cast<std::size_t>(field.MemoryDataSize());
+    if (memorySize > storedSize) std::memset(target + storedSize, 0, memorySize - storedSize);
   }
 }
 
 void ToStoredForm(const TVSXFieldDefs& fieldDefs, const std::byte* memory, std::byte* stored) {
   const std::int32_t count = fieldDefs.GetCount();
-  std::memset(stored, 0, static_cast<std::size_t>(fieldDefs.GetStoredRecordSize()));
+  if (count == 0) return;  // an empty layout has no bytes (and may have no buffer)
   std::memcpy(stored, memory, static_cast<std::size_t>(NullBitmapSize(count)));
   for (std::int32_t i = 0; i < count; ++i) {
     const TVSXFieldDef& field = fieldDefs.GetFieldDef(i);

@@ -23,9 +23,9 @@
 // (unsigned).
 //
 // Contract
-//  * ToMemoryForm / ToStoredForm fill the whole target with zeros, copy the
-//    null bitmap, then each field's StoredDataSize bytes; the memory form's
-//    cache handles therefore come out 0.
+//  * ToMemoryForm / ToStoredForm write the whole target: the null bitmap,
+//    then each field's StoredDataSize bytes, the memory form's remaining
+//    bytes of a field (its cache handle) as zeros, so handles come out 0.
 //  * RecordsEqual: equal null bitmaps and, for every field, equal
 //    StoredDataSize bytes at its memory offset (a BLOB field compares by its
 //    reference only).

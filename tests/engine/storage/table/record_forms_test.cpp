@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -67,6 +69,95 @@ TEST(RecordFormsTest, FormsConvertBothWaysAndHandlesComeBackZero) {
   SetBlobCacheHandle(defs[1], memory.data(), 0x11);
   SetBlobCacheHandle(defs[3], memory.data(), 0x22);
   EXPECT_EQ(memory, kMemory);
+}
+
+// The forms as the layout describes them, worked out from the fields' sizes
+// alone: a zeroed record, the bitmap, then each field's stored bytes.
+struct FormModel {
+  std::vector<std::int32_t> storedSizes, memorySizes;
+
+  explicit FormModel(const TVSXFieldDefs& defs) {
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+      storedSizes.push_back(defs[i].StoredDataSize());
+      memorySizes.push_back(defs[i].MemoryDataSize());
+    }
+  }
+  std::int32_t Bitmap() const { return static_cast<std::int32_t>((storedSizes.size() + 7) / 8); }
+  std::int32_t Size(const std::vector<std::int32_t>& sizes) const {
+    std::int32_t size = sizes.empty() ? 0 : Bitmap();
+    for (std::int32_t s : sizes) size += s;
+    return size;
+  }
+  Bytes Convert(const Bytes& from, const std::vector<std::int32_t>& fromSizes,
+                const std::vector<std::int32_t>& toSizes) const {
+    Bytes to(static_cast<std::size_t>(Size(toSizes)), std::byte{0});
+    std::copy_n(from.begin(), Bitmap(), to.begin());
+    std::int32_t fromOffset = Bitmap(), toOffset = Bitmap();
+    for (std::size_t i = 0; i < storedSizes.size(); ++i) {
+      std::copy_n(from.begin() + fromOffset, storedSizes[i], to.begin() + toOffset);
+      fromOffset += fromSizes[i];
+      toOffset += toSizes[i];
+    }
+    return to;
+  }
+};
+
+// Every byte of both targets is written (they start as 0xEE) and matches the
+// model, for the first layout and for each one after the list is changed.
+TEST(RecordFormsTest, FormsFollowTheLayoutAfterEveryChangeOfDefinitions) {
+  auto add = [](TVSXFieldDefs& defs, const char* name, std::uint8_t type, std::int32_t size) -> TVSXFieldDef& {
+    TVSXFieldDef& field = defs.AddCreated();
+    field.SetName(name);
+    field.SetDataType(type, size);
+    return field;
+  };
+  TVSXFieldDefs defs;
+  add(defs, "A", atInteger, 0);
+  add(defs, "B", atBlob, 0);
+  add(defs, "C", atString, 5);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"as made", [] {}},
+      {"field added", [&] { add(defs, "D", atMemo, 0); }},
+      {"nine fields: a second bitmap byte",
+       [&] {
+         for (const char* name : {"E", "F", "G", "H", "I"}) add(defs, name, atSmallint, 0);
+       }},
+      {"field retyped", [&] { defs[2].SetDataType(atString, 40); }},
+      {"field moved", [&] { defs.Move(1, 7); }},
+      {"field deleted", [&] { defs.Delete(0); }},
+      {"field inserted",
+       [&] {
+         auto field = std::make_unique<TVSXFieldDef>();
+         field->SetName("J");
+         field->SetDataType(atWideMemo, 0);
+         defs.Insert(0, std::move(field));
+       }},
+      {"all deleted", [&] { defs.Clear(); }},
+  };
+  std::mt19937 random(7);
+  auto randomBytes = [&](std::int32_t count) {
+    Bytes bytes(static_cast<std::size_t>(count));
+    for (std::byte& b : bytes) b = static_cast<std::byte>(random());
+    return bytes;
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    defs.CalcOffsets();
+    const FormModel model(defs);
+    ASSERT_EQ(defs.GetMemoryRecordSize(), model.Size(model.memorySizes));
+    ASSERT_EQ(defs.GetStoredRecordSize(), model.Size(model.storedSizes));
+
+    const Bytes stored = randomBytes(defs.GetStoredRecordSize());
+    Bytes memory(static_cast<std::size_t>(defs.GetMemoryRecordSize()), std::byte{0xEE});
+    ToMemoryForm(defs, stored.data(), memory.data());
+    EXPECT_EQ(memory, model.Convert(stored, model.storedSizes, model.memorySizes));
+
+    const Bytes memorySource = randomBytes(defs.GetMemoryRecordSize());
+    Bytes storedBack(static_cast<std::size_t>(defs.GetStoredRecordSize()), std::byte{0xEE});
+    ToStoredForm(defs, memorySource.data(), storedBack.data());
+    EXPECT_EQ(storedBack, model.Convert(memorySource, model.memorySizes, model.storedSizes));
+  }
 }
 
 TEST(RecordFormsTest, BlobReferencesReadAndWriteInPlace) {
