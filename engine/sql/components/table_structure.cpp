@@ -10,6 +10,7 @@
 #include "engine/sql/components/index_def_conversions.h"
 #include "engine/sql/components/table.h"
 #include "engine/sql/components/table_structure_p.h"
+#include "engine/sql/exec/table_definition_rules.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/local_cursor.h"
@@ -31,9 +32,8 @@ constexpr int kErrExclusiveAccess = 20228;
 }  // namespace
 
 void RefuseInTransaction(const TVSXDatabase* database, int code, std::string_view operation) {
-  if (database != nullptr && database->InTransaction())
-    throw EVSXException::CreateFmt(code, "Cannot perform '%s' operation on a database in transaction",
-                                   {std::string(operation)});
+  if (database != nullptr && database->LocalSession() != nullptr)
+    RefuseInTransaction(*database->LocalSession(), code, operation);
 }
 
 std::unique_ptr<TVSXLocalCursor> TVSXTable::StructureCursor() {

@@ -7,30 +7,13 @@
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/stream_exact.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/cursor_result.h"
 #include "engine/storage/table/local_blob_stream.h"
 #include "engine/storage/table/navigation_info.h"
 #include "platform/data_access/database_error.h"
 
 namespace vsx {
 namespace {
-
-std::string RowFailureText(const TVSXCursor& cursor) {
-  switch (cursor.LastResult) {
-    case kCursorErrorAdding: return "Error adding record";
-    case kCursorErrorUpdating: return "Error updating record";
-    case kCursorErrorDeleting: return "Error deleting record";
-    case kCursorUpdateModifiedByOther: return "Error updating record - record was modified by other process";
-    case kCursorDeleteModifiedByOther: return "Error deleting record - record was modified by other process";
-    case kCursorUpdateDeletedByOther: return "Error updating record - record was deleted by other process";
-    case kCursorDeleteDeletedByOther: return "Error deleting record - record was deleted by other process";
-    case kCursorErrorWithText: return cursor.LastErrorText;
-    case kCursorUpdateInTemporaryMode: return "Cannot update record in temporary mode";
-    case kCursorDeleteInTemporaryMode: return "Cannot delete record in temporary mode";
-    case kCursorRecordLocked: return "Record is locked";
-    case kCursorTableLocked: return "Table is locked";
-    default: return {};
-  }
-}
 
 // The bytes of a text up to and with its terminator; other values whole.
 std::int32_t UsedTextSize(const TVSXVariant& value) {
@@ -128,7 +111,7 @@ void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t 
 void CheckRowResult(const TVSXCursor& cursor) {
   if (cursor.LastResult == kCursorResultOK) return;
   throw platform::EDatabaseError("Vorsalix Engine Error # " + std::to_string(cursor.LastResult) + " " +
-                                 RowFailureText(cursor));
+                                 CursorResultText(cursor.LastResult, cursor.LastErrorText));
 }
 
 void CancelQuietly(TVSXCursor& cursor, bool wasInsert) noexcept {

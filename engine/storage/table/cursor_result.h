@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace vsx {
 
@@ -23,5 +25,9 @@ inline constexpr std::int32_t kCursorDeleteInTemporaryMode = -10;
 inline constexpr std::int32_t kCursorCancelInTemporaryMode = -11;  // no cursor sets it
 inline constexpr std::int32_t kCursorRecordLocked = -12;
 inline constexpr std::int32_t kCursorTableLocked = -13;
+
+// The text of a record-level outcome, as the engine errors report it: Text
+// for kCursorErrorWithText, nothing for OK or an unknown code.
+std::string CursorResultText(std::int32_t result, std::string_view text);
 
 }  // namespace vsx
