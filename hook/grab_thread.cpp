@@ -205,6 +205,16 @@ void TGrabThread::Run(std::promise<TStartOutcome> started) {
 
   pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
   while (!m_stopping.load() && !connection->Lost()) {
+    std::vector<THookReport> posted;
+    {
+      std::lock_guard lock(m_mutex);
+      posted.swap(m_posted);
+    }
+    for (const THookReport& report : posted) SendReport(display, m_targetWindow, reportType, report);
+    // XPending sends what is buffered and reads what has come. Only when it
+    // finds nothing may the thread wait on the socket: any Xlib call that
+    // flushes (XFlush too) can move events from the socket into Xlib's queue,
+    // where poll() would never see them.
     while (!connection->Lost() && XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
@@ -215,14 +225,7 @@ void TGrabThread::Run(std::promise<TStartOutcome> started) {
         m_shortcuts = watch.Shortcuts();
       }
     }
-    std::vector<THookReport> posted;
-    {
-      std::lock_guard lock(m_mutex);
-      posted.swap(m_posted);
-    }
-    for (const THookReport& report : posted) SendReport(display, m_targetWindow, reportType, report);
-    XFlush(display);
-    if (m_stopping.load()) break;
+    if (m_stopping.load() || connection->Lost()) break;
     if (poll(watched, 2, -1) < 0 && errno != EINTR) break;
     if (watched[1].revents & POLLIN) {
       std::uint64_t wakes;

@@ -69,6 +69,17 @@ TEST_F(OnScreenHook, EachReleaseOfAGrabbedShortcutIsReportedOnceAndNoPress) {
   EXPECT_EQ(reports[3].ShortcutCode, kCtrlShiftN);
 }
 
+TEST_F(OnScreenHook, EachReleaseIsReportedWhenKeysComeOneByOne) {
+  // The hook's thread waits on its socket between keys: a release that Xlib
+  // had already read must not be left waiting for the next key.
+  StartWith({kCtrlShiftT});
+  for (int i = 0; i < 2000; ++i) {
+    client.Press(kCtrlShiftT);
+    client.Release(kCtrlShiftT);
+    ASSERT_EQ(client.ReportsUntil(kCtrlShiftT).size(), 1u) << "release " << i;
+  }
+}
+
 class OnScreenHookLocks : public OnScreenHook, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OnScreenHookLocks, LockKeysLeaveTheShortcutsWorking) {

@@ -78,6 +78,22 @@ class TXTestClient {
     XFlush(display());
   }
 
+  // Presses the code's modifiers and key and waits until the server has
+  // handled them; Release() lets them go.
+  void Press(std::uint32_t code) {
+    for (const KeySym modifier : ModifiersOf(code)) Fake(XKeysymToKeycode(display(), modifier), true);
+    Fake(KeyOf(code), true);
+    m_connection->Sync();
+  }
+  void Release(std::uint32_t code) {
+    Fake(KeyOf(code), false);
+    const std::vector<KeySym> modifiers = ModifiersOf(code);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+      Fake(XKeysymToKeycode(display(), *modifier), false);
+    }
+    XFlush(display());
+  }
+
   // Caps Lock, Num Lock or both on (`mask` LockMask and/or NumLockMask()).
   void LockModifiers(unsigned mask) {
     XkbLockModifiers(display(), XkbUseCoreKbd, mask, mask);
