@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "tests/ui/controls/qt_test_app.h"
-#include "tests/ui/controls/window_mouse.h"
+#include "tests/ui/controls/control_window.h"
 #include "ui/controls/theme_registry.h"
 
 namespace zelvane {
@@ -17,33 +15,22 @@ namespace {
 using S = TThemeState;
 
 // The language list of the language dialog, beside another control.
-struct TComboWindow {
-  QWidget window;
-  TzqTBXComboBox* combo = new TzqTBXComboBox(&window);
-  QLineEdit* other = new QLineEdit(&window);
+struct TComboWindow : test::TControlWindow<TzqTBXComboBox> {
+  TzqTBXComboBox* combo = control;
   TComboWindow() {
     combo->addItems({QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Français")});
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(combo);
-    layout->addWidget(other);
-    layout->addStretch();
-    window.resize(240, 200);
-    window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    other->setFocus();
-    test::MouseMoveTo(window, QPoint(230, 190));
   }
 };
 
 TEST(ThemedComboBox, HoverShowsOverOnlyWithHotTracking) {
   TComboWindow w;
   EXPECT_EQ(w.combo->PaintedState(), S::Normal);
-  test::MouseMoveTo(*w.combo, QPoint(10, 5));
+  w.Hover(QPoint(10, 5));
   EXPECT_TRUE(w.combo->MouseInside());
   EXPECT_EQ(w.combo->PaintedState(), S::Over);
   w.combo->SetHotTracking(false);
   EXPECT_EQ(w.combo->PaintedState(), S::Normal);
-  test::MouseMoveTo(w.window, QPoint(230, 190));
+  w.Away();
   EXPECT_FALSE(w.combo->MouseInside());
 }
 
@@ -73,7 +60,7 @@ TEST(ThemedComboBox, TheOpenListShowsDownUntilItClosesAndIsAnnounced) {
 
 TEST(ThemedComboBox, AThemeChangeResetsTheFrameAndRepaints) {
   TComboWindow w;
-  test::MouseMoveTo(*w.combo, QPoint(10, 5));
+  w.Hover(QPoint(10, 5));
   ASSERT_EQ(w.combo->FrameState(), fsOver);
   const QImage vista = w.combo->grab().toImage();
   TThemeRegistry::Instance().SetCurrent(QStringLiteral("Xito"));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/control_window.h"
 #include "tests/ui/controls/window_mouse.h"
 #include "ui/controls/themed_rich_edit.h"
 
@@ -15,25 +16,10 @@ namespace {
 
 using S = TThemeState;
 
-// A window with the edit under test and a second edit to take the focus.
+// The edit under test above a second edit that takes the focus.
 template <typename TEdit>
-struct TEditWindow {
-  QWidget window;
-  TEdit* edit = new TEdit(&window);
-  QLineEdit* other = new QLineEdit(&window);
-  TEditWindow() {
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(other);
-    layout->addStretch();
-    window.resize(240, 200);
-    window.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    other->setFocus();
-    test::MouseMoveTo(window, QPoint(230, 190));
-  }
-  void Hover() { test::MouseMoveTo(*edit, edit->rect().center()); }
-  void Away() { test::MouseMoveTo(window, QPoint(230, 190)); }
+struct TEditWindow : test::TControlWindow<TEdit> {
+  TEdit* edit = this->control;
 };
 
 template <typename TEdit>
