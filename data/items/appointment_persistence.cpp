@@ -60,6 +60,16 @@ void RefreshQuietly(vsx::TVSXQuery& query) {
   query.Refresh();
 }
 
+// Whether the table behind `query` still holds the item's row, not deleted.
+bool RowIsLive(vsx::TVSXQuery& query, std::int32_t id) {
+  vsx::TVSXQuery probe(nullptr);
+  probe.SetDatabaseName(query.DatabaseName());
+  probe.SetSessionName(query.SessionName());
+  probe.SetSQLText("SELECT ID FROM TTask WHERE ID = " + std::to_string(id) + " AND NOT Deleted");
+  probe.Open();
+  return !probe.IsEmpty();
+}
+
 void LoadLinkIDs(platform::TDataSet& query, const char* column, std::int32_t id, TArrayOfInteger& ids) {
   ids.clear();
   if (!query.Active() || query.IsEmpty()) return;
@@ -265,6 +275,10 @@ void TAppointment::SaveToDataset(vsx::TVSXQuery& query) {
     } catch (const vsx::EVSXEngineError& error) {
       if (error.ErrorCode() != kUpdateDeletedByOther) throw;
     }
+  } else if (m_id != 0 && RowIsLive(query, m_id)) {
+    // The row is there but not among this query's rows (a task saved
+    // through the schedule's query): a second row would split the item.
+    throw EItemError("The item cannot be saved through a query that does not hold its row.");
   }
   if (appended) appendRow();
   try {

@@ -165,6 +165,23 @@ TEST_F(AppointmentFileTest, ANewItemSavedTwiceIsOneRow) {
   EXPECT_EQ(Column("SELECT Description FROM TTask", "Description"), std::vector<std::string>{"again"});
 }
 
+TEST_F(AppointmentFileTest, ATaskSavedThroughTheSchedulesQueryIsRefusedNotDoubled) {
+  TAppointment* task = NewTask(QStringLiteral("t"));
+  const std::int32_t id = task->ID();
+  EXPECT_THROW(task->SaveToDataset(*dm->Q_App), EItemError);
+  EXPECT_EQ(task->ID(), id);
+  EXPECT_EQ(Count("TTask"), 1);
+  EXPECT_EQ(dm->Q_App->State(), platform::dsBrowse);
+  // A scheduled item turned into a task still saves through it: its row is
+  // a scheduled item's until then.
+  TAppointment* dropped = NewScheduled(QStringLiteral("s"), At(2024, 5, 2, 10));
+  bool deleteIt = true;
+  dropped->ConvertToTask(deleteIt);
+  ASSERT_FALSE(deleteIt);
+  dropped->SaveToDataset(*dm->Q_App);
+  EXPECT_EQ(Count("TTask", "IsATask"), 2);
+}
+
 TEST_F(AppointmentFileTest, ChangedAssigneesKeepTheCommonRowAndSwapTheOthers) {
   TAppointment* task = NewTask(QStringLiteral("t"));
   task->SetAssigneeIDs({3, 5});
