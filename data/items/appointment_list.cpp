@@ -324,7 +324,7 @@ void TAppointmentList::Delete(int index) {
     m_items.erase(m_items.begin() + index);
     return;
   }
-  RemoveItems(Subtree(item));
+  RemoveItems(Subtree(item), false);
 }
 
 void TAppointmentList::Remove(TAppointment* item) {
@@ -343,7 +343,7 @@ std::vector<TAppointment*> TAppointmentList::Subtree(TAppointment* item) const {
   return result;
 }
 
-void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving) {
+void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving, bool markDeleted) {
   const std::unordered_set<const TAppointment*> gone(leaving.begin(), leaving.end());
   TItemStore& store = Store();
   // The first item still in the list that links to `target`, other than `except`.
@@ -355,25 +355,32 @@ void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving) {
     }
     return first;
   };
-  // Relinking and saving come before anything leaves, so a failed save leaves
-  // the list whole.
-  for (TAppointment* item : leaving) {
-    if (item->IsATask) {
-      if (item->m_id == 0) continue;
-      const std::vector<TAppointment*> scheduled = ItemsLinkedTo(item->m_id);
-      for (TAppointment* s : scheduled) {
-        if (s->IsATask || gone.count(s) != 0) continue;
-        s->SetLinked(s->m_id != 0 ? firstLinking(s, item) : nullptr);
-        store.SaveScheduled(*s);
-      }
-    } else {
-      TAppointment* task = item->GetLinked();
-      if (task == nullptr || !task->IsATask || gone.count(task) != 0) continue;
-      if (task->m_idLinked != item->m_id && task->m_pendingLinked != item) continue;
-      task->SetLinked(firstLinking(task, item));
-      store.SaveTask(*task);
+  // Marking, relinking and saving come before anything leaves, so a failed
+  // write leaves the list whole.
+  store.AsOne([&] {
+    // Every row whose item leaves the list is marked, so that subtasks do
+    // not come back at the top level on the next load.
+    if (markDeleted) {
+      for (TAppointment* item : leaving) store.MarkDeleted(*item);
     }
-  }
+    for (TAppointment* item : leaving) {
+      if (item->IsATask) {
+        if (item->m_id == 0) continue;
+        const std::vector<TAppointment*> scheduled = ItemsLinkedTo(item->m_id);
+        for (TAppointment* s : scheduled) {
+          if (s->IsATask || gone.count(s) != 0) continue;
+          s->SetLinked(s->m_id != 0 ? firstLinking(s, item) : nullptr);
+          store.SaveScheduled(*s);
+        }
+      } else {
+        TAppointment* task = item->GetLinked();
+        if (task == nullptr || !task->IsATask || gone.count(task) != 0) continue;
+        if (task->m_idLinked != item->m_id && task->m_pendingLinked != item) continue;
+        task->SetLinked(firstLinking(task, item));
+        store.SaveTask(*task);
+      }
+    }
+  });
   for (TAppointment* item : leaving) {
     ForgetPendingTo(item);
     Unregister(item);
@@ -388,11 +395,7 @@ void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving) {
 
 void TAppointmentList::DeleteItem(TAppointment* item) {
   if (item == nullptr || m_view || IndexOf(item) < 0) return;
-  const std::vector<TAppointment*> leaving = Subtree(item);
-  // Every row whose item leaves the list is marked, so that subtasks do not
-  // come back at the top level on the next load.
-  for (TAppointment* a : leaving) Store().MarkDeleted(*a);
-  RemoveItems(leaving);
+  RemoveItems(Subtree(item), true);
 }
 
 void TAppointmentList::DeleteItems(TAppointmentList& items) {
@@ -409,10 +412,8 @@ void TAppointmentList::DeleteItems(TAppointmentList& items) {
       if (seen.insert(a).second) leaving.push_back(a);
     }
   }
+  if (!m_view) RemoveItems(leaving, true);
   items.m_items.clear();
-  if (m_view) return;
-  for (TAppointment* a : leaving) Store().MarkDeleted(*a);
-  RemoveItems(leaving);
 }
 
 void TAppointmentList::GetCounts(int& tasks, int& scheduled, int& completedTasks, int& completedScheduled) const {

@@ -125,9 +125,10 @@ class TAppointmentList {
   void InvalidatePositions() const { m_positionsValid = false; }
   // The item and its whole subtree (the item first), each once.
   std::vector<TAppointment*> Subtree(TAppointment* item) const;
-  // Relinks the items linked to the leaving ones and saves them; takes the
-  // leaving items out of the list and frees them.
-  void RemoveItems(const std::vector<TAppointment*>& leaving);
+  // Relinks the items linked to the leaving ones and saves them (with
+  // `markDeleted`, first marks the leaving items' rows deleted), all as one
+  // write; then takes the leaving items out of the list and frees them.
+  void RemoveItems(const std::vector<TAppointment*>& leaving, bool markDeleted);
   void BreakParentLoops();
   void SpreadTaskOrder(int aroundIndex);
 

@@ -148,8 +148,10 @@ class World {
     for (const TaskRow& row : rows) {
       const int linked = row.parent < 0 ? -row.parent : 0;
       const int parent = row.parent > 0 ? row.parent : 0;
+      std::string uid = std::to_string(row.id);
+      uid.insert(uid.begin(), 'u');
       tasks.Append();
-      tasks.FieldByName("UID")->SetAsString("u" + std::to_string(row.id));
+      tasks.FieldByName("UID")->SetAsString(uid);
       tasks.FieldByName("IsATask")->SetAsBoolean(row.task);
       tasks.FieldByName("TaskOrder")->SetAsFloat(row.order);
       tasks.FieldByName("BeginDate")->SetAsDateTime(row.begin);
@@ -163,7 +165,6 @@ class World {
       tasks.FieldByName("RecurringString")->SetAsString(row.rule);
       tasks.Post();
       sqlite3_bind_int(insert, 1, row.id);
-      const std::string uid = "u" + std::to_string(row.id);
       sqlite3_bind_text(insert, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(insert, 3, row.task ? 1 : 0);
       sqlite3_bind_double(insert, 4, row.order);
