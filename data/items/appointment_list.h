@@ -109,6 +109,22 @@ class TAppointmentList {
   friend class TAppointment;
   using TBucket = std::vector<TAppointment*>;
 
+  // The items of the list that name one relation (their parent, or their
+  // linked item): by the ID they name, and those that name an item without
+  // an ID yet by pointer (the member `pendingOf` of the item).
+  struct TRelation {
+    explicit TRelation(TAppointment* TAppointment::*pending) : pendingOf(pending) {}
+    void Add(TAppointment* item, std::int32_t id);
+    void Remove(TAppointment* item, std::int32_t id, const TAppointment* pendingTarget);
+    const TBucket& ByID(std::int32_t id) const;
+    TBucket PendingTo(const TAppointment* target) const;
+    void Clear();
+
+    TAppointment* TAppointment::*pendingOf;
+    std::unordered_map<std::int32_t, TBucket> byID;
+    TBucket pending;
+  };
+
   explicit TAppointmentList(bool view);
   void Register(TAppointment* item);
   void Unregister(TAppointment* item);
@@ -135,10 +151,8 @@ class TAppointmentList {
   bool m_view;
   std::vector<TAppointment*> m_items;
   TIntList m_idIndex;
-  std::unordered_map<std::int32_t, TBucket> m_children;  // by ID_Parent
-  std::unordered_map<std::int32_t, TBucket> m_linkers;   // by ID_Linked
-  TBucket m_pendingParent;  // ID_Parent 0 with a parent that has no ID yet
-  TBucket m_pendingLinked;
+  TRelation m_children{&TAppointment::m_pendingParent};  // by ID_Parent
+  TRelation m_linkers{&TAppointment::m_pendingLinked};   // by ID_Linked
   mutable bool m_positionsValid = true;
   TItemStore* m_store = nullptr;
 };
