@@ -1,5 +1,6 @@
 #include "data/filters/filter_verdict.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/filters/notes_text_cache.h"
@@ -67,6 +68,19 @@ bool IDsPass(int relation, int id, const TArrayOfInteger& ids) {
   }
 }
 
+// How much testing a row costs, roughly: the order rows are tried in.
+int TestCost(const TFilterRule& rule) {
+  switch (rule.Kind()) {
+    case TFilterKind::Date:
+    case TFilterKind::Duration:
+      return 1;  // roll-ups over subtasks, occurrences
+    case TFilterKind::Text:
+      return rule.Field == kFieldNotes ? 3 : 2;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 TFilterVerdict::TFilterVerdict(int matchType, std::span<const TFilterRule> rules, const TFilterContext& context,
@@ -107,10 +121,15 @@ TFilterVerdict::TFilterVerdict(int matchType, std::span<const TFilterRule> rules
     }
     m_rows.push_back(std::move(row));
   }
+  m_testOrder.resize(m_rows.size());
+  for (std::size_t i = 0; i < m_rows.size(); ++i) m_testOrder[i] = i;
+  std::stable_sort(m_testOrder.begin(), m_testOrder.end(), [this](std::size_t a, std::size_t b) {
+    return TestCost(m_rows[a].rule) < TestCost(m_rows[b].rule);
+  });
 }
 
 bool TFilterVerdict::ItemPasses(TAppointment& item) const {
-  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+  for (const std::size_t i : m_testOrder) {
     const bool passes = RowPasses(i, item);
     if (m_matchAny && passes) return true;
     if (!m_matchAny && !passes) return false;

@@ -3,10 +3,13 @@
 // each rule read once (texts folded, lengths parsed, date windows built for
 // today), then ItemPasses answers for one item at a time.
 //
-// Match all (0): every row must pass; match any (1): one row must; rows are
-// tested in order and testing stops once the answer is known; with no rows
-// the answer is true for all, false for any. A row without a field, or with
-// no relation, passes every item.
+// Match all (0): every row must pass; match any (1): one row must; testing
+// stops once the answer is known; with no rows the answer is true for all,
+// false for any. A row without a field, or with no relation, passes every
+// item. Rows have no effect on the item, so the answer does not depend on
+// their order: cheap rows (flags, numbers, ID lists) are tested before dates,
+// and those before texts and notes, so that most items are decided before
+// their notes are read.
 // Rows by kind (the item's value against the rule's):
 //  * text: compared without regard to case over all of Unicode
 //    (shared/case_fold.h); "contains" never finds an empty value; "is"
@@ -71,6 +74,7 @@ class TFilterVerdict {
 
   bool m_matchAny = false;
   std::vector<TRow> m_rows;
+  std::vector<std::size_t> m_testOrder;  // row indexes, cheapest first
   TFilterContext m_context;
   TNotesTextCache* m_notesCache = nullptr;
 };

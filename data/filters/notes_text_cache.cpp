@@ -7,8 +7,9 @@
 namespace zelvane {
 
 QString TNotesTextCache::Convert(const QStringList& lines) {
+  if (lines.isEmpty()) return QString();
   ++m_conversions;
-  return lines.isEmpty() ? QString() : FoldCase(NotesPlainText(lines));
+  return FoldCase(NotesPlainText(lines));
 }
 
 const QString& TNotesTextCache::FoldedText(TAppointment& item) {
