@@ -34,6 +34,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "data/filters/filter_fields.h"
 #include "data/shared/colors.h"
@@ -46,6 +47,10 @@ QString EncodeRuleValue(const QString& text);
 QString DecodeRuleValue(const QString& text);
 
 struct TFilterRule {
+  TFilterRule() = default;
+  TFilterRule(int field, int relation, QString text = {}, std::optional<int> listValue = std::nullopt)
+      : Field(field), Relation(relation), Text(std::move(text)), ListValue(listValue) {}
+
   int Field = -1;     // -1: no field
   int Relation = -1;  // -1: no relation
   // The edit's or the combo's text; for a fixed list the chosen entry's text.
