@@ -9,7 +9,8 @@
 //   ItemsReloadNotes          the quick-notes list reloaded from its query
 //   ItemsRolledUpCompletion   the rolled-up completion of every task, caches
 //                             cold
-//   ItemsScheduledOnDays42    HasScheduledOnDay for the 42 days a month shows
+//   ItemsScheduledOnDays42    HasScheduledOnDay for the 42 days a month shows,
+//                             in a busy month and in one before any item
 //   ItemsMoveTaskAndSave      one task moved in the manual order and saved
 //   ItemsDeleteTaskWith1000Subtasks  a task with 1 000 subtasks soft-deleted:
 //                             every row marked, the subtree freed
@@ -261,9 +262,10 @@ void ItemsRolledUpCompletion(benchmark::State& state) {
   }
 }
 
+// Days full of items (found at once) and days before any (every item asked).
 void ItemsScheduledOnDays42(benchmark::State& state) {
   World& world = World::Get();
-  const double first = platform::EncodeDate(2024, 6, 3);
+  const double first = state.range(0) == 0 ? platform::EncodeDate(2024, 6, 3) : platform::EncodeDate(2022, 6, 3);
   for (auto _ : state) {
     int bold = 0;
     for (int day = 0; day < 42; ++day) bold += world.appointments.HasScheduledOnDay(first + day) ? 1 : 0;
@@ -312,7 +314,7 @@ BENCHMARK(ItemsReload)
     ->Complexity(benchmark::oN);
 BENCHMARK(ItemsReloadNotes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ItemsRolledUpCompletion)->Unit(benchmark::kMillisecond);
-BENCHMARK(ItemsScheduledOnDays42)->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemsScheduledOnDays42)->Arg(0)->Arg(1)->ArgName("empty")->Unit(benchmark::kMillisecond);
 BENCHMARK(ItemsMoveTaskAndSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(ItemsDeleteTaskWith1000Subtasks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
