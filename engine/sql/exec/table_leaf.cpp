@@ -74,6 +74,14 @@ void TVSXAOTable::SetSelectList(std::span<TVSXSelectListItem> items, bool distin
     if (item.IsStar) return;
   }
   TVSXAOBase::SetSelectList(items, distinct);
+  // A live result is this table's own cursor: it shows the select list.
+  std::vector<std::string> names;
+  std::vector<std::string> aliases;
+  for (std::int32_t n : OutputColumns()) {
+    names.push_back(Link(n).Name);
+    aliases.push_back(Link(n).DisplayName);
+  }
+  if (!names.empty()) ResultTable()->SetProjection(names, aliases);
 }
 
 bool TVSXAOTable::TakeOrderByIfNoIndex(std::vector<std::string>& fields, std::vector<std::string>& directions,
