@@ -130,15 +130,21 @@ std::string TVSXAOBase::GetOrderByDisplayName(std::int32_t n) const {
   return Link(columns[static_cast<std::size_t>(n)]).DisplayName;
 }
 
+// A select item's alias may be the name of a column that is not selected:
+// the visible link of that name is the one meant.
 bool TVSXAOBase::FindLinkByName(std::string_view name, std::int32_t& index) const {
+  index = -1;
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     const TVSXFieldLink& link = m_links[static_cast<std::size_t>(i)];
-    if (SameDefinitionName(link.Name, name) || (!link.DisplayName.empty() && SameDefinitionName(link.DisplayName, name))) {
+    if (!SameDefinitionName(link.Name, name) && (link.DisplayName.empty() || !SameDefinitionName(link.DisplayName, name)))
+      continue;
+    if (!link.Hidden) {
       index = i;
       return true;
     }
+    if (index < 0) index = i;
   }
-  return false;
+  return index >= 0;
 }
 
 void TVSXAOBase::CheckFieldNo(std::int32_t fieldNo, int code) const {
@@ -366,9 +372,13 @@ void TVSXAOBase::SetDistinct(std::string_view fieldNames) {
   m_distinct = !m_distinctFields.empty();
   m_distinctFieldNos.clear();
   for (const std::string& name : m_distinctFields) {
+    // The visible link of that name, else the first one.
     std::int32_t n = -1;
-    for (std::int32_t i = 0; i < LinkCount() && n < 0; ++i)
-      if (SameDefinitionName(Link(i).Name, name)) n = i;
+    for (std::int32_t i = 0; i < LinkCount(); ++i) {
+      if (!SameDefinitionName(Link(i).Name, name)) continue;
+      if (n < 0 || (Link(n).Hidden && !Link(i).Hidden)) n = i;
+      if (!Link(n).Hidden) break;
+    }
     if (n < 0) throw EVSXException::CreateFmt(10305, "Cannot find field %s", {name});
     m_distinctFieldNos.push_back(n);
   }
