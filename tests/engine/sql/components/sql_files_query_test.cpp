@@ -38,6 +38,7 @@ class TQueryFileRunner : public TSqlFileRunner {
   }
 
  protected:
+  bool HasComponents() const override { return true; }
   bool MakeTable(const TableSpec& table) override {
     TVSXFieldDefs fields;
     fields.Assign(table.Fields);

@@ -31,6 +31,9 @@
 //                               exception, such as a dataset's)
 //   statement ok                statements that must run without error
 //   statement count N           the same, and they must change N rows
+// A "components" word in a block's first line (query components ...) marks
+// a block that needs the component layer (LASTAUTOINC reads through the
+// table component): runners without it skip the block.
 #pragma once
 
 #include <algorithm>
@@ -183,6 +186,8 @@ class TSqlFileRunner {
   const std::map<int, std::string>& NamesByLine() const noexcept { return m_namesByLine; }
 
  protected:
+  // Whether blocks marked "components" run here.
+  virtual bool HasComponents() const { return false; }
   // False when a row was refused.
   virtual bool MakeTable(const TableSpec& table) = 0;
   virtual void AddParam(const ParamSpec& param) = 0;
@@ -200,6 +205,7 @@ class TSqlFileRunner {
   void RunBlock(const Block& block) {
     const std::vector<std::string> head = Words(block.lines.front());
     const std::string kind = head.empty() ? "" : head.front();
+    if (!HasComponents() && std::find(head.begin(), head.end(), "components") != head.end()) return;
     if (kind == "table") {
       TableSpec table;
       if (!ParseTable(block, table)) return;
