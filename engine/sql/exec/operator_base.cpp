@@ -217,10 +217,17 @@ void TVSXAOBase::GetSourceFieldName(std::int32_t fieldNo, bool atThisLevel, std:
 
 // Finding columns.
 
+// A table given an alias answers to the alias alone: its own name then
+// means a table of that name further out (a correlated subquery's outer
+// table).
+bool TVSXAOBase::NamedBy(std::string_view tableName) const {
+  if (!m_tableAlias.empty()) return SameDefinitionName(tableName, m_tableAlias);
+  return SameDefinitionName(tableName, m_tableName);
+}
+
 std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view tableName, bool markVisible,
                                     TVSXIntegerArray* found, bool keepHidden, bool skipHidden) {
-  const bool namesThis = SameDefinitionName(tableName, m_tableName) ||
-                         (!m_tableAlias.empty() && SameDefinitionName(tableName, m_tableAlias));
+  const bool namesThis = NamedBy(tableName);
   if (m_isTableLeaf && !tableName.empty() && !namesThis) return 0;
   std::int32_t count = 0;
   // A link reached through a child and again by its own name counts once,

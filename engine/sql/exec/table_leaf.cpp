@@ -66,8 +66,7 @@ void TVSXAOTable::SetSelectList(std::span<TVSXSelectListItem> items, bool distin
     return;
   }
   for (const TVSXSelectListItem& item : items) {
-    if (!item.TableName.empty() && !SameDefinitionName(item.TableName, TableName()) &&
-        !SameDefinitionName(item.TableName, TableAlias()))
+    if (!item.TableName.empty() && !NamedBy(item.TableName))
       throw EVSXException::CreateFmt(
           30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
           {TableName(), TableAlias(), platform::AnsiUpperCase(item.TableName)});
