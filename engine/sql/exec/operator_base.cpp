@@ -95,6 +95,20 @@ std::int32_t TVSXAOBase::AddLink(TVSXFieldLink link) {
   return LinkCount() - 1;
 }
 
+void TVSXAOBase::PermuteLinks(std::span<const std::int32_t> order) {
+  std::vector<bool> taken(m_links.size(), false);
+  bool valid = order.size() == m_links.size() && m_visibleFields.empty() && m_distinctFieldNos.empty();
+  for (std::int32_t n : order) {
+    valid = valid && n >= 0 && n < LinkCount() && !taken[static_cast<std::size_t>(n)];
+    if (valid) taken[static_cast<std::size_t>(n)] = true;
+  }
+  if (!valid) throw EVSXException(10329, "Invalid order of field links");
+  std::vector<TVSXFieldLink> links;
+  links.reserve(m_links.size());
+  for (std::int32_t n : order) links.push_back(std::move(m_links.at(static_cast<std::size_t>(n))));
+  m_links = std::move(links);
+}
+
 TVSXFieldLink TVSXAOBase::LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const {
   const TVSXFieldLink& from = source.Link(n);
   TVSXFieldLink link;
@@ -247,22 +261,27 @@ std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view
     for (std::int32_t i = 0; i < LinkCount(); ++i) match(i);
     return count;
   }
-  for (TVSXAOBase* child : {m_left.get(), m_right.get()}) {
-    if (!child) continue;
-    TVSXIntegerArray childFound(0, 8, 1024);
-    // A column read through this operator must be in the child's result,
-    // even when it stays hidden here (an aggregate's argument).
-    if (child->FindFields(fieldName, tableName, markVisible, &childFound, false, skipHidden) == 0) continue;
-    for (std::int32_t i = 0; i < LinkCount(); ++i) {
-      const TVSXFieldLink& link = m_links[static_cast<std::size_t>(i)];
-      if (link.SourceOperator != child || !childFound.Contains(link.SourceFieldNo)) continue;
-      if (skipHidden && !star && link.Hidden) continue;
-      if (star && m_isGroupOperator && child == m_left.get()) {
-        if (found && !found->Contains(i)) found->Append(i), ++count;
-        continue;
-      }
-      match(i);
+  // A column read through this operator must be in the child's result,
+  // even when it stays hidden here (an aggregate's argument).
+  TVSXIntegerArray leftFound(0, 8, 1024);
+  TVSXIntegerArray rightFound(0, 8, 1024);
+  const bool inLeft = m_left && m_left->FindFields(fieldName, tableName, markVisible, &leftFound, false, skipHidden) > 0;
+  const bool inRight =
+      m_right && m_right->FindFields(fieldName, tableName, markVisible, &rightFound, false, skipHidden) > 0;
+  // Matches come in this operator's link order: a join keeps the
+  // statement's column order whichever input it reads first.
+  for (std::int32_t i = 0; (inLeft || inRight) && i < LinkCount(); ++i) {
+    const TVSXFieldLink& link = m_links[static_cast<std::size_t>(i)];
+    const bool fromLeft = inLeft && link.SourceOperator == m_left.get() && leftFound.Contains(link.SourceFieldNo);
+    const bool fromRight =
+        inRight && link.SourceOperator == m_right.get() && rightFound.Contains(link.SourceFieldNo);
+    if (!fromLeft && !fromRight) continue;
+    if (skipHidden && !star && link.Hidden) continue;
+    if (star && m_isGroupOperator && fromLeft) {
+      if (found && !found->Contains(i)) found->Append(i), ++count;
+      continue;
     }
+    match(i);
   }
   if (star) {
     if (!tableName.empty() && namesThis) {

@@ -156,6 +156,9 @@ class TVSXAOBase : public TVSXAO {
   virtual void BeforeMaterialize() {}
 
   std::int32_t AddLink(TVSXFieldLink link);
+  // Link k becomes the link that was order[k] (a permutation); only before
+  // a select list, DISTINCT or a parent refers to link numbers.
+  void PermuteLinks(std::span<const std::int32_t> order);
   TVSXFieldLink& MutableLink(std::int32_t n) { return m_links.at(static_cast<std::size_t>(n)); }
   // A copy of link n of source (SourceOperator, number n, its description).
   TVSXFieldLink LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const;
