@@ -83,38 +83,28 @@ void TNerCalendar::ScrollToShow(const QDate& date) {
   }
 }
 
-void TNerCalendar::SetDate(QDate date) {
-  if (!date.isValid()) return;
-  m_date = date;
-  m_endDate = date;
-  ScrollToShow(date);
+void TNerCalendar::ChangeSelection(QDate start, QDate end, QDate shown) {
+  m_date = start;
+  m_endDate = end;
+  ScrollToShow(shown);
   emit OnChange();
   update();
+}
+
+void TNerCalendar::SetDate(QDate date) {
+  if (date.isValid()) ChangeSelection(date, date, date);
 }
 
 void TNerCalendar::SetStartDate(QDate date) {
-  if (!date.isValid()) return;
-  m_date = date;
-  ScrollToShow(date);
-  emit OnChange();
-  update();
+  if (date.isValid()) ChangeSelection(date, m_endDate, date);
 }
 
 void TNerCalendar::SetEndDate(QDate date) {
-  if (!date.isValid()) return;
-  m_endDate = date;
-  ScrollToShow(date);
-  emit OnChange();
-  update();
+  if (date.isValid()) ChangeSelection(m_date, date, date);
 }
 
 void TNerCalendar::SetDateRange(QDate start, QDate end) {
-  if (!start.isValid() || !end.isValid()) return;
-  m_date = start;
-  m_endDate = end;
-  ScrollToShow(start);
-  emit OnChange();
-  update();
+  if (start.isValid() && end.isValid()) ChangeSelection(start, end, start);
 }
 
 void TNerCalendar::SetStartMonth(const QDate& month) {
@@ -252,10 +242,15 @@ void TNerCalendar::PaintPanel(QPainter& painter, int panel) {
     const int firstDay = m_layout.FirstDayColumn();
     painter.setFont(font());
     painter.setPen(m_fontColor);
-    if (m_options.ShowWeekNumbers) painter.drawText(m_layout.CellRect(panel, 0, 0), Qt::AlignCenter, Texts().Text(1));
+    // A heading wider than its cell is shortened rather than run into the next.
+    const QFontMetrics metrics(font());
+    auto heading = [&](int column, const QString& text) {
+      const QRect cell = m_layout.CellRect(panel, column, 0);
+      painter.drawText(cell, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, cell.width()));
+    };
+    if (m_options.ShowWeekNumbers) heading(0, Texts().Text(1));
     for (int i = 0; i < 7; ++i) {
-      painter.drawText(m_layout.CellRect(panel, firstDay + i, 0), Qt::AlignCenter,
-                       locale().standaloneDayName(QtWeekday(m_options.StartingDay + i), QLocale::ShortFormat));
+      heading(firstDay + i, locale().standaloneDayName(QtWeekday(m_options.StartingDay + i), QLocale::ShortFormat));
     }
     const QRect first = m_layout.CellRect(panel, 0, 0);
     const QRect last = m_layout.CellRect(panel, m_layout.Columns() - 1, 0);

@@ -124,6 +124,8 @@ class TNerCalendar : public QWidget {
   // size changed (a hidden widget is resized without a resize event).
   void Relayout() const;
   void EnsureLayout() const;
+  // Sets both ends, scrolls `shown` into view, reports and repaints.
+  void ChangeSelection(QDate start, QDate end, QDate shown);
   void ScrollToShow(const QDate& date);
   void MoveMonths(int months);
   void BringSelectionIntoView();

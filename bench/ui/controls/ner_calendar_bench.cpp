@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <vector>
@@ -30,18 +31,21 @@ void EnsureApplication() {
   static QApplication application(argc, argv);
 }
 
-// 20,000 scheduled items on days of 2023 to 2025 (fixed seed), each lasting
-// one to three days.
+// 20,000 scheduled items on working days of 2000 to 2030 (fixed seed), each
+// lasting one to three days within its week: weekends stay free, so some
+// shown days have no item, as in a real diary.
 std::vector<std::pair<QDate, QDate>> DatedItems() {
   std::mt19937 random(45);
-  std::uniform_int_distribution<int> day(0, 3 * 365);
+  const QDate base(2000, 1, 3);  // a Monday
+  std::uniform_int_distribution<int> week(0, 30 * 52);
+  std::uniform_int_distribution<int> weekday(0, 4);
   std::uniform_int_distribution<int> length(0, 2);
   std::vector<std::pair<QDate, QDate>> items;
   items.reserve(kItems);
-  const QDate base(2023, 1, 1);
   for (int i = 0; i < kItems; ++i) {
-    const QDate first = base.addDays(day(random));
-    items.emplace_back(first, first.addDays(length(random)));
+    const int first = weekday(random);
+    const QDate start = base.addDays(7 * week(random) + first);
+    items.emplace_back(start, start.addDays(std::min(length(random), 4 - first)));
   }
   return items;
 }

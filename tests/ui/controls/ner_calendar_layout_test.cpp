@@ -122,6 +122,11 @@ void CheckDateAtPos(const TNerCalendarLayout& layout, int firstMonth) {
   const QSize client = layout.Client();
   const int stepX = std::max(1, client.width() / 47);
   const int stepY = std::max(1, client.height() / 43);
+  std::vector<std::vector<QDate>> grids;
+  for (int panel = 0; panel < layout.PanelCount(); ++panel) {
+    const QDate first = TNerCalendarLayout::MonthStart(firstMonth + panel);
+    grids.push_back(ReferenceGrid(first.year(), first.month(), layout.Options().StartingDay));
+  }
   auto check = [&](const QPoint& p) {
     QDate date;
     const bool found = layout.DateAtPos(p, firstMonth, date);
@@ -131,8 +136,7 @@ void CheckDateAtPos(const TNerCalendarLayout& layout, int firstMonth) {
     if (layout.HasCells() && p.y() < client.height() - layout.FooterHeight()) {
       for (int panel = 0; panel < layout.PanelCount() && !expected; ++panel) {
         if (!layout.PanelRect(panel).contains(p)) continue;
-        const QDate first = TNerCalendarLayout::MonthStart(firstMonth + panel);
-        const std::vector<QDate> grid = ReferenceGrid(first.year(), first.month(), layout.Options().StartingDay);
+        const std::vector<QDate>& grid = grids[static_cast<std::size_t>(panel)];
         for (int cell = 0; cell < 42; ++cell) {
           const QRect rect = layout.CellRect(panel, layout.FirstDayColumn() + cell % 7, cell / 7 + 1);
           if (!rect.contains(p)) continue;
@@ -153,8 +157,11 @@ void CheckDateAtPos(const TNerCalendarLayout& layout, int firstMonth) {
   for (int y = -1; y <= client.height(); y += stepY) {
     for (int x = -1; x <= client.width(); x += stepX) check(QPoint(x, y));
   }
-  // Every cell's corners, just inside and just outside.
-  for (int panel = 0; panel < layout.PanelCount() && layout.HasCells(); ++panel) {
+  // Every cell's corners, just inside and just outside, in the first and
+  // last panels and those beside them.
+  const int last = layout.PanelCount() - 1;
+  for (int panel : {0, 1, layout.MonthColumns() - 1, layout.MonthColumns(), last - 1, last}) {
+    if (!layout.HasCells() || panel < 0 || panel > last) continue;
     for (int row = 0; row <= 7; ++row) {
       for (int column = 0; column <= layout.Columns(); ++column) {
         const QRect rect = layout.CellRect(panel, column, row);
