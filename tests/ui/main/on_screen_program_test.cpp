@@ -134,6 +134,43 @@ TEST_F(OnScreenProgram, ASecondStartHandsItsFileToTheFirstAndQuitLeavesItWhole) 
   dataModule.DB->Close();
 }
 
+TEST_F(OnScreenProgram, StartedMinimisedItIsShownAgainByASecondStart) {
+  TOrganiserWorld world;
+  MakeDataFile(world.File("first.zlv"));
+  world.WriteSettings("[\\General]\nAllowOneInstanceOnly=1\n");
+  auto organiser = world.Start({" /M ", world.File("first.zlv")});
+  auto window = MainWindowOf(*organiser, "first.zlv");
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(m_display.AsksToBeIconic(*window));
+  ASSERT_TRUE(world.WaitUntilServing());
+
+  EXPECT_LT(world.RunToEnd({}), 2000);
+  QDeadlineTimer deadline(10s);
+  while (m_display.AsksToBeIconic(*window) && !deadline.hasExpired()) QThread::msleep(50);
+  EXPECT_FALSE(m_display.AsksToBeIconic(*window)) << "the show request did not restore it";
+  world.RunToEnd({"/quit"});
+  EXPECT_EQ(test::WaitForEnd(*organiser), 0);
+}
+
+TEST_F(OnScreenProgram, WhenTheOrganiserWithTheSocketEndsAnotherRunningOneTakesItOver) {
+  TOrganiserWorld world;
+  MakeDataFile(world.File("first.zlv"));
+  MakeDataFile(world.File("second.zlv"));
+  // Several may run: the second start runs beside the first.
+  auto first = world.Start({world.File("first.zlv")});
+  ExpectMainWindow(*first, "first.zlv");
+  ASSERT_TRUE(world.WaitUntilServing());
+  auto second = world.Start({world.File("second.zlv")});
+  ExpectMainWindow(*second, "second.zlv");
+
+  world.RunToEnd({"/quit"});  // reaches the first, which holds the socket
+  EXPECT_EQ(test::WaitForEnd(*first), 0);
+  EXPECT_EQ(second->state(), QProcess::Running);
+  ASSERT_TRUE(world.WaitUntilServing(10000)) << "nobody took the socket over";
+  world.RunToEnd({"/quit"});
+  EXPECT_EQ(test::WaitForEnd(*second), 0);
+}
+
 TEST_F(OnScreenProgram, QuitWithNobodyRunningEndsAtOnceAndMakesNothing) {
   TOrganiserWorld world;
   EXPECT_LT(world.RunToEnd({"/quit", "/m"}), 2000);

@@ -95,6 +95,18 @@ class TX11Display {
     return titles;
   }
 
+  // Whether the window asks to be iconic (minimised), as its WM_HINTS say:
+  // with no window manager on the test's display the window is still mapped,
+  // and this is how its minimised state shows.
+  bool AsksToBeIconic(const TX11Window& window) const {
+    const QByteArray hints = Property(window.Id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+    if (hints.size() < 12) return false;
+    const auto* words = reinterpret_cast<const quint32*>(hints.constData());
+    constexpr quint32 kStateHint = 2;
+    constexpr quint32 kIconicState = 3;
+    return (words[0] & kStateHint) != 0 && words[2] == kIconicState;
+  }
+
   // The window's pixels as the display server holds them.
   QImage Grab(const TX11Window& window) const {
     QThread::msleep(200);  // let it paint
