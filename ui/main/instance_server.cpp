@@ -92,10 +92,13 @@ void TInstanceServer::ReadRequest(QLocalSocket& socket) {
       return;
     case TRequestState::Complete:
       Reply(socket, {kInstanceProtocolVersion, reading.Message, TInstanceReplyStatus::Accepted});
-      // From the event loop: the handler may open windows and run loops of
-      // its own, which must not run inside this socket's signal.
-      QMetaObject::invokeMethod(
-          this, [this, request = reading.Request] { Deliver(request); }, Qt::QueuedConnection);
+      // A probe is answered and done with. Anything else is handled from the
+      // event loop: the handler may open windows and run loops of its own,
+      // which must not run inside this socket's signal.
+      if (reading.Request.Message != TInstanceMessage::Probe) {
+        QMetaObject::invokeMethod(
+            this, [this, request = reading.Request] { Deliver(request); }, Qt::QueuedConnection);
+      }
       return;
     case TRequestState::Malformed:
       Reply(socket, {kInstanceProtocolVersion, reading.Message, TInstanceReplyStatus::Malformed});

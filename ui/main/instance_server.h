@@ -19,7 +19,8 @@
 //     is dropped. A malformed request (garbage, a second request, a
 //     relative path) gets its reply and the connection is closed.
 //  3. An accepted request is answered first and handed to the request
-//     handler afterwards, from the event loop, in the order of arrival.
+//     handler afterwards, from the event loop, in the order of arrival; a
+//     probe is only answered.
 //     Until a handler is set (the main window is still being made) at most
 //     kMaxWaitingRequests wait; later ones are answered and dropped.
 // States: Idle (before Start), Watching (another holds the lock; the timer

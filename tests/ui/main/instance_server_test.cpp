@@ -91,8 +91,10 @@ TEST_F(InstanceServerTest, AnswersAndHandsRequestsOverInTheirOrder) {
     return accepted;
   });
   EXPECT_TRUE(allAccepted);
-  ASSERT_TRUE(ServeUntil([&] { return m_handled.size() == sent.size(); }, 2s));
-  EXPECT_EQ(m_handled, sent);
+  // Every request but the probe, which is only answered.
+  const std::vector<TInstanceRequest> handled(sent.begin() + 1, sent.end());
+  ASSERT_TRUE(ServeUntil([&] { return m_handled.size() == handled.size(); }, 2s));
+  EXPECT_EQ(m_handled, handled);
 }
 
 TEST_F(InstanceServerTest, RequestsWaitForTheMainWindow) {
@@ -138,7 +140,7 @@ TEST_F(InstanceServerTest, AMegabyteOfGarbageIsRefusedAndServingGoesOn) {
   }
   EXPECT_TRUE(Probe());
   QCoreApplication::processEvents();
-  EXPECT_EQ(m_handled.size(), 1u) << "only the probe reached the handler";
+  EXPECT_TRUE(m_handled.empty()) << "the garbage reached the handler";
 }
 
 TEST_F(InstanceServerTest, AnotherUsersConnectionIsClosedWithoutAReply) {

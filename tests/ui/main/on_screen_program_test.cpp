@@ -112,11 +112,12 @@ TEST_F(OnScreenProgram, ASecondStartHandsItsFileToTheFirstAndQuitLeavesItWhole) 
   // does not share.
   QDir(world.Folder()).mkdir("elsewhere");
   QFile::rename(world.File("second.zlv"), world.File("elsewhere/second.zlv"));
+  const qint64 limit = TOrganiserWorld::HandOverLimit();
   QElapsedTimer clock;
   clock.start();
   auto second = world.Start({"second.zlv"}, world.File("elsewhere"));
-  ASSERT_TRUE(second->waitForFinished(2000)) << "the second start did not end within two seconds";
-  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_TRUE(second->waitForFinished(30000));
+  EXPECT_LT(clock.elapsed(), limit) << "the second start did not end within two seconds";
   EXPECT_EQ(second->exitCode(), 0);
   ExpectMainWindow(*organiser, "second.zlv");
 
@@ -144,7 +145,7 @@ TEST_F(OnScreenProgram, StartedMinimisedItIsShownAgainByASecondStart) {
   EXPECT_TRUE(m_display.AsksToBeIconic(*window));
   ASSERT_TRUE(world.WaitUntilServing());
 
-  EXPECT_LT(world.RunToEnd({}), 2000);
+  EXPECT_LT(world.RunToEnd({}), TOrganiserWorld::HandOverLimit());
   QDeadlineTimer deadline(10s);
   while (m_display.AsksToBeIconic(*window) && !deadline.hasExpired()) QThread::msleep(50);
   EXPECT_FALSE(m_display.AsksToBeIconic(*window)) << "the show request did not restore it";
@@ -171,9 +172,38 @@ TEST_F(OnScreenProgram, WhenTheOrganiserWithTheSocketEndsAnotherRunningOneTakesI
   EXPECT_EQ(test::WaitForEnd(*second), 0);
 }
 
+TEST_F(OnScreenProgram, AFileHandedOverThatCannotOpenIsReportedAndThePreviousStays) {
+  TOrganiserWorld world;
+  auto organiser = StartOrganiserOnFirstOfTwoFiles(world);
+  QFile broken(world.File("broken.zlv"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray(8192, 'x'));
+  broken.close();
+
+  EXPECT_LT(world.RunToEnd({world.File("broken.zlv")}), TOrganiserWorld::HandOverLimit());
+  const auto box = m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit);
+  ASSERT_TRUE(box) << "shown: " << m_display.TitlesOf(organiser->processId()).join(" | ").toStdString();
+  const QImage shot = m_display.Grab(*box);
+  test::SaveScreenshot(shot, "program_open_failed_box");
+  EXPECT_GT(test::InkPixels(shot, shot.rect()), 200) << "the box gives no reason";
+  m_display.Close(*box);
+
+  // The file open before is open again, and the organiser serves on.
+  ExpectMainWindow(*organiser, "first.zlv");
+  EXPECT_TRUE(world.OrganiserAnswers());
+  world.RunToEnd({"/quit"});
+  EXPECT_EQ(test::WaitForEnd(*organiser), 0);
+  EXPECT_TRUE(world.Settings().contains("LastDB=" + QFile::encodeName(world.File("first.zlv"))))
+      << world.Settings().toStdString();
+}
+
 TEST_F(OnScreenProgram, QuitWithNobodyRunningEndsAtOnceAndMakesNothing) {
   TOrganiserWorld world;
-  EXPECT_LT(world.RunToEnd({"/quit", "/m"}), 2000);
+  // At once: no socket to wait on, no window; how long a bare start takes
+  // on a busy machine is no fault of the program (see HandOverLimit).
+  auto quit = world.Start({"/quit", "/m"});
+  EXPECT_EQ(test::WaitForEnd(*quit), 0);
+  EXPECT_TRUE(m_display.TitlesOf(quit->processId()).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(world.File("Default.zlv")));
   EXPECT_FALSE(QFileInfo::exists(world.SettingsFile()));
 }
@@ -207,7 +237,7 @@ TEST_F(OnScreenProgram, SilenceAndAMegabyteOfGarbageLeaveTheOrganiserServing) {
   ::close(garbage);
 
   // With the silent connection still open, a hand-over goes through.
-  EXPECT_LT(world.RunToEnd({world.File("second.zlv")}), 2000);
+  EXPECT_LT(world.RunToEnd({world.File("second.zlv")}), TOrganiserWorld::HandOverLimit());
   ExpectMainWindow(*organiser, "second.zlv");
   ::close(silent);
   world.RunToEnd({"/quit"});

@@ -72,6 +72,15 @@ class TOrganiserWorld {
     return clock.elapsed();
   }
 
+  // A start that only hands a request over must end within two seconds of
+  // the program's own work. Loading a sanitized build on a busy machine is
+  // not its work: what a start costs here and now, measured by a "/quit"
+  // with nobody to ask (in a world of its own), is added to the limit.
+  static qint64 HandOverLimit() {
+    const TOrganiserWorld empty;
+    return 2000 + empty.RunToEnd({QStringLiteral("/quit")});
+  }
+
   // Whether an organiser answers on this world's socket.
   bool OrganiserAnswers() const { return FindRunningInstance(SocketName()); }
 
