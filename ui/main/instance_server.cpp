@@ -51,7 +51,6 @@ bool TInstanceServer::TryToListen() {
              qPrintable(m_server->errorString()));
     return false;  // the lock stays held, so no other organiser tries in vain
   }
-  emit Listening();
   return true;
 }
 

@@ -71,10 +71,6 @@ class TInstanceServer : public QObject {
   // name another to see their own connections refused).
   void SetAllowedPeerUserId(std::uint32_t userId) { m_allowedUserId = userId; }
 
- signals:
-  // The socket was taken, at Start() or later from another organiser.
-  void Listening();
-
  private:
   bool TryToListen();
   void AcceptConnections();
