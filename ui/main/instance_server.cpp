@@ -118,19 +118,26 @@ void TInstanceServer::Reply(QLocalSocket& socket, const TInstanceReply& reply) {
 
 void TInstanceServer::SetRequestHandler(TRequestHandler handler) {
   m_handler = std::move(handler);
+  // From the event loop, as every delivery: the caller may not be in it yet.
+  if (m_handler && !m_waiting.empty()) {
+    QMetaObject::invokeMethod(this, &TInstanceServer::DeliverWaiting, Qt::QueuedConnection);
+  }
+}
+
+void TInstanceServer::Deliver(const TInstanceRequest& request) {
+  if (m_waiting.size() < kMaxWaitingRequests) m_waiting.push_back(request);
+  DeliverWaiting();
+}
+
+void TInstanceServer::DeliverWaiting() {
+  if (m_delivering) return;  // the running handler's loop: it comes back here
+  m_delivering = true;
   while (m_handler && !m_waiting.empty()) {
     const TInstanceRequest request = m_waiting.front();
     m_waiting.pop_front();
     m_handler(request);
   }
-}
-
-void TInstanceServer::Deliver(const TInstanceRequest& request) {
-  if (m_handler) {
-    m_handler(request);
-  } else if (m_waiting.size() < kMaxWaitingRequests) {
-    m_waiting.push_back(request);
-  }
+  m_delivering = false;
 }
 
 }  // namespace zelvane

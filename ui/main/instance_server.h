@@ -20,9 +20,11 @@
 //     relative path) gets its reply and the connection is closed.
 //  3. An accepted request is answered first and handed to the request
 //     handler afterwards, from the event loop, in the order of arrival; a
-//     probe is only answered.
-//     Until a handler is set (the main window is still being made) at most
-//     kMaxWaitingRequests wait; later ones are answered and dropped.
+//     probe is only answered. One at a time: a request that comes while the
+//     handler runs (its message boxes run loops of their own) waits until
+//     it returns, and so do requests that come before a handler is set (the
+//     main window is still being made). At most kMaxWaitingRequests wait;
+//     later ones are answered and dropped.
 // States: Idle (before Start), Watching (another holds the lock; the timer
 // runs), Listening (lock held, socket open). Destroying the server closes
 // the socket (its file is removed) and then releases the lock.
@@ -78,6 +80,7 @@ class TInstanceServer : public QObject {
   void ReadRequest(QLocalSocket& socket);
   void Reply(QLocalSocket& socket, const TInstanceReply& reply);
   void Deliver(const TInstanceRequest& request);
+  void DeliverWaiting();
 
   TInstancePlace m_place;
   QLocalServer* m_server;
@@ -87,6 +90,7 @@ class TInstanceServer : public QObject {
   int m_openConnections = 0;
   TRequestHandler m_handler;
   std::deque<TInstanceRequest> m_waiting;
+  bool m_delivering = false;
 };
 
 }  // namespace zelvane

@@ -53,6 +53,7 @@ void TfrmZLVMain::ShowDataFile(const QString& fileName) {
 }
 
 void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
+  if (m_shutDown) return;  // requests that waited behind a quit
   switch (request.Message) {
     case TInstanceMessage::Probe:
       return;

@@ -105,8 +105,35 @@ TEST_F(InstanceServerTest, RequestsWaitForTheMainWindow) {
   }));
   QCoreApplication::processEvents();
   server.SetRequestHandler([this](const TInstanceRequest& request) { m_handled.push_back(request); });
+  EXPECT_TRUE(m_handled.empty()) << "handed over from the event loop, not inside the call";
+  QCoreApplication::processEvents();
   ASSERT_EQ(m_handled.size(), 1u);
   EXPECT_EQ(m_handled[0].Message, TInstanceMessage::Show);
+}
+
+TEST_F(InstanceServerTest, ARequestWaitsWhileTheOneBeforeIsStillBeingHandled) {
+  TInstanceServer server(m_place);
+  server.Start();
+  std::vector<QString> events;
+  server.SetRequestHandler([&](const TInstanceRequest& request) {
+    events.push_back("begin " + request.FileName);
+    if (request.FileName == "/first.zlv") {
+      // What a message box does: a loop of its own, in which the next
+      // request arrives.
+      const bool accepted = WhileServing<bool>([&] {
+        return HandInstanceRequest(m_place.SocketName, {TInstanceMessage::OpenFile, "/second.zlv"});
+      });
+      EXPECT_TRUE(accepted);
+      ServeUntil([] { return false; }, 100ms);
+    }
+    events.push_back("end " + request.FileName);
+  });
+  EXPECT_TRUE(WhileServing<bool>([&] {
+    return HandInstanceRequest(m_place.SocketName, {TInstanceMessage::OpenFile, "/first.zlv"});
+  }));
+  ASSERT_TRUE(ServeUntil([&] { return events.size() == 4; }, 3s));
+  EXPECT_EQ(events, (std::vector<QString>{"begin /first.zlv", "end /first.zlv", "begin /second.zlv",
+                                          "end /second.zlv"}));
 }
 
 TEST_F(InstanceServerTest, ASilentClientNeitherBlocksOthersNorStays) {
