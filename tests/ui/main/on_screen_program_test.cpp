@@ -104,6 +104,20 @@ TEST_F(OnScreenProgram, AFirstStartMakesTheDefaultFileSaysSoAndShowsIt) {
   EXPECT_FALSE(QFileInfo::exists(world.SocketName())) << "an organiser that ends removes its socket";
 }
 
+TEST_F(OnScreenProgram, AQuitWhileTheFirstStartsBoxIsOpenEndsTheOrganiserOnceTheBoxIsClosed) {
+  TOrganiserWorld world;
+  auto organiser = world.Start({});
+  const auto box = m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit);
+  ASSERT_TRUE(box);
+  // Taken at once, acted on when the window is made: it waits for the box.
+  world.RunToEnd({"/quit"});
+  EXPECT_FALSE(organiser->waitForFinished(300));
+  m_display.Close(*box);
+  EXPECT_EQ(test::WaitForEnd(*organiser), 0);
+  EXPECT_TRUE(world.Settings().contains("LastDB=" + QFile::encodeName(world.File("Default.zlv"))))
+      << world.Settings().toStdString();
+}
+
 TEST_F(OnScreenProgram, ASecondStartHandsItsFileToTheFirstAndQuitLeavesItWhole) {
   TOrganiserWorld world;
   auto organiser = StartOrganiserOnFirstOfTwoFiles(world);
