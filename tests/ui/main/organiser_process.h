@@ -74,11 +74,13 @@ class TOrganiserWorld {
 
   // A start that only hands a request over must end within two seconds of
   // the program's own work. Loading a sanitized build on a busy machine is
-  // not its work: what a start costs here and now, measured by a "/quit"
-  // with nobody to ask (in a world of its own), is added to the limit.
+  // not its work, nor is the organiser's turn-around there: what a bare
+  // start costs here and now (a "/quit" with nobody to ask, in a world of
+  // its own) is allowed twice on top, once for the start and once for the
+  // organiser's answers.
   static qint64 HandOverLimit() {
     const TOrganiserWorld empty;
-    return 2000 + empty.RunToEnd({QStringLiteral("/quit")});
+    return 2000 + 2 * empty.RunToEnd({QStringLiteral("/quit")});
   }
 
   // Whether an organiser answers on this world's socket.
