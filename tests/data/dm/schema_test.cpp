@@ -156,7 +156,18 @@ std::string IndexText(const vsx::TVSXAdvIndexDef& index) {
   return text + ")";
 }
 
-class SchemaTest : public DataModuleTest {};
+class SchemaTest : public DataModuleTest {
+ protected:
+  // A database component of its own over a file of the folder, with no
+  // password and no questions.
+  std::unique_ptr<vsx::TVSXDatabase> Probe(const char* name) {
+    auto probe = std::make_unique<vsx::TVSXDatabase>(nullptr);
+    probe->SetDatabaseName("probe");
+    probe->SetSilentMode(true);
+    probe->SetDatabaseFileName(dir.File(name));
+    return probe;
+  }
+};
 
 TEST_F(SchemaTest, ANewFileHoldsTheEightTablesWithTheirColumnsDefaultsAndIndexes) {
   std::vector<std::string> names;
@@ -204,25 +215,16 @@ TEST_F(SchemaTest, ANewFileHasNoPasswordAndCipherZeroWhateverTheOneBeforeHad) {
   dm->CreateDataFile(FileName("locked.zlv"), QStringLiteral("secret"), 1);
   EXPECT_EQ(dm->DB->CryptoAlgorithm, 1);
   dm->DB->Close();
-  {
-    vsx::TVSXDatabase probe(nullptr);
-    probe.SetDatabaseName("probe");
-    probe.SetSilentMode(true);
-    probe.SetDatabaseFileName(dir.File("locked.zlv"));
-    EXPECT_ANY_THROW(probe.Open());
-  }
+  EXPECT_ANY_THROW(Probe("locked.zlv")->Open());
   // The module still holds the password of the protected file; the next new
   // file must not take it.
   dm->CreateDataFile(FileName("open.zlv"));
   EXPECT_EQ(dm->DB->CryptoAlgorithm, 0);
   dm->DB->Close();
-  vsx::TVSXDatabase probe(nullptr);
-  probe.SetDatabaseName("probe");
-  probe.SetSilentMode(true);
-  probe.SetDatabaseFileName(dir.File("open.zlv"));
-  probe.Open();
-  EXPECT_TRUE(probe.TableExists("TTask"));
-  EXPECT_EQ(probe.CryptoAlgorithm, 0);
+  auto probe = Probe("open.zlv");
+  probe->Open();
+  EXPECT_TRUE(probe->TableExists("TTask"));
+  EXPECT_EQ(probe->CryptoAlgorithm, 0);
 }
 
 TEST_F(SchemaTest, AnExistingFileIsNeverReplaced) {
@@ -255,20 +257,28 @@ TEST_F(SchemaTest, AnExistingFileIsNeverReplaced) {
 
 TEST_F(SchemaTest, AFailedCreateLeavesNoFileBehind) {
   std::vector<std::string> expectedLeft{"test.zlv"};
-  // A folder nobody may write to (a test run as root writes anywhere).
+  // Places no file can be made in: a missing folder, a "folder" that is a
+  // file, and (unless the test runs as root, who writes anywhere) a folder
+  // nobody may write to.
+  std::vector<std::string> unwritable{dir.File("missing") + "/new.zlv", dir.File("test.zlv") + "/new.zlv"};
   if (::geteuid() != 0) {
-    expectedLeft.insert(expectedLeft.begin(), "readonly");
     const std::string folder = dir.File("readonly");
     std::filesystem::create_directory(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_ANY_THROW(dm->CreateDataFile(QString::fromStdString(folder + "/new.zlv")));
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    unwritable.push_back(folder + "/new.zlv");
+    expectedLeft.insert(expectedLeft.begin(), "readonly");
+  }
+  for (const std::string& path : unwritable) {
+    SCOPED_TRACE(path);
+    EXPECT_ANY_THROW(dm->CreateDataFile(QString::fromStdString(path)));
     EXPECT_FALSE(dm->DB->Connected());
+  }
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("readonly")));
   }
   // A schema script that fails half-way: the file it began is removed.
   dm->Q_CreateTables->SetSQLText("CREATE TABLE A (X INTEGER);\nCREATE TABLE A (Y INTEGER)");
   EXPECT_ANY_THROW(dm->CreateDataFile(FileName("broken.zlv")));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("broken.zlv")));
   EXPECT_FALSE(dm->DB->Connected());
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.File("")))
