@@ -6,7 +6,7 @@
 #include "data/filters/filter_fields.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
-#include "data/shared/date_captions.h"
+#include "data/shared/date_ranges.h"
 #include "data/shared/date_serial.h"
 
 namespace zelvane {
@@ -48,17 +48,11 @@ TDayWindow::TDayWindow(int relation, int valueDay, const TFilterContext& context
     m_last = last;
     m_anchor = anchor;
   };
-  auto week = [&](std::int64_t day) {
-    QDate first;
-    QDate last;
-    GetWeekBoundsFrom(context.WeekStartDay, first, last, DayToDate(day));
-    range(DateToDay(first), DateToDay(last), t);
-  };
-  // Calendar months: the 31st of a month has no "30 days later" problem.
-  auto month = [&](int offset) {
-    const QDate today = DayToDate(t);
-    const QDate first = QDate(today.year(), today.month(), 1).addMonths(offset);
-    range(DateToDay(first), DateToDay(first.addDays(first.daysInMonth() - 1)), t);
+  // Weeks and calendar months as the date-range picker gives them (its
+  // tags 5-7 and 8-10): the 31st of a month has no "30 days later" problem.
+  auto picked = [&](int tag) {
+    const TDateRange days = PredefinedDateRange(tag, DayToDate(t), context.WeekStartDay);
+    range(DateToDay(days.From), DateToDay(days.To), t);
   };
   switch (relation) {
     case kRelEqual:
@@ -99,22 +93,14 @@ TDayWindow::TDayWindow(int relation, int valueDay, const TFilterContext& context
       range(t, t + 3, t);
       break;
     case kRelLastWeek:
-      week(t - 7);
-      break;
     case kRelThisWeek:
-      week(t);
-      break;
     case kRelNextWeek:
-      week(t + 7);
+      picked(5 + relation - kRelLastWeek);
       break;
     case kRelLastMonth:
-      month(-1);
-      break;
     case kRelThisMonth:
-      month(0);
-      break;
     case kRelNextMonth:
-      month(1);
+      picked(8 + relation - kRelLastMonth);
       break;
     case kRelBlank:
       m_kind = TKind::BlankOnly;
