@@ -7,8 +7,8 @@
 #include "engine/sql/parse/subquery_node.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/index_def.h"
+#include "engine/storage/table/scan_search_condition.h"
 
 namespace vsx {
 

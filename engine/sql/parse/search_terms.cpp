@@ -9,9 +9,9 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/text_match.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/index_def.h"
+#include "engine/storage/table/scan_search_condition.h"
 #include "platform/collation.h"
 
 namespace vsx {

@@ -51,8 +51,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/storage/base/integer_array.h"
 #include "engine/storage/base/stream.h"
-#include "engine/storage/btree/integer_array.h"
 #include "engine/storage/file/page.h"
 #include "engine/storage/file/sorted_page_list.h"
 

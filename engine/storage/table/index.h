@@ -1,7 +1,7 @@
 // engine/storage/table/index.h
 // TVSXIndex: one open index of a table, as the index manager, the table
 // search and the constraint check use it. The B-tree record index
-// (engine/storage/btree/btree_record_index.h) is the one implementation;
+// (engine/storage/table/btree_record_index.h) is the one implementation;
 // every index of every table kind is one of those.
 //
 // An index object holds its own copy of its definition (IndexDef) and the

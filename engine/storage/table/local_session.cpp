@@ -4,7 +4,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/secret_text.h"
-#include "engine/storage/file/disk_database_data.h"
+#include "engine/storage/disk/disk_database_data.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/open_database_list.h"

@@ -15,7 +15,7 @@
 //    rules), the built-in ones aside; sessions of different
 //    session names therefore get separate objects for one file (multi-user
 //    mode, where they meet through the file's locks). None: a new disk
-//    database data (engine/storage/file/disk_database_data.h) with the
+//    database data (engine/storage/disk/disk_database_data.h) with the
 //    session's settings joins the list. Finding and creating happen under
 //    one hold of the list's lock.
 //
