@@ -4,9 +4,11 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/base/stream_items.h"
 #include "engine/storage/disk/small_record_page.h"
 #include "engine/storage/disk/stored_page_checks.h"
@@ -107,29 +109,37 @@ void TVSXDiskRecordManager::DeleteAllRecords(std::int32_t sessionID) {
 }
 
 bool TVSXDiskRecordManager::InsertRecord(std::int32_t sessionID, const std::byte* buffer, TVSXRecordID& recordID) {
+  TVSXRecordID placed;
+  std::int32_t rowsBefore = 0;
+  std::int32_t rowsAfter = 0;
+  std::int32_t indexedBefore = 0;
   try {
     RequireFields();
     ToStoredForm(m_fieldDefs, buffer, m_scratch.data());
-    TVSXRecordID placed;
     std::int32_t pageNo = -1;
     if (m_pageIndex.FindPageWithFreeSlot(sessionID, pageNo)) {
       RowPage page = PinRowPage(sessionID, pageNo, false);
       if (!PassesPageCheck(page.Page())) return false;
+      rowsBefore = page.Records().GetRecordCount();
       page.Records().AddRecord(m_scratch.data(), placed);
+      rowsAfter = page.Records().GetRecordCount();
     } else {
       TVSXPagePin pin(m_pageManager, m_pageManager.AddPage(sessionID, static_cast<std::int16_t>(TVSXPageType::TableRecord)));
       SetPageOwnerObjectId(pin.ChangeBytes(), m_tableObjectID);
       TVSXSmallRecordPage page(pin.Page(), m_recordSize, m_recordsPerPage);
       page.AddRecord(m_scratch.data(), placed);
+      rowsAfter = page.GetRecordCount();
     }
+    if constexpr (kCheckInvariants) indexedBefore = IndexedRows(sessionID, placed.PageNo);
     m_pageIndex.AddRecords(sessionID, placed.PageNo, 1);
-    recordID = placed;
-    CountInsert(sessionID);
-    return true;
   } catch (...) {
     // The table data reports a failed insert; its operation undoes the pages.
     return false;
   }
+  recordID = placed;
+  CountInsert(sessionID);
+  if constexpr (kCheckInvariants) CheckRowsMoved(sessionID, placed.PageNo, rowsAfter - rowsBefore, indexedBefore + 1);
+  return true;
 }
 
 bool TVSXDiskRecordManager::UpdateRecord(std::int32_t sessionID, const std::byte* buffer,
@@ -146,9 +156,11 @@ bool TVSXDiskRecordManager::UpdateRecord(std::int32_t sessionID, const std::byte
 bool TVSXDiskRecordManager::DeleteRecord(std::int32_t sessionID, const TVSXRecordID& recordID) {
   RequireFields();
   if (recordID.PageNo < 0) return false;
+  std::int32_t rowsBefore = 0;
   std::int32_t rowsLeft = 0;
   {
     RowPage page = PinRowPage(sessionID, recordID.PageNo, false);
+    rowsBefore = page.Records().GetRecordCount();
     if (!PassesPageCheck(page.Page()) || !page.Records().DeleteRecord(recordID)) return false;
     rowsLeft = page.Records().GetRecordCount();
   }
@@ -156,7 +168,44 @@ bool TVSXDiskRecordManager::DeleteRecord(std::int32_t sessionID, const TVSXRecor
   m_pageIndex.SetRecordCount(sessionID, recordID.PageNo, rowsLeft);
   if (rowsLeft == 0) m_pageManager.RemovePage(sessionID, recordID.PageNo);
   CountDelete(sessionID);
+  if constexpr (kCheckInvariants) CheckRowsMoved(sessionID, recordID.PageNo, rowsLeft - rowsBefore, rowsLeft);
   return true;
+}
+
+std::int32_t TVSXDiskRecordManager::IndexedRows(std::int32_t sessionID, std::int32_t pageNo) {
+  TVSXKeyPath path;
+  return m_pageIndex.FindPage(sessionID, pageNo, path) ? m_pageIndex.GetPageValue(sessionID, path) : 0;
+}
+
+void TVSXDiskRecordManager::CheckRowsMoved(std::int32_t sessionID, std::int32_t pageNo, std::int32_t rowsMoved,
+                                           std::int32_t indexed) {
+  const int delta = rowsMoved;
+  if (delta != 1 && delta != -1)
+    BrokenInvariant("disk record manager", 1,
+                    "page " + std::to_string(pageNo) + " changed by " + std::to_string(delta) + " rows for one");
+  if (IndexedRows(sessionID, pageNo) != indexed)
+    BrokenInvariant("disk record manager", 1,
+                    "the RecordPageIndex counts " + std::to_string(IndexedRows(sessionID, pageNo)) + " rows on page " +
+                        std::to_string(pageNo) + ", " + std::to_string(indexed) + " expected");
+}
+
+void TVSXDiskRecordManager::CheckInvariants(std::int32_t sessionID) {
+  RequireFields();
+  std::int64_t rows = 0;
+  std::int32_t pageNo = -1;
+  for (bool listed = m_pageIndex.FirstRecordPage(sessionID, pageNo); listed;
+       listed = m_pageIndex.NextRecordPage(sessionID, pageNo, pageNo)) {
+    const std::int32_t indexed = IndexedRows(sessionID, pageNo);
+    RowPage page = PinRowPage(sessionID, pageNo, false);
+    if (page.Records().GetRecordCount() != indexed)
+      BrokenInvariant("disk record manager", 1,
+                      "page " + std::to_string(pageNo) + " holds " + std::to_string(page.Records().GetRecordCount()) +
+                          " rows, the RecordPageIndex says " + std::to_string(indexed));
+    rows += indexed;
+  }
+  if (rows != RecordCount())
+    BrokenInvariant("disk record manager", 2,
+                    "the pages hold " + std::to_string(rows) + " rows, RecordCount is " + std::to_string(RecordCount()));
 }
 
 int TVSXDiskRecordManager::CompareRecordIDs(const TVSXRecordID& a, const TVSXRecordID& b) const {

@@ -52,6 +52,12 @@
 // on the wrong side of the position (a damaged index) raises 20104 / 20105
 // "Invalid page number", so every walk ends.
 //
+// Invariants (CheckInvariants(SessionID), engine/storage/base/invariants.h;
+// a debug build checks that each insert and delete moved the rows of one
+// page and the index's count for it together)
+//  1. Each page the RecordPageIndex lists holds as many rows as it says.
+//  2. The counts add up to RecordCount.
+//
 // Failure: InsertRecord swallows every failure and answers false (the table
 // data reports it, and its operation undoes what the attempt changed); the
 // counters move only when a change is complete. Every pinned page is
@@ -107,6 +113,7 @@ class TVSXDiskRecordManager final : public TVSXBaseRecordManager {
   std::int64_t GetRecNo(std::int32_t sessionID, const TVSXRecordID& recordID);
   void CheckRecordCount(std::int32_t sessionID);
   void RebuildPageIndex(std::int32_t sessionID);
+  void CheckInvariants(std::int32_t sessionID);
 
   std::int32_t RecordsPerPage() const noexcept { return m_recordsPerPage; }
   std::int32_t RecordSize() const noexcept { return m_recordSize; }
@@ -133,6 +140,10 @@ class TVSXDiskRecordManager final : public TVSXBaseRecordManager {
   // The nearest page the index lists after / before pageNo, listed or not.
   bool NeighbourPage(std::int32_t sessionID, std::int32_t pageNo, bool forward, std::int32_t& neighbour);
   void RequireFields() const;
+  // The index's count of rows on pageNo, 0 when it does not list the page.
+  std::int32_t IndexedRows(std::int32_t sessionID, std::int32_t pageNo);
+  // Invariant 1 after one change: one row moved, and the index counts indexed.
+  void CheckRowsMoved(std::int32_t sessionID, std::int32_t pageNo, std::int32_t rowsMoved, std::int32_t indexed);
 
   TVSXPageManager& m_pageManager;
   const TVSXFieldDefs& m_fieldDefs;

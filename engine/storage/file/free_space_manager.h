@@ -51,9 +51,9 @@
 //  * FreePages and CheckPagesUsed refuse a map page (30434), a page outside
 //    the file (30430) and a page that is already free (30427); CheckPagesUsed
 //    writes nothing, so misuse can be found before a change starts.
-// Invariants, between operations (CheckInvariants() reads every map page and
-// raises std::logic_error naming the first one broken; the tests call it after
-// each step)
+// Invariants, between operations (CheckInvariants() reads every map page,
+// engine/storage/base/invariants.h; a debug build checks the pages each
+// AllocatePages and FreePages changed, with their extents, before it writes)
 //  1. -1 <= LastUsedPage < PageCount.
 //  2. Every PFS and EAM page that the page count reaches lies inside the file
 //     and carries its page type.
@@ -62,6 +62,8 @@
 //     file and marked used.
 //  5. LastUsedPage, when not -1, is marked used and is no map page; no page
 //     above it is marked used but map pages.
+//  6. A page AllocatePages hands out is marked used, one FreePages takes
+//     back is marked free (or cut off), and neither is a map page.
 // Errors: EVSXException 20231/20232 (header lock), 30423, 30424, 30425, 30427,
 //  30428, 30430, 30431, 30432, 30434, and the page-type error of the map pages.
 //  The header lock is released on every path.
@@ -158,6 +160,9 @@ class TVSXDatabaseFreeSpaceManager {
   // entries of the extents cut off, in memory; the operation's commit writes
   // them, and the caller then cuts the file.
   void PlanShrink();
+  // Invariants 1, 4, 5 and 6 over the pages an operation just marked, read
+  // through the operation's map pages.
+  void CheckChangedPages(std::span<const std::int32_t> pages, bool used);
   std::int64_t LastPFSIndex() const noexcept;
   std::int64_t LastEAMIndex() const noexcept;
   void AddNewMapPage(std::int64_t pageNo, TVSXPageType type);

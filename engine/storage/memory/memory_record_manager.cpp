@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/file/design_time_mode.h"
 
 namespace vsx {
@@ -20,6 +22,10 @@ constexpr std::array<std::uint8_t, 256> MakeZeroBits() {
 
 unsigned ByteAt(const EngineBuffer& buffer, std::int64_t index) noexcept {
   return std::to_integer<unsigned>(buffer.data()[index]);
+}
+
+[[noreturn]] void Broken(int number, const std::string& what) {
+  BrokenInvariant("memory record manager", number, what);
 }
 
 }  // namespace
@@ -82,6 +88,7 @@ void TVSXMemoryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   m_minRecNo = 0;
   m_maxRecNo = 0;
   CountDeleteAll();
+  if constexpr (kCheckInvariants) CheckBounds();
 }
 
 bool TVSXMemoryRecordManager::Reserve(std::int64_t rows) noexcept {
@@ -132,6 +139,7 @@ bool TVSXMemoryRecordManager::InsertRecord(std::int32_t sessionID, const std::by
   m_maxRecNo = first ? static_cast<std::int32_t>(n) : std::max(m_maxRecNo, static_cast<std::int32_t>(n));
   recordID = {static_cast<std::int32_t>(n), 0};
   CountInsert(sessionID);
+  if constexpr (kCheckInvariants) CheckRow(n, true);
   return true;
 }
 
@@ -141,6 +149,7 @@ bool TVSXMemoryRecordManager::UpdateRecord(std::int32_t sessionID, const std::by
   if (buffer == nullptr || RecordCount() == 0 || n < m_minRecNo || n > m_maxRecNo) return false;
   std::memcpy(m_records.data() + n * RecordBufferSize(), buffer, static_cast<std::size_t>(RecordBufferSize()));
   CountUpdate(sessionID);
+  if constexpr (kCheckInvariants) CheckBounds();
   return true;
 }
 
@@ -157,6 +166,7 @@ bool TVSXMemoryRecordManager::DeleteRecord(std::int32_t sessionID, const TVSXRec
     if (n == m_maxRecNo) m_maxRecNo = static_cast<std::int32_t>(NextLive(n, false));
   }
   m_noGaps = 0;
+  if constexpr (kCheckInvariants) CheckRow(n, false);
   return true;
 }
 
@@ -251,14 +261,28 @@ std::int64_t TVSXMemoryRecordManager::RecNoOf(std::int64_t rowNo) const {
   return live;
 }
 
-bool TVSXMemoryRecordManager::CheckInvariants() const {
-  if (RecordCount() == 0) return m_minRecNo == 0 && m_maxRecNo == 0;
-  if (m_minRecNo > m_maxRecNo || m_maxRecNo >= m_capacity) return false;
-  if (IsDeleted(m_minRecNo) || IsDeleted(m_maxRecNo)) return false;
+void TVSXMemoryRecordManager::CheckBounds() const {
+  if (RecordCount() == 0) {
+    if (m_minRecNo != 0 || m_maxRecNo != 0) Broken(1, "an empty table keeps row numbers");
+    return;
+  }
+  if (m_minRecNo > m_maxRecNo || m_maxRecNo >= m_capacity) Broken(1, "row numbers outside the array");
+  if (IsDeleted(m_minRecNo) || IsDeleted(m_maxRecNo)) Broken(1, "the lowest or highest row is deleted");
+  if (m_noGaps && (m_minRecNo != 0 || m_maxRecNo != RecordCount() - 1))
+    Broken(3, "rows beyond 0..RecordCount-1 before any delete");
+}
+
+void TVSXMemoryRecordManager::CheckRow(std::int64_t rowNo, bool live) const {
+  CheckBounds();
+  if (IsLive(rowNo) != live)
+    Broken(2, "row " + std::to_string(rowNo) + (live ? " is not live after its change" : " is still live"));
+}
+
+void TVSXMemoryRecordManager::CheckInvariants() const {
+  CheckBounds();
   std::int64_t live = 0;
-  for (std::int64_t n = m_minRecNo; n <= m_maxRecNo; ++n) live += IsDeleted(n) ? 0 : 1;
-  if (live != RecordCount()) return false;
-  return !m_noGaps || (m_minRecNo == 0 && m_maxRecNo == RecordCount() - 1);
+  for (std::int64_t n = m_minRecNo; n <= m_maxRecNo && RecordCount() > 0; ++n) live += IsDeleted(n) ? 0 : 1;
+  if (live != RecordCount()) Broken(2, std::to_string(live) + " live rows, RecordCount " + std::to_string(RecordCount()));
 }
 
 }  // namespace vsx

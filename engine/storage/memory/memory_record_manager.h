@@ -10,7 +10,8 @@
 //            set = row n deleted. Bits above MaxRecNo mean nothing.
 // A row's TVSXRecordID is {PageNo = row number, SlotNo = 0}.
 //
-// Invariants
+// Invariants (CheckInvariants(), engine/storage/base/invariants.h; a debug
+// build checks the bounds and the changed row after every change)
 //  1. With rows, MinRecNo and MaxRecNo are the lowest and highest live row;
 //     without, both are 0.
 //  2. The live rows are the rows of MinRecNo..MaxRecNo whose Deleted bit is
@@ -72,8 +73,8 @@ class TVSXMemoryRecordManager final : public TVSXBaseRecordManager {
   std::int32_t GrowBy() const noexcept { return m_growBy; }
   bool NoGaps() const noexcept { return m_noGaps != 0; }
   bool IsLive(std::int64_t rowNo) const noexcept;
-  // Recounts invariants 1-3; false names a broken one (for the tests).
-  bool CheckInvariants() const;
+  // Recounts the live rows too.
+  void CheckInvariants() const;
 
  private:
   bool IsDeleted(std::int64_t rowNo) const noexcept;
@@ -82,6 +83,9 @@ class TVSXMemoryRecordManager final : public TVSXBaseRecordManager {
   // when there is none.
   std::int64_t NextLive(std::int64_t rowNo, bool forward) const noexcept;
   bool Grow() noexcept;
+  // Invariants 1 and 3, without the recount.
+  void CheckBounds() const;
+  void CheckRow(std::int64_t rowNo, bool live) const;
   // Makes the arrays hold rows rows (more than Reserved); false when they
   // cannot, with everything as it was.
   bool Reserve(std::int64_t rows) noexcept;

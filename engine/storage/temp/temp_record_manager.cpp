@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/base/stream_exact.h"
 
 namespace vsx {
@@ -87,6 +88,7 @@ void TVSXTemporaryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   m_writeBuffer = EngineBuffer();
   m_stream.reset();  // the file goes with its descriptor
   CountDeleteAll();
+  if constexpr (kCheckInvariants) CheckInvariants();
 }
 
 bool TVSXTemporaryRecordManager::InsertRecord(std::int32_t sessionID, const std::byte* buffer,
@@ -106,6 +108,7 @@ bool TVSXTemporaryRecordManager::InsertRecord(std::int32_t sessionID, const std:
   }
   recordID = RecordIDOf(recordNo);
   CountInsert(sessionID);
+  if constexpr (kCheckInvariants) CheckInvariants();
   return true;
 }
 
@@ -132,6 +135,7 @@ void TVSXTemporaryRecordManager::TakeBackLastRecord() {
     --m_memoryRecords;
   }
   RestoreCounters(count - 1, ChangeCount());
+  if constexpr (kCheckInvariants) CheckInvariants();
 }
 
 void TVSXTemporaryRecordManager::ReadRecord(std::int64_t recordNo, std::byte* buffer) {
@@ -202,17 +206,17 @@ std::int64_t TVSXTemporaryRecordManager::GetApproxRecNo(std::int32_t, const TVSX
   return recordNo < RecordCount() ? recordNo + 1 : -1;
 }
 
-bool TVSXTemporaryRecordManager::CheckInvariants() const {
-  if (m_memoryRecords > m_memoryCapacity) return false;
-  if (!m_memoryOnly && m_memoryCapacity > m_memoryLimit) return false;
+void TVSXTemporaryRecordManager::CheckInvariants() const {
+  const auto broken = [](int number, const char* what) { BrokenInvariant("temporary record manager", number, what); };
+  if (m_memoryRecords > m_memoryCapacity) broken(1, "more records in memory than room");
+  if (!m_memoryOnly && m_memoryCapacity > m_memoryLimit) broken(1, "memory room past the limit");
   const std::int64_t pastMemory = RecordCount() - m_memoryRecords;
-  if (pastMemory > 0 && (m_memoryRecords != m_memoryLimit || !m_stream || m_memoryOnly)) return false;
-  if (m_bufferedRecords > m_bufferRecords || m_bufferedRecords > pastMemory) return false;
-  if (m_stream) {
-    const std::int64_t written = (pastMemory - m_bufferedRecords) * RecordSize();
-    if (m_stream->Size() != written) return false;
-  }
-  return true;
+  if (pastMemory > 0 && (m_memoryRecords != m_memoryLimit || !m_stream || m_memoryOnly))
+    broken(2, "records past memory before memory is full, or without a file");
+  if (m_bufferedRecords > m_bufferRecords || m_bufferedRecords > pastMemory)
+    broken(3, "more buffered records than the buffer or the records past memory");
+  if (m_stream && m_stream->Size() != (pastMemory - m_bufferedRecords) * RecordSize())
+    broken(3, "the file does not hold exactly the records written out");
 }
 
 }  // namespace vsx

@@ -21,7 +21,8 @@
 // A record's TVSXRecordID is the low 6 bytes of n: PageNo the low 4 (as a
 // signed value), SlotNo the next 2.
 //
-// Invariants (CheckInvariants is false when one is broken)
+// Invariants (CheckInvariants(), engine/storage/base/invariants.h; constant
+// time, so a debug build checks them all after every change)
 //  1. MemoryRecords <= MemoryCapacity; without MemoryOnly MemoryCapacity <=
 //     MemoryLimit.
 //  2. Records MemoryRecords.. exist only when MemoryRecords == MemoryLimit
@@ -109,7 +110,7 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   TVSXFileStream* Stream() const noexcept { return m_stream.get(); }
   // Appends allowed in all: the RecordID's range, and the file's.
   std::int64_t MaxRecordCount() const noexcept;
-  bool CheckInvariants() const;
+  void CheckInvariants() const;
 
  private:
   bool MemoryHasRoom();

@@ -85,7 +85,7 @@ TEST_F(MemoryRecordManagerTest, DeletingTheLastRowMovesTheHighestBackButNumbersA
   EXPECT_EQ(records.MaxRecNo(), 1);
   EXPECT_EQ(Insert(40), 2) << "MaxRecNo + 1";
   EXPECT_EQ(Step(grmPrior, {}, false, /*eof=*/true), 40);
-  EXPECT_TRUE(records.CheckInvariants());
+  EXPECT_NO_THROW(records.CheckInvariants());
 }
 
 TEST_F(MemoryRecordManagerTest, AnEmptiedTableStartsAgainAtRowZero) {
@@ -97,7 +97,7 @@ TEST_F(MemoryRecordManagerTest, AnEmptiedTableStartsAgainAtRowZero) {
   EXPECT_EQ(Insert(7), 0);
   EXPECT_EQ(Insert(8), 1);
   EXPECT_EQ(records.RecordNumberAt(1), 1);
-  EXPECT_TRUE(records.CheckInvariants());
+  EXPECT_NO_THROW(records.CheckInvariants());
 }
 
 TEST_F(MemoryRecordManagerTest, MovesFromBeginningAndEndFollowTheContract) {
@@ -170,7 +170,7 @@ TEST_F(MemoryRecordManagerTest, CapacityStepsByGrowByWhileTheArraysGrowGeometric
     ASSERT_EQ(nav.Result, grrRecordRead);
     EXPECT_EQ(ValueOf(read.data()), v);
   }
-  EXPECT_TRUE(rows.CheckInvariants());
+  EXPECT_NO_THROW(rows.CheckInvariants());
   rows.DeleteAllRecords(kSession);
   EXPECT_EQ(rows.Reserved(), 0);
   const Row row = RowOf(1);
@@ -230,7 +230,7 @@ TEST_F(MemoryRecordManagerTest, AgreesWithAModelOfLiveRows) {
           model.erase(it);
         }
       }
-      ASSERT_TRUE(store.CheckInvariants());
+      ASSERT_NO_THROW(store.CheckInvariants());
       ASSERT_EQ(store.RecordCount(), static_cast<std::int64_t>(model.size()));
     }
     std::int64_t position = 0;

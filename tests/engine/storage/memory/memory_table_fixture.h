@@ -148,7 +148,7 @@ class MemoryTableTest : public ::testing::Test {
     return rows;
   }
   void CheckIntegrity() {
-    EXPECT_TRUE(Records().CheckInvariants());
+    EXPECT_NO_THROW(Records().CheckInvariants());
     TVSXBaseIndexManager& indexes = *Table().IndexManager();
     for (std::int32_t i = 0; i < indexes.IndexDefs().GetCount(); ++i) {
       auto& index = static_cast<TVSXBTreeRecordIndex&>(indexes.GetIndex(indexes.IndexDefs().GetIndexDef(i).ObjectID()));

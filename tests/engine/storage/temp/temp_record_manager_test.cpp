@@ -67,7 +67,7 @@ TEST(TempRecordManagerTest, RecordsPastTheMemoryLimitAreBufferedThenWrittenInOrd
   EXPECT_EQ(records.Stream()->Size(), 200);
   EXPECT_EQ(FileBytes(records, 100, 100), RowOf(100, 4));
   EXPECT_EQ(records.BufferedRecords(), 0);
-  EXPECT_TRUE(records.CheckInvariants());
+  EXPECT_NO_THROW(records.CheckInvariants());
 }
 
 TEST(TempRecordManagerTest, AFullWriteBufferGoesOutInOneWrite) {
@@ -182,7 +182,7 @@ TEST(TempRecordManagerTest, AFailedWriteKeepsTheRowsBufferedAndUncounted) {
   EXPECT_EQ(records.BufferedRecords(), 2);
   Insert(records, third);
   for (int n = 0; n < 3; ++n) EXPECT_EQ(Read(records, n), RowOf(8, n));
-  EXPECT_TRUE(records.CheckInvariants());
+  EXPECT_NO_THROW(records.CheckInvariants());
 }
 
 TEST(TempRecordManagerTest, AFailedReadRaisesInsteadOfReadingAsNoRow) {
@@ -283,7 +283,7 @@ TEST_P(TempRecordModelTest, AgreesWithAVectorOfRows) {
       EXPECT_EQ(records.Stream(), nullptr);
     }
     spilled = spilled || records.Stream() != nullptr;
-    ASSERT_TRUE(records.CheckInvariants()) << "step " << step;
+    ASSERT_NO_THROW(records.CheckInvariants()) << "step " << step;
     ASSERT_EQ(records.RecordCount(), static_cast<std::int64_t>(model.size()));
   }
   EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes / c.recordSize < 1000);
@@ -318,9 +318,9 @@ TEST(TempRecordManagerTest, TheLastAppendCanBeTakenBackFromEveryPlace) {
   records.TakeBackLastRecord();  // record 1, in memory
   EXPECT_EQ(records.RecordCount(), 1);
   EXPECT_EQ(records.MemoryRecords(), 1);
-  EXPECT_TRUE(records.CheckInvariants());
+  EXPECT_NO_THROW(records.CheckInvariants());
   for (int n = 1; n < 6; ++n) Insert(records, RowOf(8, 100 + n));
-  EXPECT_TRUE(records.CheckInvariants());
+  EXPECT_NO_THROW(records.CheckInvariants());
   EXPECT_EQ(Read(records, 0), RowOf(8, 0));
   for (int n = 1; n < 6; ++n) EXPECT_EQ(Read(records, n), RowOf(8, 100 + n));
 }
