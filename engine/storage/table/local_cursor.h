@@ -227,9 +227,4 @@ class TVSXLocalCursor : public TVSXCursor {
   std::optional<TVSXTableLockType> m_editTableLock;
 };
 
-// Installs ScanTableRows' way of reading a whole table through a local
-// cursor of the caller's session (table_scan.h); the first local session
-// does it. Idempotent.
-void InstallLocalTableScan() noexcept;
-
 }  // namespace vsx

@@ -43,9 +43,7 @@ void FreeIfUnusedFile(TVSXDatabaseData* database) {
 
 }  // namespace
 
-TVSXLocalSession::TVSXLocalSession() {
-  InstallLocalTableScan();
-}
+TVSXLocalSession::TVSXLocalSession() = default;
 
 TVSXLocalSession::~TVSXLocalSession() {
   try {

@@ -14,7 +14,6 @@
 #include "engine/storage/table/btree_record_index.h"
 #include "engine/storage/table/record_bitmap.h"
 #include "engine/storage/table/scan_search_condition.h"
-#include "engine/storage/table/table_scan.h"
 #include "tests/engine/storage/btree/btree_fixtures.h"
 #include "tests/engine/storage/table/indexed_table_fixture.h"
 #include "tests/support/engine_error_util.h"
@@ -428,29 +427,6 @@ TEST_F(RecordIndexTest, ANewIndexIsFilledFromTheRowsThereAre) {
   UseIndex(AddIndex({{"N", /*descending=*/true}}));
   EXPECT_EQ(WalkFrom(true), (std::vector<TVSXRecordID>{ids[2], ids[4], ids[0], ids[1], ids[3]}));
   EXPECT_EQ(Index().GetRecNo(table->SessionID(), ids[1], table->Read(ids[1]).data()), 4);
-}
-
-std::vector<TVSXRecordID>* g_hookRows = nullptr;
-
-void RecordingScan(TVSXCursor& cursor, TVSXTableData& table, const TVSXTableRowVisitor& visit) {
-  InstallTableScanHook(nullptr);  // the rows come through the record manager all the same
-  ScanTableRows(cursor, table, [&](const std::byte* record, const TVSXRecordID& id) {
-    g_hookRows->push_back(id);
-    visit(record, id);
-  });
-  InstallTableScanHook(RecordingScan);
-}
-
-TEST_F(RecordIndexTest, AnInstalledScanHookFillsNewIndexes) {
-  const TVSXRecordID a = Insert(2);
-  const TVSXRecordID b = Insert(1);
-  std::vector<TVSXRecordID> seen;
-  g_hookRows = &seen;
-  InstallTableScanHook(RecordingScan);
-  UseIndex(AddIndex({{"N"}}));
-  InstallTableScanHook(nullptr);
-  EXPECT_EQ(seen, (std::vector<TVSXRecordID>{a, b}));
-  EXPECT_EQ(WalkFrom(true), (std::vector<TVSXRecordID>{b, a}));
 }
 
 TEST_F(RecordIndexTest, AnIndexThatCannotBeBuiltLeavesNoDefinition) {
