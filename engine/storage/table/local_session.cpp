@@ -16,7 +16,6 @@ namespace {
 constexpr int kErrPasswordInvalid = 20298;
 constexpr int kErrNotInTransaction = 20229;
 constexpr int kErrAlreadyOpen = 20092;
-constexpr int kErrNoProcessor = 20350;
 constexpr int kErrNotConnected = 20351;
 
 class ListHold {
@@ -227,13 +226,6 @@ void TVSXLocalSession::TruncateDatabaseFile() {
 std::int32_t TVSXLocalSession::GetActiveSessionCount() {
   TVSXDiskDatabaseData* disk = AsDisk(m_databaseData);
   return disk ? disk->GetActiveSessionCount() : 0;
-}
-
-std::unique_ptr<TVSXSessionSQLProcessor> TVSXLocalSession::CreateSQLProcessor() {
-  TVSXSQLProcessorMaker maker = InstalledSQLProcessorMaker();
-  if (!maker)
-    throw EVSXException(kErrNoProcessor, "SQL statements are not available: no SQL processor is installed");
-  return maker(*this);
 }
 
 }  // namespace vsx

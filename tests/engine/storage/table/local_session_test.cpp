@@ -195,10 +195,5 @@ TEST_F(LocalSessionTest, TableNamesOfAFileNobodyHasOpenLeaveNothingBehind) {
   EXPECT_FALSE(asker->TableExists("T"));
 }
 
-TEST_F(LocalSessionTest, WithoutAnSQLProcessorInstalledNoneIsMade) {
-  auto session = std::make_unique<TVSXLocalSession>();
-  EXPECT_EQ(testutil::NativeErrorOf([&] { session->CreateSQLProcessor(); }), 20350);
-}
-
 }  // namespace
 }  // namespace vsx
