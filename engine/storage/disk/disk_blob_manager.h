@@ -9,63 +9,19 @@
 //
 // The BLOB cache (blob_cache.h) holds the values cursors have loaded or
 // written until the row is stored (SaveBlob) or the buffer lets them go
-// (ReleaseBlob). A memory-form buffer names its field's entry by handle.
-//
-// Row-level operations (Buffer: a memory-form row; FieldNo: the position of
-// a BLOB field in the table's field list):
-//  LoadBlobIntoCache  no entry and a stored value: an entry holding it.
-//  SaveBlob           a modified entry: the value the row referred to is
-//                     deleted, the new one stored when its logical size is
-//                     above 0, the new reference written into the row, and
-//                     the entry let go. SaveRowBlobs: every BLOB field.
-//  DeleteRowBlob      the stored value the row names deleted, NULL field or
-//                     not (a field cleared to NULL still names the value it
-//                     held); the row's reference is kept (the row is on its
-//                     way out); a modified entry is no longer modified.
-//                     DeleteRowBlobs: every BLOB field.
-//  DeleteAllBlobs     every row's values deleted, then every page the index
-//                     still lists given back and the index emptied.
-//                     DropBlobs: also the index's own pages.
-//  ReadBlobToStream   the stored bytes into a stream with their block count
-//                     and logical size (NULL: 0 and 0); no entry afterwards:
-//                     20162 "Cannot read BLOB field value".
-//  ReadBlobToMemory   the cached bytes (the cache keeps them) and their sizes;
-//                     20291 "Cannot read BLOB field value".
-//  WriteBlobFromMemory / StoreStreamInBuffer  a new modified entry from
-//                     memory / from a written stream (its compressed form and
-//                     the stored bytes its chain reaches); the field is NULL
-//                     exactly when the value is empty.
-//  ReleaseBlob        the entry let go unless it is modified and not forced.
-//  OpenBlobStream     a TVSXLocalBLOBStream (local_blob_stream.h) on the
-//                     field: empty for mode 0, a NULL field or no buffer,
-//                     else over a copy of the stored bytes; block size 0:
-//                     20149 "Stream block size = 0 is not allowed"; a negative
-//                     logical size: 20248 "Invalid blob field size". On any
-//                     failure the field's entry is let go, even modified.
-// Value-level: StoreBlob, LoadBlob, DeleteBlob. A small BLOB id of 255 is
-// read and deleted by trying the large form first when the page looks like
-// a large value's first page (TVSXLargeBlobStore::LooksLarge), else the
-// small form first, and the other on failure.
-//
+// (ReleaseBlob). A memory-form buffer names its field's entry by handle. In
+// the row-level operations buffer is a memory-form row and fieldNo the
+// position of a BLOB field in the table's field list.
 // All or nothing: given the row's table operation (table_operation.h),
 // SaveBlob and DeleteRowBlob register how to put the row's reference, its
 // cache entry and the entry's modified flag back, so that an operation
 // undone after them leaves the cursor's buffer with its unsaved value, as
 // the savepoints leave the pages.
 //
-// Errors: 20290 "Cannot add blob. Page is full: ..." when the page the index
-//  named has less room than it says; 20173 / 20188 "Cannot store BLOB field
-//  value. BlockCount=%d, StoredSize=%d" when a value's block count would not
-//  fit the stored 32-bit field or its stored bytes one engine memory block
-//  (refused before anything changes: from a stream / from memory); 20207 /
-//  20212 (the stream messages) when stored bytes cannot be written to a
-//  stream / read back from a BLOB stream's storage;
-//  20184 / 20178 reading / writing the index root in the metadata; damaged
-//  pages as small_blob_page.h and large_blob.h say. Close raises 20150 "Blob
-//  cache not released" when entries are left (they are freed all the same);
-//  the destructor frees them silently.
 // Borrowed (they outlive it): the page manager, the table's laid-out field
 // list and its record manager. Every page pinned is released on all paths.
+// Errors: the codes given at each operation; damaged pages as
+//  small_blob_page.h and large_blob.h say.
 // Threads: under the table's database lock.
 #pragma once
 
@@ -95,43 +51,79 @@ class TVSXDiskBlobManager {
 
   TVSXDiskBlobManager(TVSXPageManager& pageManager, const TVSXFieldDefs& fieldDefs,
                       TVSXBaseRecordManager& recordManager);
+  // Frees the cache entries left, silently.
   ~TVSXDiskBlobManager();
   TVSXDiskBlobManager(const TVSXDiskBlobManager&) = delete;
   TVSXDiskBlobManager& operator=(const TVSXDiskBlobManager&) = delete;
 
   // Row level.
+  // No entry and a stored value: an entry holding it.
   void LoadBlobIntoCache(std::int32_t sessionID, std::byte* buffer, std::int32_t fieldNo);
+  // A modified entry: the value the row referred to is deleted, the new one
+  // stored when its logical size is above 0, the new reference written into
+  // the row, and the entry let go. 20290 "Cannot add blob. Page is full: ..."
+  // when the page the index named has less room than it says; 20173 / 20188
+  // "Cannot store BLOB field value. BlockCount=%d, StoredSize=%d" when a
+  // value's block count would not fit the stored 32-bit field or its stored
+  // bytes one engine memory block (refused before anything changes).
   void SaveBlob(std::int32_t sessionID, std::byte* buffer, std::int32_t fieldNo,
                 TVSXTableOperation* operation = nullptr);
+  // SaveBlob of every BLOB field.
   void SaveRowBlobs(std::int32_t sessionID, std::byte* buffer, TVSXTableOperation* operation = nullptr);
+  // The stored value the row names deleted, NULL field or not (a field
+  // cleared to NULL still names the value it held); the row's reference is
+  // kept (the row is on its way out); a modified entry is no longer modified.
   void DeleteRowBlob(std::int32_t sessionID, std::byte* buffer, std::int32_t fieldNo,
                      TVSXTableOperation* operation = nullptr);
+  // DeleteRowBlob of every BLOB field.
   void DeleteRowBlobs(std::int32_t sessionID, std::byte* buffer, TVSXTableOperation* operation = nullptr);
+  // Every row's values deleted, then every page the index still lists given
+  // back and the index emptied.
   void DeleteAllBlobs(std::int32_t sessionID);
+  // DeleteAllBlobs, and the index's own pages.
   void DropBlobs(std::int32_t sessionID);
+  // The stored bytes into a stream with their block count and logical size
+  // (NULL: 0 and 0); no entry afterwards: 20162 "Cannot read BLOB field
+  // value"; 20207 when the bytes cannot be written to the stream.
   void ReadBlobToStream(std::int32_t sessionID, std::byte* buffer, platform::TStream& stream,
                         TVSXBlobHeader& header, std::int32_t fieldNo);
+  // The cached bytes (the cache keeps them) and their sizes; 20291 "Cannot
+  // read BLOB field value".
   void ReadBlobToMemory(std::int32_t sessionID, std::byte* buffer, const std::byte*& data, TVSXBlobHeader& info,
                         std::int32_t fieldNo);
+  // A new modified entry from memory / from a written stream (its compressed
+  // form and the stored bytes its chain reaches; 20212 when they cannot be
+  // read back); the field is NULL exactly when the value is empty.
   void WriteBlobFromMemory(std::byte* buffer, const std::byte* data, const TVSXBlobHeader& info,
                            std::int32_t fieldNo);
   void StoreStreamInBuffer(std::byte* buffer, std::int32_t fieldNo, TVSXLocalBLOBStream& stream);
+  // The entry let go unless it is modified and not forced.
   void ReleaseBlob(std::byte* buffer, std::int32_t fieldNo, bool force);
-  // buffer may be null (a cursor without a record); inMemory keeps the
-  // stream's copy out of temporary files.
+  // A TVSXLocalBLOBStream (local_blob_stream.h) on the field: empty for mode
+  // 0, a NULL field or no buffer (a cursor without a record), else over a
+  // copy of the stored bytes; block size 0: 20149 "Stream block size = 0 is
+  // not allowed"; a negative logical size: 20248 "Invalid blob field size".
+  // On any failure the field's entry is let go, even modified. inMemory
+  // keeps the stream's copy out of temporary files.
   std::unique_ptr<TVSXLocalBLOBStream> OpenBlobStream(std::int32_t sessionID, std::byte* buffer,
                                                       std::int32_t fieldNo, std::uint8_t mode, TVSXCursor* cursor,
                                                       bool inMemory);
 
-  // Value level.
+  // Value level. A small BLOB id of 255 is read and deleted by trying the
+  // large form first when the page looks like a large value's first page
+  // (TVSXLargeBlobStore::LooksLarge), else the small form first, and the
+  // other on failure.
   void StoreBlob(std::int32_t sessionID, const TVSXBlobCacheEntry& entry, TVSXBlobRef& blobRef);
   void LoadBlob(std::int32_t sessionID, TVSXBlobCacheEntry& entry, const TVSXBlobRef& blobRef);
   void DeleteBlob(std::int32_t sessionID, TVSXBlobRef& blobRef);
 
-  // The index root in the table's metadata; an empty index for a new table.
+  // The index root in the table's metadata (20184 reading / 20178 writing);
+  // an empty index for a new table.
   void LoadFromStream(platform::TStream& stream);
   void SaveToStream(platform::TStream& stream) const;
   void CreatePageIndex();
+  // 20150 "Blob cache not released" when entries are left (they are freed
+  // all the same).
   void Close();
 
   bool HasBlobFields() const noexcept;

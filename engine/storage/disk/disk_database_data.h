@@ -8,26 +8,13 @@
 // and rolls back sessions' changes (with the table locks of a transaction),
 // and gives the disk table data the table list and the tables lock.
 //
-// States and transitions
-//   closed  --first ConnectSession (OpenFile)-->  open
-//   open    --last DisconnectSession (CloseFile)-->  closed
-//   closed  --CreateDatabase-->  closed (a new file written and closed again;
-//                                        one that fails is deleted)
-// While open it holds the disk page manager (also the base's page manager),
-// the system files (system_files.h) and the table lock manager; while closed
-// none of them. An open that fails closes the file again before the error
-// leaves; so does a first connection that fails after the open.
-//
-// Session IDs
-//  * Multi-user: the session's slot in the active-sessions file, locked for
-//    as long as the session is connected (several processes share the file).
-//  * Single-user: this process holds every slot of the file (or works
-//    read-only when another process holds one), and each session gets the
-//    lowest slot no other session of this object has. Sessions therefore
-//    never share a SessionID: each one commits and rolls back only its own
-//    changes. (Sharing ID 0 would let one session's rollback discard, and
-//    its commit apply, another session's unfinished work.)
-//  * Full: 20094 in both modes.
+// States: closed --first ConnectSession--> open --last DisconnectSession-->
+// closed; CreateDatabase writes a new file and closes it again (one that
+// fails is deleted). While open it holds the disk page manager (also the
+// base's page manager), the system files (system_files.h) and the table lock
+// manager; while closed none of them. An open that fails closes the file
+// again before the error leaves; so does a first connection that fails after
+// the open.
 // Invariants (between calls, under the critical section)
 //  1. The file is open <=> the page manager, the system files and the lock
 //     manager exist.
@@ -35,32 +22,9 @@
 //     slot's byte is locked through this object's file handle.
 //  3. SingleUserRegistered => single-user mode and the file is open.
 //
-// Commit and rollback
-//  * Commit(S, Flush): S's table locks of the transaction are turned into
-//    write locks (LockModifiedTables, else 20233); S's changed pages are
-//    refused with 20336 when one of them was written by another session
-//    since S took its copy (write_conflicts.h); S's pages are written; the
-//    file is flushed when asked; the transaction's table locks are released.
-//    A failure after the locks were converted leaves them until S rolls back.
-//  * A read-only database refuses a commit that would write (20339); the
-//    changes stay for S to roll back.
-//  * Rollback(S): the transaction's table locks are released, then S's pages
-//    discarded and the tables refreshed (the base's Rollback).
-//  Both run the lock steps in either mode: in single-user mode the lists are
-//  empty unless the table layer took locks between the sessions of this
-//  process, which is what keeps two of them from writing one table at once.
-//  * A session that leaves inside a transaction is rolled back first, so the
-//    next session given its slot inherits nothing.
-//
-// Errors: EVSXException. 20235 mode conflict; 20094 no free slot; 20233
-//  commit locks; 20336 write conflict; 20339 commit while read-only; 20210 / 20211 tables lock; a closed
-//  database's table list 20334 (add), 20129 (get), 20130 (delete), 20131
-//  (rename), 20337 (names); 20333 a database created with fewer than one
-//  connection; 20237 page size or pages per extent outside the file format;
-//  20338 a new file that was not written whole (it is deleted); the page
+// Errors: EVSXException with the codes given at each operation; the page
 //  manager's and the system files' codes (20330 a damaged directory) pass
-//  unchanged. CreateTableData gives a disk table data
-//  (engine/storage/disk/disk_table_data.h).
+//  unchanged.
 // Lock order: the open-database list's lock, then this object's critical
 //  section, then the table lock manager's.
 // Threads: any thread; every operation but FlushBuffers runs under the
@@ -103,14 +67,40 @@ class TVSXDiskDatabaseData : public TVSXDatabaseData {
   ~TVSXDiskDatabaseData() override;
 
   // TVSXDatabaseData
+  // The session's ID: multi-user, its slot in the active-sessions file,
+  // locked while it is connected (several processes share the file);
+  // single-user, this process holds every slot of the file (or works
+  // read-only when another process holds one) and each session gets the
+  // lowest slot no other session of this object has, so sessions never share
+  // an ID and each commits and rolls back only its own changes. No free slot:
+  // 20094; a mode other than the file's: 20235.
   void ConnectSession(TVSXBaseSession& session) override;
+  // A session that leaves inside a transaction is rolled back first, so the
+  // next session given its slot inherits nothing.
   void DisconnectSession(TVSXBaseSession& session) override;
   // The tables of the file, from the table list read again.
   void GetTableNames(std::vector<std::string>& list) override;
+  // 20333 fewer than one connection; 20237 page size or pages per extent
+  // outside the file format; 20338 a new file that was not written whole (it
+  // is deleted).
   void CreateDatabase() override;
+  // A disk table data (disk_table_data.h).
   TVSXTableData& CreateTableData(TVSXCursor& cursor) override;
   std::int32_t GetNextObjectID() override;
+  // The session's table locks of the transaction are turned into write locks
+  // (LockModifiedTables, else 20233); its changed pages are refused with
+  // 20336 when one of them was written by another session since it took its
+  // copy (write_conflicts.h); its pages are written; the file is flushed when
+  // asked; the transaction's table locks are released. A failure after the
+  // locks were converted leaves them until the session rolls back. A
+  // read-only database refuses a commit that would write (20339); the changes
+  // stay for the session to roll back. The lock steps run in either mode: in
+  // single-user mode the lists are empty unless the table layer took locks
+  // between the sessions of this process, which keeps two of them from
+  // writing one table at once.
   void Commit(std::int32_t sessionID, bool flush) override;
+  // The transaction's table locks are released, then the session's pages
+  // discarded and the tables refreshed (the base's Rollback).
   void Rollback(std::int32_t sessionID) override;
   void FlushBuffers() override;
 
@@ -124,13 +114,14 @@ class TVSXDiskDatabaseData : public TVSXDatabaseData {
   // The sessions registered in the file by every process; 0 while closed.
   std::int32_t GetActiveSessionCount();
 
-  // The tables lock between processes (4500 x 20 ms; 20210), around
-  // creating, dropping, renaming and opening tables.
+  // The tables lock between processes (4500 x 20 ms; 20210, 20211 on
+  // release), around creating, dropping, renaming and opening tables.
   void LockTables();
   void UnlockTables();
 
   // The table list, for the disk table data; each change is saved in session
-  // -2 (applied by the caller).
+  // -2 (applied by the caller). While closed: 20334 (add), 20129 (get), 20130
+  // (delete), 20131 (rename), 20337 (names).
   void AddTableEntry(std::int32_t tableId, std::string_view name, std::int32_t metadataStart,
                      std::int32_t mostUpdatedStart, std::int32_t locksStart);
   TVSXTableListEntry GetTableEntry(std::string_view name);

@@ -5,70 +5,26 @@
 // TVSXTemporaryPageManager. Both keep to memory up to the memory bound the
 // database data gives (a tenth of the available memory) and then move to
 // private temporary files, unless the creating cursor asked for memory only
-// (TempStorageMode set).
+// (TempStorageMode set). Rows never change once appended: UpdateRecord and
+// DeleteRecord answer false. Bit n of a record bitmap is record n.
 //
-// What differs from the base (table_data.h):
-//  CreateTable(C, ...)   no fields: 10132 "Error creating table - no fields
-//                        were specified"; name and memory-only choice from C;
-//                        a new page manager; definitions set, record manager
-//                        made, the BLOB stream made when there are BLOB
-//                        fields, indexes built; outside a transaction C's
-//                        pages applied
-//  SetFieldDefs / SetIndexDefs / SetConstraintDefs  each makes a new manager
-//                        (indexes on the table's page manager), then the base
-//  DeleteTable(C, Keep)  the base; then the object frees itself (leaving the
-//                        table list) unless Keep is set and cursors use it
-//  EmptyTable(C)         the BLOB stream freed, the base (indexes emptied),
-//                        every row dropped, the pages applied
-//  OpenTable(C)          takes C's table name, then the base
-//  AddIndex / DeleteIndex  the base, then the pages applied outside a
-//                        transaction (DeleteIndex without cursor: -2)
-//  InsertRecord(C)       no record manager: 10134, no record buffer: 10135
-//                        ("Nil pointer occured"); the row appended (a failure
-//                        there: false, nothing changed), C on the new row,
-//                        the indexes updated, all or nothing
-//                        (table_operation.h); outside a transaction applied
-//  UpdateRecord, DeleteRecord  false: rows of a temporary table never change
-//  Bitmaps               bit n is record n (GetBitmapSize = RecordCount)
-//  SetPhysicalRecNo / GetPhysicalRecNo / GetPhysicalRecordCount  record
-//                        number + 1; no record manager: 10136 / 10137 / 10133
-//  CommitChanges / RollbackChanges  on the table's own page manager
-//  BLOB slots            values in the table's BLOB stream (below); a table
-//                        without BLOB fields has none: StoreBLOBStream 10144,
-//                        OpenBLOB 10140, WriteBLOB 10506 ("Nil pointer
-//                        occured"); a field that is not a BLOB field:
-//                        std::invalid_argument; FreeBLOB frees the block
-//
-// BLOB values
-//  The BLOB stream holds every value ever stored, back to back; a value is
-//  never changed in place, a new version is appended and the row points to
-//  it. A memory-only table keeps the stream in memory (a memory stream of
-//  1 MiB to start with); any other table uses a temporary stream, which moves
-//  to a private unlinked temporary file past 1 MiB. Positions are 64-bit.
-//  A value in the stream, little-endian:
+// BLOB values: the table's BLOB stream holds every value ever stored, back
+// to back; a value is never changed in place, a new version is appended and
+// the row points to it. A memory-only table keeps the stream in memory (a
+// memory stream of 1 MiB to start with); any other table uses a temporary
+// stream, which moves to a private unlinked temporary file past 1 MiB.
+// Positions are 64-bit. A value in the stream, little-endian:
 //    offset 0   size 4  block count of its compressed BLOB stream (i32)
 //    offset 4   size 8  logical (uncompressed) size (i64)
 //    offset 12  size 8  stored length: the bytes that follow (i64)
 //    offset 20          the stored bytes, as compressed_blob_stream.h makes them
-//  A non-NULL BLOB field of a row holds the value's position (i64) in the
-//  first 8 bytes of its place in the record buffer.
-//  StoreBLOBStream(C, F, S)  nothing unless S was modified; an empty value
-//      makes F NULL; else the value is appended (seek 10422, header 10145,
-//      stored bytes 10146 / 10147) and F points to it
-//  OpenBLOB(C, IsInsert, F, Mode)  a local BLOB stream (local_blob_stream.h)
-//      over a copy of the stored bytes (header seek 10141, header read 10142,
-//      bytes 10148 / 10149), empty when IsInsert, Mode 0 (write) or F NULL
-//  ReadBLOB(C, F, Data, H, B)  NULL: H all zero, Data empty; else the header
-//      (seek 10509, read 10510) and a copy of the stored bytes (10510); the
-//      stream's position is kept
-//  WriteBLOB(C, F, Data, H, B)  stored length 0: F NULL; else appended (seek
-//      10507, writes 10508) and F points to it
-//  A header that runs past the end of the stream is reported as a short read
-//  with the reading site's code.
-//  EmptyTable frees the stream with every value; the next write makes a new
-//  one, so an emptied table takes BLOB values again.
-// The destructor empties the table, releases its indexes, applies the
-// engine's pending pages and frees the page manager; nothing it does throws.
+// A non-NULL BLOB field of a row holds the value's position (i64) in the
+// first 8 bytes of its place in the record buffer. A table without BLOB
+// fields has no stream; a header that runs past the end of the stream is
+// reported as a short read with the reading site's code.
+//
+// Errors: EVSXException with the codes given at each operation; a field that
+// is not a BLOB field, std::invalid_argument.
 // Threads: under the TEMP database's lock, like every table data.
 #pragma once
 
@@ -88,39 +44,74 @@ class TVSXTemporaryTableData final : public TVSXTableData {
   // pages, each (temp_memory_bound.h).
   TVSXTemporaryTableData(TVSXDatabaseData& databaseData, std::int32_t growStep, std::int32_t bufferRecords,
                          std::int64_t memoryBoundBytes);
+  // Empties the table, releases its indexes, applies the engine's pending
+  // pages and frees the page manager; nothing it does throws.
   ~TVSXTemporaryTableData() override;
 
   void CreateRecordManager() override;
+  // Each makes a new manager (indexes on the table's page manager), then the
+  // base.
   void SetFieldDefs(TVSXFieldDefs& fieldDefs) override;
   void SetIndexDefs(TVSXIndexDefs& indexDefs) override;
   void SetConstraintDefs(TVSXConstraintDefs& constraintDefs) override;
+  // On the table's own page manager.
   void CommitChanges(std::int32_t sessionID, bool inTransaction) override;
   void RollbackChanges(std::int32_t sessionID, bool inTransaction) override;
+  // No fields: 10132 "Error creating table - no fields were specified"; name
+  // and memory-only choice from the cursor; a new page manager; definitions
+  // set, record manager made, the BLOB stream made when there are BLOB
+  // fields, indexes built; outside a transaction the cursor's pages applied.
   void CreateTable(TVSXCursor& cursor, TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
                    TVSXConstraintDefs& constraintDefs) override;
+  // The base; then the object frees itself (leaving the table list) unless
+  // ignoreOpenCursors is set and cursors use it.
   void DeleteTable(TVSXCursor* cursor, bool ignoreOpenCursors) override;
+  // The BLOB stream freed with every value (the next write makes a new one),
+  // the base (indexes emptied), every row dropped, the pages applied.
   void EmptyTable(TVSXCursor* cursor) override;
+  // Takes the cursor's table name, then the base.
   void OpenTable(TVSXCursor& cursor) override;
+  // The base, then the pages applied outside a transaction (DeleteIndex
+  // without a cursor: session -2).
   void AddIndex(const TVSXIndexDef& indexDef, TVSXCursor& cursor) override;
   void DeleteIndex(std::int32_t indexID, TVSXCursor* cursor) override;
+  // RecordCount.
   std::int64_t GetBitmapSize(std::int32_t sessionID) override;
   std::int64_t RecordIDToBitNo(const TVSXRecordID& recordID) const override;
   void BitNoToRecordID(TVSXRecordID& recordID, std::int64_t bitNo) const override;
+  // No record manager: 10134, no record buffer: 10135 ("Nil pointer
+  // occured"); the row appended (a failure there: false, nothing changed),
+  // the cursor on the new row, the indexes updated, all or nothing
+  // (table_operation.h); outside a transaction applied.
   bool InsertRecord(TVSXCursor& cursor) override;
   bool DeleteRecord(TVSXCursor& cursor) override;
   bool UpdateRecord(TVSXCursor& cursor) override;
+  // Record number + 1; no record manager: 10136 / 10137 / 10133.
   void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) override;
   std::int64_t GetPhysicalRecNo(TVSXCursor& cursor) override;
   std::int64_t GetPhysicalRecordCount(TVSXCursor& cursor) override;
   std::vector<TVSXPageManager*> OperationPageManagers() override;
 
+  // Nothing unless the stream was modified; an empty value makes the field
+  // NULL; else the value is appended (seek 10422, header 10145, stored bytes
+  // 10146 / 10147) and the field points to it. No BLOB stream: 10144 "Nil
+  // pointer occured".
   void StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo, TVSXStream& stream) override;
+  // A local BLOB stream (local_blob_stream.h) over a copy of the stored
+  // bytes (header seek 10141, header read 10142, bytes 10148 / 10149), empty
+  // when isInsert, mode 0 (write) or the field NULL. No BLOB stream: 10140.
   std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor& cursor, bool isInsert, std::int32_t fieldNo,
                                        std::uint8_t mode) override;
+  // NULL: header all zero, data empty; else the header (seek 10509, read
+  // 10510) and a copy of the stored bytes (10510); the stream's position is
+  // kept.
   void ReadBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data, TVSXBlobHeader& header,
                 const std::byte* buffer) override;
+  // Stored length 0: the field NULL; else appended (seek 10507, writes 10508)
+  // and the field points to it. No BLOB stream: 10506.
   void WriteBLOB(TVSXCursor& cursor, std::int32_t fieldNo, const std::byte* data, const TVSXBlobHeader& header,
                  std::byte* buffer) override;
+  // Frees the block.
   void FreeBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data, std::byte* buffer) override;
 
   // Navigation and search are the shared table search's (table_data.h).
