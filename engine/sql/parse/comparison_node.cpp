@@ -106,7 +106,7 @@ bool IndexDecides(TVSXExprNodeComparison& node, const TVSXSearchSides& sides) {
 void TVSXExprNodeComparison::AddScanCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDef& indexDef,
                                               TVSXAbstractExpression* expression) {
   TVSXSearchSides sides;
-  if (!FindComparisonSides(*this, sides) || !sides.Value) throw EVSXException(20055, "Pointer is nil");
+  if (!FindComparisonSides(*this, sides) || !sides.Value) RaisePointerIsNil(20055);
   const bool descending = indexDef.GetColumnCount() > 0 && indexDef.GetColumn(0).Descending;
   AddKeyCondition(conditions, indexDef, *sides.Field, SearchKindOf(Kind(), sides.FieldOnRight, descending), Partial(),
                   &sides.Value->Evaluate(), expression, IndexDecides(*this, sides) ? this : nullptr, 20054, 20057);
@@ -115,7 +115,7 @@ void TVSXExprNodeComparison::AddScanCondition(TVSXScanSearchConditionArray& cond
 void TVSXExprNodeComparison::ExtendScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef&,
                                                  TVSXAbstractExpression* expression) {
   TVSXSearchSides sides;
-  if (!FindComparisonSides(*this, sides) || !sides.Value) throw EVSXException(20055, "Pointer is nil");
+  if (!FindComparisonSides(*this, sides) || !sides.Value) RaisePointerIsNil(20055);
   ExtendKeyCondition(condition, *sides.Field, &sides.Value->Evaluate(), expression,
                      IndexDecides(*this, sides) ? this : nullptr, 20054);
 }

@@ -179,7 +179,7 @@ void ExtendKeyCondition(TVSXScanSearchCondition& condition, const TVSXExprNodeFi
                         const TVSXVariant* value, TVSXAbstractExpression* owner, TVSXExprNode* recordNode,
                         int nilCode) {
   TVSXCursor* cursor = field.BoundCursor();
-  if (!cursor || field.FieldNo() < 0) throw EVSXException(nilCode, "Pointer is nil");
+  if (!cursor || field.FieldNo() < 0) RaisePointerIsNil(nilCode);
   const TVSXVariant nullKey;
   cursor->SetFieldValue(value ? *value : nullKey, field.FieldNo(), true, condition.KeyRecord());
   ++condition.KeyFieldCount;
@@ -194,7 +194,7 @@ void AddKeyCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDe
                      const TVSXVariant* value, TVSXAbstractExpression* owner, TVSXExprNode* recordNode,
                      int nilCode, int indexCode) {
   TVSXCursor* cursor = field.BoundCursor();
-  if (!cursor || field.FieldNo() < 0) throw EVSXException(nilCode, "Pointer is nil");
+  if (!cursor || field.FieldNo() < 0) RaisePointerIsNil(nilCode);
   if (indexDef.GetColumnCount() == 0) throw EVSXException(indexCode, "Invalid index for search");
   TVSXScanSearchCondition condition;
   condition.Kind = searchKind;

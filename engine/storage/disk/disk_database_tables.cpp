@@ -20,7 +20,7 @@ constexpr int kErrObjectId = 30399;
 }  // namespace
 
 TVSXTableListFile& TVSXDiskDatabaseData::TableList(int nativeCode) {
-  if (!m_systemFiles) throw EVSXException(nativeCode, "Pointer is nil");
+  if (!m_systemFiles) RaisePointerIsNil(nativeCode);
   return m_systemFiles->TableList();
 }
 

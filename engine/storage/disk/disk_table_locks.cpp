@@ -24,7 +24,7 @@ bool TVSXDiskTableData::LockTable(std::int32_t sessionID, std::uint8_t type, std
                                   std::int32_t delay, bool allowWriters) {
   if (!MultiUser()) return true;
   TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
-  if (!manager || !m_files.Locks) throw EVSXException(20176, "Pointer is nil");
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
   // The manager waits delay div 2 plus a random part below delay div 2
   // between attempts: the delay goes through as it is.
   if (!manager->LockTable(sessionID, type, *m_files.Locks, attempts, delay, false, allowWriters)) return false;
@@ -37,7 +37,7 @@ bool TVSXDiskTableData::LockTable(std::int32_t sessionID, std::uint8_t type, std
 bool TVSXDiskTableData::UnlockTable(std::int32_t sessionID, std::uint8_t type, bool onlyIfHeld) {
   if (!MultiUser()) return true;
   TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
-  if (!manager || !m_files.Locks) throw EVSXException(20176, "Pointer is nil");
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
   const bool unlocked = manager->UnlockTable(sessionID, type, *m_files.Locks, onlyIfHeld, false);
   if (unlocked && TellsPagesCache(type)) {
     TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
@@ -52,7 +52,7 @@ bool TVSXDiskTableData::LockRecord(std::int32_t sessionID, const TVSXRecordID& r
   TVSXTableLock lock(*this);
   if (!MultiUser()) return true;
   TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
-  if (!manager || !m_files.Locks) throw EVSXException(20176, "Pointer is nil");
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
   return manager->LockRecord(sessionID, *m_files.Locks, LockedRecordOf(recordID), attempts, delay);
 }
 
@@ -60,7 +60,7 @@ bool TVSXDiskTableData::UnlockRecord(std::int32_t sessionID, const TVSXRecordID&
   TVSXTableLock lock(*this);
   if (!MultiUser()) return true;
   TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
-  if (!manager || !m_files.Locks) throw EVSXException(20176, "Pointer is nil");
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
   return manager->UnlockRecord(sessionID, *m_files.Locks, LockedRecordOf(recordID));
 }
 

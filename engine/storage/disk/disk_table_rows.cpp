@@ -8,6 +8,7 @@
 #include "engine/storage/disk/disk_table_data.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/cursor_buffer_swap.h"
 #include "engine/storage/table/record_bitmap.h"
 #include "engine/storage/table/table_operation.h"
 
@@ -44,19 +45,6 @@ class TPositionKeeper {
   bool m_bof;
   bool m_eof;
   bool m_kept = false;
-};
-
-// Points the cursor's record (or old record) at another buffer for a scope.
-class TBufferSwap {
- public:
-  TBufferSwap(std::byte*& slot, std::byte* buffer) : m_slot(slot), m_saved(slot) { m_slot = buffer; }
-  ~TBufferSwap() { m_slot = m_saved; }
-  TBufferSwap(const TBufferSwap&) = delete;
-  TBufferSwap& operator=(const TBufferSwap&) = delete;
-
- private:
-  std::byte*& m_slot;
-  std::byte* m_saved;
 };
 
 // Lets go whatever BLOB cache entries a stored row read for a change holds,
@@ -186,7 +174,7 @@ bool TVSXDiskTableData::UpdateRecord(TVSXCursor& cursor) {
   Records().GetRecord(sessionID, current);
   if (current.Result != grrRecordRead) return false;
   {
-    TBufferSwap oldRecord(cursor.OldRecord, stored.data());
+    TVSXCursorBufferSwap oldRecord(cursor.OldRecord, stored.data());
     CheckUniqueKeys(cursor, stored.data());
     Indexes().UpdateIndexes(cursor, true);
     m_blobManager->SaveRowBlobs(sessionID, cursor.CurrentRecord, &operation);
@@ -219,7 +207,7 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   bool found = false;
   {
     TPositionKeeper position(cursor);
-    TBufferSwap record(cursor.CurrentRecord, scratch.data());
+    TVSXCursorBufferSwap record(cursor.CurrentRecord, scratch.data());
     cursor.Bof = false;
     cursor.Eof = false;
     found = GetRecord(cursor, grmNext) == grrRecordRead;
@@ -240,7 +228,7 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   if (cursor.CurrentRecord) ReleaseRecordBLOBs(cursor.CurrentRecord);
   m_blobManager->DeleteRowBlobs(sessionID, stored.data(), &operation);
   {
-    TBufferSwap record(cursor.CurrentRecord, scratch.data());
+    TVSXCursorBufferSwap record(cursor.CurrentRecord, scratch.data());
     Indexes().DeleteFromIndexes(cursor);
   }
   TVSXRecordBitmap* bitmap = cursor.RecordBitmap.get();
@@ -288,14 +276,14 @@ void TVSXDiskTableData::StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo
   TVSXTableLock lock(*this);
   auto* local = dynamic_cast<TVSXLocalBLOBStream*>(&stream);
   if (!local) throw std::invalid_argument("TVSXDiskTableData::StoreBLOBStream: not a BLOB stream of a local cursor");
-  if (!m_blobManager) throw EVSXException(20176, "Pointer is nil");
+  if (!m_blobManager) RaisePointerIsNil(20176);
   m_blobManager->StoreStreamInBuffer(cursor.CurrentRecord, fieldNo, *local);
 }
 
 std::unique_ptr<TVSXStream> TVSXDiskTableData::OpenBLOB(TVSXCursor& cursor, bool /*isInsert*/, std::int32_t fieldNo,
                                                         std::uint8_t mode) {
   TVSXTableLock lock(*this);
-  if (!m_blobManager) throw EVSXException(20176, "Pointer is nil");
+  if (!m_blobManager) RaisePointerIsNil(20176);
   return m_blobManager->OpenBlobStream(cursor.SessionID(), cursor.CurrentRecord, fieldNo, mode, &cursor,
                                        TempStorageMode == 1);
 }
@@ -303,7 +291,7 @@ std::unique_ptr<TVSXStream> TVSXDiskTableData::OpenBLOB(TVSXCursor& cursor, bool
 void TVSXDiskTableData::ReadBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data,
                                  TVSXBlobHeader& header, const std::byte* buffer) {
   TVSXTableLock lock(*this);
-  if (!m_blobManager) throw EVSXException(20176, "Pointer is nil");
+  if (!m_blobManager) RaisePointerIsNil(20176);
   const std::byte* cached = nullptr;
   // The cache entry is filed in the buffer; its bytes stay the cache's.
   m_blobManager->ReadBlobToMemory(cursor.SessionID(), const_cast<std::byte*>(buffer), cached, header, fieldNo);
@@ -315,7 +303,7 @@ void TVSXDiskTableData::ReadBLOB(TVSXCursor& cursor, std::int32_t fieldNo, Engin
 void TVSXDiskTableData::WriteBLOB(TVSXCursor& /*cursor*/, std::int32_t fieldNo, const std::byte* data,
                                   const TVSXBlobHeader& header, std::byte* buffer) {
   TVSXTableLock lock(*this);
-  if (!m_blobManager) throw EVSXException(20176, "Pointer is nil");
+  if (!m_blobManager) RaisePointerIsNil(20176);
   m_blobManager->WriteBlobFromMemory(buffer, data, header, fieldNo);
 }
 

@@ -22,7 +22,7 @@ std::vector<std::byte> ReadWhole(TVSXInternalDBTransactedAccessFile& file, std::
 }  // namespace
 
 void TVSXDiskTableData::LoadMetadata(std::int32_t sessionID) {
-  if (!m_files.Metadata) throw EVSXException(20176, "Pointer is nil");
+  if (!m_files.Metadata) RaisePointerIsNil(20176);
   platform::TMemoryStream stream(ReadWhole(*m_files.Metadata, sessionID, true));
   Fields().LoadFromStream(stream);
   Indexes().LoadFromStream(stream);
@@ -32,7 +32,7 @@ void TVSXDiskTableData::LoadMetadata(std::int32_t sessionID) {
 }
 
 void TVSXDiskTableData::SaveMetadata(std::int32_t sessionID) {
-  if (!m_files.Metadata) throw EVSXException(20176, "Pointer is nil");
+  if (!m_files.Metadata) RaisePointerIsNil(20176);
   platform::TMemoryStream stream;
   Fields().SaveToStream(stream);
   Indexes().SaveToStream(stream);
@@ -43,7 +43,7 @@ void TVSXDiskTableData::SaveMetadata(std::int32_t sessionID) {
 }
 
 void TVSXDiskTableData::LoadMostUpdated(std::int32_t sessionID) {
-  if (!m_files.MostUpdated) throw EVSXException(20176, "Pointer is nil");
+  if (!m_files.MostUpdated) RaisePointerIsNil(20176);
   TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
   // While a table lock keeps the stamp valid nobody else can have changed
   // the block; otherwise it is read past the cache. A stamp is stored only
@@ -60,7 +60,7 @@ void TVSXDiskTableData::LoadMostUpdated(std::int32_t sessionID) {
 }
 
 void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID) {
-  if (!m_files.MostUpdated) throw EVSXException(20176, "Pointer is nil");
+  if (!m_files.MostUpdated) RaisePointerIsNil(20176);
   std::vector<std::byte> block;
   Fields().SaveAutoincValues(block);
   Records().SaveCounters(block);

@@ -9,6 +9,7 @@
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/memory/memory_table_data.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/cursor_buffer_swap.h"
 #include "engine/storage/table/table_operation.h"
 
 namespace vsx {
@@ -28,20 +29,6 @@ struct TCursorPlace {
   TVSXRecordID Position;
   bool Bof;
   bool Eof;
-};
-
-// Points the cursor's CurrentRecord (or OldRecord) at another buffer for a
-// scope.
-class TBufferSwap {
- public:
-  TBufferSwap(std::byte*& slot, std::byte* buffer) noexcept : m_slot(slot), m_saved(slot) { slot = buffer; }
-  ~TBufferSwap() { m_slot = m_saved; }
-  TBufferSwap(const TBufferSwap&) = delete;
-  TBufferSwap& operator=(const TBufferSwap&) = delete;
-
- private:
-  std::byte*& m_slot;
-  std::byte* m_saved;
 };
 
 }  // namespace
@@ -150,7 +137,7 @@ bool TVSXMemoryTableData::UpdateRecord(TVSXCursor& cursor) {
   TVSXTableOperation operation(*this, sessionID);
   // The stored row gives the entries to remove, whatever the cursor's
   // OldRecord holds.
-  const TBufferSwap oldRecord(cursor.OldRecord, stored.data());
+  const TVSXCursorBufferSwap oldRecord(cursor.OldRecord, stored.data());
   Indexes().UpdateIndexes(cursor, true);
   const std::byte* storedRow = stored.data();
   if (!Records().UpdateRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
@@ -170,7 +157,7 @@ bool TVSXMemoryTableData::UpdateRecord(TVSXCursor& cursor) {
 bool TVSXMemoryTableData::FindRowAfterDelete(TVSXCursor& cursor, TVSXRecordID& neighbour) {
   EngineBuffer scratch(cursor.RecordBufferSize > 0 ? cursor.RecordBufferSize : Records().RecordBufferSize());
   const TCursorPlace place(cursor);
-  const TBufferSwap current(cursor.CurrentRecord, scratch.data());
+  const TVSXCursorBufferSwap current(cursor.CurrentRecord, scratch.data());
   bool found = false;
   for (std::uint8_t mode : {grmNext, grmPrior}) {
     place.Restore(cursor);
@@ -198,7 +185,7 @@ bool TVSXMemoryTableData::DeleteRecord(TVSXCursor& cursor) {
   {
     // The index entries come from the stored row; the cursor's buffer
     // keeps what it shows.
-    const TBufferSwap current(cursor.CurrentRecord, stored.data());
+    const TVSXCursorBufferSwap current(cursor.CurrentRecord, stored.data());
     Indexes().DeleteFromIndexes(cursor);
     RowChanged(cursor);
   }

@@ -72,7 +72,7 @@ void TVSXBTreeRecordIndex::GetRecord(std::int32_t sessionID, TVSXNavigationInfo&
   } else {
     if (UsesCache(cacheStamp, positionCache) &&
         positionCache->Matches(m_indexDef.ObjectID(), navigationInfo.RecordID, cacheStamp)) {
-      path.Assign(positionCache->Path);
+      path = positionCache->Path;
       found = true;
     } else if (navigationInfo.RecordBuffer) {
       found = FindRecordPath(sessionID, navigationInfo.RecordID, path, navigationInfo.RecordBuffer);

@@ -56,7 +56,7 @@ bool TVSXBTreeRecordIndex::PositionScan(std::int32_t sessionID, bool first, TVSX
   if (!FindRecordPath(sessionID, recordID, row, buffer)) return false;
   const int order = ComparePaths(&row, &current);
   if (forward ? order >= 0 : order <= 0) {
-    current.Assign(row);
+    current = row;
     return true;
   }
   TVSXBTreePathWalker walker = Walker();
@@ -76,7 +76,7 @@ bool TVSXBTreeRecordIndex::ScanNext(std::int32_t sessionID, bool first, TVSXInde
                                     TVSXRecordID& recordID, const std::byte* buffer,
                                     const TVSXScanSearchCondition* stopCondition,
                                     const TVSXScanSearchCondition* startCondition, bool forward) {
-  if (!state) throw EVSXException(20077, "Pointer is nil");
+  if (!state) RaisePointerIsNil(20077);
   if (first && state->Started) throw EVSXException(20078, "Index error: invalid params");
   bool inRange = true;
   if (first || !state->Started)
@@ -123,7 +123,7 @@ std::int64_t TVSXBTreeRecordIndex::EstimateRowsInRange(std::int32_t sessionID, c
 
 void TVSXBTreeRecordIndex::RemoveDuplicates(std::int32_t sessionID, TVSXRecordBitmap* bitmap,
                                             std::int32_t keyFieldCount) {
-  if (!bitmap) throw EVSXException(20076, "Pointer is nil");
+  if (!bitmap) RaisePointerIsNil(20076);
   TVSXRecordKeyRef& keyRef = KeyRef();
   const TVSXKeyNarrowing narrowing(keyRef, keyFieldCount);
   TVSXBTreePathWalker walker = Walker();

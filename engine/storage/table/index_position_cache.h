@@ -27,7 +27,7 @@ class TVSXIndexPositionCache {
     IndexID = indexID;
     RecordID = recordID;
     Stamp = stamp;
-    Path.Assign(path);
+    Path = path;
   }
 
   TVSXKeyPath Path;

@@ -289,12 +289,12 @@ void TVSXLocalCursor::UnlockDatabaseData() {
 
 bool TVSXLocalCursor::LockTable(std::uint8_t lockKind, std::int32_t retryCount, std::int32_t retryDelay,
                                 bool allowWriters) {
-  if (!m_tableData) throw EVSXException(kErrLockTableNoTable, "Pointer is nil");
+  if (!m_tableData) RaisePointerIsNil(kErrLockTableNoTable);
   return !m_disk || m_disk->LockTable(SessionID(), lockKind, retryCount, retryDelay, allowWriters);
 }
 
 bool TVSXLocalCursor::UnlockTable(std::uint8_t lockKind, bool onlyIfHeld) {
-  if (!m_tableData) throw EVSXException(kErrUnlockTableNoTable, "Pointer is nil");
+  if (!m_tableData) RaisePointerIsNil(kErrUnlockTableNoTable);
   return !m_disk || m_disk->UnlockTable(SessionID(), lockKind, onlyIfHeld);
 }
 

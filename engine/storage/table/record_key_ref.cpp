@@ -65,9 +65,9 @@ void TVSXRecordKeyRef::SetKeyColumnCount(std::int32_t count) {
 }
 
 void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* table) {
-  if (table == nullptr) throw EVSXException(20044, "Pointer is nil");
+  if (table == nullptr) RaisePointerIsNil(20044);
   const TVSXFieldDefs* fields = table->IndexedFieldDefs();
-  if (fields == nullptr) throw EVSXException(20045, "Pointer is nil");
+  if (fields == nullptr) RaisePointerIsNil(20045);
   m_table = table;
   m_recordBuffer = nullptr;
   SetKeyColumnCount(indexDef.GetColumnCount());
