@@ -5,6 +5,11 @@
 #    and 200 %, saving screenshots in <build>/screenshots for review.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 zelvane_tests(ui_tests DIRS ui LIBS ui Qt6::Test)
+# The keyboard-hook loader's tests load the real library, and grab a key with
+# Xlib on Qt's own connection to see it reported as taken.
+target_compile_definitions(ui_tests PRIVATE ZELVANE_TARNWICK_PATH="$<TARGET_FILE:Tarnwick>")
+target_link_libraries(ui_tests PRIVATE X11::X11)
+add_dependencies(ui_tests Tarnwick)
 
 add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
 set_tests_properties(ui_tests.scale200 PROPERTIES
