@@ -9,9 +9,9 @@
 //     engine/sql/parse/expression_factory.h), so filters, locates and
 //     computed defaults work;
 //  2. the statement layer (InstallStatementLayer, engine/sql/exec/
-//     sql_processor_install.h): the subquery factory of expressions.
-// The LASTAUTOINC source (engine/sql/parse/last_autoinc_source.h) belongs
-// here too once the components give one; until then LASTAUTOINC raises 30511.
+//     sql_processor_install.h): the subquery factory of expressions;
+//  3. the LASTAUTOINC source over the table component
+//     (last_autoinc_table.h).
 // EngineShutdown() removes them again (tests; the program simply ends).
 // Threads: safe to call from several threads; the work runs once.
 #pragma once
