@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "exchange/vcalendar/vcal_error.h"
-#include "exchange/vcalendar/vcal_file.h"
+#include "exchange/files/exchange_file.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
 #include "tests/exchange/vcalendar/vcal_test_support.h"
@@ -137,7 +137,7 @@ TEST_F(VCalendarTest, FileThatCannotBeCreatedIsAnError) {
 TEST_F(VCalendarTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
   WriteBytes(Path("keep.ics"), "old calendar");
   const std::string target = QFile::encodeName(Path("keep.ics")).toStdString();
-  const std::string temporary = TemporaryVCalFileName(target);
+  const std::string temporary = TemporaryFileNameBeside(target);
   TvCalendarMy calendar(nullptr);
   calendar.vEvents().Add().Summary = "new";
   for (platform::TFileOp op :
