@@ -155,6 +155,21 @@ TCsvImportResult TCsvImport::Run(const std::vector<TCsvFieldLink>& links, TAppoi
   if (DM == nullptr || !DM->DB->Connected()) throw ECsvError("No data file is open to import into");
   CheckLinks(m_mode, links);
   TExchangeHost& host = ExchangeHost();
+  const TCsvImportResult result = RunInTransaction(links, appointments);
+  if (result.Cancelled) return result;
+  if (m_mode == TCsvImportMode::Contacts) {
+    host.ContactsImported();
+  } else if (m_mode == TCsvImportMode::Todo) {
+    host.TasksImported();
+  } else {
+    host.ScheduledItemsImported();
+  }
+  return result;
+}
+
+TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& links,
+                                              TAppointmentList& appointments) {
+  TExchangeHost& host = ExchangeHost();
   TCsvImportResult result;
   TProgressWindow progress(host, m_lines.size());
   TDeclinedNames declined;
@@ -239,13 +254,6 @@ TCsvImportResult TCsvImport::Run(const std::vector<TCsvFieldLink>& links, TAppoi
     return result;
   }
   for (std::unique_ptr<TAppointment>& item : imported) appointments.Add(item.release());
-  if (contacts) {
-    host.ContactsImported();
-  } else if (m_mode == TCsvImportMode::Todo) {
-    host.TasksImported();
-  } else {
-    host.ScheduledItemsImported();
-  }
   return result;
 }
 

@@ -77,6 +77,9 @@ class TCsvImport {
   TCsvImportResult Run(const std::vector<TCsvFieldLink>& links, TAppointmentList& appointments);
 
  private:
+  // The run from the progress window's opening to its closing.
+  TCsvImportResult RunInTransaction(const std::vector<TCsvFieldLink>& links, TAppointmentList& appointments);
+
   TCsvImportMode m_mode;
   QStringList m_lines;
 };

@@ -152,6 +152,11 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
     if (minutes > INT32_MAX) throw ECsvError("Duration out of range");
     item->SetDuration(minutes);
   }
+  // The rule's series starts where the item finally starts, whichever link
+  // came first, as it does when the row is read back.
+  if (!item->RecurringString().isEmpty()) item->SetRecurringString(item->RecurringString());
+  // The next reminder is stored with the row, for the reminder queue.
+  item->UpdateNextAlarm(false, false);
   parentRef = held.parentRef;
   return item;
 }
