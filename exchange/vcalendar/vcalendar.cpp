@@ -33,7 +33,7 @@ void TvCalendarMy::ReadFromFile(const QString& fileName) {
     throw EVCalendarError(platform::Format("The file \"%s\" is larger than %d MB and is not read as a calendar",
                                            {fileName.toStdString(), static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
   }
-  m_events.Append(ReadVCalendarText(*bytes));
+  m_events.Append(ReadVCalendarText(*bytes, &Log));
 }
 
 void TvCalendarMy::SaveToFile(const QString& fileName) const {
