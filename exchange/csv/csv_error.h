@@ -5,13 +5,13 @@
 // begins, to the message of any error raised while a record is applied.
 #pragma once
 
-#include "platform/exception.h"
+#include "exchange/exchange_error.h"
 
 namespace zelvane {
 
-class ECsvError : public platform::Exception {
+class ECsvError : public EExchangeError {
  public:
-  using Exception::Exception;
+  using EExchangeError::EExchangeError;
 };
 
 }  // namespace zelvane

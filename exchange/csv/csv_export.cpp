@@ -14,6 +14,7 @@
 #include "exchange/csv/csv_fields.h"
 #include "exchange/csv/csv_import_fields.h"
 #include "exchange/csv/csv_values.h"
+#include "exchange/exchange_host.h"
 #include "exchange/exchange_texts.h"
 #include "exchange/files/exchange_file.h"
 #include "exchange/files/text_encoding.h"
@@ -342,6 +343,7 @@ int ExportCsvFile(TCsvExportKind kind, const QString& fileName, TAppointmentList
     text += QLatin1String("\r\n");
   }
   WriteFileReplacing(fileName, EncodeUtf16LeWithMark(text));
+  ExchangeHost().ShowInformation(MainWindowExchangeText(436));
   return static_cast<int>(lines.size()) - 1;
 }
 

@@ -27,7 +27,10 @@
 //
 // CsvExportLines gives the lines (header first); ExportCsvFile writes them
 // through a temporary file beside the target that is renamed over it
-// (exchange/files/exchange_file.h) and gives the number of records.
+// (exchange/files/exchange_file.h), then has the host show IDS_436
+// "Exporting finished.", and gives the number of records. The question
+// before an export (IDS_434, notes lose their formatting) and the save dialog
+// are the command's.
 // Errors: platform::EOSError when the file cannot be written (the target is
 // then left as it was); the engine's errors for the contact query.
 // Threads: user-interface thread only.

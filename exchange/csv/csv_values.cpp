@@ -130,7 +130,8 @@ double DayOf(double value) {
 }
 
 double TimeOfDay(double value) {
-  return std::fabs(value - std::trunc(value));
+  // Whole milliseconds: what is left of a large day number's rounding goes.
+  return std::round(std::fabs(value - std::trunc(value)) * 86400000) / 86400000;
 }
 
 QString CsvDateText(double value) {
