@@ -7,6 +7,9 @@
 //                             flat when the reload grows linearly, and SQLite
 //                             reading every column of the same rows
 //   ItemsReloadNotes          the quick-notes list reloaded from its query
+//   ItemsRecurringRulesLoaded/N  N items given open hourly and daily rules as
+//                             a load gives them (no file), with the
+//                             occurrences they keep
 //   ItemsRolledUpCompletion   the rolled-up completion of every task, caches
 //                             cold
 //   ItemsScheduledOnDays42    HasScheduledOnDay for the 42 days a month shows,
@@ -28,6 +31,7 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment_list.h"
 #include "data/items/note_list.h"
+#include "data/recurrence/recurrence_handler.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/session_list.h"
@@ -306,6 +310,30 @@ void ItemsDeleteTaskWith1000Subtasks(benchmark::State& state) {
   }
 }
 
+// What loading gives each recurring item: its rule read and its start checked
+// against the first occurrences. Open hourly and daily rules, which a full
+// expansion would run for 100 years.
+void ItemsRecurringRulesLoaded(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::int64_t kept = 0;
+  for (auto _ : state) {
+    TAppointmentList list;
+    kept = 0;
+    for (int i = 0; i < count; ++i) {
+      auto* item = new TAppointment(&list);
+      item->BeginDate = platform::EncodeDate(2024, 1, 1) + i % 300;
+      item->Time = 0.375;
+      item->Duration = 30;
+      item->SetRecurringString(i % 2 == 0 ? QStringLiteral("RRULE:FREQ=HOURLY") : QStringLiteral("RRULE:FREQ=DAILY"));
+      kept += item->GetRecurrencyHandler()->Dates.Count();
+      list.Add(item);
+    }
+  }
+  state.counters["occurrences_kept"] = static_cast<double>(kept);
+  state.SetComplexityN(count);
+}
+
+BENCHMARK(ItemsRecurringRulesLoaded)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(ItemsReload)
     ->RangeMultiplier(2)
     ->Range(15000, kTasks + kScheduled)
