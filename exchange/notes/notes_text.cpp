@@ -1,9 +1,7 @@
 #include "exchange/notes/notes_text.h"
 
-#include <QTextDocument>
-
 #include "data/items/item_text.h"
-#include "data/rtf/rtf_writer.h"
+#include "data/rtf/plain_text_rtf.h"
 #include "data/shared/text_routines.h"
 
 namespace zelvane {
@@ -16,13 +14,7 @@ QStringList NotesLinesFromText(const QString& text) {
     TextToStrings(text, lines);
     return lines;
   }
-  // A rich edit shows CR LF, CR and LF alike as paragraph breaks.
-  QString paragraphs = text;
-  paragraphs.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (paragraphs.endsWith(QLatin1Char('\n'))) paragraphs.chop(1);
-  QTextDocument document;
-  document.setPlainText(paragraphs);
-  return NotesFromBytes(WriteRtf(document));
+  return NotesFromBytes(PlainTextToRtf(text));
 }
 
 QString NotesPlainTextForFile(const QStringList& lines) {
