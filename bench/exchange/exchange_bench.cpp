@@ -10,12 +10,16 @@
 //   ExchangeCalendarImport20k   20 000 events, half of them updating
 //                               scheduled items, into a file of 100 000
 //                               items (UIDs found through an index)
-// Each runs once: one run changes the file it measures.
+// Each runs once: one run changes the file it measures. For a quick look (a
+// profile), ZELVANE_EXCHANGE_BENCH_SCALE=10 makes every count ten times
+// smaller.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,9 +39,15 @@ namespace {
 
 using zelvane::TAppointmentList;
 
-constexpr int kRecords = 100000;
-constexpr int kItems = 100000;
-constexpr int kEvents = 20000;
+int Scaled(int count) {
+  const char* scale = std::getenv("ZELVANE_EXCHANGE_BENCH_SCALE");
+  const int divisor = scale != nullptr ? std::max(1, std::atoi(scale)) : 1;
+  return count / divisor;
+}
+
+const int kRecords = Scaled(100000);
+const int kItems = Scaled(100000);
+const int kEvents = Scaled(20000);
 const double kBase = platform::EncodeDate(2024, 1, 1);
 
 double Seconds(std::chrono::steady_clock::time_point since) {

@@ -2,7 +2,8 @@
 // What the exchange tests share: a host that records what the imports and
 // exports ask of the user interface and answers as a test says, a data file
 // made through the data module with its datasets open, and the file's items
-// and contacts read back as a fresh list sees them.
+// and contacts read back as a fresh list sees them. Date-times are written
+// with At (vcalendar/vcal_test_support.h).
 #pragma once
 
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "exchange/exchange_host.h"
 #include "platform/format_settings.h"
 #include "tests/data/items/item_file_fixture.h"
+#include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane::exchangetest {
 

@@ -6,13 +6,12 @@
 
 #include <filesystem>
 
-#include "data/recurrence/recurrence_handler.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
-#include "data/shared/date_serial.h"
 #include "exchange/calendar/calendar_export.h"
 #include "tests/data/scoped_time_zone.h"
 #include "tests/exchange/exchange_test_support.h"
+#include "tests/exchange/calendar/occurrences.h"
 #include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane {
@@ -42,22 +41,6 @@ class CalendarImportTest : public exchangetest::ExchangeFileTest {
       if (item->Description == description) return item;
     }
     return nullptr;
-  }
-  // Starts of an item's occurrences up to a day.
-  static std::vector<platform::TDateTime> Occurrences(const TAppointment& item, platform::TDateTime until) {
-    TRecurrencyHandler h;
-    h.Rule = item.RecurringString();
-    const double start = item.BeginDate + item.Time;
-    h.StartTime = SerialToDateTime(start);
-    h.EndTime = SerialToDateTime(start + item.Duration / 1440.0);
-    h.SpanLimit = SerialToDateTime(until);
-    h.Generate();
-    std::vector<platform::TDateTime> starts;
-    for (int i = 0; i < h.Dates.Count(); ++i) {
-      const double s = DateTimeToSerial(h.Dates.GetItem(i).StartDate);
-      if (s <= until) starts.push_back(s);
-    }
-    return starts;
   }
 
   TScopedClock clock{At(2024, 3, 1, 12)};

@@ -6,11 +6,10 @@
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/items/item_text.h"
-#include "data/recurrence/recurrence_handler.h"
 #include "data/rtf/rich_text.h"
 #include "data/shared/clock.h"
-#include "data/shared/date_serial.h"
 #include "exchange/calendar/rule_exclusions.h"
+#include "tests/exchange/calendar/occurrences.h"
 #include "tests/exchange/vcalendar/vcal_test_support.h"
 
 namespace zelvane {
@@ -22,22 +21,6 @@ class EventMappingTest : public ::testing::Test {
     auto* item = new TAppointment(&m_list);
     m_list.Add(item);
     return *item;
-  }
-  // Occurrence starts of an item's rule within a span.
-  static std::vector<platform::TDateTime> Occurrences(const TAppointment& item, platform::TDateTime until) {
-    TRecurrencyHandler h;
-    h.Rule = item.RecurringString();
-    const double start = item.BeginDate + item.Time;
-    h.StartTime = SerialToDateTime(start);
-    h.EndTime = SerialToDateTime(start + item.Duration / 1440.0);
-    h.SpanLimit = SerialToDateTime(until);
-    h.Generate();
-    std::vector<platform::TDateTime> starts;
-    for (int i = 0; i < h.Dates.Count(); ++i) {
-      const double s = DateTimeToSerial(h.Dates.GetItem(i).StartDate);
-      if (s <= until) starts.push_back(s);
-    }
-    return starts;
   }
 
   TScopedClock m_clock{At(2024, 3, 1, 12)};

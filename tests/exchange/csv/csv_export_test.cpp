@@ -16,10 +16,6 @@
 namespace zelvane {
 namespace {
 
-double At(int y, int m, int d, double hours = 0) {
-  return platform::EncodeDate(y, m, d) + hours / 24;
-}
-
 class CsvExportTest : public exchangetest::ExchangeFileTest {
  protected:
   TAppointment& Add(bool task, const QString& description) {
@@ -68,7 +64,7 @@ TEST_F(CsvExportTest, TodoValuesAndNumbers) {
   child.Priority = 2;
   child.TaskOrder = 1.25;
   child.Color = 255;
-  child.RemindInfo = {true, 0, At(2024, 3, 10, 14.5)};
+  child.RemindInfo = {true, 0, At(2024, 3, 10, 14, 30)};
   child.AlwaysVisible = true;
   child.SetRecurringString("");
   parent.BeginDate = At(2024, 3, 8);
@@ -91,7 +87,7 @@ TEST_F(CsvExportTest, ScheduledValuesEndAtStartPlusDuration) {
   item.Time = 22.0 / 24;
   item.Duration = 150;
   item.RemindInfo.Remind = true;
-  item.NextAlarm = At(2024, 3, 5, 21.75);
+  item.NextAlarm = At(2024, 3, 5, 21, 45);
   item.SetStatusText("Delegated");
   item.Notes = {"{\\rtf1\\ansi {\\b bold} note\\par}"};
   Add(true, "task not exported");

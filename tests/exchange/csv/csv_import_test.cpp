@@ -18,10 +18,6 @@ namespace {
 
 using exchangetest::CountingNameQuestion;
 
-double Day(int y, int m, int d) {
-  return platform::EncodeDate(y, m, d);
-}
-
 class CsvImportTest : public exchangetest::ExchangeFileTest {
  protected:
   // Imports `text` with the links "Auto-connect" makes.
@@ -42,7 +38,7 @@ class CsvImportTest : public exchangetest::ExchangeFileTest {
     return CsvExportLines(TCsvExportKind::Todo, fresh);
   }
 
-  TScopedClock clock{Day(2024, 3, 4) + 9.25 / 24};
+  TScopedClock clock{At(2024, 3, 4) + 9.25 / 24};
 };
 
 TEST_F(CsvImportTest, TodoRecordsBecomeTasksWithTheirFields) {
@@ -58,9 +54,9 @@ TEST_F(CsvImportTest, TodoRecordsBecomeTasksWithTheirFields) {
   EXPECT_TRUE(a.IsATask);
   EXPECT_EQ(a.Description, "Write report");
   EXPECT_EQ(a.Priority, kPriorityHighest);
-  EXPECT_EQ(a.DateCreated, Day(2024, 3, 1));
+  EXPECT_EQ(a.DateCreated, At(2024, 3, 1));
   EXPECT_EQ(a.Color, 255);
-  EXPECT_EQ(a.BeginDate, Day(2024, 3, 8));
+  EXPECT_EQ(a.BeginDate, At(2024, 3, 8));
   EXPECT_EQ(a.Completed, 50);
   EXPECT_EQ(a.Duration, 90);
   EXPECT_TRUE(a.AlwaysVisible);
@@ -79,7 +75,7 @@ TEST_F(CsvImportTest, TodoRecordsBecomeTasksWithTheirFields) {
   TAppointment& c = *Item(2);
   EXPECT_EQ(c.Description, "Plain");
   EXPECT_EQ(c.Priority, kPriorityMedium);
-  EXPECT_EQ(c.DateCreated, Day(2024, 3, 4));
+  EXPECT_EQ(c.DateCreated, At(2024, 3, 4));
   EXPECT_EQ(c.BeginDate, 0);
   EXPECT_EQ(c.TaskOrder, 0);
   // All of them are rows of the file.
@@ -131,7 +127,7 @@ TEST_F(CsvImportTest, ToDoRemindersNeedBothDateAndTime) {
          "both,True,3/10/2024,2:30 PM\r\n"
          "midnight,True,3/10/2024,12:00 AM\r\n");
   EXPECT_TRUE(Item(0)->RemindInfo.Remind);
-  EXPECT_DOUBLE_EQ(Item(0)->RemindInfo.RemindTime, Day(2024, 3, 10) + 14.5 / 24);
+  EXPECT_DOUBLE_EQ(Item(0)->RemindInfo.RemindTime, At(2024, 3, 10) + 14.5 / 24);
   EXPECT_EQ(Item(1)->RemindInfo.RemindTime, 0);
   appointments.Clear();
   Import(TCsvImportMode::Todo, "Description,Reminder Date\r\nonly date,3/10/2024\r\n");
@@ -147,7 +143,7 @@ TEST_F(CsvImportTest, ScheduledItemsTakeTheirLengthAndReminderFromEndAndReminder
   ASSERT_EQ(appointments.Count(), 3);
   TAppointment& a = *Item(0);
   EXPECT_FALSE(a.IsATask);
-  EXPECT_EQ(a.BeginDate, Day(2024, 3, 5));
+  EXPECT_EQ(a.BeginDate, At(2024, 3, 5));
   EXPECT_DOUBLE_EQ(a.Time, 10.0 / 24);
   EXPECT_EQ(a.Duration, 90);
   EXPECT_EQ(a.RemindInfo.RemindMinBefore, 15);
@@ -155,7 +151,7 @@ TEST_F(CsvImportTest, ScheduledItemsTakeTheirLengthAndReminderFromEndAndReminder
   // A record without those fields: today at the planners' first hour
   // ("BeginTime" 16 half hours) for the time resolution (30 minutes).
   TAppointment& c = *Item(2);
-  EXPECT_EQ(c.BeginDate, Day(2024, 3, 4));
+  EXPECT_EQ(c.BeginDate, At(2024, 3, 4));
   EXPECT_DOUBLE_EQ(c.Time, 8.0 / 24);
   EXPECT_EQ(c.Duration, 30);
   EXPECT_EQ(host.calls.back(), "scheduled imported");

@@ -14,10 +14,6 @@
 namespace zelvane {
 namespace {
 
-double At(int y, int m, int d, double hours = 0) {
-  return platform::EncodeDate(y, m, d) + hours / 24;
-}
-
 class CsvRoundTripTest : public exchangetest::ExchangeFileTest {
  protected:
   void SetUp() override {
@@ -76,7 +72,7 @@ class CsvRoundTripTest : public exchangetest::ExchangeFileTest {
     TAppointment& done = Add(true, "Done");
     done.SetCompleted(100);
     done.DateCompleted = At(2024, 2, 2);
-    done.RemindInfo = {true, 0, At(2024, 2, 1, 8.5)};
+    done.RemindInfo = {true, 0, At(2024, 2, 1, 8, 30)};
     TAppointment& weekly = Add(true, "Weekly");
     weekly.BeginDate = At(2024, 3, 4);
     weekly.SetRecurringString("RRULE:FREQ=WEEKLY;BYDAY=MO");
