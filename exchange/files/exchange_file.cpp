@@ -1,12 +1,11 @@
-#include "exchange/vcalendar/vcal_file.h"
+#include "exchange/files/exchange_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <span>
 
-#include "exchange/vcalendar/vcal_error.h"
-#include "exchange/vcalendar/vcal_reader.h"
+#include "platform/exception.h"
 #include "platform/file_handle.h"
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
@@ -39,11 +38,11 @@ QString ReplacedFile(const QString& fileName) {
 
 }  // namespace
 
-std::string TemporaryVCalFileName(const std::string& target) {
+std::string TemporaryFileNameBeside(const std::string& target) {
   return target + ".~" + QString::number(QCoreApplication::applicationPid(), 16).toStdString();
 }
 
-std::string ReadVCalFile(const QString& fileName) {
+std::optional<std::string> ReadWholeFile(const QString& fileName, std::int64_t maxSize) {
   const std::string name = EncodedName(fileName);
   platform::TFileHandle file;
   std::uint32_t error = file.Open(name, platform::TFileAccess::Read, platform::TFileShare::ReadWrite,
@@ -52,11 +51,7 @@ std::string ReadVCalFile(const QString& fileName) {
   std::int64_t size = 0;
   error = file.GetSize(size);
   if (error != kErrorSuccess) Fail("Cannot read file", name, error);
-  if (size > static_cast<std::int64_t>(kMaxVCalFileSize)) {
-    throw EVCalendarError(
-        platform::Format("The file \"%s\" is larger than %d MB and is not read as a calendar",
-                         {name, static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
-  }
+  if (size > maxSize) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t total = 0;
   while (total < bytes.size()) {
@@ -71,10 +66,10 @@ std::string ReadVCalFile(const QString& fileName) {
   return bytes;
 }
 
-void WriteVCalFile(const QString& fileName, std::string_view bytes) {
+void WriteFileReplacing(const QString& fileName, std::string_view bytes) {
   const QString targetName = ReplacedFile(fileName);
   const std::string target = EncodedName(targetName);
-  const std::string temporary = TemporaryVCalFileName(target);
+  const std::string temporary = TemporaryFileNameBeside(target);
   platform::TFileHandle file;
   std::uint32_t error = file.Open(temporary, platform::TFileAccess::ReadWrite,
                                   platform::TFileShare::Exclusive, platform::TFileCreation::CreateAlways);
