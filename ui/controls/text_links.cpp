@@ -42,13 +42,15 @@ QUrl LinkAt(const QTextEdit& editor, const QPoint& viewportPos) {
 }
 
 TTextLinkClicks::TTextLinkClicks(QTextEdit& editor, std::function<void(const QUrl&)> onClick)
-    : QObject(&editor), m_editor(editor), m_onClick(std::move(onClick)) {
+    : QObject(&editor), m_editor(editor), m_viewport(editor.viewport()), m_onClick(std::move(onClick)) {
   editor.viewport()->installEventFilter(this);
   editor.viewport()->setMouseTracking(true);
 }
 
 bool TTextLinkClicks::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != m_editor.viewport()) return false;
+  // The stored viewport, not the editor's: events still arrive while the
+  // editor is being destroyed, when it is no scroll area any more.
+  if (watched != m_viewport) return false;
   switch (event->type()) {
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);

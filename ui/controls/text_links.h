@@ -32,6 +32,7 @@ class TTextLinkClicks : public QObject {
 
  private:
   QTextEdit& m_editor;
+  QObject* m_viewport;
   std::function<void(const QUrl&)> m_onClick;
   QUrl m_pressed;
   bool m_handCursor = false;
