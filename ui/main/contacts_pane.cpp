@@ -328,8 +328,12 @@ void TContactsPane::Reload() {
 void TContactsPane::ShowQueryRow(int row) {
   if (row < 0 || m_model->Stale()) return;
   const QModelIndex index = m_model->index(row);
-  const QSignalBlocker block(m_cards->selectionModel());
-  m_cards->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  QItemSelectionModel& selection = *m_cards->selectionModel();
+  const QSignalBlocker block(&selection);
+  // A card of the selection keeps it (the query moved among the selected
+  // cards); any other becomes the only selected one.
+  selection.setCurrentIndex(index, selection.isSelected(index) ? QItemSelectionModel::NoUpdate
+                                                               : QItemSelectionModel::ClearAndSelect);
   m_cards->scrollTo(index);
   m_cards->viewport()->update();
 }
