@@ -204,8 +204,7 @@ TfrmAttachmentsFrame::TfrmAttachmentsFrame(QWidget* parent)
   m_grid->verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
   m_grid->horizontalHeader()->setSectionResizeMode(TAttachmentRowsModel::FilenameColumn, QHeaderView::Stretch);
   m_grid->horizontalHeader()->setMinimumSectionSize(50);
-  m_grid->setColumnWidth(TAttachmentRowsModel::SizeColumn, 80);
-  m_grid->setColumnWidth(TAttachmentRowsModel::EmbeddedColumn, 64);
+
   m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
   m_model->Rename = [this](int row, const QString& name) {
     const std::int32_t id = m_model->Row(row).ID;
@@ -306,7 +305,13 @@ void TfrmAttachmentsFrame::UpdateStrings() {
     action->setText(texts.Text(action->objectName() + QStringLiteral(".Caption")));
     action->setToolTip(texts.Text(action->objectName() + QStringLiteral(".Hint")));
   }
-  m_model->headerDataChanged(Qt::Horizontal, 0, TAttachmentRowsModel::ColumnCount - 1);
+  emit m_model->headerDataChanged(Qt::Horizontal, 0, TAttachmentRowsModel::ColumnCount - 1);
+  // Size and Embedded keep their designed widths, or their headers' when wider.
+  QHeaderView& header = *m_grid->horizontalHeader();
+  header.resizeSection(TAttachmentRowsModel::SizeColumn,
+                       std::max(80, header.sectionSizeHint(TAttachmentRowsModel::SizeColumn)));
+  header.resizeSection(TAttachmentRowsModel::EmbeddedColumn,
+                       std::max(64, header.sectionSizeHint(TAttachmentRowsModel::EmbeddedColumn)));
   if (CaptionChanged) CaptionChanged(CaptionText());
 }
 

@@ -137,7 +137,6 @@ QLineEdit* TfrmContactProperties::MakeEdit(const char* name) {
 TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSession& session, QWidget* parent)
     : QDialog(parent), m_contact(contact), m_session(session) {
   setObjectName(QStringLiteral("frmContactProperties"));
-  setSizeGripEnabled(true);
   const TLocalizedTexts& texts = Texts();
   auto label = [&](const char* key) {
     auto* text = new QLabel(texts.Text(QString::fromLatin1(key)), this);
@@ -203,6 +202,9 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   E_Country->setInsertPolicy(QComboBox::NoInsert);
   E_Country->addItems(CountryNames());
   E_Country->setMaxVisibleItems(12);
+  // The longest country names would make the field, and the dialog, wide.
+  E_Country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  E_Country->setMinimumContentsLength(12);
   E_Country->setCurrentIndex(-1);
   E_Company = MakeEdit("E_Company");
   E_JobTitle = MakeEdit("E_JobTitle");
@@ -249,17 +251,28 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   phoneForm->addRow(label("E_PhoneMobile"), E_PhoneMobile);
   phoneForm->addRow(label("E_Fax"), E_Fax);
   auto* address = new QGroupBox(texts.Text(QStringLiteral("MailingAddress")), this);
-  auto* addressForm = new QFormLayout(address);
-  addressForm->addRow(label("E_Address1"), E_Address1);
-  addressForm->addRow(label("E_Address2"), E_Address2);
-  addressForm->addRow(label("E_City"), E_City);
-  addressForm->addRow(label("E_Zip"), E_Zip);
-  addressForm->addRow(label("E_State"), E_State);
-  addressForm->addRow(label("E_Country"), E_Country);
+  // Two lines of street, then city and ZIP, state and country side by side.
+  auto* addressForm = new QGridLayout(address);
+  addressForm->addWidget(label("E_Address1"), 0, 0);
+  addressForm->addWidget(E_Address1, 0, 1, 1, 3);
+  addressForm->addWidget(label("E_Address2"), 1, 0);
+  addressForm->addWidget(E_Address2, 1, 1, 1, 3);
+  addressForm->addWidget(label("E_City"), 2, 0);
+  addressForm->addWidget(E_City, 2, 1);
+  addressForm->addWidget(label("E_Zip"), 2, 2);
+  addressForm->addWidget(E_Zip, 2, 3);
+  addressForm->addWidget(label("E_State"), 3, 0);
+  addressForm->addWidget(E_State, 3, 1);
+  addressForm->addWidget(label("E_Country"), 3, 2);
+  addressForm->addWidget(E_Country, 3, 3);
+  addressForm->setColumnStretch(1, 3);
+  addressForm->setColumnStretch(3, 2);
   auto* users = new QGroupBox(texts.Text(QStringLiteral("UserFields")), this);
   auto* userForm = new QFormLayout(users);
   for (int i = 0; i < 4; ++i) userForm->addRow(lblUser[i], E_User[i]);
   auto* notesBox = new QGroupBox(texts.Text(QStringLiteral("Notes")), this);
+  // Sections under a title line, without a frame of their own.
+  for (QGroupBox* box : {phones, address, users, notesBox}) box->setFlat(true);
   auto* notesLayout = new QVBoxLayout(notesBox);
   notesLayout->addWidget(frmFormattingSmall);
   notesLayout->addWidget(E_Notes, 1);
@@ -268,6 +281,8 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   detailsGrid->addWidget(phones, 0, 1);
   detailsGrid->addWidget(address, 1, 0);
   detailsGrid->addWidget(users, 1, 1);
+  detailsGrid->setColumnStretch(0, 3);
+  detailsGrid->setColumnStretch(1, 2);
   detailsGrid->addWidget(notesBox, 2, 0, 1, 2);
   detailsGrid->setRowStretch(2, 1);
 
@@ -335,7 +350,20 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   layout->addWidget(PageControl1, 1);
   layout->addLayout(buttons.Row);
   setWindowTitle(texts.Text(QStringLiteral("Caption")));
-  setMinimumWidth(kMinimumWidth);
+  // The layout's own minimum keeps every text whole; the dialog is never
+  // narrower than its designed width.
+  layout->setSpacing(4);
+  for (QFormLayout* form : {left, phoneForm, userForm}) {
+    form->setVerticalSpacing(2);
+    form->setHorizontalSpacing(6);
+  }
+  addressForm->setVerticalSpacing(2);
+  addressForm->setHorizontalSpacing(6);
+  detailsGrid->setVerticalSpacing(2);
+  detailsGrid->setContentsMargins(6, 6, 6, 6);
+  for (QGroupBox* box : {phones, address, users, notesBox}) box->layout()->setContentsMargins(6, 2, 6, 2);
+  E_Notes->setMinimumHeight(3 * fontMetrics().height());
+  PageControl1->setUsesScrollButtons(false);
 
   // --- Behaviour
   for (QLineEdit* name : {E_FirstName, E_MiddleName, E_LastName})
@@ -364,7 +392,7 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   connect(ADeleteAllLinks, &QAction::triggered, this, [this] { DeleteAllLinks(); });
 
   FillCompletions();
-  resize(640, 560);
+  resize(sizeHint().expandedTo(QSize(kMinimumWidth, 0)));
   RestoreFormBounds(*this, kBoundsName);
   FillFields();
   PageControl1->setCurrentIndex(0);

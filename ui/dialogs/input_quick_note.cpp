@@ -59,7 +59,8 @@ TfrmNewQuickNote::TfrmNewQuickNote(QWidget* parent)
   layout->addWidget(m_formatting);
   layout->addWidget(m_memo, 1);
   layout->addLayout(buttons.Row);
-  resize(420, 280);
+  // Wide enough for the whole formatting toolbar.
+  resize(sizeHint().expandedTo(QSize(420, 280)));
   RestoreFormBounds(*this, kBoundsName);
 }
 

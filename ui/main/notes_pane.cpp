@@ -117,6 +117,9 @@ TNotesPane::TNotesPane(TNoteList& quickNotes, QWidget* parent)
   m_combo->setItemDelegate(new TQuickNoteLineDelegate(m_combo));
   m_combo->setMinimumContentsLength(20);
   m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // The combo takes the toolbar's width left by its buttons, at least 200.
+  m_combo->setMinimumWidth(200);
+  m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_caption->setObjectName(QStringLiteral("Label4"));
   m_caption->setTextFormat(Qt::PlainText);
   m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -392,11 +395,6 @@ bool TNotesPane::eventFilter(QObject* watched, QEvent* event) {
     if (focus == nullptr || !m_formatting->isAncestorOf(focus)) WriteNotesPane();
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void TNotesPane::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  m_combo->setFixedWidth(std::max(200, m_toolbar->width() - 4 - 3 * m_toolbar->iconSize().width() - 24));
 }
 
 // --- The combo --------------------------------------------------------------------------

@@ -113,7 +113,6 @@ class TNotesPane : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void UpdateStrings();
