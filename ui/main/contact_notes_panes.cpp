@@ -16,6 +16,7 @@
 #include "ui/dialogs/attachments_window.h"
 #include "ui/dialogs/contact_editor.h"
 #include "ui/dialogs/input_quick_note.h"
+#include "ui/dialogs/list_editor.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/contacts_pane.h"
 #include "ui/main/main_window.h"
@@ -60,6 +61,12 @@ QWidget* TfrmZLVMain::MakeContactAndNotesPanes(QWidget* dataFileView) {
   contactsMenu->addActions({cards.ANewContact, cards.AEditContact, cards.ADeleteContact});
   contactsMenu->addSeparator();
   contactsMenu->addActions({cards.ASendMailToContact, cards.AGoToWebContact});
+  // The category list's editor, until the window's Edit menu holds it.
+  contactsMenu->addSeparator();
+  QAction* editCategories = contactsMenu->addAction(texts.Text(QStringLiteral("AEditCategories.Caption")));
+  editCategories->setObjectName(QStringLiteral("AEditCategories"));
+  QObject::connect(editCategories, &QAction::triggered, this, [] { EditCategories(); });
+  RegisterItemPickers();
   QMenu* notesMenu = menuBar()->addMenu(texts.Text(QStringLiteral("mnuNotes.Caption")));
   notesMenu->setObjectName(QStringLiteral("mnuNotes"));
   notesMenu->addActions({notes.ANewNote, notes.ANewNoteTray, notes.ADeleteNote});

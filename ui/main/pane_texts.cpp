@@ -12,6 +12,7 @@ TLocalizedTexts& PaneTexts() {
                                    {"ADeleteContact.Caption", "&Delete Contact"},
                                    {"ASendMailToContact.Caption", "Send &E-mail"},
                                    {"AGoToWebContact.Caption", "Go to &Web"},
+                                   {"AEditCategories.Caption", "Edit &Categories"},
                                    // note commands
                                    {"mnuNotes.Caption", "&Notes"},
                                    {"ANewNote.Caption", "&New Note"},

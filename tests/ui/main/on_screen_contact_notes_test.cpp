@@ -22,6 +22,7 @@
 #include "ui/dialogs/attachments_window.h"
 #include "ui/dialogs/contact_editor.h"
 #include "ui/dialogs/input_quick_note.h"
+#include "ui/dialogs/list_editor.h"
 #include "ui/main/contacts_pane.h"
 #include "ui/main/notes_pane.h"
 #include "ui/main/pane_texts.h"
@@ -126,6 +127,18 @@ TEST_F(OnScreenContactNotes, TheAttachmentsWindowAndTheNewNoteDialog) {
     QByteArray text;
     EXPECT_TRUE(InputQuickNote(text));
     EXPECT_TRUE(text.startsWith("{\\rtf"));
+  }
+  {
+    TModalScript script{[&](QDialog& dialog) {
+      Activate(dialog);
+      const QImage shot = test::GrabFromScreen(dialog);
+      test::SaveScreenshot(shot, "list_editor_contacts");
+      test::ExpectNothingClipped(dialog);
+      ExpectTextsDrawn(shot, dialog, {"Grid", "Button1", "Button2"});
+      static_cast<TfrmDatEditor&>(dialog).reject();
+    }};
+    TArrayOfInteger ids{id};
+    EXPECT_FALSE(PickContacts(ids));
   }
 }
 
