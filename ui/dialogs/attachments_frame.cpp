@@ -22,6 +22,7 @@
 #include "data/dm/data_module.h"
 #include "data/texts/localized_texts.h"
 #include "ui/controls/file_opener.h"
+#include "ui/controls/named_controls.h"
 #include "ui/dialogs/message_win.h"
 
 namespace zelvane {
@@ -215,15 +216,15 @@ TfrmAttachmentsFrame::TfrmAttachmentsFrame(QWidget* parent)
     return done;
   };
 
-  AAddLinked = MakeAction("AAddLinked");
-  AAddEmbedded = MakeAction("AAddEmbedded");
-  AAddFolder = MakeAction("AAddFolder");
-  ASave = MakeAction("ASave");
-  ADelete = MakeAction("ADelete");
-  AConvertToEmbedded = MakeAction("AConvertToEmbedded");
-  AConvertToLinked = MakeAction("AConvertToLinked");
-  AOpen = MakeAction("AOpen");
-  AClose = MakeAction("AClose");
+  AAddLinked = MakeNamedAction(*this, "AAddLinked");
+  AAddEmbedded = MakeNamedAction(*this, "AAddEmbedded");
+  AAddFolder = MakeNamedAction(*this, "AAddFolder");
+  ASave = MakeNamedAction(*this, "ASave");
+  ADelete = MakeNamedAction(*this, "ADelete");
+  AConvertToEmbedded = MakeNamedAction(*this, "AConvertToEmbedded");
+  AConvertToLinked = MakeNamedAction(*this, "AConvertToLinked");
+  AOpen = MakeNamedAction(*this, "AOpen");
+  AClose = MakeNamedAction(*this, "AClose");
   AClose->setVisible(false);
 
   m_toolbar->addActions({AAddLinked, ADelete});
@@ -292,19 +293,8 @@ TfrmAttachmentsFrame::~TfrmAttachmentsFrame() {
   if (m_opened->Count() > 0) FinishOpenedCopies();
 }
 
-QAction* TfrmAttachmentsFrame::MakeAction(const char* name) {
-  auto* action = new QAction(this);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
-}
-
 void TfrmAttachmentsFrame::UpdateStrings() {
-  const TLocalizedTexts& texts = Texts();
-  for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (action->objectName().isEmpty()) continue;
-    action->setText(texts.Text(action->objectName() + QStringLiteral(".Caption")));
-    action->setToolTip(texts.Text(action->objectName() + QStringLiteral(".Hint")));
-  }
+  SetActionTexts(*this, Texts());
   emit m_model->headerDataChanged(Qt::Horizontal, 0, TAttachmentRowsModel::ColumnCount - 1);
   // Size and Embedded keep their designed widths, or their headers' when wider.
   QHeaderView& header = *m_grid->horizontalHeader();

@@ -109,7 +109,6 @@ class TfrmAttachmentsFrame : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  QAction* MakeAction(const char* name);
   int CurrentRowIndex() const;
   // Runs a write, reporting its error; false on one.
   bool Guarded(const std::function<void()>& write);

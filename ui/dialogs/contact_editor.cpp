@@ -45,6 +45,7 @@
 #include "ui/controls/form_bounds.h"
 #include "ui/controls/formatting_frame.h"
 #include "ui/controls/help_topic.h"
+#include "ui/controls/named_controls.h"
 #include "ui/controls/text_links.h"
 #include "ui/controls/themed_rich_edit.h"
 #include "ui/controls/timestamp.h"
@@ -173,14 +174,8 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   details->setObjectName(QStringLiteral("TabSheet1"));
   E_Email = MakeEdit("E_Email");
   E_Web = MakeEdit("E_Web");
-  SpeedButton1 = new QToolButton(this);
-  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->setText(QStringLiteral("@"));
-  SpeedButton1->setToolTip(texts.Text(QStringLiteral("SpeedButton1.Hint")));
-  SpeedButton2 = new QToolButton(this);
-  SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-  SpeedButton2->setText(QStringLiteral("www"));
-  SpeedButton2->setToolTip(texts.Text(QStringLiteral("SpeedButton2.Hint")));
+  SpeedButton1 = MakeSpeedButton(*this, "SpeedButton1", QStringLiteral("@"), texts);
+  SpeedButton2 = MakeSpeedButton(*this, "SpeedButton2", QStringLiteral("www"), texts);
   DT_BirthDateCheck = new QCheckBox(this);
   DT_BirthDateCheck->setObjectName(QStringLiteral("DT_BirthDateCheck"));
   DT_BirthDate = new QDateEdit(this);
@@ -312,12 +307,10 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   Grid->horizontalHeader()->setSectionResizeMode(TContactActivitiesModel::DescriptionColumn, QHeaderView::Stretch);
   Grid->setColumnWidth(TContactActivitiesModel::DateColumn, 120);
   Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-  AEditTask = new QAction(texts.Text(QStringLiteral("AEditTask.Caption")), this);
-  AEditTask->setObjectName(QStringLiteral("AEditTask"));
-  ADeleteLink = new QAction(texts.Text(QStringLiteral("ADeleteLink.Caption")), this);
-  ADeleteLink->setObjectName(QStringLiteral("ADeleteLink"));
-  ADeleteAllLinks = new QAction(texts.Text(QStringLiteral("ADeleteAllLinks.Caption")), this);
-  ADeleteAllLinks->setObjectName(QStringLiteral("ADeleteAllLinks"));
+  AEditTask = MakeNamedAction(*this, "AEditTask");
+  ADeleteLink = MakeNamedAction(*this, "ADeleteLink");
+  ADeleteAllLinks = MakeNamedAction(*this, "ADeleteAllLinks");
+  SetActionTexts(*this, texts);
   Grid->addActions({AEditTask, ADeleteLink, ADeleteAllLinks});
   auto* activitiesLayout = new QVBoxLayout(activitiesPage);
   activitiesLayout->addWidget(Grid);

@@ -22,6 +22,7 @@
 #include "ui/controls/dialog_buttons.h"
 #include "ui/controls/form_bounds.h"
 #include "ui/controls/help_topic.h"
+#include "ui/controls/named_controls.h"
 #include "ui/dialogs/item_pickers.h"
 #include "ui/dialogs/message_win.h"
 
@@ -93,22 +94,14 @@ TfrmDatEditor::TfrmDatEditor(platform::TDataSet& dataSet, std::vector<TListEdito
     Grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
   Grid->installEventFilter(this);
 
-  SpeedButton1 = new QToolButton(this);
-  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->setText(QStringLiteral("+"));
-  SpeedButton1->setToolTip(texts.Text(QStringLiteral("SpeedButton1.Hint")));
-  SpeedButton2 = new QToolButton(this);
-  SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-  SpeedButton2->setText(QStringLiteral("−"));
-  SpeedButton2->setToolTip(texts.Text(QStringLiteral("SpeedButton2.Hint")));
+  SpeedButton1 = MakeSpeedButton(*this, "SpeedButton1", QStringLiteral("+"), texts);
+  SpeedButton2 = MakeSpeedButton(*this, "SpeedButton2", QStringLiteral("−"), texts);
   SpeedButton1->setVisible(canEdit);
   SpeedButton2->setVisible(canEdit);
-  Insert1 = new QAction(texts.Text(QStringLiteral("Insert1.Caption")), this);
-  Insert1->setObjectName(QStringLiteral("Insert1"));
-  Delete1 = new QAction(texts.Text(QStringLiteral("Delete1.Caption")), this);
-  Delete1->setObjectName(QStringLiteral("Delete1"));
-  Removefromalltasks1 = new QAction(texts.Text(QStringLiteral("Removefromalltasks1.Caption")), this);
-  Removefromalltasks1->setObjectName(QStringLiteral("Removefromalltasks1"));
+  Insert1 = MakeNamedAction(*this, "Insert1");
+  Delete1 = MakeNamedAction(*this, "Delete1");
+  Removefromalltasks1 = MakeNamedAction(*this, "Removefromalltasks1");
+  SetActionTexts(*this, texts);
   // A read-only list offers no New or Delete anywhere.
   Insert1->setVisible(canEdit);
   Delete1->setVisible(canEdit);

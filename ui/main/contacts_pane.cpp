@@ -19,6 +19,7 @@
 #include "data/items/item_row.h"
 #include "platform/data_access/field.h"
 #include "platform/platform_variant.h"
+#include "ui/controls/named_controls.h"
 #include "ui/dialogs/link_opening.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/pane_texts.h"
@@ -238,11 +239,11 @@ TContactsPane::TContactsPane(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_cards);
 
-  ANewContact = MakeAction("ANewContact", QKeySequence(Qt::CTRL | Qt::Key_K));
-  AEditContact = MakeAction("AEditContact", QKeySequence(Qt::CTRL | Qt::Key_L));
-  ADeleteContact = MakeAction("ADeleteContact", {});
-  ASendMailToContact = MakeAction("ASendMailToContact", {});
-  AGoToWebContact = MakeAction("AGoToWebContact", {});
+  ANewContact = MakeNamedAction(*this, "ANewContact", QKeySequence(Qt::CTRL | Qt::Key_K));
+  AEditContact = MakeNamedAction(*this, "AEditContact", QKeySequence(Qt::CTRL | Qt::Key_L));
+  ADeleteContact = MakeNamedAction(*this, "ADeleteContact", {});
+  ASendMailToContact = MakeNamedAction(*this, "ASendMailToContact", {});
+  AGoToWebContact = MakeNamedAction(*this, "AGoToWebContact", {});
   connect(ANewContact, &QAction::triggered, this, [this] { NewContact(); });
   connect(AEditContact, &QAction::triggered, this, [this] { EditCurrentContact(); });
   connect(ADeleteContact, &QAction::triggered, this, [this] { DeleteSelectedContacts(); });
@@ -276,19 +277,8 @@ TContactsPane::TContactsPane(QWidget* parent)
 
 TContactsPane::~TContactsPane() { m_model->SetDataSource(nullptr); }
 
-QAction* TContactsPane::MakeAction(const char* name, const QKeySequence& keys) {
-  auto* action = new QAction(this);
-  action->setObjectName(QString::fromLatin1(name));
-  if (!keys.isEmpty()) action->setShortcut(keys);
-  return action;
-}
-
 void TContactsPane::UpdateStrings() {
-  const TLocalizedTexts& texts = PaneTexts();
-  for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const QString caption = texts.Text(action->objectName() + QStringLiteral(".Caption"));
-    if (!caption.isEmpty()) action->setText(caption);
-  }
+  SetActionTexts(*this, PaneTexts());
   m_cards->viewport()->update();
 }
 

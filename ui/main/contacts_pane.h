@@ -103,7 +103,6 @@ class TContactsPane : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QAction* MakeAction(const char* name, const QKeySequence& keys);
   void UpdateStrings();
   void CardClicked(const QModelIndex& index);
   void ShowQueryRow(int row);

@@ -35,6 +35,7 @@
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/query.h"
 #include "ui/controls/formatting_frame.h"
+#include "ui/controls/named_controls.h"
 #include "ui/controls/text_links.h"
 #include "ui/controls/themed_rich_edit.h"
 #include "ui/controls/timestamp.h"
@@ -127,16 +128,16 @@ TNotesPane::TNotesPane(TNoteList& quickNotes, QWidget* parent)
   m_memo->installEventFilter(this);
   m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  ANewNote = MakeAction("ANewNote", QKeySequence(Qt::CTRL | Qt::Key_N));
-  ADeleteNote = MakeAction("ADeleteNote", {});
-  APrev = MakeAction("APrev", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
-  ANext = MakeAction("ANext", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
-  ALoadNote = MakeAction("ALoadNote", {});
-  ASaveNote = MakeAction("ASaveNote", {});
-  ANotesInsertDateTime = MakeAction("ANotesInsertDateTime", InsertTimestampShortcut());
-  ANotePasteSpecial = MakeAction("ANotePasteSpecial", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-  AAttachments = MakeAction("AAttachments", {});
-  ANewNoteTray = MakeAction("ANewNoteTray", {});
+  ANewNote = MakeNamedAction(*this, "ANewNote", QKeySequence(Qt::CTRL | Qt::Key_N));
+  ADeleteNote = MakeNamedAction(*this, "ADeleteNote", {});
+  APrev = MakeNamedAction(*this, "APrev", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left));
+  ANext = MakeNamedAction(*this, "ANext", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right));
+  ALoadNote = MakeNamedAction(*this, "ALoadNote", {});
+  ASaveNote = MakeNamedAction(*this, "ASaveNote", {});
+  ANotesInsertDateTime = MakeNamedAction(*this, "ANotesInsertDateTime", InsertTimestampShortcut());
+  ANotePasteSpecial = MakeNamedAction(*this, "ANotePasteSpecial", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+  AAttachments = MakeNamedAction(*this, "AAttachments", {});
+  ANewNoteTray = MakeNamedAction(*this, "ANewNoteTray", {});
   // The memo's own keys win while it has the focus: the pane's commands that
   // edit it are reachable from its menu and keys alike.
   for (QAction* action : {ANotesInsertDateTime, ANotePasteSpecial}) {
@@ -203,20 +204,7 @@ TNotesPane::TNotesPane(TNoteList& quickNotes, QWidget* parent)
 
 TNotesPane::~TNotesPane() { m_formatting->AttachEditor(nullptr); }
 
-QAction* TNotesPane::MakeAction(const char* name, const QKeySequence& keys) {
-  auto* action = new QAction(this);
-  action->setObjectName(QString::fromLatin1(name));
-  if (!keys.isEmpty()) action->setShortcut(keys);
-  return action;
-}
-
-void TNotesPane::UpdateStrings() {
-  const TLocalizedTexts& texts = PaneTexts();
-  for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const QString caption = texts.Text(action->objectName() + QStringLiteral(".Caption"));
-    if (!caption.isEmpty()) action->setText(caption);
-  }
-}
+void TNotesPane::UpdateStrings() { SetActionTexts(*this, PaneTexts()); }
 
 void TNotesPane::ApplyNotesFont() {
   const auto& values = Settings().Values();

@@ -116,7 +116,6 @@ class TNotesPane : public QWidget {
 
  private:
   void UpdateStrings();
-  QAction* MakeAction(const char* name, const QKeySequence& keys);
   void FillMemo(const QByteArray& richText);
   QByteArray MemoRichText() const;
   void SetShown(TKind kind);
