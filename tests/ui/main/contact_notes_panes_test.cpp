@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,6 +343,42 @@ TEST(AttachmentsWindowTest, APathLongerThanTheNameColumnIsRefusedWithAMessage) {
                       [](QDialog& box) { Press(box, "ButtonOK"); }};
   ShowAttachments(2, contactID);
   EXPECT_EQ(world.Count("SELECT COUNT(*) FROM TAttachment"), 0);
+}
+
+TEST(AttachmentsWindowTest, DroppedFilesBecomeLinkedRowsAndAProgramIsNeverOpened) {
+  TContactNotesWorld world(ThreeContacts);
+  const std::int32_t contactID = world.Count("SELECT ID FROM TContact WHERE UID = 'u1'");
+  QStringList files;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) files << world.WriteFile(QString::fromLatin1(name), "text");
+  const QString script = world.WriteFile(QStringLiteral("notes.txt"), "#!/bin/sh\necho hello\n");
+  int opened = 0;
+  SetFileOpener([&](const QString&) {
+    ++opened;
+    return true;
+  });
+  TModalScript modal{[&](QDialog& dialog) {
+                       TfrmAttachmentsFrame& frame = static_cast<TfrmAttachments&>(dialog).frmAttachmentsFrame1();
+                       auto* data = new QMimeData;
+                       QList<QUrl> urls;
+                       for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+                       data->setUrls(urls);
+                       QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+                       QApplication::sendEvent(&frame, &enter);
+                       EXPECT_TRUE(enter.isAccepted());
+                       QDropEvent drop(QPointF(20, 20), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+                       QApplication::sendEvent(&frame, &drop);
+                       delete data;
+                       EXPECT_EQ(frame.RowCount(), 3);
+                       // A script stored as a document still runs: it is refused, saved never opened.
+                       EXPECT_TRUE(frame.AddEmbeddedFile(script));
+                       EXPECT_FALSE(frame.OpenCurrent());
+                       frame.AClose->trigger();
+                     },
+                     [](QDialog& box) { Press(box, "ButtonOK"); }};
+  ShowAttachments(2, contactID);
+  SetFileOpener({});
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(world.Count("SELECT COUNT(*) FROM TAttachment WHERE NOT Embedded"), 3);
 }
 
 }  // namespace
