@@ -138,18 +138,19 @@ void PrintWrappedText(TReportPage& page, const QString& text, int left, int righ
       x = left;
     }
     if (page.Y + canvas.TextHeight(word) > page.BottomLimit) page.NewPage();
-    word += u' ';
     // The header and footer of a new page change the font.
     page.Canvas().SetFont(saved);
     TPrintCanvas& current = page.Canvas();
-    if (x < right) {
+    // The word's trailing blank moves the next word on but is not drawn, so
+    // a struck-out word's line ends with the word.
+    if (x < right && !word.isEmpty()) {
       current.DrawText(x, page.Y, word, QRect(x, page.Y, right - x, current.TextHeight(kX)));
     }
     if (lineBreak) {
       page.Y += page.LineStep();
       x = left;
     } else {
-      x += current.TextWidth(word);
+      x += current.TextWidth(word + u' ');
     }
     word.clear();
   }

@@ -106,7 +106,7 @@ class TFakeTarget : public TPrintTarget {
   int PageNumber() const override { return m_page; }
   int Pages() const { return m_page; }
 
-  // Texts drawn, in order (a word carries its trailing blank).
+  // Texts drawn, in order, word by word.
   std::vector<TDrawn> Texts() const {
     std::vector<TDrawn> texts;
     for (const TDrawn& d : CanvasValue.Drawn) {

@@ -79,10 +79,10 @@ TEST_F(PageRoutines, TwoWordsWithRoomForOneGoOnTwoLines) {
   PrintWrappedText(page, QStringLiteral("a b"), 100, 125, true);
   const auto texts = Texts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].Text, QStringLiteral("a "));
+  EXPECT_EQ(texts[0].Text, QStringLiteral("a"));
   EXPECT_EQ(texts[0].X, 100);
   EXPECT_EQ(texts[0].Y, y);
-  EXPECT_EQ(texts[1].Text, QStringLiteral("b "));
+  EXPECT_EQ(texts[1].Text, QStringLiteral("b"));
   EXPECT_EQ(texts[1].X, 100);
   EXPECT_EQ(texts[1].Y, y + 30);
   EXPECT_EQ(page.Y, y + 30) << "Y stays at the top of the last line";
