@@ -44,18 +44,22 @@ QDateEdit* MakeDatePicker(QWidget* parent, const char* name) {
   auto* picker = Named(new QDateEdit(parent), name);
   picker->setCalendarPopup(true);
   picker->setDisplayFormat(UserFormats().ShortDateFormat);
+  // The style gives the edit inside one dot less than the edit needs.
+  picker->setMinimumHeight(picker->sizeHint().height() + 1);
   return picker;
 }
 
-// Radio buttons that exclude each other only among themselves.
-QWidget* RadioColumn(QWidget* parent, std::initializer_list<QRadioButton*> buttons) {
+// Radio buttons that exclude each other only among themselves, made in
+// their box (a control made elsewhere and moved in stays hidden until the
+// next events, and the form would be sized without it).
+QWidget* RadioColumn(QWidget* parent, std::initializer_list<std::pair<QRadioButton**, const char*>> buttons) {
   auto* box = new QWidget(parent);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  for (QRadioButton* button : buttons) {
-    button->setParent(box);
-    column->addWidget(button);
+  for (const auto& [slot, name] : buttons) {
+    *slot = Named(new QRadioButton(box), name);
+    column->addWidget(*slot);
   }
   return box;
 }
@@ -164,6 +168,7 @@ TfrmPrint::TfrmPrint(const TPrintSources& sources, QWidget* parent)
   UpdateStrings();
   ApplyDefaults();
   ShowPrinterName();
+  FitContents();
 }
 
 TfrmPrint::~TfrmPrint() = default;
@@ -174,11 +179,10 @@ QWidget* TfrmPrint::MakeTodoTab() {
   m_reportType = Named(new QComboBox(tab), "SpTBXComboBox1");
 
   auto* options = new QWidget;
-  m_radioButton4 = Named(new QRadioButton, "RadioButton4");
-  m_todoFiltered = Named(new QRadioButton, "SpTBXRadioButton1");
-  m_radioButton5 = Named(new QRadioButton, "RadioButton5");
-  m_radioButton6 = Named(new QRadioButton, "RadioButton6");
-  QWidget* which = RadioColumn(options, {m_radioButton4, m_todoFiltered, m_radioButton5, m_radioButton6});
+  QWidget* which = RadioColumn(options, {{&m_radioButton4, "RadioButton4"},
+                                         {&m_todoFiltered, "SpTBXRadioButton1"},
+                                         {&m_radioButton5, "RadioButton5"},
+                                         {&m_radioButton6, "RadioButton6"}});
   m_label5 = MakeLabel(options, "Label5");
   m_label6 = MakeLabel(options, "Label6");
   m_tasksDTP1 = MakeDatePicker(options, "TasksDTP1");
@@ -245,9 +249,7 @@ QWidget* TfrmPrint::MakeTodoTab() {
 
 QWidget* TfrmPrint::MakeScheduleTab() {
   auto* tab = Named(new QWidget, "TabSheet2");
-  m_scheduleAll = Named(new QRadioButton, "SpTBXRadioButton5");
-  m_scheduleFiltered = Named(new QRadioButton, "SpTBXRadioButton4");
-  QWidget* which = RadioColumn(tab, {m_scheduleAll, m_scheduleFiltered});
+  QWidget* which = RadioColumn(tab, {{&m_scheduleAll, "SpTBXRadioButton5"}, {&m_scheduleFiltered, "SpTBXRadioButton4"}});
   m_label7 = MakeLabel(tab, "Label7");
   m_label8 = MakeLabel(tab, "Label8");
   m_scheduleDTP1 = MakeDatePicker(tab, "ScheduleDTP1");
@@ -271,20 +273,16 @@ QWidget* TfrmPrint::MakeScheduleTab() {
 
 QWidget* TfrmPrint::MakeContactsTab() {
   auto* tab = Named(new QWidget, "TabSheet3");
-  m_contactsAll = Named(new QRadioButton, "SpTBXRadioButton2");
-  m_contactsSelected = Named(new QRadioButton, "SpTBXRadioButton3");
   auto* column = new QVBoxLayout(tab);
-  column->addWidget(RadioColumn(tab, {m_contactsAll, m_contactsSelected}));
+  column->addWidget(RadioColumn(tab, {{&m_contactsAll, "SpTBXRadioButton2"}, {&m_contactsSelected, "SpTBXRadioButton3"}}));
   column->addStretch(1);
   return tab;
 }
 
 QWidget* TfrmPrint::MakeNotesTab() {
   auto* tab = Named(new QWidget, "TabSheet4");
-  m_radioButton1 = Named(new QRadioButton, "RadioButton1");
-  m_radioButton2 = Named(new QRadioButton, "RadioButton2");
-  m_radioButton3 = Named(new QRadioButton, "RadioButton3");
-  QWidget* which = RadioColumn(tab, {m_radioButton1, m_radioButton2, m_radioButton3});
+  QWidget* which = RadioColumn(
+      tab, {{&m_radioButton1, "RadioButton1"}, {&m_radioButton2, "RadioButton2"}, {&m_radioButton3, "RadioButton3"}});
   m_label1 = MakeLabel(tab, "Label1");
   m_label2 = MakeLabel(tab, "Label2");
   m_notesDTP1 = MakeDatePicker(tab, "NotesDTP1");
@@ -319,9 +317,16 @@ void TfrmPrint::UpdateStrings() {
 }
 
 void TfrmPrint::FitContents() {
-  // Now, not at the next event: nested layouts still hold the old sizes.
+  // Now, not at the next event: the controls' sizes change when the style
+  // polishes them, and nested layouts still hold the old ones.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    child->ensurePolished();
+    child->updateGeometry();
+  }
+  for (QLayout* nested : findChildren<QLayout*>()) nested->invalidate();
   layout()->activate();
-  setFixedSize(sizeHint().expandedTo(kDesignedClientSize));
+  // A stacked page's hint can fall short of its least size: take both.
+  setFixedSize(sizeHint().expandedTo(minimumSizeHint()).expandedTo(kDesignedClientSize));
 }
 
 void TfrmPrint::keyPressEvent(QKeyEvent* event) {
