@@ -117,6 +117,9 @@ TfrmPrint::TfrmPrint(const TPrintSources& sources, QWidget* parent)
   m_spinEdit1->SetMinValue(1);
   m_spinEdit1->SetMaxValue(999);
   m_spinEdit1->SetValue(1);
+  // Room for "999" and its button; the printer's name takes what is left.
+  m_spinEdit1->setMaximumWidth(m_spinEdit1->minimumSizeHint().width() +
+                               m_spinEdit1->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
   auto* toolBar = new QHBoxLayout;
   toolBar->setSpacing(2);
   toolBar->addWidget(m_label3);

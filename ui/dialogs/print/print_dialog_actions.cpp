@@ -141,6 +141,7 @@ void TfrmPrint::ShowPrinterName() {
                        ? PrintTexts().Text(QStringLiteral("strPdfFile")).arg(m_printer.outputFileName())
                        : m_printer.printerName());
   m_edit1->setCursorPosition(0);
+  m_edit1->setToolTip(m_edit1->text());
 }
 
 void TfrmPrint::SetTodoOptionsEnabled(bool printBoxes, bool grouping) {
