@@ -80,7 +80,9 @@ QString GetFooterText() {
 }
 
 void PrintBitmap(TPrintCanvas& canvas, const QRect& rect, const QImage& bitmap) {
-  canvas.StretchImage(rect, bitmap.convertToFormat(QImage::Format_RGB888));
+  // Drawn as it is: a PDF keeps one copy of a picture drawn many times only
+  // while it stays the same image (a converted copy would be a new one).
+  canvas.StretchImage(rect, bitmap);
 }
 
 TReportPage::TReportPage(TPrintTarget& target, QString title, TPageHeaderHook hook)

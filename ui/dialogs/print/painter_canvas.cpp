@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <vector>
 
 namespace zelvane {
@@ -22,7 +23,10 @@ void TPainterCanvas::Bind(QPainter* painter, QPaintDevice* device, int dpi, cons
   m_device = device;
   m_dpi = dpi;
   m_clip = clip;
-  if (newDevice) m_metrics.reset();
+  if (newDevice) {
+    m_fonts.clear();
+    m_current = -1;
+  }
   ApplyFont();
   ApplyPen();
 }
@@ -34,17 +38,32 @@ void TPainterCanvas::Unbind() {
 void TPainterCanvas::SetFont(const TPrintFont& font) {
   if (font == m_font) return;
   m_font = font;
-  m_metrics.reset();
+  m_current = -1;
   ApplyFont();
 }
 
-const QFontMetrics& TPainterCanvas::Metrics() {
-  if (!m_metrics) m_metrics.emplace(ReportQFont(m_font), m_device);
-  return *m_metrics;
+TPainterCanvas::TCachedFont& TPainterCanvas::Current() {
+  if (m_current < 0) {
+    const auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                    [this](const TCachedFont& cached) { return cached.Key == m_font; });
+    if (found != m_fonts.end()) {
+      m_current = static_cast<int>(found - m_fonts.begin());
+    } else {
+      const QFont font = ReportQFont(m_font);
+      m_fonts.push_back({m_font, font, QFontMetrics(font, m_device), {}});
+      m_current = static_cast<int>(m_fonts.size()) - 1;
+    }
+  }
+  return m_fonts[static_cast<std::size_t>(m_current)];
 }
 
 int TPainterCanvas::TextWidth(const QString& text) {
-  return Metrics().horizontalAdvance(text);
+  TCachedFont& font = Current();
+  if (const auto found = font.Widths.constFind(text); found != font.Widths.constEnd()) return *found;
+  const int width = font.Metrics.horizontalAdvance(text);
+  // Long texts (notes, whole lines) seldom come back: not kept.
+  if (text.size() <= 40 && font.Widths.size() < 100000) font.Widths.insert(text, width);
+  return width;
 }
 
 int TPainterCanvas::TextHeight(const QString& /*text*/) {
@@ -59,7 +78,7 @@ void TPainterCanvas::DrawText(int x, int y, const QString& text) {
 void TPainterCanvas::DrawText(int x, int y, const QString& text, const QRect& clip) {
   if (m_painter == nullptr || text.isEmpty() || clip.isEmpty()) return;
   const QFontMetrics& metrics = Metrics();
-  const QRect ink(x, y, metrics.horizontalAdvance(text), metrics.height());
+  const QRect ink(x, y, TextWidth(text), metrics.height());
   if (clip.contains(ink)) {
     // Most texts fit their place: no clip region for the printer to keep.
     m_painter->drawText(x, y + metrics.ascent(), text);
@@ -94,7 +113,7 @@ void TPainterCanvas::StretchImage(const QRect& target, const QImage& image) {
 }
 
 void TPainterCanvas::ApplyFont() {
-  if (m_painter != nullptr) m_painter->setFont(ReportQFont(m_font));
+  if (m_painter != nullptr) m_painter->setFont(Current().Font);
 }
 
 void TPainterCanvas::ApplyPen() {

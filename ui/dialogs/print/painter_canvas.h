@@ -10,7 +10,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <optional>
+#include <QHash>
+#include <vector>
 
 #include "ui/dialogs/print/print_canvas.h"
 
@@ -44,7 +45,18 @@ class TPainterCanvas : public TPrintCanvas {
   void StretchImage(const QRect& target, const QImage& image) override;
 
  private:
-  const QFontMetrics& Metrics();
+  // A report uses a handful of fonts over and over: each is made and
+  // measured once per device.
+  struct TCachedFont {
+    TPrintFont Key;
+    QFont Font;
+    QFontMetrics Metrics;
+    // Words and column texts come back again and again; measuring one
+    // lays it out, so each is measured once.
+    QHash<QString, int> Widths;
+  };
+  TCachedFont& Current();
+  const QFontMetrics& Metrics() { return Current().Metrics; }
   void ApplyFont();
   void ApplyPen();
 
@@ -54,7 +66,8 @@ class TPainterCanvas : public TPrintCanvas {
   QRect m_clip;
   TPrintFont m_font;
   int m_penWidth = 1;
-  std::optional<QFontMetrics> m_metrics;  // of m_font on m_device
+  std::vector<TCachedFont> m_fonts;  // on m_device
+  int m_current = -1;                // m_font's entry, -1 until looked up
 };
 
 }  // namespace zelvane

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 
 #include "data/items/appointment_list.h"
 
@@ -50,8 +51,9 @@ std::vector<TTaskNode> TaskTreeInListOrder(const TAppointmentList& list, bool fl
   return nodes;
 }
 
-QImage DefaultPriorityImage(int priority) {
-  const int p = std::clamp(priority, 0, 8);
+namespace {
+
+QImage DrawPriorityImage(int p) {
   QImage image(16, 16, QImage::Format_RGB888);
   image.fill(Qt::white);
   QPainter painter(&image);
@@ -62,6 +64,18 @@ QImage DefaultPriorityImage(int priority) {
   painter.setBrush(colour);
   painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
   return image;
+}
+
+}  // namespace
+
+QImage DefaultPriorityImage(int priority) {
+  // Made once: the same image each time (a printer keeps one copy of it).
+  static const std::array<QImage, 9> images = [] {
+    std::array<QImage, 9> made;
+    for (int p = 0; p < 9; ++p) made[static_cast<std::size_t>(p)] = DrawPriorityImage(p);
+    return made;
+  }();
+  return images[static_cast<std::size_t>(std::clamp(priority, 0, 8))];
 }
 
 }  // namespace zelvane

@@ -112,7 +112,8 @@ void TTodoStandardReport::WriteRow(TReportPage& page, const TTaskNode& node, boo
     indent += 2 * h;
   }
   if (m_choices.Priorities) {
-    const QImage picture = m_sources.PriorityPicture(task.GetPriority());
+    QImage& picture = m_pictures[std::clamp<int>(task.GetPriority(), 0, 8)];
+    if (picture.isNull()) picture = m_sources.PriorityPicture(task.GetPriority());
     if (!picture.isNull()) {
       const int h = page.Canvas().TextHeight(QStringLiteral("X"));
       int s = (h / picture.height()) * picture.height();

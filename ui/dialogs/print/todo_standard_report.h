@@ -14,6 +14,8 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <QImage>
+#include <array>
 #include <vector>
 
 #include "ui/dialogs/print/print_sources.h"
@@ -40,6 +42,8 @@ class TTodoStandardReport : public TReportWriter {
   const TPrintSources& m_sources;
   TTodoChoices m_choices;
   std::vector<const TTaskNode*> m_rows;
+  // One image per priority for the whole report, so a printer stores each once.
+  std::array<QImage, 9> m_pictures;
 };
 
 }  // namespace zelvane
