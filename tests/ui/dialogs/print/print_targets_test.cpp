@@ -61,7 +61,7 @@ TEST(Preview, PagesAreRecordedDrawingsRenderedOnDemand) {
   EXPECT_EQ(preview.CurrentPage, 0);
 }
 
-TEST(PrinterTarget, AJobThatCannotStartNamesTheFileAndLeavesItAlone) {
+TEST(PrinterTarget, AJobThatCannotStartNamesTheFile) {
   QTemporaryDir folder;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
