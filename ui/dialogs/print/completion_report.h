@@ -61,10 +61,9 @@ TCompletionCells CompletionCells(TAppointment& task, double today);
 // In the canvas's current font (8 points when the report draws).
 TCompletionColumns CompletionColumns(TPrintCanvas& canvas);
 
-class TTodoCompletionReport : public TReportWriter {
+class TTodoCompletionReport : public TReportOf<TTodoChoices> {
  public:
-  TTodoCompletionReport(const TPrintSources& sources, const TTodoChoices& choices)
-      : m_sources(sources), m_choices(choices) {}
+  using TReportOf::TReportOf;
 
   QString Title() override;
   QString DocumentName() override;
@@ -73,8 +72,6 @@ class TTodoCompletionReport : public TReportWriter {
   void WriteRows(TReportPage& page) override;
 
  private:
-  const TPrintSources& m_sources;
-  TTodoChoices m_choices;
   std::vector<TAppointment*> m_tasks;
 };
 

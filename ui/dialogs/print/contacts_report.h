@@ -37,10 +37,9 @@ struct TContactLine {
 std::vector<TContactLine> ContactLines(const TContact& contact, const QStringList& userFieldCaptions);
 QStringList UserFieldCaptions();
 
-class TContactsReport : public TReportWriter {
+class TContactsReport : public TReportOf<TContactChoices> {
  public:
-  TContactsReport(const TPrintSources& sources, const TContactChoices& choices)
-      : m_sources(sources), m_choices(choices) {}
+  using TReportOf::TReportOf;
 
   QString Title() override;
   QString DocumentName() override;
@@ -48,8 +47,6 @@ class TContactsReport : public TReportWriter {
   void WriteRows(TReportPage& page) override;
 
  private:
-  const TPrintSources& m_sources;
-  TContactChoices m_choices;
   TContactList m_contacts;
 };
 

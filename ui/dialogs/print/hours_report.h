@@ -56,10 +56,9 @@ THoursPlan PlanHours(const std::vector<THoursItem>& items);
 // "2.25 h": two decimals, the user's decimal separator.
 QString HoursText(double hours);
 
-class THoursPerTaskReport : public TReportWriter {
+class THoursPerTaskReport : public TReportOf<TTodoChoices> {
  public:
-  THoursPerTaskReport(const TPrintSources& sources, const TTodoChoices& choices)
-      : m_sources(sources), m_choices(choices) {}
+  using TReportOf::TReportOf;
 
   QString Title() override;
   QString DocumentName() override;
@@ -72,8 +71,6 @@ class THoursPerTaskReport : public TReportWriter {
   // text must end.
   int PrintTotal(TReportPage& page, double hours);
 
-  const TPrintSources& m_sources;
-  TTodoChoices m_choices;
   THoursPlan m_plan;
 };
 

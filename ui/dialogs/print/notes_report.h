@@ -29,10 +29,9 @@ std::pair<QDate, QDate> NotesRangeDefaults(const TNoteList* notes, const QDate& 
 // The plain text of a note's content (RTF or plain Windows-1252 text).
 QString NotePlainText(const TNote& note);
 
-class TQuickNotesReport : public TReportWriter {
+class TQuickNotesReport : public TReportOf<TNoteChoices> {
  public:
-  TQuickNotesReport(const TPrintSources& sources, const TNoteChoices& choices)
-      : m_sources(sources), m_choices(choices) {}
+  using TReportOf::TReportOf;
 
   QString Title() override;
   QString DocumentName() override;
@@ -40,8 +39,6 @@ class TQuickNotesReport : public TReportWriter {
   void WriteRows(TReportPage& page) override;
 
  private:
-  const TPrintSources& m_sources;
-  TNoteChoices m_choices;
   std::vector<const TNote*> m_notes;
 };
 

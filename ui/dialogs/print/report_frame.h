@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "ui/dialogs/print/page_routines.h"
+#include "ui/dialogs/print/print_sources.h"
 
 namespace zelvane {
 
@@ -34,6 +35,18 @@ class TReportWriter {
   // Drawn under every page header (the completion report's column headings).
   virtual TPageHeaderHook HeaderHook() { return {}; }
   virtual void WriteRows(TReportPage& page) = 0;
+};
+
+// A writer over the main window's sources and one tab's choices, both
+// read when the report starts; the sources are borrowed for its life.
+template <class TChoices>
+class TReportOf : public TReportWriter {
+ public:
+  TReportOf(const TPrintSources& sources, const TChoices& choices) : m_sources(sources), m_choices(choices) {}
+
+ protected:
+  const TPrintSources& m_sources;
+  TChoices m_choices;
 };
 
 // Where the frame shows its messages (the print dialog: an error box).

@@ -42,10 +42,9 @@ QTime TimeOfDay(double dateTime);
 QString ItemStartText(const TAppointment& item);
 QString ItemEndText(const TAppointment& item);
 
-class TScheduleReport : public TReportWriter {
+class TScheduleReport : public TReportOf<TScheduleChoices> {
  public:
-  TScheduleReport(const TPrintSources& sources, const TScheduleChoices& choices)
-      : m_sources(sources), m_choices(choices) {}
+  using TReportOf::TReportOf;
 
   QString Title() override;
   QString DocumentName() override;
@@ -56,8 +55,6 @@ class TScheduleReport : public TReportWriter {
   bool Passes(TAppointment& item) const;
   void WriteItem(TReportPage& page, TAppointment& item, int timeWidth, int descriptionLeft);
 
-  const TPrintSources& m_sources;
-  TScheduleChoices m_choices;
   std::vector<TScheduleDay> m_days;
 };
 

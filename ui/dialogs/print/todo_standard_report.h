@@ -26,10 +26,9 @@ namespace zelvane {
 
 std::vector<const TTaskNode*> CollectStandardRows(const TPrintSources& sources, const TTodoChoices& choices);
 
-class TTodoStandardReport : public TReportWriter {
+class TTodoStandardReport : public TReportOf<TTodoChoices> {
  public:
-  TTodoStandardReport(const TPrintSources& sources, const TTodoChoices& choices)
-      : m_sources(sources), m_choices(choices) {}
+  using TReportOf::TReportOf;
 
   QString Title() override;
   QString DocumentName() override;
@@ -39,8 +38,6 @@ class TTodoStandardReport : public TReportWriter {
  private:
   void WriteRow(TReportPage& page, const TTaskNode& node, bool showActualDuration);
 
-  const TPrintSources& m_sources;
-  TTodoChoices m_choices;
   std::vector<const TTaskNode*> m_rows;
   // One image per priority for the whole report, so a printer stores each once.
   std::array<QImage, 9> m_pictures;
