@@ -185,7 +185,16 @@ class TfrmPrint : public QDialog, public TReportHost {
   TLanguageObserverLink m_languageLink;
 };
 
-// The main window's Print command: the dialog over `sources`, modally.
-void ShowPrintDialog(const TPrintSources& sources);
+// The main window's Print command: the dialog over `sources`, modally. With
+// `previewAtOnce` (the Print Preview command) the dialog opens with the
+// preview of its starting tab's report over it, as if "Pre&view" had been
+// clicked; closing the preview returns to the dialog.
+void ShowPrintDialog(const TPrintSources& sources, bool previewAtOnce = false);
+
+// The printer the print dialogs of this run start with, as "Print setup"
+// keeps it: a printer by name, or with an empty name the PDF file
+// `outputFile`. ForgetPrinterChoice returns to the system's default printer.
+void RememberPrinterChoice(const QString& printerName, const QString& outputFile);
+void ForgetPrinterChoice();
 
 }  // namespace zelvane

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <optional>
 
 #include "data/settings/program_settings.h"
@@ -342,10 +343,24 @@ void TfrmPrint::ShowError(const QString& message) {
   QApplication::restoreOverrideCursor();
 }
 
-void ShowPrintDialog(const TPrintSources& sources) {
+void ShowPrintDialog(const TPrintSources& sources, bool previewAtOnce) {
   TfrmPrint form(sources);
   CenterOnMainWindow(form);
+  if (previewAtOnce) {
+    // Once the dialog runs, so that the preview comes over it and returns to it.
+    QTimer::singleShot(0, &form, [&form] {
+      if (form.findChild<QPushButton*>(QStringLiteral("Button3"))->isEnabled()) form.Button3Click();
+    });
+  }
   form.exec();
+}
+
+void RememberPrinterChoice(const QString& printerName, const QString& outputFile) {
+  RememberedPrinter() = TPrinterChoice{printerName, outputFile, std::nullopt};
+}
+
+void ForgetPrinterChoice() {
+  RememberedPrinter().reset();
 }
 
 }  // namespace zelvane
