@@ -8,21 +8,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <deque>
-#include <functional>
 #include <memory>
 
 #include "data/shared/folders.h"
+#include "tests/ui/controls/modal_steps.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/screenshot.h"
@@ -33,53 +29,6 @@
 
 namespace zelvane {
 namespace {
-
-// Steps run in the modal dialogs the code under test opens, each in the
-// dialog of its name once that dialog is the active modal one; a dialog of
-// another name just waits (the print dialog, while its preview is being
-// written over it). A step runs again on the same dialog only after another
-// was on top of it. What is still open 15 s after the start is rejected and
-// fails the test, so that a fault never hangs the run.
-class TModalSteps {
- public:
-  using TStep = std::pair<QString, std::function<void(QDialog&)>>;
-
-  explicit TModalSteps(std::initializer_list<TStep> steps) : m_steps(steps), m_deadline(15000) {
-    m_poll.setInterval(5);
-    QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
-    m_poll.start();
-  }
-  ~TModalSteps() {
-    m_poll.stop();
-    EXPECT_TRUE(m_steps.empty()) << "no dialog " << m_steps.front().first.toStdString() << " for the next step";
-  }
-
- private:
-  void Poll() {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog != m_handled) m_handled = nullptr;
-    if (dialog == nullptr || !dialog->isVisible() || dialog == m_handled) return;
-    if (m_deadline.hasExpired()) {
-      ADD_FAILURE() << "dialog " << dialog->objectName().toStdString() << " still open";
-      dialog->reject();
-      return;
-    }
-    if (m_steps.empty() || dialog->objectName() != m_steps.front().first) return;
-    m_handled = dialog;
-    std::function<void(QDialog&)> step = std::move(m_steps.front().second);
-    m_steps.pop_front();
-    QPointer<QDialog> target(dialog);
-    // From a timer of its own, so that polling goes on in a loop the step opens.
-    QTimer::singleShot(0, dialog, [target, step = std::move(step)] {
-      if (target != nullptr) step(*target);
-    });
-  }
-
-  std::deque<TStep> m_steps;
-  QDeadlineTimer m_deadline;
-  QTimer m_poll;
-  QPointer<QDialog> m_handled;
-};
 
 QAction& ActionOf(QWidget& window, const char* name) {
   auto* action = window.findChild<QAction*>(QLatin1String(name));
@@ -148,7 +97,7 @@ TEST_F(MainWindowPrint, CtrlPPrintsTheWindowsTasksToPdfAndClosesTheDialog) {
   ShowWindow();
   bool printed = false;
   {
-    TModalSteps steps{{QStringLiteral("frmPrint"), [&](QDialog& form) {
+    test::TModalSteps steps{{QStringLiteral("frmPrint"), [&](QDialog& form) {
                          EXPECT_EQ(test::Child<QTabWidget>(form, "PageControl1").currentIndex(), TfrmPrint::kTodoTab);
                          QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
                          printed = QFile::exists(pdf);
@@ -173,7 +122,7 @@ TEST_F(MainWindowPrint, PrintPreviewShowsTheReportOverTheDialogAndPrintsFromIt) 
   int previewPages = 0;
   bool dialogUnderPreview = false;
   {
-    TModalSteps steps{
+    test::TModalSteps steps{
         // Closing the first preview returns to the dialog, still open.
         {QStringLiteral("frmPrintPreview"),
          [&](QDialog& form) {
@@ -194,6 +143,60 @@ TEST_F(MainWindowPrint, PrintPreviewShowsTheReportOverTheDialogAndPrintsFromIt) 
   const QString text = PdfText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("Plan holiday"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Write report"))) << text.toStdString();
+}
+
+
+class OnScreenMainWindowPrint : public MainWindowPrint {
+ protected:
+  void SetUp() override {
+    if (!test::OnRealDisplay()) GTEST_SKIP() << "needs a display: run by CTest as ui_tests.xvfb1 and ui_tests.xvfb2";
+    MainWindowPrint::SetUp();
+  }
+};
+
+TEST_F(OnScreenMainWindowPrint, TheFileMenuTheDialogAndThePreviewOverTheWindow) {
+  RememberPrinterChoice({}, PdfPath("main_window_on_screen"));
+  ShowWindow();
+  QMenuBar* bar = window->menuBar();
+  auto* menu = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  const QImage menuShot = test::GrabFromScreen(*menu);
+  test::SaveScreenshot(menuShot, "main_window_file_menu");
+  for (const char* name : {"APrint", "APrintPreview"}) {
+    const QRect area = menu->actionGeometry(&ActionOf(*window, name));
+    const qreal ratio = menuShot.devicePixelRatio();
+    EXPECT_GT(test::InkPixels(menuShot, QRect(area.topLeft() * ratio, area.size() * ratio)), 8)
+        << name << " shows no caption in the menu";
+  }
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_TRUE(test::WaitUntil([&] { return !menu->isVisible(); }));
+
+  QImage dialogShot;
+  QImage previewShot;
+  {
+    test::TModalSteps steps{
+        {QStringLiteral("frmPrint"),
+         [&](QDialog& form) {
+           dialogShot = test::GrabFromScreen(*window);
+           QTest::mouseClick(&test::Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+         }},
+        {QStringLiteral("frmPrintPreview"),
+         [&](QDialog& form) {
+           previewShot = test::GrabFromScreen(form);
+           QTest::keyClick(&form, Qt::Key_Escape);
+         }},
+        {QStringLiteral("frmPrint"),
+         [](QDialog& form) { QTest::mouseClick(&test::Child<QPushButton>(form, "Button2"), Qt::LeftButton); }},
+    };
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+  }
+  ASSERT_FALSE(dialogShot.isNull());
+  ASSERT_FALSE(previewShot.isNull());
+  test::SaveScreenshot(dialogShot, "main_window_print_dialog");
+  test::SaveScreenshot(previewShot, "main_window_print_preview");
+  EXPECT_GT(test::InkPixels(previewShot, previewShot.rect()), 1000) << "the preview shows no page";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "data/texts/data_module_texts.h"
 #include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/modal_steps.h"
 #include "tests/ui/controls/posted_input.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/screenshot.h"
@@ -194,13 +195,16 @@ TEST_F(OnScreenPrint, PreviewPagesWithTheKeyboardAndItsPrintPrintsAndClosesTheDi
 
 TEST_F(OnScreenPrint, ClosingThePreviewReturnsToTheDialog) {
   TfrmPrint form(sources);
-  test::TModalScript script{
-      [&](QDialog& dialog) { test::PostClick(Child<QPushButton>(dialog, "Button3")); },
-      [&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
-      [&](QDialog& dialog) {
-        EXPECT_EQ(&dialog, &form) << "the print dialog is still open";
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-      },
+  // Steps by dialog, as the print dialog gets the next step when the
+  // preview returns to it.
+  test::TModalSteps steps{
+      {QStringLiteral("frmPrint"), [&](QDialog& dialog) { test::PostClick(Child<QPushButton>(dialog, "Button3")); }},
+      {QStringLiteral("frmPrintPreview"), [&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+      {QStringLiteral("frmPrint"),
+       [&](QDialog& dialog) {
+         EXPECT_EQ(&dialog, &form) << "the print dialog is still open";
+         QTest::keyClick(&dialog, Qt::Key_Escape);
+       }},
   };
   EXPECT_EQ(form.exec(), QDialog::Rejected);
 }
