@@ -30,12 +30,6 @@
 namespace zelvane {
 namespace {
 
-QAction& ActionOf(QWidget& window, const char* name) {
-  auto* action = window.findChild<QAction*>(QLatin1String(name));
-  if (action == nullptr) throw std::runtime_error(std::string("no action ") + name);
-  return *action;
-}
-
 // The main window over the fixture's data file, in a folder of its own for
 // its settings; reports go to one PDF file.
 class MainWindowPrint : public test::PrintFileTest {
@@ -64,7 +58,7 @@ class MainWindowPrint : public test::PrintFileTest {
     ASSERT_NE(menu, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(&ActionOf(*window, name)).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(&test::Child<QAction>(*window, name)).center());
   }
 
   void ShowWindow() {
@@ -83,8 +77,8 @@ TEST_F(MainWindowPrint, TheFileMenuHoldsPrintAndPrintPreview) {
   auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->title(), QStringLiteral("&File"));
-  QAction& print = ActionOf(*window, "APrint");
-  QAction& preview = ActionOf(*window, "APrintPreview");
+  QAction& print = test::Child<QAction>(*window, "APrint");
+  QAction& preview = test::Child<QAction>(*window, "APrintPreview");
   EXPECT_EQ(print.text(), QStringLiteral("&Print..."));
   EXPECT_EQ(print.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
   EXPECT_EQ(preview.text(), QStringLiteral("Print Pre&view..."));
@@ -133,7 +127,7 @@ TEST_F(MainWindowPrint, PrintPreviewShowsTheReportOverTheDialogAndPrintsFromIt) 
            QTest::keyClick(&form, Qt::Key_Escape);
          }},
         {QStringLiteral("frmPrint"), [](QDialog& form) { test::Child<QPushButton>(form, "Button3").click(); }},
-        {QStringLiteral("frmPrintPreview"), [](QDialog& form) { ActionOf(form, "APrint").trigger(); }},
+        {QStringLiteral("frmPrintPreview"), [](QDialog& form) { test::Child<QAction>(form, "APrint").trigger(); }},
     };
     ClickInFileMenu("APrintPreview");
   }
@@ -165,7 +159,7 @@ TEST_F(OnScreenMainWindowPrint, TheFileMenuTheDialogAndThePreviewOverTheWindow) 
   const QImage menuShot = test::GrabFromScreen(*menu);
   test::SaveScreenshot(menuShot, "main_window_file_menu");
   for (const char* name : {"APrint", "APrintPreview"}) {
-    const QRect area = menu->actionGeometry(&ActionOf(*window, name));
+    const QRect area = menu->actionGeometry(&test::Child<QAction>(*window, name));
     const qreal ratio = menuShot.devicePixelRatio();
     EXPECT_GT(test::InkPixels(menuShot, QRect(area.topLeft() * ratio, area.size() * ratio)), 8)
         << name << " shows no caption in the menu";

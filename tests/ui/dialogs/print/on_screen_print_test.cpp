@@ -22,6 +22,7 @@
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/modal_steps.h"
 #include "tests/ui/controls/posted_input.h"
+#include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/screenshot.h"
 #include "tests/ui/controls/stress_languages.h"
@@ -38,18 +39,8 @@
 namespace zelvane {
 namespace {
 
-template <class T>
-T& Child(QWidget& parent, const char* name) {
-  T* child = parent.findChild<T*>(QLatin1String(name));
-  if (child == nullptr) throw std::runtime_error(std::string("no child ") + name);
-  return *child;
-}
-
-void ExpectTextsDrawn(const QImage& shot, QWidget& window, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    EXPECT_GT(test::InkOf(shot, window, Child<QWidget>(window, name)), 8) << name << " shows no text on the screen";
-  }
-}
+using test::Child;
+using test::ExpectTextsDrawn;
 
 class OnScreenPrint : public ::testing::Test {
  protected:

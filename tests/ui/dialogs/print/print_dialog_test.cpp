@@ -21,6 +21,7 @@
 #include "data/shared/clock.h"
 #include "data/texts/data_module_texts.h"
 #include "tests/ui/controls/layout_check.h"
+#include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/stress_languages.h"
 #include "tests/ui/dialogs/print/print_test_support.h"
@@ -30,12 +31,7 @@
 namespace zelvane {
 namespace {
 
-template <class T>
-T& Child(QWidget& form, const char* name) {
-  T* child = form.findChild<T*>(QLatin1String(name));
-  if (child == nullptr) throw std::runtime_error(std::string("no child ") + name);
-  return *child;
-}
+using test::Child;
 
 bool Checked(QWidget& form, const char* name) {
   return Child<QAbstractButton>(form, name).isChecked();
