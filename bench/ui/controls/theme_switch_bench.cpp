@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "bench/ui/bench_application.h"
+#include "bench/ui/controls/bench_application.h"
 #include "ui/controls/theme_registry.h"
 #include "ui/controls/themed_button.h"
 #include "ui/controls/themed_combo_box.h"

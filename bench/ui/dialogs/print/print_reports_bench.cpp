@@ -28,7 +28,7 @@
 #include <random>
 #include <string>
 
-#include "bench/ui/bench_application.h"
+#include "bench/ui/controls/bench_application.h"
 #include "data/items/appointment_list.h"
 #include "platform/date_time.h"
 #include "ui/dialogs/print/preview.h"

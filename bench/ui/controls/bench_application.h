@@ -1,4 +1,4 @@
-// bench/ui/bench_application.h
+// bench/ui/controls/bench_application.h
 // The one QApplication of ui_bench, on Qt's offscreen platform: made by the
 // first benchmark that needs it, whichever runs first, and kept for the run.
 #pragma once
