@@ -26,8 +26,9 @@
 // shown in an error box, and the dialog stays open. F1 and "&Help" open the
 // active tab's help context (1440, 1450, 1460, 1470).
 // The printer: the system's default printer, else a PDF file
-// ("Zelvane.pdf" in the documents folder); "Print setup" chooses a printer or
-// a PDF file, the paper and the orientation, kept for the rest of the run.
+// ("Zelvane.pdf" in the documents folder, else the home folder); "Print
+// setup" chooses a printer or a PDF file, the paper and the orientation,
+// kept for the rest of the run.
 // Threads: user-interface thread only.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,9 +70,12 @@ void ChooseStartingPrinter(QPrinter& printer) {
     printer.setPrinterName(printers.front().printerName());
     return;
   }
-  // No printer: a PDF file in the documents folder.
+  // No printer: a PDF file in the documents folder, or in the home folder
+  // where the documents folder was never made, so that the job can start.
+  QString folder = GetDocumentsFolder();
+  if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QDir(GetDocumentsFolder()).filePath(QStringLiteral("Zelvane.pdf")));
+  printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Zelvane.pdf")));
 }
 
 // The hourglass while a report is written; the arrow comes back however it ends.

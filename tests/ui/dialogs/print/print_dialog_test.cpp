@@ -11,9 +11,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "data/items/note_list.h"
@@ -24,6 +26,7 @@
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/stress_languages.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/ui/dialogs/print/print_test_support.h"
 #include "ui/controls/help_topic.h"
 #include "ui/dialogs/print/print_texts.h"
@@ -183,6 +186,26 @@ TEST(PrintDialog, HelpOpensTheActiveTabsContext) {
   QTest::mouseClick(&Child<QPushButton>(form, "Button4"), Qt::LeftButton);
   SetHelpTopicHandler({});
   EXPECT_EQ(opened, (std::vector<int>{1450, 1470}));
+}
+
+TEST(PrintDialog, WithoutAPrinterItPrintsToAPdfInTheDocumentsFolderElseHome) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is set up here";
+  QTemporaryDir home;
+  const test::TScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()).toStdString());
+  const test::TScopedEnvironment configVariable(
+      "XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))).toStdString());
+  TPrintSources sources;
+  {
+    TfrmPrint form(sources);
+    EXPECT_EQ(form.Printer().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(form.Printer().outputFileName(), home.filePath(QStringLiteral("Zelvane.pdf")))
+        << "no documents folder: the home folder";
+  }
+  ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+  {
+    TfrmPrint form(sources);
+    EXPECT_EQ(form.Printer().outputFileName(), home.filePath(QStringLiteral("Documents/Zelvane.pdf")));
+  }
 }
 
 TEST(PrintDialogLayout, EveryTabShowsItsTextsWholeAtTheShortestAndLongestTexts) {
