@@ -94,7 +94,12 @@ TEST(OnScreenProgramPrint, CtrlPInTheMainWindowOpensThePrintDialog) {
     dialog = display.WaitForWindow(organiser->processId(), QStringLiteral("Print"), 3s);
   }
   ASSERT_TRUE(dialog) << "shown: " << display.TitlesOf(organiser->processId()).join(" | ").toStdString();
-  const QImage shot = display.Grab(*dialog);
+  // Mapped is not yet painted: a sanitized program on a busy machine may
+  // take a while to draw its controls.
+  QImage shot = display.Grab(*dialog);
+  for (const QDeadlineTimer painted(10000); test::InkPixels(shot, shot.rect()) <= 500 && !painted.hasExpired();) {
+    shot = display.Grab(*dialog);
+  }
   test::SaveScreenshot(shot, "program_print_dialog");
   EXPECT_GT(test::InkPixels(shot, shot.rect()), 500) << "the print dialog shows no text";
 
