@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -198,7 +200,6 @@ TfrmAppProperties::TfrmAppProperties(TItemEditSession& session, bool isAggregate
       m_editItem(std::make_unique<TAppointment>(nullptr)),
       m_nameQuestion(std::make_unique<TNameQuestionScope>(session)) {
   setObjectName(QStringLiteral("frmAppProperties"));
-  setSizeGripEnabled(true);
   Build();
   FillLists();
   FillCategoryNames(m_categoryNames);
@@ -222,9 +223,20 @@ TfrmAppProperties::TfrmAppProperties(TItemEditSession& session, bool isAggregate
   }
   m_pageControl->setCurrentIndex(0);
 
-  adjustSize();
-  resize(size().expandedTo(kMinimumClientSize));
-  RestoreFormBounds(*this, kBoundsName);
+  UpdateMinimumSize();
+  resize(minimumSize());
+}
+
+void TfrmAppProperties::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !m_placed) {
+    // Only a polished window knows the size its texts and controls need:
+    // it is placed when it first shows.
+    m_placed = true;
+    UpdateMinimumSize();
+    resize(minimumSize());
+    RestoreFormBounds(*this, kBoundsName);
+  }
+  QDialog::showEvent(event);
 }
 
 TfrmAppProperties::~TfrmAppProperties() {
@@ -246,6 +258,9 @@ void TfrmAppProperties::Build() {
   description->addWidget(m_edit1, 1);
 
   m_pageControl = Named(new QTabWidget(this), "PageControl");
+  // Whole tab captions, however long.
+  m_pageControl->tabBar()->setUsesScrollButtons(false);
+  m_pageControl->tabBar()->setElideMode(Qt::ElideNone);
   m_pageControl->addTab(BuildNotesPage(), QString());
 
   const TOkCancelButtons buttons = MakeOkCancelButtons(*this);
@@ -520,7 +535,15 @@ void TfrmAppProperties::UpdateStrings() {
     ShowScheduledLabel();
   }
   PropertiesLoading = wasLoading;
-  setMinimumSize(minimumSizeHint().expandedTo(kMinimumClientSize));
+  UpdateMinimumSize();
+}
+
+void TfrmAppProperties::UpdateMinimumSize() {
+  if (layout() == nullptr) return;
+  layout()->invalidate();
+  layout()->activate();
+  setMinimumSize(layout()->totalMinimumSize().expandedTo(kMinimumClientSize));
+  resize(size().expandedTo(minimumSize()));
 }
 
 void TfrmAppProperties::AddAttachmentsPage(QWidget& frame, const QString& caption) {

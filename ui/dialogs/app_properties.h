@@ -167,6 +167,7 @@ class TfrmAppProperties : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   class TNameQuestionScope;
@@ -177,6 +178,9 @@ class TfrmAppProperties : public QDialog {
   void ConnectHandlers();
   void FillLists();
   void LockAggregatedFields(bool isAggregatedParent);
+  // The window is never smaller than its texts and shown controls need, nor
+  // than kMinimumClientSize.
+  void UpdateMinimumSize();
 
   // Handlers of the controls (names as the program's).
   void Edit1Change();
@@ -225,6 +229,7 @@ class TfrmAppProperties : public QDialog {
   bool m_endRefused = false;
   bool m_notesReadOnly = false;
   bool m_loaded = false;
+  bool m_placed = false;
 
   TzqTBXEdit* m_edit1 = nullptr;
   QComboBox* m_comboBoxEx1 = nullptr;

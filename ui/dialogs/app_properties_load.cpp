@@ -156,6 +156,7 @@ void TfrmAppProperties::ArrangeForItemKind() {
   m_comboBoxEx1->setVisible(a.PriorityVisible);
   m_dateTimePicker6->setVisible(a.DateCompletedVisible);
   m_lblDateCompleted->setVisible(a.DateCompletedVisible);
+  if (m_loaded) UpdateMinimumSize();
 }
 
 void TfrmAppProperties::LockAggregatedFields(bool isAggregatedParent) {
