@@ -233,7 +233,7 @@ void TfrmAppProperties::showEvent(QShowEvent* event) {
     // it is placed when it first shows.
     m_placed = true;
     UpdateMinimumSize();
-    resize(minimumSize());
+    resize(minimumSize().expandedTo(kDefaultClientSize));
     RestoreFormBounds(*this, kBoundsName);
   }
   QDialog::showEvent(event);
@@ -416,6 +416,7 @@ QWidget* TfrmAppProperties::BuildPropertyGrid() {
   // Below: scheduling, visibility and the rule.
   m_label9 = Named(new TClickLabel(grid), "Label9");
   m_label9->setCursor(Qt::PointingHandCursor);
+  m_label9->setForegroundRole(QPalette::Link);
   m_label9->setTextFormat(Qt::PlainText);
   m_label9->setAttribute(Qt::WA_Hover);
   m_label9->installEventFilter(this);

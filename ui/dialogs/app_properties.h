@@ -102,6 +102,8 @@ class TfrmAppProperties : public QDialog {
 
  public:
   static constexpr QSize kMinimumClientSize{600, 400};
+  // The size it opens at before its bounds were ever saved (room for notes).
+  static constexpr QSize kDefaultClientSize{640, 540};
   static constexpr int kTaskHelpContext = 1240;
   static constexpr int kScheduledHelpContext = 1250;
 
@@ -212,7 +214,9 @@ class TfrmAppProperties : public QDialog {
   void ShowReminderMoment();
   void ShowScheduledLabel();
   void ShowStatus();
-  bool EndRefused() const { return m_endRefused; }
+  // An end before the begin in the end pickers: a message, and the end the
+  // item has shown again. Whether it was refused.
+  bool RefuseEndBeforeBegin();
   bool AskToMoveReminder();
   void WriteNotes();
 
@@ -226,7 +230,6 @@ class TfrmAppProperties : public QDialog {
   TAppPropertiesArrangement m_arrangement;
   bool m_scheduleRequested = false;
   double m_scheduleMoment = 0;
-  bool m_endRefused = false;
   bool m_notesReadOnly = false;
   bool m_loaded = false;
   bool m_placed = false;

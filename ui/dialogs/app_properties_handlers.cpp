@@ -1,9 +1,11 @@
 // The properties dialog: what each control's change does to the edited copy.
 // Every handler returns at once while PropertiesLoading is set (the program
 // is filling the controls), except where said.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <cmath>
@@ -121,12 +123,21 @@ void TfrmAppProperties::DateTimePickerEndChange(bool leaving) {
     return;
   }
   // While a date is being typed it may pass through days before the begin;
-  // the end is refused when the user leaves it so.
-  if (!leaving) return;
-  m_endRefused = true;
+  // the end is refused when the user leaves it so (for OK, by OK itself).
+  if (leaving && QApplication::focusWidget() != m_button1) RefuseEndBeforeBegin();
+}
+
+bool TfrmAppProperties::RefuseEndBeforeBegin() {
+  const TAppointment& item = *m_editItem;
+  if (item.IsATask) return false;
+  if (DurationFromEnd(item.WholeDay, item.BeginDate, item.GetTime(), SerialOf(m_dateTimePicker7->date()),
+                      TimeFraction(m_dateTimePicker8->time()))) {
+    return false;
+  }
   ShowEnd();
   Warn(Texts().Text(15));
   m_dateTimePicker7->setFocus();
+  return true;
 }
 
 void TfrmAppProperties::CheckBox2Click() {

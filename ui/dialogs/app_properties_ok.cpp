@@ -1,6 +1,7 @@
 // The properties dialog: OK, and the entry routine EditAppointment.
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "data/dm/data_module_host.h"
 #include "data/editing/item_edit_session.h"
@@ -43,9 +44,8 @@ void TfrmAppProperties::WriteNotes() {
 
 void TfrmAppProperties::accept() {
   // The control being left takes its text first (names, an end being typed).
-  m_endRefused = false;
   m_button1->setFocus();
-  if (m_endRefused) return;
+  if (RefuseEndBeforeBegin()) return;
   AskToMoveReminder();
   WriteNotes();
   TAppointment* made = nullptr;
@@ -76,9 +76,11 @@ bool EditAppointment(TAppointment& item, bool isAggregatedParent) {
   {
     TfrmAppProperties form(session, isAggregatedParent);
     frmAppProperties = &form;
-    form.show();
-    form.raise();
-    form.activateWindow();
+    // In front once its modal run has shown it.
+    QTimer::singleShot(0, &form, [&form] {
+      form.raise();
+      form.activateWindow();
+    });
     saved = form.exec() == QDialog::Accepted;
     frmAppProperties = nullptr;
     TAppointment::ResetCompletedCache(&item);
