@@ -1,14 +1,14 @@
 #include "data/settings/ini_file.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/code_page.h"
+#include "data/shared/text_routines.h"
 #include "platform/file_handle.h"
+#include "platform/file_replace.h"
 #include "platform/integer_text.h"
 #include "platform/win_error.h"
 
@@ -21,16 +21,6 @@ bool SameName(const QString& a, const QString& b) {
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-// Valid UTF-8 is UTF-8; anything else is taken for Windows-1252, which every
-// byte decodes in.
-QString DecodeLine(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
-  return QString::fromStdU16String(
-      platform::Cp1252ToUtf16(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
-}
 
 QString OneLine(QString value) {
   value.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -75,6 +65,20 @@ bool TIniFile::SaveToFile(const QString& fileName) const {
   return error == kErrorSuccess && closed == kErrorSuccess;
 }
 
+bool TIniFile::ReplaceFile(const QString& fileName, const QString& tempName) const {
+  QFile::remove(tempName);
+  if (!SaveToFile(tempName)) {
+    QFile::remove(tempName);
+    return false;
+  }
+  if (platform::ReplaceFileSynced(QFile::encodeName(tempName).toStdString(),
+                                  QFile::encodeName(fileName).toStdString()) != platform::kErrorSuccess) {
+    QFile::remove(tempName);
+    return false;
+  }
+  return true;
+}
+
 void TIniFile::Clear() {
   m_sections.clear();
   m_byteOrderMark = false;
@@ -102,7 +106,7 @@ void TIniFile::LoadFromBytes(const QByteArray& bytes) {
       sawLineEnd = true;
     }
 
-    const QString trimmed = DecodeLine(line.bytes).trimmed();
+    const QString trimmed = DecodeUtf8OrCp1252(line.bytes).trimmed();
     if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
       m_sections.push_back({trimmed.mid(1, trimmed.size() - 2), true, std::move(line), {}});
       continue;
@@ -144,7 +148,7 @@ QString TIniFile::ToText() const {
   while (start < bytes.size()) {
     qsizetype stop = start;
     while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
-    text += DecodeLine(bytes.mid(start, stop - start));
+    text += DecodeUtf8OrCp1252(bytes.mid(start, stop - start));
     if (stop < bytes.size()) text += QLatin1Char(bytes[stop]);
     start = stop + 1;
   }
@@ -301,6 +305,32 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
 
 void TIniFile::EraseSection(const QString& section) {
   std::erase_if(m_sections, [&](const Section& s) { return s.hasHeader && SameName(s.name, section); });
+}
+
+TIniFile::TEntries TIniFile::ReadSection(const QString& section) const {
+  TEntries entries;
+  if (const Section* s = FindSection(section)) {
+    for (const Line& line : s->lines) {
+      if (line.isEntry) entries.emplace_back(line.key, line.value);
+    }
+  }
+  return entries;
+}
+
+void TIniFile::WriteSection(const QString& section, const TEntries& entries) {
+  EraseSection(section);
+  const QByteArray header = (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8();
+  Section s{section, true, NewLine(header), {}};
+  s.lines.reserve(entries.size());
+  for (const auto& [key, value] : entries) {
+    const QString oneLine = OneLine(value).trimmed();
+    Line line = NewLine((key + QLatin1Char('=') + oneLine).toUtf8());
+    line.isEntry = true;
+    line.key = key;
+    line.value = oneLine;
+    s.lines.push_back(std::move(line));
+  }
+  m_sections.push_back(std::move(s));
 }
 
 }  // namespace zelvane
