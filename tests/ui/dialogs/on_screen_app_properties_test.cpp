@@ -14,6 +14,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QTimer>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -37,6 +41,8 @@
 #include "ui/controls/themed_spin_edit.h"
 #include "ui/dialogs/app_properties.h"
 #include "ui/dialogs/get_date_time.h"
+#include "ui/dialogs/recurrence_editor.h"
+#include "ui/controls/color_selector.h"
 
 namespace zelvane {
 namespace {
@@ -238,7 +244,9 @@ TEST_F(OnScreenAppProperties, CancelAfterANewCategoryAndAScheduledItemLeavesEver
     TypeInto(form.CategoryEdit(), QStringLiteral("Plumbing"));
     QTest::keyClick(&form.CategoryEdit(), Qt::Key_Tab);
     QTest::mouseClick(&form.Label9(), Qt::LeftButton);
-    TypeInto(form.Edit1(), QStringLiteral(" today"));
+    TypeInto(form.Edit1(), QString());
+    QTest::keyClick(&form.Edit1(), Qt::Key_End);
+    QTest::keyClicks(&form.Edit1(), QStringLiteral(" today"));
     Look(form, QStringLiteral("app_properties_before_cancel"));
     QTest::mouseClick(&form.Button2(), Qt::LeftButton);
   });
@@ -261,7 +269,9 @@ TEST_F(OnScreenAppProperties, ASaveThatFailsKeepsTheDialogOpenWithNothingCommitt
   script.Add([&](QDialog& dialog) {
     TfrmAppProperties& form = Form(dialog);
     Activate(form);
-    TypeInto(form.Edit1(), QStringLiteral(" today"));
+    TypeInto(form.Edit1(), QString());
+    QTest::keyClick(&form.Edit1(), Qt::Key_End);
+    QTest::keyClicks(&form.Edit1(), QStringLiteral(" today"));
     // The disk is full when OK writes the item.
     platform::FileFaults::FailNext(file, platform::TFileOp::Write, platform::kErrorDiskFull, 1000000);
     QTest::mouseClick(&form.Button1(), Qt::LeftButton);
@@ -331,6 +341,72 @@ TEST_F(OnScreenAppProperties, ASecondProcessSeesTheEditOnlyAfterOk) {
 }
 
 // Screenshots of every layout at the shortest and longest texts.
+// Picks an entry of a combo box from its drop-down list with the mouse.
+void PickFromList(QComboBox& combo, int row) {
+  QTest::mouseClick(&combo, Qt::LeftButton);
+  QAbstractItemView& view = *combo.view();
+  ASSERT_TRUE(test::WaitUntil([&] { return view.isVisible(); }));
+  // The list takes a release so soon after it opened for the end of the
+  // click that opened it; a person's next click comes later.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  const QRect cell = view.visualRect(view.model()->index(row, 0));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_TRUE(test::WaitUntil([&] { return !view.isVisible(); }));
+}
+
+TEST_F(OnScreenAppProperties, StatusColourAndRuleArePickedWithTheMouse) {
+  TAppointment* task = SavedTask(QStringLiteral("Paint the fence"));
+  TModalScript script;
+  script.Add([](QDialog& dialog) {
+    TfrmAppProperties& form = Form(dialog);
+    Activate(form);
+    // "Completed" sets the percentage to 100 and shows the completion date.
+    EXPECT_FALSE(form.DateTimePicker6().isVisible());
+    PickFromList(form.cmbStatus(), 4);
+    EXPECT_EQ(form.SpinEdit1().Value(), 100);
+    EXPECT_TRUE(form.DateTimePicker6().isVisible());
+    Look(form, QStringLiteral("app_properties_completed"));
+    // Back to "Active" at 100 percent: the percentage returns to 0.
+    PickFromList(form.cmbStatus(), 0);
+    EXPECT_EQ(form.SpinEdit1().Value(), 0);
+    EXPECT_FALSE(form.DateTimePicker6().isVisible());
+    // A colour from the palette under the button.
+    TColorSelector& colour = form.AdvColorSelector1();
+    QTimer::singleShot(0, &form, [&colour] {
+      ASSERT_TRUE(test::WaitUntil([&] { return colour.Popup().isVisible(); }));
+      const QImage shot = test::GrabFromScreen(colour.Popup());
+      test::SaveScreenshot(shot, "app_properties_colour_palette");
+      QTest::mouseClick(&colour.PaletteButton(16), Qt::LeftButton);
+    });
+    QTest::mouseClick(&colour, Qt::LeftButton);
+    EXPECT_TRUE(test::WaitUntil([&] { return !colour.Popup().isVisible(); }));
+    EXPECT_EQ(form.EditItem().Color, TColorSelector::Palette()[16]);
+    // "Recurring..." opens the rule editor (answered below).
+    QTest::mouseClick(&form.SpeedButton1(), Qt::LeftButton);
+    EXPECT_FALSE(form.CheckBox1().isEnabled());
+    EXPECT_TRUE(form.BeginLabel().text().startsWith(QStringLiteral("Begin date")));
+    // (The reminder box is greyed out now, so it is not among the texts
+    // checked for ink.)
+    const QImage shot = test::GrabFromScreen(form);
+    test::SaveScreenshot(shot, "app_properties_recurring");
+    test::ExpectNothingClipped(form);
+    ExpectTextsDrawn(shot, form, {"Edit1", "lblBegin", "SpeedButton1", "Button1"});
+    QTest::mouseClick(&form.Button1(), Qt::LeftButton);
+  });
+  script.Add([](QDialog& dialog) {
+    auto& editor = static_cast<TfrmRecurrenceEditor&>(dialog);
+    QRadioButton& daily = editor.KindButton(TRecurrenceKind::Daily);
+    QTest::mouseClick(&daily, Qt::LeftButton, {}, QPoint(6, daily.height() / 2));
+    EXPECT_TRUE(daily.isChecked());
+    QTest::mouseClick(&editor.Button1(), Qt::LeftButton);
+  });
+  EXPECT_TRUE(EditAppointment(*task, false));
+  EXPECT_EQ(task->Color, TColorSelector::Palette()[16]);
+  EXPECT_TRUE(task->RecurringString().startsWith(QStringLiteral("RRULE:FREQ=DAILY")));
+  EXPECT_EQ(Column("SELECT Color FROM TTask", "Color"),
+            std::vector<std::string>{std::to_string(TColorSelector::Palette()[16])});
+}
+
 TEST_F(OnScreenAppProperties, LongAndShortTextsShowWhole) {
   TAppointment* task = SavedTask(QStringLiteral("Task"));
   TAppointment* timed = SavedScheduled(QStringLiteral("Meeting"), At(2024, 3, 5, 9, 0), 90, false);
