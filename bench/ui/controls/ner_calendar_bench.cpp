@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ui/offscreen_application.h"
 #include "data/shared/day_set.h"
 #include "ui/controls/ner_calendar.h"
 
@@ -22,14 +23,7 @@ namespace {
 
 constexpr int kItems = 20'000;
 
-void EnsureApplication() {
-  static int argc = 3;
-  static char name[] = "ui_bench";
-  static char platformOption[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platformOption, platform, nullptr};
-  static QApplication application(argc, argv);
-}
+using bench_ui::EnsureApplication;
 
 // 20,000 scheduled items on working days of 2000 to 2030 (fixed seed), each
 // lasting one to three days within its week: weekends stay free, so some

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ui/offscreen_application.h"
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
@@ -38,14 +39,7 @@ constexpr int kCategories = 5'000;
 constexpr int kContacts = 5'000;
 constexpr int kNoteBytes = 1 << 20;
 
-void EnsureApplication() {
-  static int argc = 3;
-  static char name[] = "ui_bench";
-  static char platformOption[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platformOption, platform, nullptr};
-  static QApplication application(argc, argv);
-}
+using bench_ui::EnsureApplication;
 
 // A note of plain paragraphs in RTF, about `bytes` long, as the notes column
 // holds it (lines of rich text).

@@ -21,13 +21,12 @@
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
 #include "tests/data/editing/file_rows.h"
+#include "tests/data/editing/second_process.h"
 #include "tests/data/items/item_file_fixture.h"
 
 namespace zelvane {
 namespace {
 
-using testing_support::ChildChannel;
-using testing_support::ChildProcess;
 
 double At(int y, int m, int d, int hour = 0, int minute = 0) {
   return platform::EncodeDate(y, m, d) + (hour * 60 + minute) / 1440.0;
@@ -305,42 +304,19 @@ TEST_F(ItemEditSessionTest, ASessionEndedByAnExceptionRollsBack) {
 }
 
 TEST_F(ItemEditSessionTest, ASecondProcessSeesTheEditOnlyAfterOk) {
-  const std::string file = dm->DB->DatabaseFileName();
-  ChildProcess other([file](ChildChannel& ch) {
-    vsx::TVSXDatabase db(nullptr);
-    db.SetDatabaseName("other");
-    db.SetDatabaseFileName(file);
-    db.SetMultiUser(true);
-    db.Open();
-    auto count = [&](const char* sql) {
-      vsx::TVSXQuery query(nullptr);
-      query.SetDatabaseName("other");
-      query.SetSQLText(sql);
-      query.Open();
-      return query.FieldByName("N")->GetAsInteger();
-    };
-    for (char c = ch.Receive(); c == 'c'; c = ch.Receive()) {
-      const int categories = count("SELECT COUNT(*) AS N FROM TCategory");
-      const int changed = count("SELECT COUNT(*) AS N FROM TTask WHERE Description = 'Changed'");
-      ch.Send(static_cast<char>('0' + categories * 2 + changed));
-    }
-    db.Close();
-    return 0;
-  });
-  auto seen = [&] {
-    other.Send('c');
-    return other.Receive() - '0';
-  };
-  EXPECT_EQ(seen(), 2);  // one category, no change
+  test::TSecondProcess other(dm->DB->DatabaseFileName(),
+                             {"SELECT COUNT(*) AS N FROM TCategory",
+                              "SELECT COUNT(*) AS N FROM TTask WHERE Description = 'Changed'"});
+  using TCounts = std::vector<int>;
+  EXPECT_EQ(other.Seen(), (TCounts{1, 0}));  // one category, no change
   TItemEditSession session(*task);
   auto edit = EditCopy(*task);
   session.BeforeNameAdded("TCategory");
   edit->SetCategoriesText(QStringLiteral("Garden"), true, true);
   edit->Description = QStringLiteral("Changed");
-  EXPECT_EQ(seen(), 2);
+  EXPECT_EQ(other.Seen(), (TCounts{1, 0}));
   session.ApplyOk(*edit, {});
-  EXPECT_EQ(seen(), 5);  // two categories, changed
-  other.Send('q');
+  EXPECT_EQ(other.Seen(), (TCounts{2, 1}));
 }
 
 }  // namespace

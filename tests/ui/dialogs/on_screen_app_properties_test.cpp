@@ -28,6 +28,7 @@
 #include "engine/sql/components/query.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
+#include "tests/data/editing/second_process.h"
 #include "tests/data/items/item_fixtures.h"
 #include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
@@ -51,8 +52,6 @@ using test::At;
 using test::Child;
 using test::ExpectTextsDrawn;
 using test::TModalScript;
-using testing_support::ChildChannel;
-using testing_support::ChildProcess;
 
 class OnScreenAppProperties : public test::AppPropertiesFixture {
  protected:
@@ -294,32 +293,10 @@ TEST_F(OnScreenAppProperties, ASaveThatFailsKeepsTheDialogOpenWithNothingCommitt
 
 TEST_F(OnScreenAppProperties, ASecondProcessSeesTheEditOnlyAfterOk) {
   TAppointment* task = SavedTask(QStringLiteral("Call the plumber"));
-  const std::string file = dm->DB->DatabaseFileName();
-  ChildProcess other([file](ChildChannel& ch) {
-    vsx::TVSXDatabase db(nullptr);
-    db.SetDatabaseName("other");
-    db.SetDatabaseFileName(file);
-    db.SetMultiUser(true);
-    db.Open();
-    auto count = [&](const char* sql) {
-      vsx::TVSXQuery query(nullptr);
-      query.SetDatabaseName("other");
-      query.SetSQLText(sql);
-      query.Open();
-      return query.FieldByName("N")->GetAsInteger();
-    };
-    for (char c = ch.Receive(); c == 'c'; c = ch.Receive()) {
-      const int edited = count("SELECT COUNT(*) AS N FROM TTask WHERE Description = 'Call the plumber today'");
-      const int named = count("SELECT COUNT(*) AS N FROM TCategory WHERE Name = 'Plumbing'");
-      ch.Send(static_cast<char>('0' + edited * 2 + named));
-    }
-    db.Close();
-    return 0;
-  });
-  auto seen = [&] {
-    other.Send('c');
-    return other.Receive() - '0';
-  };
+  test::TSecondProcess other(dm->DB->DatabaseFileName(),
+                             {"SELECT COUNT(*) AS N FROM TTask WHERE Description = 'Call the plumber today'",
+                              "SELECT COUNT(*) AS N FROM TCategory WHERE Name = 'Plumbing'"});
+  using TCounts = std::vector<int>;
   TModalScript script;
   script.Add([&](QDialog& dialog) {
     TfrmAppProperties& form = Form(dialog);
@@ -331,16 +308,14 @@ TEST_F(OnScreenAppProperties, ASecondProcessSeesTheEditOnlyAfterOk) {
     QTest::keyClick(&form.Edit1(), Qt::Key_End);
     QTest::keyClicks(&form.Edit1(), QStringLiteral(" today"));
     // The new category's row is in the transaction, not yet in the file.
-    EXPECT_EQ(seen(), 0);
+    EXPECT_EQ(other.Seen(), (TCounts{0, 0}));
     QTest::mouseClick(&form.Button1(), Qt::LeftButton);
   });
   script.Add(PressYes);
   EXPECT_TRUE(EditAppointment(*task, false));
-  EXPECT_EQ(seen(), 3);
-  other.Send('q');
+  EXPECT_EQ(other.Seen(), (TCounts{1, 1}));
 }
 
-// Screenshots of every layout at the shortest and longest texts.
 // Picks an entry of a combo box from its drop-down list with the mouse.
 void PickFromList(QComboBox& combo, int row) {
   QTest::mouseClick(&combo, Qt::LeftButton);
@@ -407,6 +382,7 @@ TEST_F(OnScreenAppProperties, StatusColourAndRuleArePickedWithTheMouse) {
             std::vector<std::string>{std::to_string(TColorSelector::Palette()[16])});
 }
 
+// Screenshots of every layout at the shortest and longest texts.
 TEST_F(OnScreenAppProperties, LongAndShortTextsShowWhole) {
   TAppointment* task = SavedTask(QStringLiteral("Task"));
   TAppointment* timed = SavedScheduled(QStringLiteral("Meeting"), At(2024, 3, 5, 9, 0), 90, false);
