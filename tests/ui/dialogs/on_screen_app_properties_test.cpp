@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,6 +41,7 @@
 #include "ui/controls/checked_date_edit.h"
 #include "ui/controls/click_label.h"
 #include "ui/controls/themed_edit.h"
+#include "ui/controls/themed_rich_edit.h"
 #include "ui/controls/themed_spin_edit.h"
 #include "ui/dialogs/app_properties.h"
 #include "ui/dialogs/get_date_time.h"
@@ -380,6 +383,53 @@ TEST_F(OnScreenAppProperties, StatusColourAndRuleArePickedWithTheMouse) {
   EXPECT_TRUE(task->RecurringString().startsWith(QStringLiteral("RRULE:FREQ=DAILY")));
   EXPECT_EQ(Column("SELECT Color FROM TTask", "Color"),
             std::vector<std::string>{std::to_string(TColorSelector::Palette()[16])});
+}
+
+TEST_F(OnScreenAppProperties, TheNotesMenuCutsCopiesAndPastesAndNotesAreSaved) {
+  TAppointment* task = SavedTask(QStringLiteral("Write to Ann"));
+  TModalScript script{[](QDialog& dialog) {
+    TfrmAppProperties& form = Form(dialog);
+    Activate(form);
+    TzqTBXJvRichEdit& notes = form.Memo1();
+    QTest::mouseClick(notes.viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+    EXPECT_TRUE(test::WaitUntil([&] { return notes.hasFocus(); }));
+    QTest::keyClicks(&notes, QStringLiteral("Bring the seeds"));
+    QMenu& menu = form.NotesMenu();
+    auto action = [&menu](const char* name) { return menu.findChild<QAction*>(name); };
+    // A right click: the window system sends the press, then the request
+    // for a context menu (which QTest's clicks leave out).
+    auto openMenu = [&] {
+      QTest::mousePress(notes.viewport(), Qt::RightButton, {}, QPoint(20, 8));
+      QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 8), notes.viewport()->mapToGlobal(QPoint(20, 8)));
+      QCoreApplication::sendEvent(notes.viewport(), &request);
+      QTest::mouseRelease(notes.viewport(), Qt::RightButton, {}, QPoint(20, 8));
+      EXPECT_TRUE(test::WaitUntil([&] { return menu.isVisible(); }));
+    };
+    // Without a selection only Paste can be offered.
+    QApplication::clipboard()->clear();
+    openMenu();
+    EXPECT_FALSE(action("mnuCut")->isEnabled());
+    EXPECT_FALSE(action("mnuCopy")->isEnabled());
+    menu.close();
+    // The whole text selected and cut through the menu, then pasted twice.
+    QTest::keyClick(&notes, Qt::Key_A, Qt::ControlModifier);
+    openMenu();
+    EXPECT_TRUE(action("mnuCut")->isEnabled());
+    const QImage shot = test::GrabFromScreen(form);
+    test::SaveScreenshot(shot, "app_properties_notes_menu");
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action("mnuCut")).center());
+    EXPECT_TRUE(test::WaitUntil([&] { return notes.toPlainText().isEmpty(); }));
+    for (int i = 0; i < 2; ++i) {
+      openMenu();
+      EXPECT_TRUE(action("mnuPaste")->isEnabled());
+      QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action("mnuPaste")).center());
+      EXPECT_TRUE(test::WaitUntil([&] { return !menu.isVisible(); }));
+    }
+    EXPECT_EQ(notes.toPlainText(), QStringLiteral("Bring the seedsBring the seeds"));
+    QTest::mouseClick(&form.Button1(), Qt::LeftButton);
+  }};
+  EXPECT_TRUE(EditAppointment(*task, false));
+  EXPECT_TRUE(task->Notes.join(QChar('\n')).contains(QStringLiteral("Bring the seedsBring the seeds")));
 }
 
 // Screenshots of every layout at the shortest and longest texts.
