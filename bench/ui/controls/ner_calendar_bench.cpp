@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/ui/offscreen_application.h"
+#include "bench/ui/controls/offscreen_application.h"
 #include "data/shared/day_set.h"
 #include "ui/controls/ner_calendar.h"
 

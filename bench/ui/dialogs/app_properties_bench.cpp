@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/ui/offscreen_application.h"
+#include "bench/ui/controls/offscreen_application.h"
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"

@@ -1,4 +1,4 @@
-// bench/ui/offscreen_application.h
+// bench/ui/controls/offscreen_application.h
 // The one QApplication of ui_bench's widget benchmarks, on Qt's offscreen
 // platform (no display needed), made on first use.
 #pragma once
