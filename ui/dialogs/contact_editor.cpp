@@ -49,6 +49,7 @@
 #include "ui/controls/text_links.h"
 #include "ui/controls/themed_rich_edit.h"
 #include "ui/controls/timestamp.h"
+#include "ui/dialogs/app_properties.h"
 #include "ui/dialogs/attachments_frame.h"
 #include "ui/dialogs/link_opening.h"
 #include "ui/dialogs/message_win.h"
@@ -61,8 +62,10 @@ constexpr int kHelpContext = 1260;
 constexpr int kMinimumWidth = 571;
 const QString kBoundsName = QStringLiteral("ContactDialog");
 
+// The item dialog, joining this dialog's transaction, unless the task tree
+// registered one that knows whether the task aggregates its subtasks.
 TContactTaskEditor& TaskEditor() {
-  static TContactTaskEditor editor;
+  static TContactTaskEditor editor = [](TAppointment& item) { return EditAppointment(item, false); };
   return editor;
 }
 
@@ -74,7 +77,9 @@ QByteArray NotesOf(const QTextEdit& edit) {
 
 }  // namespace
 
-void SetContactTaskEditor(TContactTaskEditor editor) { TaskEditor() = std::move(editor); }
+void SetContactTaskEditor(TContactTaskEditor editor) {
+  TaskEditor() = editor ? std::move(editor) : [](TAppointment& item) { return EditAppointment(item, false); };
+}
 
 TLocalizedTexts& TfrmContactProperties::Texts() {
   static TLocalizedTexts texts(

@@ -26,9 +26,11 @@
 // links deleted come back, attachments added go. When another editor holds
 // the data file's transaction, EditContact shows nothing and returns false.
 // Place and size are kept as "ContactDialog".
-// Edit task (Activities): the editor registered with SetContactTaskEditor
-// (the item dialog, inside this dialog's transaction); without one the
-// command is disabled.
+// Edit task (Activities): the item dialog (EditAppointment), inside this
+// dialog's transaction; Cancel here then reads the program's items again
+// from the data file. SetContactTaskEditor puts another editor in its place
+// (the task tree's, which locks the fields a parent aggregates); an empty
+// one puts the item dialog back.
 // Texts: the table "siLangLinked_frmContactProperties".
 // Threads: user-interface thread only.
 #pragma once
@@ -144,8 +146,8 @@ class TfrmContactProperties : public QDialog {
 
 bool EditContact(TContact& contact);
 
-// The item dialog that "Edit task" opens (inside the contact editor's
-// transaction); true when it saved. Empty: none.
+// The editor that "Edit task" opens (inside the contact editor's
+// transaction); true when it saved.
 using TContactTaskEditor = std::function<bool(TAppointment& item)>;
 void SetContactTaskEditor(TContactTaskEditor editor);
 

@@ -298,6 +298,37 @@ TEST(ContactEditorTest, ALinkDeletedAndThenCancelledStays) {
   EXPECT_EQ(world.Count("SELECT COUNT(*) FROM TTaskContact"), 0);
 }
 
+TEST(ContactEditorTest, ATaskEditedFromTheEditorIsReadAgainWhenTheEditorIsCancelled) {
+  TContactNotesWorld world([](TContactNotesWorld& w) {
+    ThreeContacts(w);
+    w.Exec("INSERT INTO TTask (IsATask, Description) VALUES (True, 'Write the report')");
+    w.Exec("INSERT INTO TTaskContact (ID_Task, ID_Contact) VALUES (" + w.Value("SELECT ID FROM TTask").toStdString() +
+           ", " + w.Value("SELECT ID FROM TContact WHERE UID = 'u1'").toStdString() + ")");
+  });
+  QListView& cards = world.window->ContactsPane().DBAdvCardList1();
+  Activate(*world.window);
+  QTest::mouseClick(cards.viewport(), Qt::LeftButton, {}, cards.visualRect(cards.model()->index(0, 0)).center());
+  TModalScript script{[&](QDialog& dialog) {
+                        auto& editor = static_cast<TfrmContactProperties&>(dialog);
+                        editor.PageControl1->setCurrentIndex(2);
+                        editor.Grid->selectRow(1);
+                        ASSERT_TRUE(editor.AEditTask->isEnabled());
+                        editor.AEditTask->trigger();
+                        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+                      },
+                      [](QDialog& item) {
+                        auto& description = test::Child<QLineEdit>(item, "Edit1");
+                        description.selectAll();
+                        QTest::keyClicks(&description, QStringLiteral("Report written"));
+                        QTest::mouseClick(&test::Child<QPushButton>(item, "Button1"), Qt::LeftButton);
+                      }};
+  QTest::keyClick(&cards, Qt::Key_Return);
+  // The contact editor's Cancel undid the task's edit, in the file and in memory.
+  EXPECT_EQ(world.Value("SELECT Description FROM TTask"), QStringLiteral("Write the report"));
+  ASSERT_EQ(world.window->Appointments().Count(), 1);
+  EXPECT_EQ(world.window->Appointments()[0]->Description, QStringLiteral("Write the report"));
+}
+
 TEST(AttachmentsWindowTest, AnEmbeddedCopyChangedByItsProgramGoesBackIntoTheSameRow) {
   TContactNotesWorld world(ThreeContacts);
   const QString file = world.WriteFile(QStringLiteral("list.txt"), "milk");
