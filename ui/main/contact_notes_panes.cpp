@@ -89,7 +89,12 @@ void TfrmZLVMain::SavePanesForExit() {
   for (TOpenedAttachments* opened : TOpenedAttachments::All()) FinishAttachmentCopies(*opened);
 }
 
-void TfrmZLVMain::ClearNotesPaneObject() { m_notesPane->ClearShownObject(); }
+// The task list is about to be read again: a task or scheduled item shown in
+// the pane goes with it. A quick note or a contact does not hang on that
+// list and stays.
+void TfrmZLVMain::ClearNotesPaneObject() {
+  if (m_notesPane->ShownKind() == TNotesPane::TKind::Item) m_notesPane->ClearShownObject();
+}
 
 void TfrmZLVMain::RedrawContactCards() { m_contactsPane->DBAdvCardList1().viewport()->update(); }
 

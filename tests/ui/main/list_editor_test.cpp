@@ -1,5 +1,6 @@
-// The list editor and pick dialog over the data file's lists, used with keys
-// and clicks: its own transaction or the caller's, a read-only pick list,
+// The list editor and pick dialog beside the main window, over the data
+// file's lists, used with keys and clicks: its own transaction or the
+// caller's, a read-only pick list,
 // picking by double click, and "Remove from all tasks" reaching the items
 // the program holds.
 #include <gtest/gtest.h>
