@@ -7,9 +7,10 @@
 // before a case is timed.
 //
 // Values compare in one text form: numbers (integers, floats, dates as
-// day numbers, logicals as 0 and 1) printed with 15 significant digits,
-// text and BLOB bytes as they stand, NULL as "NULL". Rows compare in their
-// order when the statement orders them, else as sorted lists.
+// day numbers, logicals as 0 and 1) printed with 12 significant digits
+// (the engine keeps date-times to the millisecond), text and BLOB bytes as
+// they stand, NULL as "NULL". Rows compare in their order when the
+// statement orders them, else as sorted lists.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,7 @@ using Rows = std::vector<std::string>;
 
 inline std::string NumberText(double value) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
+  std::snprintf(text, sizeof text, "%.12g", value);
   return text;
 }
 
