@@ -175,20 +175,15 @@ class Pairing {
   bool Iteration(const std::function<std::int64_t()>& engine, const std::function<std::int64_t()>& sqlite) {
     std::int64_t engineRows = 0, sqliteRows = 0;
     double engineTime = 0, sqliteTime = 0, engineCpu = 0, sqliteCpu = 0;
-    auto runEngine = [&] {
+    auto timed = [](const std::function<std::int64_t()>& run, std::int64_t& rows, double& wall, double& cpu) {
       const auto t0 = std::chrono::steady_clock::now();
       const double c0 = CpuSeconds();
-      engineRows = engine();
-      engineCpu = CpuSeconds() - c0;
-      engineTime = Seconds(std::chrono::steady_clock::now() - t0);
+      rows = run();
+      cpu = CpuSeconds() - c0;
+      wall = Seconds(std::chrono::steady_clock::now() - t0);
     };
-    auto runSqlite = [&] {
-      const auto t0 = std::chrono::steady_clock::now();
-      const double c0 = CpuSeconds();
-      sqliteRows = sqlite();
-      sqliteCpu = CpuSeconds() - c0;
-      sqliteTime = Seconds(std::chrono::steady_clock::now() - t0);
-    };
+    auto runEngine = [&] { timed(engine, engineRows, engineTime, engineCpu); };
+    auto runSqlite = [&] { timed(sqlite, sqliteRows, sqliteTime, sqliteCpu); };
     const bool engineFirst = m_ratios.size() % 2 == 0;
     try {
       if (engineFirst) runEngine();
