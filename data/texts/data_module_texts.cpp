@@ -69,6 +69,8 @@ TLocalizedTexts& siLang_DM() {
           {"strErrExclusive",
            "It's currently not possible to open file exclusively - someone else is using it at this "
            "moment\nPlease try again later."},
+          // new data file
+          {"strErrFileExists", "File \"%s\" already exists. A new data file never replaces one."},
           // dataset errors
           {"IDS_58", "The item you are trying to edit is locked by another user. "},
           {"IDS_60", "Do you want to try again?"},
