@@ -164,7 +164,12 @@ bool TDM::WaitForSoleSession(std::int64_t deadlineMs, const QElapsedTimer& clock
       DB->SetExclusive(true);
       try {
         DB->Open();
-        return true;
+        // Beside another connection an exclusive open may end read-only
+        // instead of failing: that is no exclusive hold.
+        if (!DB->ReadOnly()) return true;
+        DB->Close();
+        DB->SetReadOnly(false);
+        throw platform::EDatabaseError("The data file is in use by another instance.");
       } catch (const std::exception& error) {
         DB->SetExclusive(false);
         // Another instance came back between the count and the open: count
