@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Builds Zelvane (release) and starts it. Arguments go to the program.
+# Builds Zelvane (release) and starts the program, build/release/zelvane.
+# Arguments go to the program: "/m" starts minimised, "/quit" asks the
+# running organiser to save and exit, a data file's name opens that file.
+# Benchmarks are built too: build/release/bench/engine_bench (platform and
+# engine) and build/release/bench/data_bench (data layer).
 set -euo pipefail
 ZELVANE_ROOT=$(cd "$(dirname "$0")" && pwd)
 cd "$ZELVANE_ROOT"
@@ -9,10 +13,4 @@ zelvane_install_packages
 zelvane_configure build/release -DCMAKE_BUILD_TYPE=Release -DZELVANE_BENCH=ON -DZELVANE_TESTS=OFF
 cmake --build build/release -j "$(zelvane_jobs)"
 
-if [ -x build/release/zelvane ]; then
-  exec build/release/zelvane "$@"
-fi
-echo "The program itself is not built yet. Built so far (build/release):"
-find build/release -maxdepth 3 \( -name '*.a' -o -name '*.so' -o -name '*_tests' -o -name '*_bench' \) -type f \
-  -printf '  %P\n' | sort
-echo "Benchmarks: build/release/bench/engine_bench (platform and engine), build/release/bench/data_bench (data layer)"
+exec build/release/zelvane "$@"

@@ -1,7 +1,8 @@
 # zelvane_layer(NAME [USES_QT] DIRS dir... [EXCLUDE dir...] DEPS target...)
 # One static library per layer, its sources globbed recursively from the named
 # folders (CONFIGURE_DEPENDS, so adding a file or a sub-folder needs no CMake
-# edit), less the EXCLUDE folders, which belong to another layer. A layer with
+# edit), less the EXCLUDE folders, which belong to another layer, and less
+# any main.cpp, which a program's executable takes. A layer with
 # no sources yet is an INTERFACE library that only forwards its dependencies,
 # so the layer graph is complete from the start. A USES_QT layer is left out
 # when ZELVANE_WITH_QT is OFF. Each folder is recorded, so zelvane_layer_of()
@@ -17,6 +18,9 @@ function(zelvane_layer name)
   endif()
   zelvane_glob_under(sources BASE "${PROJECT_SOURCE_DIR}" DIRS ${L_DIRS} EXCLUDE ${L_EXCLUDE}
     PATTERNS "*.cpp" "*.h")
+  # A main.cpp is a program's entry point (ui/main/main.cpp: the executable
+  # zelvane), never part of a library.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(cpp_sources ${sources})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
   if(cpp_sources)

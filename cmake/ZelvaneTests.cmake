@@ -1,7 +1,9 @@
-# zelvane_tests(NAME LIBS lib... DIRS dir... [EXCLUDE dir...])
+# zelvane_tests(NAME [STANDALONE] LIBS lib... DIRS dir... [EXCLUDE dir...])
 # One GoogleTest executable per tested layer, from every *_test.cpp below the
 # named test folders (less the EXCLUDE ones, which another layer's executable
-# takes), linked with that layer alone, and left out with that layer. CTest
+# takes), linked with that layer alone, and left out with that layer.
+# STANDALONE leaves out the shared helpers of tests/support/ too, which use our
+# layers: for hook/, which uses none of them. CTest
 # runs it as ZELVANE_TEST_SHARDS shards (GoogleTest's own sharding), not one
 # process per test case: under the sanitizers starting a process costs far
 # more than most tests, and the shards still run in parallel. Test helpers are
@@ -10,13 +12,16 @@
 # tests/<name> --gtest_filter=Suite.Case
 set(ZELVANE_TEST_SHARDS 4 CACHE STRING "Shards each test executable is split into under CTest")
 function(zelvane_tests name)
-  cmake_parse_arguments(T "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(T "STANDALONE" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
   zelvane_sources_exercising(sources RECORD ZELVANE_TEST_FOLDERS BASE "${PROJECT_SOURCE_DIR}/tests"
     DIRS ${T_DIRS} EXCLUDE ${T_EXCLUDE} LIBS ${T_LIBS} PATTERN "*_test.cpp")
   if(NOT sources)
     return()
   endif()
-  file(GLOB_RECURSE support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
+  set(support "")
+  if(NOT T_STANDALONE)
+    file(GLOB_RECURSE support CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
+  endif()
   add_executable(${name} ${sources} ${support})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)

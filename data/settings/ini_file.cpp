@@ -1,13 +1,12 @@
 #include "data/settings/ini_file.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/code_page.h"
+#include "data/shared/text_routines.h"
 #include "platform/file_handle.h"
 #include "platform/integer_text.h"
 #include "platform/win_error.h"
@@ -21,16 +20,6 @@ bool SameName(const QString& a, const QString& b) {
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-// Valid UTF-8 is UTF-8; anything else is taken for Windows-1252, which every
-// byte decodes in.
-QString DecodeLine(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
-  return QString::fromStdU16String(
-      platform::Cp1252ToUtf16(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
-}
 
 QString OneLine(QString value) {
   value.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -102,7 +91,7 @@ void TIniFile::LoadFromBytes(const QByteArray& bytes) {
       sawLineEnd = true;
     }
 
-    const QString trimmed = DecodeLine(line.bytes).trimmed();
+    const QString trimmed = DecodeUtf8OrCp1252(line.bytes).trimmed();
     if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
       m_sections.push_back({trimmed.mid(1, trimmed.size() - 2), true, std::move(line), {}});
       continue;
@@ -144,7 +133,7 @@ QString TIniFile::ToText() const {
   while (start < bytes.size()) {
     qsizetype stop = start;
     while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
-    text += DecodeLine(bytes.mid(start, stop - start));
+    text += DecodeUtf8OrCp1252(bytes.mid(start, stop - start));
     if (stop < bytes.size()) text += QLatin1Char(bytes[stop]);
     start = stop + 1;
   }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "data/settings/ini_file.h"
 #include "data/settings/registry_center.h"
@@ -20,6 +21,15 @@ bool SamePath(const QString& a, const QString& b) {
 
 void ReplaceOldColour(TRegistryCenter& store, const QString& name, int oldValue, int newValue) {
   if (store.Values().GetInt(name, newValue) == oldValue) store.Values().SetValue(name, newValue);
+}
+
+// The value, the default when the key is missing, nothing when the file
+// exists but cannot be read.
+std::optional<bool> ReadBoolSetting(const QString& settingsFileName, const QString& section,
+                                    const QString& name, bool defaultValue) {
+  TIniFile ini;
+  if (!ini.LoadFromFile(settingsFileName)) return std::nullopt;
+  return ini.ReadBool(section, name).value_or(defaultValue);
 }
 
 }  // namespace
@@ -41,9 +51,13 @@ void LoadSettingsAtStartup(TRegistryCenter& store, const QString& settingsFileNa
 
 bool ReadEarlySetting(const QString& settingsFileName, const QString& section, const QString& name,
                       bool defaultValue) {
-  TIniFile ini;
-  if (!ini.LoadFromFile(settingsFileName)) return defaultValue;
-  return ini.ReadBool(section, name).value_or(defaultValue);
+  return ReadBoolSetting(settingsFileName, section, name, defaultValue).value_or(defaultValue);
+}
+
+bool ReadAllowOneInstanceOnly(const QString& settingsFileName) {
+  return ReadBoolSetting(settingsFileName, QStringLiteral("\\General"),
+                         QStringLiteral("AllowOneInstanceOnly"), false)
+      .value_or(true);
 }
 
 }  // namespace zelvane

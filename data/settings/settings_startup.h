@@ -27,4 +27,9 @@ void LoadSettingsAtStartup(TRegistryCenter& store, const QString& settingsFileNa
 bool ReadEarlySetting(const QString& settingsFileName, const QString& section, const QString& name,
                       bool defaultValue);
 
+// "AllowOneInstanceOnly" of section "\General", default false; true when the
+// settings file exists but cannot be read, so that a damaged file makes a
+// second start hand over to the running organiser rather than run beside it.
+bool ReadAllowOneInstanceOnly(const QString& settingsFileName);
+
 }  // namespace zelvane

@@ -1,5 +1,9 @@
 #include "data/shared/text_routines.h"
 
+#include <QStringDecoder>
+
+#include "platform/code_page.h"
+
 namespace zelvane {
 
 QString StringsToText(const QStringList& strings) {
@@ -26,6 +30,14 @@ QString UnquoteCsvField(const QString& text) {
   if (result.endsWith(QLatin1Char('"'))) result.chop(1);
   result.replace(QStringLiteral("\"\""), QStringLiteral("\""));
   return result;
+}
+
+QString DecodeUtf8OrCp1252(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  return QString::fromStdU16String(
+      platform::Cp1252ToUtf16(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 int ExtractWideFields(const QString& separators, const QString& whiteSpace, const QString& text,

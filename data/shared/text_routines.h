@@ -6,6 +6,9 @@
 // CR, and a final line break adds no empty line.
 // UnquoteCsvField: one leading '"' removed, then one trailing '"', then every
 // '""' becomes '"'.
+// DecodeUtf8OrCp1252: valid UTF-8 is UTF-8; anything else is taken for
+// Windows-1252, which every byte decodes in (older files, the engine's
+// messages).
 // ExtractWideFields: splits text into fields at any separator character (CR,
 // LF and the end of text always separate), skipping white-space characters at
 // the start of each field. A quote (" or ') anywhere in a field runs on over
@@ -16,6 +19,7 @@
 // Threads: pure functions.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +28,7 @@ namespace zelvane {
 QString StringsToText(const QStringList& strings);
 void TextToStrings(const QString& text, QStringList& strings);
 QString UnquoteCsvField(const QString& text);
+QString DecodeUtf8OrCp1252(const QByteArray& bytes);
 int ExtractWideFields(const QString& separators, const QString& whiteSpace, const QString& text,
                       QStringList& strings);
 

@@ -14,13 +14,26 @@ std::optional<TUserFormats>& Current() {
   return formats;
 }
 
-}  // namespace
-
-namespace {
 QString FromCp1252(const std::string& text) {
   const std::u16string wide = platform::Cp1252ToUtf16(text);
   return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
+
+// The class library writes its separators as "/" and ":" in a pattern; Qt
+// shows them as they stand, so they become the settings' own characters.
+QString WithSeparators(QString pattern, QChar dateSeparator, QChar timeSeparator) {
+  bool quoted = false;
+  for (QChar& c : pattern) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (quoted) continue;
+    if (c == QLatin1Char('/'))
+      c = dateSeparator;
+    else if (c == QLatin1Char(':'))
+      c = timeSeparator;
+  }
+  return pattern;
+}
+
 }  // namespace
 
 QString QtDateTimePattern(const std::string& classLibraryPattern) {
@@ -38,8 +51,12 @@ TUserFormats SystemUserFormats() {
   const platform::TFormatSettings settings = platform::FormatSettings();
   TUserFormats formats;
   formats.DecimalSeparator = QChar(platform::Cp1252ToChar16(settings.DecimalSeparator));
-  formats.ShortDateFormat = QtDateTimePattern(settings.ShortDateFormat);
-  formats.ShortTimeFormat = QtDateTimePattern(settings.ShortTimeFormat);
+  const QChar dateSeparator(platform::Cp1252ToChar16(settings.DateSeparator));
+  const QChar timeSeparator(platform::Cp1252ToChar16(settings.TimeSeparator));
+  formats.ShortDateFormat =
+      WithSeparators(QtDateTimePattern(settings.ShortDateFormat), dateSeparator, timeSeparator);
+  formats.ShortTimeFormat =
+      WithSeparators(QtDateTimePattern(settings.ShortTimeFormat), dateSeparator, timeSeparator);
   // The settings list days from Sunday; these lists start on Monday.
   for (int day = 1; day <= 7; ++day) {
     formats.ShortDayNames << FromCp1252(settings.ShortDayNames[static_cast<std::size_t>(day % 7)]);

@@ -3,8 +3,18 @@
 #  * once more for the layout tests at a device-pixel ratio of 2;
 #  * for the on-screen tests (OnScreen*), on a private Xvfb display at 100 %
 #    and 200 %, saving screenshots in <build>/screenshots for review.
+#  * the on-screen tests of the program start the real executable, zelvane,
+#    and find its windows on the display through xcb.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-zelvane_tests(ui_tests DIRS ui LIBS ui Qt6::Test)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+zelvane_tests(ui_tests DIRS ui LIBS ui Qt6::Test PkgConfig::XCB)
+add_dependencies(ui_tests zelvane)
+target_compile_definitions(ui_tests PRIVATE ZELVANE_EXECUTABLE="$<TARGET_FILE:zelvane>")
+# The keyboard-hook loader's tests load the real library, and grab a key with
+# Xlib on Qt's own connection to see it reported as taken.
+target_compile_definitions(ui_tests PRIVATE ZELVANE_TARNWICK_PATH="$<TARGET_FILE:Tarnwick>")
+target_link_libraries(ui_tests PRIVATE X11::X11)
+add_dependencies(ui_tests Tarnwick)
 
 add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
 set_tests_properties(ui_tests.scale200 PROPERTIES

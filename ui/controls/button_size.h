@@ -17,5 +17,8 @@ inline constexpr QSize kStandardButtonSize{75, 25};
 // The one size for a row of buttons: the standard size, grown to fit the
 // largest size hint among the given buttons.
 QSize UniformButtonSize(std::initializer_list<const QAbstractButton*> buttons);
+// Gives each of the buttons that size as its least size (after their
+// captions are set).
+void SetUniformButtonSize(std::initializer_list<QAbstractButton*> buttons);
 
 }  // namespace zelvane

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "data/shared/text_routines.h"
 #include "data/texts/data_module_texts.h"
 #include "ui/controls/application.h"
 #include "ui/controls/button_size.h"
@@ -208,6 +209,15 @@ int TMessageWin::Execute(const QString& message, const QString& caption, int hel
                          TMsgDlgType dlgType) {
   LayOut(message, caption, helpContext, buttons, dlgType);
   return m_form->exec();
+}
+
+int MessageDlg(const QString& message, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpContext) {
+  TMessageWin messageWin;
+  return messageWin.Execute(message, ApplicationTitle(), helpContext, buttons, dlgType);
+}
+
+void ShowExceptionMessage(const std::exception& error) {
+  MessageDlg(DecodeUtf8OrCp1252(QByteArray(error.what())), TMsgDlgType::mtError, TMsgDlgBtn::mbOK);
 }
 
 int AskDontAskAgain(const QString& message, bool& dontAsk) {

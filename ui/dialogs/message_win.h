@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <array>
+#include <exception>
 #include <memory>
 
 #include "ui/controls/modal_result.h"
@@ -73,6 +74,13 @@ class TMessageWin {
   std::array<QPushButton*, kButtonCount> m_buttons{};  // in layout order
   int m_helpContext = 0;
 };
+
+// The class library's MessageDlg: Message in the box with the
+// application's title as caption; returns the modal result.
+int MessageDlg(const QString& message, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpContext = 0);
+// An exception's message in an error box with OK. The text is UTF-8, or the
+// engine's Windows-1252 when it is no valid UTF-8.
+void ShowExceptionMessage(const std::exception& error);
 
 // Asks Message with Yes and No, the question icon, the application's title
 // as caption and the "Don't ask me again" check box. Returns the modal

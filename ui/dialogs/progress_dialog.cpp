@@ -16,6 +16,7 @@
 #include "ui/controls/application.h"
 #include "ui/controls/button_size.h"
 #include "ui/controls/centring.h"
+#include "ui/controls/dialog_fit.h"
 
 namespace zelvane {
 namespace {
@@ -82,18 +83,9 @@ TF_ProgressDialog::TF_ProgressDialog(QWidget* parent)
 void TF_ProgressDialog::UpdateStrings() {
   m_button1->setText(Texts().Text(QStringLiteral("Button1.Caption")));
   m_button1->setMinimumSize(UniformButtonSize({m_button1}));
-  FitContents();
+  FitDialogToContents(*this, kDesignedClientSize);
 }
 
-void TF_ProgressDialog::FitContents() {
-  // Now, not at the next event: nested layouts still hold the old sizes.
-  layout()->activate();
-  const QSize wanted = sizeHint().expandedTo(kDesignedClientSize).expandedTo(minimumSize());
-  if (wanted == minimumSize() && wanted == maximumSize()) return;
-  const bool grew = wanted != size();
-  setFixedSize(wanted);
-  if (grew && isVisible()) CenterOnMainWindow(*this);
-}
 
 void TF_ProgressDialog::SetMax(int max) {
   m_max = std::max(max, 0);
@@ -126,7 +118,7 @@ void TF_ProgressDialog::SetMessage(const QString& message) {
   }
   m_label1->setText(lines.join(u'\n'));
   m_label1->setToolTip(shortened ? message : QString());
-  FitContents();
+  FitDialogToContents(*this, kDesignedClientSize);
 }
 
 void TF_ProgressDialog::Button1Click() {

@@ -73,8 +73,6 @@ class TF_ProgressDialog : public QDialog {
 
  private:
   void Button1Click();
-  // Grows the window to fit its contents and centres it again when it grew.
-  void FitContents();
 
   QLabel* m_label1;
   QProgressBar* m_progressBar1;

@@ -9,6 +9,8 @@ TLocalizedTexts& MainWindowTexts() {
                                    {"IDS_130", "If you close Zelvane it will not be able to remind you about "
                                                "upcoming events."},
                                    {"IDS_131", "Are you sure you want to do that?"},
+                                   // data-file commands
+                                   {"IDS_405", "New database file created"},
                                });
   return texts;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/meta_object_def.h"
+#include "platform/collation.h"
 
 namespace vsx {
 
@@ -32,6 +33,32 @@ TVSXAOJoin::TVSXAOJoin(std::unique_ptr<TVSXAOBase> left, std::unique_ptr<TVSXAOB
   OrderChildrenOnKeys();
   MakeUniqueFieldNames();
   m_materialized = false;
+}
+
+void TVSXAOJoin::ReorderLinks(std::span<const std::int32_t> order) {
+  PermuteLinks(order);
+  std::vector<std::int32_t> placeOf(order.size(), -1);
+  for (std::size_t k = 0; k < order.size(); ++k) placeOf[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
+  for (std::int32_t& key : m_leftKeys) key = placeOf[static_cast<std::size_t>(key)];
+  for (std::int32_t& key : m_rightKeys) key = placeOf[static_cast<std::size_t>(key)];
+  MakeUniqueFieldNames();
+}
+
+void TVSXAOJoin::RenameLinks(std::span<const std::string> names) {
+  std::vector<std::string> before;
+  for (std::size_t k = 0; k < names.size() && k < static_cast<std::size_t>(LinkCount()); ++k) {
+    std::string& name = MutableLink(static_cast<std::int32_t>(k)).Name;
+    before.push_back(name);
+    name = names[k];
+  }
+  // The parent's key order names this join's columns.
+  for (std::size_t n = 0; n < OrderByFields().size(); ++n) {
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      if (!SameDefinitionName(OrderByFields()[n], before[k])) continue;
+      ReplaceOrderByField(n, platform::AnsiUpperCase(names[k]));
+      break;
+    }
+  }
 }
 
 void TVSXAOJoin::FindNaturalKeys() {

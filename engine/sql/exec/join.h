@@ -29,6 +29,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/sql/exec/operator_base.h"
@@ -51,6 +53,13 @@ class TVSXAOJoin : public TVSXAOBase {
 
   void Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
   bool IsOuterJoin() const override { return m_kind >= jkLeft; }
+
+  // The links in another order (link k becomes the link that was
+  // order[k]), named afresh in that order; the key pairs follow them. For
+  // the FROM list's planner (join_order.h), right after construction.
+  void ReorderLinks(std::span<const std::int32_t> order);
+  // Renames link k to names[k] (names stay unique).
+  void RenameLinks(std::span<const std::string> names);
 
   std::uint8_t Kind() const noexcept { return m_kind; }
   bool HasKeys() const noexcept { return !m_leftKeys.empty(); }

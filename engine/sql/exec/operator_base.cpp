@@ -95,6 +95,20 @@ std::int32_t TVSXAOBase::AddLink(TVSXFieldLink link) {
   return LinkCount() - 1;
 }
 
+void TVSXAOBase::PermuteLinks(std::span<const std::int32_t> order) {
+  std::vector<bool> taken(m_links.size(), false);
+  bool valid = order.size() == m_links.size() && m_visibleFields.empty() && m_distinctFieldNos.empty();
+  for (std::int32_t n : order) {
+    valid = valid && n >= 0 && n < LinkCount() && !taken[static_cast<std::size_t>(n)];
+    if (valid) taken[static_cast<std::size_t>(n)] = true;
+  }
+  if (!valid) throw EVSXException(10329, "Invalid order of field links");
+  std::vector<TVSXFieldLink> links;
+  links.reserve(m_links.size());
+  for (std::int32_t n : order) links.push_back(std::move(m_links.at(static_cast<std::size_t>(n))));
+  m_links = std::move(links);
+}
+
 TVSXFieldLink TVSXAOBase::LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const {
   const TVSXFieldLink& from = source.Link(n);
   TVSXFieldLink link;
@@ -130,15 +144,21 @@ std::string TVSXAOBase::GetOrderByDisplayName(std::int32_t n) const {
   return Link(columns[static_cast<std::size_t>(n)]).DisplayName;
 }
 
+// A select item's alias may be the name of a column that is not selected:
+// the visible link of that name is the one meant.
 bool TVSXAOBase::FindLinkByName(std::string_view name, std::int32_t& index) const {
+  index = -1;
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     const TVSXFieldLink& link = m_links[static_cast<std::size_t>(i)];
-    if (SameDefinitionName(link.Name, name) || (!link.DisplayName.empty() && SameDefinitionName(link.DisplayName, name))) {
+    if (!SameDefinitionName(link.Name, name) && (link.DisplayName.empty() || !SameDefinitionName(link.DisplayName, name)))
+      continue;
+    if (!link.Hidden) {
       index = i;
       return true;
     }
+    if (index < 0) index = i;
   }
-  return false;
+  return index >= 0;
 }
 
 void TVSXAOBase::CheckFieldNo(std::int32_t fieldNo, int code) const {
@@ -211,10 +231,17 @@ void TVSXAOBase::GetSourceFieldName(std::int32_t fieldNo, bool atThisLevel, std:
 
 // Finding columns.
 
+// A table given an alias answers to the alias alone: its own name then
+// means a table of that name further out (a correlated subquery's outer
+// table).
+bool TVSXAOBase::NamedBy(std::string_view tableName) const {
+  if (!m_tableAlias.empty()) return SameDefinitionName(tableName, m_tableAlias);
+  return SameDefinitionName(tableName, m_tableName);
+}
+
 std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view tableName, bool markVisible,
                                     TVSXIntegerArray* found, bool keepHidden, bool skipHidden) {
-  const bool namesThis = SameDefinitionName(tableName, m_tableName) ||
-                         (!m_tableAlias.empty() && SameDefinitionName(tableName, m_tableAlias));
+  const bool namesThis = NamedBy(tableName);
   if (m_isTableLeaf && !tableName.empty() && !namesThis) return 0;
   std::int32_t count = 0;
   // A link reached through a child and again by its own name counts once,
@@ -234,22 +261,27 @@ std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view
     for (std::int32_t i = 0; i < LinkCount(); ++i) match(i);
     return count;
   }
-  for (TVSXAOBase* child : {m_left.get(), m_right.get()}) {
-    if (!child) continue;
-    TVSXIntegerArray childFound(0, 8, 1024);
-    // A column read through this operator must be in the child's result,
-    // even when it stays hidden here (an aggregate's argument).
-    if (child->FindFields(fieldName, tableName, markVisible, &childFound, false, skipHidden) == 0) continue;
-    for (std::int32_t i = 0; i < LinkCount(); ++i) {
-      const TVSXFieldLink& link = m_links[static_cast<std::size_t>(i)];
-      if (link.SourceOperator != child || !childFound.Contains(link.SourceFieldNo)) continue;
-      if (skipHidden && !star && link.Hidden) continue;
-      if (star && m_isGroupOperator && child == m_left.get()) {
-        if (found && !found->Contains(i)) found->Append(i), ++count;
-        continue;
-      }
-      match(i);
+  // A column read through this operator must be in the child's result,
+  // even when it stays hidden here (an aggregate's argument).
+  TVSXIntegerArray leftFound(0, 8, 1024);
+  TVSXIntegerArray rightFound(0, 8, 1024);
+  const bool inLeft = m_left && m_left->FindFields(fieldName, tableName, markVisible, &leftFound, false, skipHidden) > 0;
+  const bool inRight =
+      m_right && m_right->FindFields(fieldName, tableName, markVisible, &rightFound, false, skipHidden) > 0;
+  // Matches come in this operator's link order: a join keeps the
+  // statement's column order whichever input it reads first.
+  for (std::int32_t i = 0; (inLeft || inRight) && i < LinkCount(); ++i) {
+    const TVSXFieldLink& link = m_links[static_cast<std::size_t>(i)];
+    const bool fromLeft = inLeft && link.SourceOperator == m_left.get() && leftFound.Contains(link.SourceFieldNo);
+    const bool fromRight =
+        inRight && link.SourceOperator == m_right.get() && rightFound.Contains(link.SourceFieldNo);
+    if (!fromLeft && !fromRight) continue;
+    if (skipHidden && !star && link.Hidden) continue;
+    if (star && m_isGroupOperator && fromLeft) {
+      if (found && !found->Contains(i)) found->Append(i), ++count;
+      continue;
     }
+    match(i);
   }
   if (star) {
     if (!tableName.empty() && namesThis) {
@@ -366,9 +398,13 @@ void TVSXAOBase::SetDistinct(std::string_view fieldNames) {
   m_distinct = !m_distinctFields.empty();
   m_distinctFieldNos.clear();
   for (const std::string& name : m_distinctFields) {
+    // The visible link of that name, else the first one.
     std::int32_t n = -1;
-    for (std::int32_t i = 0; i < LinkCount() && n < 0; ++i)
-      if (SameDefinitionName(Link(i).Name, name)) n = i;
+    for (std::int32_t i = 0; i < LinkCount(); ++i) {
+      if (!SameDefinitionName(Link(i).Name, name)) continue;
+      if (n < 0 || (Link(n).Hidden && !Link(i).Hidden)) n = i;
+      if (!Link(n).Hidden) break;
+    }
     if (n < 0) throw EVSXException::CreateFmt(10305, "Cannot find field %s", {name});
     m_distinctFieldNos.push_back(n);
   }

@@ -31,7 +31,8 @@
 // Output columns: SetSelectList picks them (plain items by FindFields,
 // expression items become links of this operator); VisibleFields holds them
 // in output order (empty: every link). FindFields finds links by name (and
-// table name or alias), asking the children first.
+// the alias of a table that has one, else its name), asking the children
+// first.
 //
 // Errors (EVSXException): 10305 "Cannot find field %s"; 10306, 10307,
 // 10376-10378 "Invalid field number - FieldNo = %d, FieldCount = %d"; 10308
@@ -126,6 +127,9 @@ class TVSXAOBase : public TVSXAO {
   bool SelectListSet() const noexcept { return m_selectListSet; }
   const std::string& TableName() const noexcept { return m_tableName; }
   const std::string& TableAlias() const noexcept { return m_tableAlias; }
+  // The name qualifies this operator's columns: its alias when it has one,
+  // else its table name.
+  bool NamedBy(std::string_view tableName) const;
   // A derived table's alias: its columns are then found as alias.column.
   void SetTableAlias(std::string alias) { m_tableAlias = std::move(alias); }
   TVSXResultTable* ResultTable() const noexcept { return m_resultTable.get(); }
@@ -152,6 +156,9 @@ class TVSXAOBase : public TVSXAO {
   virtual void BeforeMaterialize() {}
 
   std::int32_t AddLink(TVSXFieldLink link);
+  // Link k becomes the link that was order[k] (a permutation); only before
+  // a select list, DISTINCT or a parent refers to link numbers.
+  void PermuteLinks(std::span<const std::int32_t> order);
   TVSXFieldLink& MutableLink(std::int32_t n) { return m_links.at(static_cast<std::size_t>(n)); }
   // A copy of link n of source (SourceOperator, number n, its description).
   TVSXFieldLink LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const;

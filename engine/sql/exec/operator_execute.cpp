@@ -128,14 +128,17 @@ void TVSXAOBase::CreateResultTable() {
     field.SetBLOBBlockSize(link.BLOBBlockSize);
   }
   // The field of each output link, for the index definitions below.
-  auto fieldNameOf = [&](const std::string& linkName) -> std::string {
-    std::int32_t n = -1;
-    if (!FindLinkByName(linkName, n) || Link(n).Hidden)
-      throw EVSXException::CreateFmt(10313, "Cannot find field %s", {linkName});
+  auto fieldOfLink = [&](std::int32_t n) -> std::string {
     std::int32_t fieldNo = 0;
     for (std::int32_t i = 0; i < n; ++i)
       if (!Link(i).Hidden) ++fieldNo;
     return fields.GetFieldDef(fieldNo).Name();
+  };
+  auto fieldNameOf = [&](const std::string& linkName) -> std::string {
+    std::int32_t n = -1;
+    if (!FindLinkByName(linkName, n) || Link(n).Hidden)
+      throw EVSXException::CreateFmt(10313, "Cannot find field %s", {linkName});
+    return fieldOfLink(n);
   };
   // Columns from lists get the usual indexed length of a text: a text
   // column with none would key on no bytes at all, and every search would
@@ -155,7 +158,10 @@ void TVSXAOBase::CreateResultTable() {
     def.SetName(MakeUniqueName("TEMPORARY_INDEX_"));
     def.SetUnique(true);
     std::vector<std::string> names;
-    for (std::int32_t n : m_distinctFieldNos) names.push_back(fieldNameOf(Link(n).Name));
+    for (std::int32_t n : m_distinctFieldNos) {
+      if (Link(n).Hidden) RaiseHidden(10312, n);
+      names.push_back(fieldOfLink(n));
+    }
     def.SetColumnsFromLists(names, std::vector<std::string>(names.size(), "ASC"),
                             std::vector<std::string>(names.size(), "CASE"));
   }

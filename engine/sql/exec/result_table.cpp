@@ -238,8 +238,11 @@ bool TVSXResultTable::HasIndexOn(std::span<const std::string> fieldNames, std::s
   return m_cursor->HasIndexOnFields(fieldNames, directions, caseOptions);
 }
 
+// The projection is the statement's select list: it stays when a dataset
+// that shows the cursor lays its field lists out again.
 void TVSXResultTable::SetProjection(std::span<const std::string> fieldNames, std::span<const std::string> aliases) {
   m_cursor->SetProjection(fieldNames, aliases);
+  m_cursor->KeepProjection = true;
 }
 
 }  // namespace vsx

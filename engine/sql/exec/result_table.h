@@ -27,6 +27,9 @@
 //    a temporary one of the same session. On a user's table the temporary
 //    index goes with the object, unless another open cursor of the table
 //    reads by it (then the last of them to go drops it).
+//  * SetProjection: the cursor shows the named fields under their aliases
+//    (the statement's select list), and keeps showing them when a dataset
+//    lays out its field lists again (KeepProjection).
 // Threads: one statement's thread.
 #pragma once
 

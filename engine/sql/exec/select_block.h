@@ -15,8 +15,9 @@
 //
 // Building (BuildOperatorTree(Query, RequestLive, OuterOp, OuterCursor,
 // AllowUnplaced)): the source is the table leaf of a lone table, else the
-// FROM list joined left-deep (equality terms of WHERE between the two sides
-// become key pairs, else CROSS); computed columns get a projection below the
+// FROM list joined left-deep in the order join_order.h chooses (equality
+// terms of WHERE between the two sides become key pairs, else CROSS; the
+// columns keep the written order); computed columns get a projection below the
 // grouping or above the leaf; WHERE is pushed down as far as it goes;
 // grouping, the select list, HAVING, ORDER BY and TOP follow. A WHERE term
 // that fits nowhere raises 30144 "Search condition is not applicable", a

@@ -3,6 +3,7 @@
 
 #include "engine/sql/exec/command_target_table.h"
 #include "engine/sql/exec/join.h"
+#include "engine/sql/exec/join_order.h"
 #include "engine/sql/exec/select_block.h"
 #include "engine/sql/exec/select_operator_factory.h"
 #include "engine/sql/exec/select_query.h"
@@ -26,15 +27,6 @@ bool SameName(std::string_view a, std::string_view b) {
 std::string QualifierOf(const TVSXTableReference& reference) {
   if (!reference.Alias.empty()) return reference.Alias;
   return reference.Kind == trkTable ? reference.TableName : std::string();
-}
-
-void AddPairs(const std::vector<TVSXQualifiedFieldName>& names, TVSXFields& fields) {
-  for (const TVSXQualifiedFieldName& name : names) {
-    TVSXSelectListItem item;
-    item.TableName = name.TableName;
-    item.FieldName = name.FieldName;
-    fields.push_back(std::move(item));
-  }
 }
 
 }  // namespace
@@ -103,8 +95,8 @@ std::unique_ptr<TVSXAOBase> TVSXSQLSelect::BuildJoin(TVSXTableReference& referen
       std::vector<TVSXQualifiedFieldName> second;
       if (reference.OnCondition) reference.OnCondition->ExtractJoinFieldPairs(left.get(), right.get(), first, second);
       if (!outer && Where) Where->ExtractJoinFieldPairs(left.get(), right.get(), first, second);
-      AddPairs(first, leftFields);
-      AddPairs(second, rightFields);
+      AppendJoinFields(first, leftFields);
+      AppendJoinFields(second, rightFields);
     }
   }
   std::unique_ptr<TVSXExpression> onCondition;
@@ -122,21 +114,10 @@ std::unique_ptr<TVSXAOBase> TVSXSQLSelect::BuildJoin(TVSXTableReference& referen
 
 std::unique_ptr<TVSXAOBase> TVSXSQLSelect::BuildFromList(TVSXAO* outerOperator, TVSXCursor* outerCursor,
                                                          bool allowUnplaced) {
-  std::unique_ptr<TVSXAOBase> tree = BuildReference(*TableReferences.front(), outerOperator, outerCursor, allowUnplaced);
-  for (std::size_t i = 1; i < TableReferences.size(); ++i) {
-    std::unique_ptr<TVSXAOBase> right = BuildReference(*TableReferences[i], outerOperator, outerCursor, allowUnplaced);
-    std::vector<TVSXQualifiedFieldName> first;
-    std::vector<TVSXQualifiedFieldName> second;
-    if (Where) Where->ExtractJoinFieldPairs(tree.get(), right.get(), first, second);
-    TVSXFields leftFields;
-    TVSXFields rightFields;
-    AddPairs(first, leftFields);
-    AddPairs(second, rightFields);
-    const std::uint8_t kind = first.empty() ? jkCross : jkInner;
-    tree = std::make_unique<TVSXAOJoin>(std::move(tree), std::move(right), kind, false, &leftFields, &rightFields,
-                                        nullptr);
-  }
-  return tree;
+  std::vector<std::unique_ptr<TVSXAOBase>> items;
+  for (auto& reference : TableReferences)
+    items.push_back(BuildReference(*reference, outerOperator, outerCursor, allowUnplaced));
+  return JoinFromList(std::move(items), Where.get());
 }
 
 std::unique_ptr<TVSXAOBase> TVSXSQLSelect::BuildOperatorTree(TVSXStatementContext* query, bool requestLive,

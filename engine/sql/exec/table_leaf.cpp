@@ -66,14 +66,21 @@ void TVSXAOTable::SetSelectList(std::span<TVSXSelectListItem> items, bool distin
     return;
   }
   for (const TVSXSelectListItem& item : items) {
-    if (!item.TableName.empty() && !SameDefinitionName(item.TableName, TableName()) &&
-        !SameDefinitionName(item.TableName, TableAlias()))
+    if (!item.TableName.empty() && !NamedBy(item.TableName))
       throw EVSXException::CreateFmt(
           30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
           {TableName(), TableAlias(), platform::AnsiUpperCase(item.TableName)});
     if (item.IsStar) return;
   }
   TVSXAOBase::SetSelectList(items, distinct);
+  // A live result is this table's own cursor: it shows the select list.
+  std::vector<std::string> names;
+  std::vector<std::string> aliases;
+  for (std::int32_t n : OutputColumns()) {
+    names.push_back(Link(n).Name);
+    aliases.push_back(Link(n).DisplayName);
+  }
+  if (!names.empty()) ResultTable()->SetProjection(names, aliases);
 }
 
 bool TVSXAOTable::TakeOrderByIfNoIndex(std::vector<std::string>& fields, std::vector<std::string>& directions,

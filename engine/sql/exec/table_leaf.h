@@ -13,10 +13,12 @@
 //    runs over the ORDER BY fields and then the distinct ones; the filter
 //    becomes the cursor's SQL filter, where the table search can answer it
 //    through indexes.
-//  * SetSelectList: a qualified item must name this table or its alias, else
-//    30327 "Invalid table name in reference. Table name = %s, table alias =
-//    %s, tname = %s"; with a star among the items the leaf keeps every
-//    column (the operator above applies the list).
+//  * SetSelectList: a qualified item must name this table (its alias when it
+//    has one), else 30327 "Invalid table name in reference. Table name = %s,
+//    table alias = %s, tname = %s"; with a star among the items the leaf keeps every
+//    column (the operator above applies the list). Otherwise the table's
+//    cursor shows the items in their order under their display names, so
+//    a live result (the leaf as the root) is the select list too.
 //  * TakeOrderByIfNoIndex: when no index serves the ORDER BY, hands the lists
 //    to the caller (a projection above sorts its own, smaller result);
 //    10513 "Nil pointer occured" without a table.

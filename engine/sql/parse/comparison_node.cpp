@@ -108,8 +108,12 @@ void TVSXExprNodeComparison::AddScanCondition(TVSXScanSearchConditionArray& cond
   TVSXSearchSides sides;
   if (!FindComparisonSides(*this, sides) || !sides.Value) throw EVSXException(20055, "Pointer is nil");
   const bool descending = indexDef.GetColumnCount() > 0 && indexDef.GetColumn(0).Descending;
+  // Without strict NULLs a NULL field is below every value: < and <= take it.
+  const std::uint8_t seen = KindSeenFromField(Kind(), sides.FieldOnRight);
+  const bool nullKeysMatch = !StrictNulls() && (seen == ekLess || seen == ekLessOrEqual);
   AddKeyCondition(conditions, indexDef, *sides.Field, SearchKindOf(Kind(), sides.FieldOnRight, descending), Partial(),
-                  &sides.Value->Evaluate(), expression, IndexDecides(*this, sides) ? this : nullptr, 20054, 20057);
+                  &sides.Value->Evaluate(), expression, IndexDecides(*this, sides) ? this : nullptr, 20054, 20057,
+                  nullKeysMatch);
 }
 
 void TVSXExprNodeComparison::ExtendScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef&,

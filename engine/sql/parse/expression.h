@@ -38,8 +38,9 @@
 // result (0 without a root).
 //
 // Planner support (expression_planner.cpp): FlattenAndNodes,
-// MoveConditionsToOperator, ExtractJoinFieldPairs, ResolveAliases,
-// CollectScanConditions, ApplyIndexToScanCondition, RemoveConditionNodes.
+// MoveConditionsToOperator, ExtractJoinFieldPairs (CountJoinFieldPairs
+// only counts them), ResolveAliases, CollectScanConditions,
+// ApplyIndexToScanCondition, RemoveConditionNodes.
 // Nodes that RemoveConditionNodes takes out stay owned by the expression
 // until AppendConditionNode puts them back (or the expression is cleared).
 //
@@ -140,6 +141,8 @@ class TVSXExpression : public TVSXAbstractExpression {
   void MoveConditionsToOperator(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool descend, bool visibleOnly);
   std::int32_t ExtractJoinFieldPairs(TVSXAO* leftOp, TVSXAO* rightOp, std::vector<TVSXQualifiedFieldName>& firstFields,
                                      std::vector<TVSXQualifiedFieldName>& secondFields);
+  // How many terms ExtractJoinFieldPairs would take, taking none.
+  std::int32_t CountJoinFieldPairs(TVSXAO* leftOp, TVSXAO* rightOp);
   void ResolveAliases(std::span<const TVSXSelectListAlias> items);
   void CollectScanConditions(const TVSXIndexDefs& indexDefs, TVSXScanSearchConditionArray& conditions,
                              std::int32_t sessionID) override;

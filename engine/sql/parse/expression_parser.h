@@ -28,6 +28,8 @@
 //  * A rule that failed at a position fails there again at once: the
 //    backtracking never retries the same rule at the same token, so the work
 //    stays polynomial in the text's length.
+// Concatenation: || or + with no value after it raises 30550 "Operand of '%s'
+// expected, but '%s' found at line %d, column %d" (1 + FROM is no value).
 // Numeric literals: an integer out of the 64-bit range raises 30512, a float
 // that is no finite number 30513 ("Invalid numeric constant '%s' at line %d,
 // column %d").

@@ -316,8 +316,10 @@ TVSXExprNodePtr TVSXExpressionParser::ParseDateValue() {
   return ParameterConstant([](const TVSXVariant& value) { return value.IsDateTime(); });
 }
 
-// Rule 16: string operands joined by || or + into one concatenation; an
-// operand that does not parse after an operator is left out.
+// Rule 16: string operands joined by || or + into one concatenation. A
+// value that is no string operand (a numeric function) ends it and is left
+// to the caller; an operator followed by no value at all is a syntax error,
+// not a concatenation of one operand.
 TVSXExprNodePtr TVSXExpressionParser::ParseStringExpression() {
   return Memoized(Rule::StringExpression, [this]() -> TVSXExprNodePtr {
     TVSXExprNodePtr first = ParseStringOperand();
@@ -325,8 +327,18 @@ TVSXExprNodePtr TVSXExpressionParser::ParseStringExpression() {
     auto concat = std::make_unique<TVSXExprNodeStringFunction>(ekConcat);
     concat->AddOperand(std::move(first));
     while (IsSymbol("||") || IsSymbol("+")) {
+      const std::string symbol = m_token.Text;
       Skip();
-      if (TVSXExprNodePtr next = ParseStringOperand()) concat->AddOperand(std::move(next));
+      if (TVSXExprNodePtr next = ParseStringOperand()) {
+        concat->AddOperand(std::move(next));
+        continue;
+      }
+      const std::int32_t at = Position();
+      const bool valueFollows = !AtEnd() && ParseValueExpression() != nullptr;
+      Restore(at);
+      if (!valueFollows)
+        throw EVSXException::CreateFmt(30550, "Operand of '%s' expected, but '%s' found at line %d, column %d",
+                                       {symbol, m_token.Text, m_token.Line, m_token.Column});
     }
     return concat;
   });

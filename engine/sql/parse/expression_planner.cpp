@@ -100,6 +100,15 @@ void TVSXExpression::MoveConditionsToOperator(TVSXAO* op, TVSXAO* outerOp, TVSXC
   op->AddFilter(std::move(handed));
 }
 
+std::int32_t TVSXExpression::CountJoinFieldPairs(TVSXAO* leftOp, TVSXAO* rightOp) {
+  if (!m_root) return 0;
+  if (!IsAndNode(m_root.get())) return m_root->IsJoinFieldPair(leftOp, rightOp) ? 1 : 0;
+  std::int32_t pairs = 0;
+  for (TVSXExprNodePtr& term : m_root->Operands())
+    if (term->IsJoinFieldPair(leftOp, rightOp)) ++pairs;
+  return pairs;
+}
+
 std::int32_t TVSXExpression::ExtractJoinFieldPairs(TVSXAO* leftOp, TVSXAO* rightOp,
                                                    std::vector<TVSXQualifiedFieldName>& firstFields,
                                                    std::vector<TVSXQualifiedFieldName>& secondFields) {

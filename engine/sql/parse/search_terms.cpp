@@ -192,7 +192,7 @@ void ExtendKeyCondition(TVSXScanSearchCondition& condition, const TVSXExprNodeFi
 void AddKeyCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDef& indexDef,
                      const TVSXExprNodeField& field, std::uint8_t searchKind, bool partialKey,
                      const TVSXVariant* value, TVSXAbstractExpression* owner, TVSXExprNode* recordNode,
-                     int nilCode, int indexCode) {
+                     int nilCode, int indexCode, bool nullKeysMatch) {
   TVSXCursor* cursor = field.BoundCursor();
   if (!cursor || field.FieldNo() < 0) throw EVSXException(nilCode, "Pointer is nil");
   if (indexDef.GetColumnCount() == 0) throw EVSXException(indexCode, "Invalid index for search");
@@ -203,6 +203,7 @@ void AddKeyCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDe
   condition.IndexID = indexDef.ObjectID();
   condition.FromExpression = true;
   condition.PartialKey = partialKey;
+  condition.NullKeysMatch = nullKeysMatch;
   ExtendKeyCondition(condition, field, value, owner, recordNode, nilCode);
   conditions.AddCondition(condition);
 }

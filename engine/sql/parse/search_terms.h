@@ -61,10 +61,11 @@ std::uint8_t KindSeenFromField(std::uint8_t comparisonKind, bool fieldOnRight) n
 // (null: a NULL key). nilCode / indexCode: the raise sites' codes for a field
 // without a cursor and an index without columns. recordNode: the node the
 // condition stands for, or null to leave the term to row evaluation.
+// nullKeysMatch: the term holds for NULL keys, which the scan must keep.
 void AddKeyCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDef& indexDef,
                      const TVSXExprNodeField& field, std::uint8_t searchKind, bool partialKey,
                      const TVSXVariant* value, TVSXAbstractExpression* owner, TVSXExprNode* recordNode,
-                     int nilCode, int indexCode);
+                     int nilCode, int indexCode, bool nullKeysMatch = false);
 // Sets the condition's next key column to value and counts it.
 void ExtendKeyCondition(TVSXScanSearchCondition& condition, const TVSXExprNodeField& field,
                         const TVSXVariant* value, TVSXAbstractExpression* owner, TVSXExprNode* recordNode,

@@ -114,6 +114,9 @@ TVSXVariant& TVSXExprNodeStringFunction::Evaluate() {
   }
   const bool present = PrepareFirstOperand();
   if (Kind() == ekConcat) {
+    // A NULL first operand makes the whole text NULL; a later NULL adds
+    // nothing.
+    if (!present) return result;
     for (std::int32_t i = 1; i < OperandCount(); ++i) result.Add(Operand(i).Evaluate());
     return result;
   }

@@ -5,8 +5,9 @@
 //
 // The first operand is prepared: its value copied, converted to an ANSI
 // string unless it is a string already; a NULL stays NULL.
-//  * Concatenation adds every further operand with TVSXVariant addition
-//    (strings concatenate there; a NULL operand adds nothing).
+//  * Concatenation: NULL when the first operand is NULL; otherwise every
+//    further operand is added with TVSXVariant addition (strings
+//    concatenate there; a later NULL operand adds nothing, as empty text).
 //  * UPPER, LOWER: the platform's case mapping, wide or ANSI.
 //  * TRIM, LTRIM, RTRIM: characters up to code 32 removed at both ends, the
 //    start or the end.

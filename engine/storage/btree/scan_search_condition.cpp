@@ -49,6 +49,7 @@ void TVSXScanSearchCondition::Assign(const TVSXScanSearchCondition& source) {
   Expression = source.Expression;
   FromExpression = source.FromExpression;
   PartialKey = source.PartialKey;
+  NullKeysMatch = source.NullKeysMatch;
   Owners = source.Owners;
   Nodes = source.Nodes;
 }

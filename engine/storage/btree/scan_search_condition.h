@@ -91,6 +91,10 @@ class TVSXScanSearchCondition {
   std::int32_t IndexID = -1;
   bool FromExpression = false;
   bool PartialKey = false;
+  // The term holds for a row whose key is NULL (a comparison that puts NULL
+  // below every value, seen as < or <= from the field): a scan keeps the
+  // NULL keys instead of closing the range before them.
+  bool NullKeysMatch = false;
   std::vector<TVSXAbstractExpression*> Owners;
   std::vector<TVSXExprNode*> Nodes;
 

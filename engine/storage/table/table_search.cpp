@@ -288,7 +288,9 @@ void TVSXTableSearch::ChooseAccessPath() {
 void TVSXTableSearch::CloseNullEnd() {
   if (m_start < 0 || m_stop >= 0) return;
   const TVSXScanSearchCondition& chosen = m_merged[m_start];
-  if (!chosen.FromExpression || chosen.KeyFieldCount < 1 || !chosen.KeyRecord() || !m_table.FieldManager()) return;
+  if (!chosen.FromExpression || chosen.NullKeysMatch || chosen.KeyFieldCount < 1 || !chosen.KeyRecord() ||
+      !m_table.FieldManager())
+    return;
   const TVSXIndexDef& def = Index(chosen.IndexID).IndexDef();
   if (def.GetColumnCount() < 1) return;
   const TVSXIndexColumn& column = def.GetColumn(0);

@@ -44,7 +44,8 @@
 // descending one), inside such a range. When the chosen range came from an
 // expression and is open towards the NULLs of its first column, it is closed
 // by a bound just past NULL, so that the range answers exactly for the
-// comparison it replaces.
+// comparison it replaces; unless the comparison holds for NULL (NullKeysMatch:
+// S < 'x' where NULL counts below every value), whose range keeps them.
 //
 // Errors: 20258 above; "Cannot find record position in index %d, RecordID =
 //  %d %d" 10387 / 10415 / 10386 / 10414 for the cursor's row and 10432 for a

@@ -338,6 +338,21 @@ TEST(SettingsStartupTest, MovesTheFileBesideTheExecutableOnce) {
   EXPECT_FALSE(ReadEarlySetting(settings, "\\General", "AllowOneInstanceOnly", false));
 }
 
+TEST(SettingsStartupTest, OneInstanceOnlyIsReadBeforeTheStoreAndADamagedFileSaysYes) {
+  QTemporaryDir dir;
+  const QString settings = dir.filePath("Zelvane.ini");
+  EXPECT_FALSE(ReadAllowOneInstanceOnly(settings)) << "no file: the default";
+  WriteFile(settings, "[\\General]\nAllowOneInstanceOnly=1\n");
+  EXPECT_TRUE(ReadAllowOneInstanceOnly(settings));
+  WriteFile(settings, "[\\General]\nAllowOneInstanceOnly=0\n");
+  EXPECT_FALSE(ReadAllowOneInstanceOnly(settings));
+  // A file that cannot be read hands a second start over rather than let it
+  // run beside the first.
+  const QString unreadable = dir.filePath("folder.ini");
+  QDir(dir.path()).mkdir("folder.ini");
+  EXPECT_TRUE(ReadAllowOneInstanceOnly(unreadable));
+}
+
 TEST(SettingsStartupTest, KeepsTheOldFileWhenTheSettingsFileCannotBeWritten) {
   QTemporaryDir dir;
   const QString exeFolder = dir.path();

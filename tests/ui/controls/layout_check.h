@@ -8,13 +8,19 @@
 //    a caption at least its size hint; a caption-less check box at least its
 //    indicator; any other control at least its minimum size hint;
 //  * it overlaps no other visible control of the same parent;
-// and the shown window lies wholly on its screen's available area.
+// and the shown window lies wholly on its screen's available area. The parts
+// that a spin box, date edit, combo box or list lays out inside itself (its
+// line edit, viewport, scroll bars) are that control's own: the control is
+// checked as a whole.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -31,6 +37,18 @@ inline std::string Describe(const QWidget& widget) {
          std::to_string(r.height());
 }
 
+// Whether the widget is a part of a control Qt composes itself.
+inline bool IsPartOfComposedControl(const QWidget& widget, const QWidget& window) {
+  for (const QWidget* parent = widget.parentWidget(); parent != nullptr && parent != &window;
+       parent = parent->parentWidget()) {
+    if (qobject_cast<const QAbstractSpinBox*>(parent) != nullptr || qobject_cast<const QComboBox*>(parent) != nullptr ||
+        qobject_cast<const QAbstractScrollArea*>(parent) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
 inline void ExpectNothingClipped(QWidget& window) {
   if (window.isVisible() && window.screen() != nullptr) {
     EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()))
@@ -39,7 +57,7 @@ inline void ExpectNothingClipped(QWidget& window) {
   const QRect client = window.rect();
   std::vector<QWidget*> shown;
   for (QWidget* widget : window.findChildren<QWidget*>()) {
-    if (widget->isWindow() || !widget->isVisibleTo(&window)) continue;
+    if (widget->isWindow() || !widget->isVisibleTo(&window) || IsPartOfComposedControl(*widget, window)) continue;
     shown.push_back(widget);
     const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
     EXPECT_TRUE(client.contains(inWindow)) << Describe(*widget) << " outside the client area " << client.width()

@@ -15,6 +15,7 @@
 #include "data/settings/program_settings.h"
 #include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/posted_input.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/screenshot.h"
@@ -26,29 +27,12 @@
 namespace zelvane {
 namespace {
 
+using test::Child;
+using test::ExpectTextsDrawn;
 using test::InkOf;
 using test::TModalScript;
 
-class OnScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!test::OnRealDisplay()) GTEST_SKIP() << "needs a display: run by CTest as ui_tests.xvfb1 and ui_tests.xvfb2";
-  }
-};
-
-template <typename T>
-T& Child(QWidget& parent, const char* name) {
-  T* child = parent.findChild<T*>(name);
-  if (child == nullptr) throw std::runtime_error(std::string("no child ") + name);
-  return *child;
-}
-
-// Every text control of the window shows ink on the screen.
-void ExpectTextsDrawn(const QImage& shot, QWidget& window, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    EXPECT_GT(InkOf(shot, window, Child<QWidget>(window, name)), 8) << name << " shows no text on the screen";
-  }
-}
+using OnScreen = test::TOnScreenTest;
 
 TEST_F(OnScreen, AskDontAskAgainIsSeenTickedAndAnsweredWithTheKeyboard) {
   bool dontAsk = false;

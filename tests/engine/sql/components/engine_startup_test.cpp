@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sql/parse/expression.h"
+#include "engine/sql/parse/last_autoinc_source.h"
 #include "tests/engine/sql/parse/expression_test_table.h"
 #include "engine/storage/table/field_def.h"
 #include "engine/storage/table/sql_seam.h"
@@ -25,6 +26,14 @@ TEST_F(EngineStartupTest, InstallsTheExpressionFactoryOnce) {
   EXPECT_EQ(InstalledExpressionFactory(), factory);
   EngineShutdown();
   EXPECT_EQ(InstalledExpressionFactory(), nullptr);
+}
+
+// LASTAUTOINC reads through the table component, which only start-up can
+// hand to the expression layer.
+TEST_F(EngineStartupTest, InstallsTheLastAutoincSource) {
+  EXPECT_NE(InstalledLastAutoincSource(), nullptr);
+  EngineShutdown();
+  EXPECT_EQ(InstalledLastAutoincSource(), nullptr);
 }
 
 TEST_F(EngineStartupTest, AFieldDefaultOfNowIsComputedPerRow) {

@@ -206,6 +206,36 @@ TEST_F(QueryTest, ALiveResultIsEditedThroughTheQuery) {
   EXPECT_TRUE(query->ReadOnly);
 }
 
+// A live result shows its select list: the fields are the items under
+// their names and aliases, in their order, and editing them changes the
+// row's own columns; a new row leaves the columns not shown empty.
+TEST_F(QueryTest, ALiveResultShowsItsSelectListAndIsEditedThroughIt) {
+  query->SetRequestLive(true);
+  query->SetSQLText("SELECT Name AS Label, ID FROM T WHERE ID >= 2 ORDER BY ID");
+  query->Open();
+  ASSERT_FALSE(query->ReadOnly);
+  ASSERT_EQ(query->Fields().Count(), 2);
+  EXPECT_EQ(query->Fields()[0]->FieldName(), "Label");
+  EXPECT_EQ(query->Fields()[1]->FieldName(), "ID");
+  EXPECT_EQ(query->FindField("Name"), nullptr);
+  EXPECT_EQ(Column(*query, "Label"), (std::vector<std::string>{"two", "three"}));
+  query->First();
+  query->Edit();
+  query->FieldByName("Label")->SetAsString("deux");
+  query->Post();
+  query->Append();
+  query->FieldByName("ID")->SetAsInteger(4);
+  query->Post();
+  query->Close();
+  EXPECT_EQ(NamesNow(), (std::vector<std::string>{"one", "deux", "three", "NULL"}));
+
+  // Refreshed, the result keeps its fields.
+  query->Open();
+  query->Refresh();
+  ASSERT_EQ(query->Fields().Count(), 2);
+  EXPECT_EQ(query->Fields()[0]->FieldName(), "Label");
+}
+
 TEST_F(QueryTest, ErrorsLeaveTheQueryUnpreparedAndTheDatabaseFree) {
   EXPECT_EQ(testutil::NativeErrorOf([&] { query->ExecSQL(); }), 20034);
   query->SetSQLText("X");

@@ -310,6 +310,10 @@ TEST(ExpressionParserTest, FunctionsTakeTheirPlace) {
   concat.lexer.GetCurrentToken(token);
   EXPECT_EQ(token.Text, "LENGTH");
   EXPECT_EQ(TreeText(ParsedValue("LENGTH(x) + 1").expression.Root()), "+(LENGTH(x),INTEGER:1)");
+  // An operator with no value after it is an error, not a concatenation of
+  // one operand.
+  for (const char* text : {"1 +", "'a' ||", "x + FROM", "'a' || 'b' ||"})
+    EXPECT_EQ(testutil::NativeErrorOf([&] { ParsedValue parsed(text); }), 30550) << text;
   EXPECT_EQ(TreeText(ParsedValue("LENGTH(UPPER(x))").expression.Root()), "LENGTH(UPPER(x))");
 }
 

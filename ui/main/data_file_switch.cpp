@@ -1,0 +1,56 @@
+// TfrmZLVMain::SwitchDataFile: the one routine that opens a data file for the
+// window until the full switch with its fall-backs and start-up choices
+// replaces it.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "data/dm/data_module.h"
+#include "data/settings/program_settings.h"
+#include "engine/sql/components/database.h"
+#include "platform/exception.h"
+#include "ui/dialogs/message_win.h"
+#include "ui/main/main_window.h"
+#include "ui/main/main_window_texts.h"
+
+namespace zelvane {
+
+bool TfrmZLVMain::SwitchDataFile(const QString& requested) {
+  const QString fileName = requested.isEmpty() ? DefaultDataFileName() : requested;
+  const QString previous = m_dataFileName;
+  try {
+    if (fileName == DefaultDataFileName() && !QFileInfo::exists(fileName)) {
+      QDir().mkpath(QFileInfo(fileName).absolutePath());
+      DM->CreateDataFile(fileName);
+      MessageDlg(MainWindowTexts().Text(405) + QLatin1Char('\n') + fileName, TMsgDlgType::mtInformation,
+                 TMsgDlgBtn::mbOK);
+    }
+    OpenWithDatasets(fileName);
+  } catch (const platform::EAbort&) {
+    return false;
+  } catch (const std::exception& error) {
+    ShowExceptionMessage(error);
+    ShowDataFile({});
+    if (!previous.isEmpty()) {
+      try {
+        OpenWithDatasets(previous);
+        ShowDataFile(previous);
+      } catch (const std::exception& again) {
+        ShowExceptionMessage(again);
+      }
+    }
+    return false;
+  }
+  ShowDataFile(fileName);
+  Settings().Values().SetValue(QStringLiteral("LastDB"), fileName);
+  return true;
+}
+
+void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
+  DM->DB->Close();
+  DM->DB->SetDatabaseFileName(QFile::encodeName(fileName).toStdString());
+  DM->DB->Open();
+  DM->RefreshAllDatasets();
+}
+
+}  // namespace zelvane

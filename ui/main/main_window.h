@@ -1,0 +1,70 @@
+// ui/main/main_window.h
+// TfrmZLVMain: the organiser's main window; one instance, frmZLVMain, made
+// by the program's main block after the data module (program_start.h).
+//
+// Creation: its settings store RC becomes the program's (Settings()), the
+// settings are loaded (settings_startup.h), and the first data file opens:
+// the command line's, else "LastDB", else "Default.zlv" in the default data
+// folder. The window shows the open file's full name (the panes come
+// later); its caption is the application's title, " - " and the file's
+// name part.
+// Requests of other starts (HandleInstanceRequest): show restores and
+// raises the window, quit saves and exits, open switches to the file.
+// Exit (closing the window, or quit): SaveAndShutDown saves "LastDB" and the
+// settings, flushes the data file's buffers and closes the database, once.
+// Ownership: the data module DM must outlive the window.
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "data/settings/registry_center.h"
+#include "ui/main/instance_protocol.h"
+
+class QLabel;
+
+namespace zelvane {
+
+class TfrmZLVMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TfrmZLVMain(const QString& commandLineFile);
+  ~TfrmZLVMain() override;
+
+  TRegistryCenter RC;
+
+  // The data file's switch, in one place until the full one with its
+  // fall-backs and start-up choices comes (data_file_switch.cpp): opens
+  // fileName (empty: the default file, made with its folder when missing,
+  // with the IDS_405 box) with every shared dataset and makes it "LastDB".
+  // On failure an error box gives the reason, the file open before stays
+  // open, and the result is false.
+  bool SwitchDataFile(const QString& fileName);
+  // The file now open, empty when none is.
+  const QString& DataFileName() const { return m_dataFileName; }
+
+  void HandleInstanceRequest(const TInstanceRequest& request);
+  void QuitInstance();
+  void SaveAndShutDown();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void OpenWithDatasets(const QString& fileName);
+  void ShowDataFile(const QString& fileName);
+
+  QLabel* m_dataFileLabel;
+  QString m_dataFileName;
+  bool m_shutDown = false;
+};
+
+// The program's main window, while it exists.
+extern TfrmZLVMain* frmZLVMain;
+
+// "Default.zlv" in the default data folder.
+QString DefaultDataFileName();
+
+}  // namespace zelvane

@@ -1,0 +1,102 @@
+#include "ui/main/program_start.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <memory>
+#include <optional>
+
+#include "data/dm/data_module.h"
+#include "data/settings/settings_startup.h"
+#include "data/shared/desktop_formats.h"
+#include "data/shared/folders.h"
+#include "engine/sql/components/engine_startup.h"
+#include "ui/dialogs/engine_dialogs.h"
+#include "ui/main/command_line.h"
+#include "ui/main/instance_client.h"
+#include "ui/main/instance_place.h"
+#include "ui/main/instance_server.h"
+#include "ui/main/main_window.h"
+
+namespace zelvane {
+
+namespace {
+
+struct TStartDecision {
+  bool End = false;  // the request went to the running organiser, or nothing is to be done
+  TCommandLine CommandLine;
+  std::optional<TInstancePlace> Place;
+};
+
+TStartDecision DecideStart(int& argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  TStartDecision decision;
+  decision.CommandLine = ParseCommandLine(QCoreApplication::arguments().mid(1));
+  decision.Place = InstancePlace();
+  const QString socketName = decision.Place ? decision.Place->SocketName : QString();
+  const bool found = decision.Place && FindRunningInstance(socketName);
+  const TCommandLine& commandLine = decision.CommandLine;
+
+  if (commandLine.QuitRequested) {
+    if (found) HandInstanceRequest(socketName, {TInstanceMessage::Quit, {}});
+    decision.End = true;
+  } else if (found && ReadAllowOneInstanceOnly(GetSettingsFileName())) {
+    // Should the organiser stop answering now, this start takes its place.
+    decision.End = HandInstanceRequest(socketName, {TInstanceMessage::Show, {}});
+    if (decision.End && !commandLine.CommandLineFile.isEmpty()) {
+      HandInstanceRequest(socketName, {TInstanceMessage::OpenFile, commandLine.CommandLineFile});
+    }
+  }
+  return decision;
+}
+
+int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
+  QApplication application(argc, argv);
+  // The name, not the display name: Qt would append a display name to every
+  // window title.
+  QApplication::setApplicationName(QStringLiteral("Zelvane"));
+  ApplyDesktopFormats();
+  vsx::EngineStartup();
+  InstallEngineDialogs();
+
+  std::unique_ptr<TInstanceServer> server;
+  if (decision.Place) {
+    server = std::make_unique<TInstanceServer>(*decision.Place);
+    server->Start();
+  }
+  int result = 0;
+  {
+    TDM dataModule;
+    DM = &dataModule;
+    TfrmZLVMain window(decision.CommandLine.CommandLineFile);
+    frmZLVMain = &window;
+    if (server)
+      server->SetRequestHandler(
+          [&window](const TInstanceRequest& request) { window.HandleInstanceRequest(request); });
+    if (decision.CommandLine.StartMinimized) {
+      window.showMinimized();
+    } else {
+      window.show();
+    }
+    result = QApplication::exec();
+    if (server) server->SetRequestHandler({});
+    frmZLVMain = nullptr;
+    window.SaveAndShutDown();
+  }
+  DM = nullptr;
+  server.reset();
+  RemoveEngineDialogs();
+  return result;
+}
+
+}  // namespace
+
+int RunProgram(int& argc, char** argv) {
+  if (const QString folder = qEnvironmentVariable("ZELVANE_PORTABLE_FOLDER"); !folder.isEmpty()) {
+    SetExeFolderOverride(folder);
+  }
+  const TStartDecision decision = DecideStart(argc, argv);
+  if (decision.End) return 0;
+  return RunOrganiser(argc, argv, decision);
+}
+
+}  // namespace zelvane
