@@ -68,6 +68,10 @@ TAppointment::~TAppointment() {
 
 void TAppointment::Assign(TAppointment& source) {
   if (&source == this) return;
+  // A parent that would close a loop is refused before anything is copied.
+  TAppointment* parent = source.GetParent();
+  const std::int32_t parentID = source.m_idParent;
+  CheckParent(parent, parentID);
   if (!m_inList) m_list = source.m_list;
   SetIsATask(source.IsATask);
   DateCreated = source.DateCreated;
@@ -89,10 +93,9 @@ void TAppointment::Assign(TAppointment& source) {
   RemindInfo = source.RemindInfo;
   AlwaysVisible = source.AlwaysVisible;
   StoreLinked(source.m_idLinked, source.m_idLinked == 0 ? source.m_pendingLinked : nullptr);
-  TAppointment* parent = source.GetParent();
-  const std::int32_t parentID = source.m_idParent;
-  CheckParent(parent, parentID);
+  TAppointment* oldParent = ParentObject();
   StoreParent(parentID, parentID == 0 ? parent : nullptr);
+  if (oldParent != ParentObject()) ResetCompletedCache(oldParent);
   // The completion is copied as it stands rather than set again: setting 100
   // on a copy of a finished recurring task would reopen it.
   Completed = source.Completed;

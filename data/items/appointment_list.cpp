@@ -96,49 +96,56 @@ void TAppointmentList::Move(int fromIndex, int toIndex) {
   if (!m_view) InvalidatePositions();
 }
 
+void TAppointmentList::TRelation::Add(TAppointment* item, std::int32_t id) {
+  if (id != 0) {
+    byID[id].push_back(item);
+  } else if (item->*pendingOf != nullptr) {
+    pending.push_back(item);
+  }
+}
+
+void TAppointmentList::TRelation::Remove(TAppointment* item, std::int32_t id, const TAppointment* pendingTarget) {
+  if (id != 0) {
+    const auto bucket = byID.find(id);
+    if (bucket == byID.end()) return;
+    EraseFrom(bucket->second, item);
+    if (bucket->second.empty()) byID.erase(bucket);
+  } else if (pendingTarget != nullptr) {
+    EraseFrom(pending, item);
+  }
+}
+
+const TAppointmentList::TBucket& TAppointmentList::TRelation::ByID(std::int32_t id) const {
+  static const TBucket kNone;
+  const auto bucket = id == 0 ? byID.end() : byID.find(id);
+  return bucket == byID.end() ? kNone : bucket->second;
+}
+
+TAppointmentList::TBucket TAppointmentList::TRelation::PendingTo(const TAppointment* target) const {
+  TBucket result;
+  for (TAppointment* item : pending) {
+    if (item->*pendingOf == target) result.push_back(item);
+  }
+  return result;
+}
+
+void TAppointmentList::TRelation::Clear() {
+  byID.clear();
+  pending.clear();
+}
+
 void TAppointmentList::Register(TAppointment* item) {
   item->m_inList = true;
-  if (item->m_id != 0) {
-    const int entry = m_idIndex.IndexOf(item->m_id);
-    if (entry >= 0) {
-      m_idIndex.PutObject(entry, item);
-    } else {
-      m_idIndex.AddObject(item->m_id, item);
-    }
-  }
-  if (item->m_idParent != 0) {
-    m_children[item->m_idParent].push_back(item);
-  } else if (item->m_pendingParent != nullptr) {
-    m_pendingParent.push_back(item);
-  }
-  if (item->m_idLinked != 0) {
-    m_linkers[item->m_idLinked].push_back(item);
-  } else if (item->m_pendingLinked != nullptr) {
-    m_pendingLinked.push_back(item);
-  }
+  if (item->m_id != 0) m_idIndex.PutObjectOf(item->m_id, item);
+  m_children.Add(item, item->m_idParent);
+  m_linkers.Add(item, item->m_idLinked);
   AdoptPending(item);
   item->ResetParentCaches();
 }
 
 void TAppointmentList::Unregister(TAppointment* item) {
-  if (item->m_idParent != 0) {
-    const auto bucket = m_children.find(item->m_idParent);
-    if (bucket != m_children.end()) {
-      EraseFrom(bucket->second, item);
-      if (bucket->second.empty()) m_children.erase(bucket);
-    }
-  } else if (item->m_pendingParent != nullptr) {
-    EraseFrom(m_pendingParent, item);
-  }
-  if (item->m_idLinked != 0) {
-    const auto bucket = m_linkers.find(item->m_idLinked);
-    if (bucket != m_linkers.end()) {
-      EraseFrom(bucket->second, item);
-      if (bucket->second.empty()) m_linkers.erase(bucket);
-    }
-  } else if (item->m_pendingLinked != nullptr) {
-    EraseFrom(m_pendingLinked, item);
-  }
+  m_children.Remove(item, item->m_idParent, item->m_pendingParent);
+  m_linkers.Remove(item, item->m_idLinked, item->m_pendingLinked);
   UnindexID(item);
   item->ResetParentCaches();
   item->m_inList = false;
@@ -146,81 +153,36 @@ void TAppointmentList::Unregister(TAppointment* item) {
 }
 
 void TAppointmentList::IndexID(TAppointment* item, std::int32_t oldID) {
-  if (oldID != 0 && oldID != item->m_id) {
-    const int entry = m_idIndex.IndexOf(oldID);
-    if (entry >= 0 && m_idIndex.GetObject(entry) == item) m_idIndex.Delete(entry);
-  }
-  if (item->m_id != 0) {
-    const int entry = m_idIndex.IndexOf(item->m_id);
-    if (entry >= 0) {
-      m_idIndex.PutObject(entry, item);
-    } else {
-      m_idIndex.AddObject(item->m_id, item);
-    }
-  }
+  if (oldID != 0 && oldID != item->m_id) m_idIndex.DeleteObjectOf(oldID, item);
+  if (item->m_id != 0) m_idIndex.PutObjectOf(item->m_id, item);
   if (item->m_inList) AdoptPending(item);
 }
 
 void TAppointmentList::UnindexID(TAppointment* item) {
-  if (item->m_id == 0) return;
-  const int entry = m_idIndex.IndexOf(item->m_id);
-  if (entry >= 0 && m_idIndex.GetObject(entry) == item) m_idIndex.Delete(entry);
+  if (item->m_id != 0) m_idIndex.DeleteObjectOf(item->m_id, item);
 }
 
 void TAppointmentList::ParentChanged(TAppointment* item, std::int32_t oldID, TAppointment* oldPending) {
-  if (oldID != 0) {
-    const auto bucket = m_children.find(oldID);
-    if (bucket != m_children.end()) {
-      EraseFrom(bucket->second, item);
-      if (bucket->second.empty()) m_children.erase(bucket);
-    }
-  } else if (oldPending != nullptr) {
-    EraseFrom(m_pendingParent, item);
-  }
-  if (item->m_idParent != 0) {
-    m_children[item->m_idParent].push_back(item);
-  } else if (item->m_pendingParent != nullptr) {
-    m_pendingParent.push_back(item);
-  }
+  m_children.Remove(item, oldID, oldPending);
+  m_children.Add(item, item->m_idParent);
 }
 
 void TAppointmentList::LinkChanged(TAppointment* item, std::int32_t oldID, TAppointment* oldPending) {
-  if (oldID != 0) {
-    const auto bucket = m_linkers.find(oldID);
-    if (bucket != m_linkers.end()) {
-      EraseFrom(bucket->second, item);
-      if (bucket->second.empty()) m_linkers.erase(bucket);
-    }
-  } else if (oldPending != nullptr) {
-    EraseFrom(m_pendingLinked, item);
-  }
-  if (item->m_idLinked != 0) {
-    m_linkers[item->m_idLinked].push_back(item);
-  } else if (item->m_pendingLinked != nullptr) {
-    m_pendingLinked.push_back(item);
-  }
+  m_linkers.Remove(item, oldID, oldPending);
+  m_linkers.Add(item, item->m_idLinked);
 }
 
 // Items that named `item` by pointer before it had an ID take its ID now.
 void TAppointmentList::AdoptPending(TAppointment* item) {
   if (item->m_id == 0) return;
-  std::vector<TAppointment*> children;
-  for (TAppointment* c : m_pendingParent) {
-    if (c->m_pendingParent == item) children.push_back(c);
-  }
-  for (TAppointment* c : children) c->StoreParent(item->m_id, nullptr);
-  std::vector<TAppointment*> linking;
-  for (TAppointment* l : m_pendingLinked) {
-    if (l->m_pendingLinked == item) linking.push_back(l);
-  }
-  for (TAppointment* l : linking) l->StoreLinked(item->m_id, nullptr);
+  for (TAppointment* c : m_children.PendingTo(item)) c->StoreParent(item->m_id, nullptr);
+  for (TAppointment* l : m_linkers.PendingTo(item)) l->StoreLinked(item->m_id, nullptr);
 }
 
 void TAppointmentList::FollowNewID(TAppointment& item, std::int32_t oldID) {
   if (oldID == 0 || oldID == item.m_id) return;
-  std::vector<TAppointment*> children;
-  if (const auto bucket = m_children.find(oldID); bucket != m_children.end()) children = bucket->second;
-  std::vector<TAppointment*> linking = ItemsLinkedTo(oldID);
+  const TBucket children = m_children.ByID(oldID);
+  const TBucket linking = m_linkers.ByID(oldID);
   for (TAppointment* child : children) child->StoreParent(item.m_id, nullptr);
   for (TAppointment* l : linking) l->StoreLinked(item.m_id, nullptr);
   TItemStore& store = Store();
@@ -236,44 +198,29 @@ void TAppointmentList::FollowNewID(TAppointment& item, std::int32_t oldID) {
 }
 
 void TAppointmentList::ForgetPendingTo(const TAppointment* item) {
-  std::vector<TAppointment*> children;
-  for (TAppointment* c : m_pendingParent) {
-    if (c->m_pendingParent == item) children.push_back(c);
-  }
-  for (TAppointment* c : children) c->StoreParent(0, nullptr);
-  std::vector<TAppointment*> linking;
-  for (TAppointment* l : m_pendingLinked) {
-    if (l->m_pendingLinked == item) linking.push_back(l);
-  }
-  for (TAppointment* l : linking) l->StoreLinked(0, nullptr);
+  for (TAppointment* c : m_children.PendingTo(item)) c->StoreParent(0, nullptr);
+  for (TAppointment* l : m_linkers.PendingTo(item)) l->StoreLinked(0, nullptr);
 }
 
 std::vector<TAppointment*> TAppointmentList::Children(const TAppointment* item) const {
   std::vector<TAppointment*> result;
   if (item == nullptr || m_view) return result;
-  if (item->m_id != 0) {
-    const auto bucket = m_children.find(item->m_id);
-    // A child names its parent by ID; the ID must lead to this very item.
-    if (bucket != m_children.end() && FindByID(item->m_id) == item) result = bucket->second;
-  }
-  for (TAppointment* c : m_pendingParent) {
-    if (c->m_pendingParent == item) result.push_back(c);
+  // A child names its parent by ID; the ID must lead to this very item.
+  if (item->m_id != 0 && FindByID(item->m_id) == item) result = m_children.ByID(item->m_id);
+  if (!m_children.pending.empty()) {
+    for (TAppointment* c : m_children.PendingTo(item)) result.push_back(c);
   }
   return result;
 }
 
 bool TAppointmentList::HasChildren(const TAppointment* item) const {
   if (item == nullptr || m_view) return false;
-  if (item->m_id != 0 && m_children.count(item->m_id) != 0 && FindByID(item->m_id) == item) return true;
-  return std::any_of(m_pendingParent.begin(), m_pendingParent.end(),
-                     [item](const TAppointment* c) { return c->m_pendingParent == item; });
+  if (item->m_id != 0 && !m_children.ByID(item->m_id).empty() && FindByID(item->m_id) == item) return true;
+  return !m_children.pending.empty() && !m_children.PendingTo(item).empty();
 }
 
 const std::vector<TAppointment*>& TAppointmentList::ItemsLinkedTo(std::int32_t id) const {
-  static const std::vector<TAppointment*> kNone;
-  if (id == 0) return kNone;
-  const auto bucket = m_linkers.find(id);
-  return bucket == m_linkers.end() ? kNone : bucket->second;
+  return m_linkers.ByID(id);
 }
 
 TAppointment* TAppointmentList::FindByID(std::int32_t id) const {
@@ -294,10 +241,8 @@ void TAppointmentList::Clear() {
   items.swap(m_items);
   if (!m_view) {
     m_idIndex.Clear();
-    m_children.clear();
-    m_linkers.clear();
-    m_pendingParent.clear();
-    m_pendingLinked.clear();
+    m_children.Clear();
+    m_linkers.Clear();
     for (TAppointment* item : items) {
       item->m_inList = false;
       item->m_list = nullptr;
@@ -324,7 +269,7 @@ void TAppointmentList::Delete(int index) {
     m_items.erase(m_items.begin() + index);
     return;
   }
-  RemoveItems(Subtree(item));
+  RemoveItems(Subtree(item), false);
 }
 
 void TAppointmentList::Remove(TAppointment* item) {
@@ -343,7 +288,7 @@ std::vector<TAppointment*> TAppointmentList::Subtree(TAppointment* item) const {
   return result;
 }
 
-void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving) {
+void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving, bool markDeleted) {
   const std::unordered_set<const TAppointment*> gone(leaving.begin(), leaving.end());
   TItemStore& store = Store();
   // The first item still in the list that links to `target`, other than `except`.
@@ -355,25 +300,32 @@ void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving) {
     }
     return first;
   };
-  // Relinking and saving come before anything leaves, so a failed save leaves
-  // the list whole.
-  for (TAppointment* item : leaving) {
-    if (item->IsATask) {
-      if (item->m_id == 0) continue;
-      const std::vector<TAppointment*> scheduled = ItemsLinkedTo(item->m_id);
-      for (TAppointment* s : scheduled) {
-        if (s->IsATask || gone.count(s) != 0) continue;
-        s->SetLinked(s->m_id != 0 ? firstLinking(s, item) : nullptr);
-        store.SaveScheduled(*s);
-      }
-    } else {
-      TAppointment* task = item->GetLinked();
-      if (task == nullptr || !task->IsATask || gone.count(task) != 0) continue;
-      if (task->m_idLinked != item->m_id && task->m_pendingLinked != item) continue;
-      task->SetLinked(firstLinking(task, item));
-      store.SaveTask(*task);
+  // Marking, relinking and saving come before anything leaves, so a failed
+  // write leaves the list whole.
+  store.AsOne([&] {
+    // Every row whose item leaves the list is marked, so that subtasks do
+    // not come back at the top level on the next load.
+    if (markDeleted) {
+      for (TAppointment* item : leaving) store.MarkDeleted(*item);
     }
-  }
+    for (TAppointment* item : leaving) {
+      if (item->IsATask) {
+        if (item->m_id == 0) continue;
+        const std::vector<TAppointment*> scheduled = ItemsLinkedTo(item->m_id);
+        for (TAppointment* s : scheduled) {
+          if (s->IsATask || gone.count(s) != 0) continue;
+          s->SetLinked(s->m_id != 0 ? firstLinking(s, item) : nullptr);
+          store.SaveScheduled(*s);
+        }
+      } else {
+        TAppointment* task = item->GetLinked();
+        if (task == nullptr || !task->IsATask || gone.count(task) != 0) continue;
+        if (task->m_idLinked != item->m_id && task->m_pendingLinked != item) continue;
+        task->SetLinked(firstLinking(task, item));
+        store.SaveTask(*task);
+      }
+    }
+  });
   for (TAppointment* item : leaving) {
     ForgetPendingTo(item);
     Unregister(item);
@@ -388,11 +340,7 @@ void TAppointmentList::RemoveItems(const std::vector<TAppointment*>& leaving) {
 
 void TAppointmentList::DeleteItem(TAppointment* item) {
   if (item == nullptr || m_view || IndexOf(item) < 0) return;
-  const std::vector<TAppointment*> leaving = Subtree(item);
-  // Every row whose item leaves the list is marked, so that subtasks do not
-  // come back at the top level on the next load.
-  for (TAppointment* a : leaving) Store().MarkDeleted(*a);
-  RemoveItems(leaving);
+  RemoveItems(Subtree(item), true);
 }
 
 void TAppointmentList::DeleteItems(TAppointmentList& items) {
@@ -409,10 +357,8 @@ void TAppointmentList::DeleteItems(TAppointmentList& items) {
       if (seen.insert(a).second) leaving.push_back(a);
     }
   }
+  if (!m_view) RemoveItems(leaving, true);
   items.m_items.clear();
-  if (m_view) return;
-  for (TAppointment* a : leaving) Store().MarkDeleted(*a);
-  RemoveItems(leaving);
 }
 
 void TAppointmentList::GetCounts(int& tasks, int& scheduled, int& completedTasks, int& completedScheduled) const {

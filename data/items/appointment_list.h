@@ -109,6 +109,22 @@ class TAppointmentList {
   friend class TAppointment;
   using TBucket = std::vector<TAppointment*>;
 
+  // The items of the list that name one relation (their parent, or their
+  // linked item): by the ID they name, and those that name an item without
+  // an ID yet by pointer (the member `pendingOf` of the item).
+  struct TRelation {
+    explicit TRelation(TAppointment* TAppointment::*pending) : pendingOf(pending) {}
+    void Add(TAppointment* item, std::int32_t id);
+    void Remove(TAppointment* item, std::int32_t id, const TAppointment* pendingTarget);
+    const TBucket& ByID(std::int32_t id) const;
+    TBucket PendingTo(const TAppointment* target) const;
+    void Clear();
+
+    TAppointment* TAppointment::*pendingOf;
+    std::unordered_map<std::int32_t, TBucket> byID;
+    TBucket pending;
+  };
+
   explicit TAppointmentList(bool view);
   void Register(TAppointment* item);
   void Unregister(TAppointment* item);
@@ -125,19 +141,18 @@ class TAppointmentList {
   void InvalidatePositions() const { m_positionsValid = false; }
   // The item and its whole subtree (the item first), each once.
   std::vector<TAppointment*> Subtree(TAppointment* item) const;
-  // Relinks the items linked to the leaving ones and saves them; takes the
-  // leaving items out of the list and frees them.
-  void RemoveItems(const std::vector<TAppointment*>& leaving);
+  // Relinks the items linked to the leaving ones and saves them (with
+  // `markDeleted`, first marks the leaving items' rows deleted), all as one
+  // write; then takes the leaving items out of the list and frees them.
+  void RemoveItems(const std::vector<TAppointment*>& leaving, bool markDeleted);
   void BreakParentLoops();
   void SpreadTaskOrder(int aroundIndex);
 
   bool m_view;
   std::vector<TAppointment*> m_items;
   TIntList m_idIndex;
-  std::unordered_map<std::int32_t, TBucket> m_children;  // by ID_Parent
-  std::unordered_map<std::int32_t, TBucket> m_linkers;   // by ID_Linked
-  TBucket m_pendingParent;  // ID_Parent 0 with a parent that has no ID yet
-  TBucket m_pendingLinked;
+  TRelation m_children{&TAppointment::m_pendingParent};  // by ID_Parent
+  TRelation m_linkers{&TAppointment::m_pendingLinked};   // by ID_Linked
   mutable bool m_positionsValid = true;
   TItemStore* m_store = nullptr;
 };

@@ -29,9 +29,8 @@ void TAppointmentList::LoadFromDataset(platform::TDataSet& query) {
   std::vector<TIntList::TEntryValue> ids;
   if (!query.IsEmpty()) {
     const TItemColumns columns(query);
-    query.DisableControls();
     try {
-      for (query.First(); !query.Eof(); query.Next()) {
+      ForEachRow(query, [&] {
         auto item = std::make_unique<TAppointment>(this);
         item->m_id = columns.ID->GetAsInteger();
         item->ReadRowValues(columns);
@@ -46,20 +45,18 @@ void TAppointmentList::LoadFromDataset(platform::TDataSet& query) {
         if (item->m_id != 0) ids.push_back({item->m_id, item.get()});
         item->m_position = static_cast<int>(m_items.size());
         m_items.push_back(item.release());
-      }
+      });
     } catch (...) {
-      query.EnableControls();
       Clear();
       throw;
     }
-    query.EnableControls();
   }
   // Rows are unique by ID (the primary key); the index takes them in one go.
   m_idIndex.AddObjects(std::move(ids));
   for (TAppointment* item : m_items) {
     item->m_inList = true;
-    if (item->m_idParent != 0) m_children[item->m_idParent].push_back(item);
-    if (item->m_idLinked != 0) m_linkers[item->m_idLinked].push_back(item);
+    m_children.Add(item, item->m_idParent);
+    m_linkers.Add(item, item->m_idLinked);
   }
   m_positionsValid = true;
   BreakParentLoops();

@@ -94,13 +94,15 @@ void TAppointmentList::SpreadTaskOrder(int aroundIndex) {
       break;
     }
   }
-  for (int k = lo; k <= hi; ++k) {
-    TAppointment* task = m_items[static_cast<std::size_t>(tasks[static_cast<std::size_t>(k)])];
-    const double key = keys[static_cast<std::size_t>(k - lo)];
-    if (task->TaskOrder == key && k != around) continue;
-    task->TaskOrder = key;
-    Store().SaveTask(*task);
-  }
+  Store().AsOne([&] {
+    for (int k = lo; k <= hi; ++k) {
+      TAppointment* task = m_items[static_cast<std::size_t>(tasks[static_cast<std::size_t>(k)])];
+      const double key = keys[static_cast<std::size_t>(k - lo)];
+      if (task->TaskOrder == key && k != around) continue;
+      task->TaskOrder = key;
+      Store().SaveTask(*task);
+    }
+  });
 }
 
 }  // namespace zelvane

@@ -9,6 +9,7 @@
 #include "data/items/item_row.h"
 #include "data/items/item_store.h"
 #include "data/items/item_text.h"
+#include "engine/sql/components/database.h"
 #include "engine/sql/components/dataset_engine_error.h"
 #include "engine/sql/components/query.h"
 #include "platform/data_access/field.h"
@@ -128,6 +129,21 @@ class TDataModuleItemStore final : public TItemStore {
     tasks.Edit();
     tasks.FieldByName("Deleted")->SetAsBoolean(true);
     tasks.Post();
+  }
+  void AsOne(const std::function<void()>& work) override {
+    vsx::TVSXDatabase* db = DM != nullptr ? DM->DB : nullptr;
+    if (db == nullptr || !db->Connected() || db->InTransaction()) {
+      work();
+      return;
+    }
+    db->StartTransaction();
+    try {
+      work();
+    } catch (...) {
+      db->Rollback();
+      throw;
+    }
+    db->Commit(true);
   }
 };
 

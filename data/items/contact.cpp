@@ -141,18 +141,11 @@ int TContactList::Add(std::unique_ptr<TContact> contact) {
 
 void TContactList::LoadFromDataset(platform::TDataSet& query) {
   m_contacts.clear();
-  query.DisableControls();
-  try {
-    for (query.First(); !query.Eof(); query.Next()) {
-      auto contact = std::make_unique<TContact>();
-      contact->LoadFromDataset(query, false);
-      m_contacts.push_back(std::move(contact));
-    }
-  } catch (...) {
-    query.EnableControls();
-    throw;
-  }
-  query.EnableControls();
+  ForEachRow(query, [&] {
+    auto contact = std::make_unique<TContact>();
+    contact->LoadFromDataset(query, false);
+    m_contacts.push_back(std::move(contact));
+  });
 }
 
 }  // namespace zelvane

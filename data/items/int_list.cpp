@@ -167,6 +167,20 @@ void TIntList::Delete(int index) {
   Changed();
 }
 
+void TIntList::PutObjectOf(std::int64_t key, void* object) {
+  const int entry = IndexOf(key);
+  if (entry >= 0) {
+    PutObject(entry, object);
+  } else {
+    AddObject(key, object);
+  }
+}
+
+void TIntList::DeleteObjectOf(std::int64_t key, const void* object) {
+  const int entry = IndexOf(key);
+  if (entry >= 0 && GetObject(entry) == object) Delete(entry);
+}
+
 void TIntList::Clear() {
   if (m_entries.empty()) return;
   Changing();

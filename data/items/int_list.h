@@ -71,6 +71,11 @@ class TIntList {
   };
   void AddObjects(std::vector<TEntryValue> entries);
   void Delete(int index);
+  // The entry of `key` takes `object`, or a new entry is added (an index
+  // whose entry follows its item).
+  void PutObjectOf(std::int64_t key, void* object);
+  // Deletes the entry of `key` when it holds `object`.
+  void DeleteObjectOf(std::int64_t key, const void* object);
   void Clear();
   void ExchangeItems(int index1, int index2);
 

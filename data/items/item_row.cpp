@@ -40,14 +40,7 @@ TItemLinkRows ReadItemLinkRows(platform::TDataSet& query, const char* column) {
   if (!query.Active() || query.IsEmpty()) return rows;
   platform::TField* task = query.FieldByName("ID_Task");
   platform::TField* value = query.FieldByName(column);
-  query.DisableControls();
-  try {
-    for (query.First(); !query.Eof(); query.Next()) rows[task->GetAsInteger()].push_back(value->GetAsInteger());
-  } catch (...) {
-    query.EnableControls();
-    throw;
-  }
-  query.EnableControls();
+  ForEachRow(query, [&] { rows[task->GetAsInteger()].push_back(value->GetAsInteger()); });
   return rows;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "data/shared/int_array.h"
+#include "platform/data_access/data_set.h"
 #include "platform/data_access/data_set_types.h"
 
 namespace platform {
@@ -76,6 +77,25 @@ class TDataSetEventAside {
   platform::TDataSetNotifyEvent& m_event;
   platform::TDataSetNotifyEvent m_saved;
 };
+
+// Runs `each` on every row of `query` from the first, with its data-aware
+// controls disabled meanwhile and enabled again however it ends.
+template <class Each>
+void ForEachRow(platform::TDataSet& query, Each each) {
+  struct TEnableAgain {
+    platform::TDataSet& query;
+    ~TEnableAgain() {
+      try {
+        query.EnableControls();
+      } catch (...) {
+        // Nothing to report to here; the controls stay as they are.
+      }
+    }
+  };
+  query.DisableControls();
+  TEnableAgain enableAgain{query};
+  for (query.First(); !query.Eof(); query.Next()) each();
+}
 
 // Text columns: 8-bit ones hold Windows-1252.
 QString FieldText(const platform::TField& field);

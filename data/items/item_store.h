@@ -9,6 +9,8 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <functional>
+
 namespace zelvane {
 
 class TAppointment;
@@ -22,6 +24,10 @@ class TItemStore {
   virtual void SaveScheduled(TAppointment& item) = 0;
   // Marks the item's Q_Task row deleted when the row is found.
   virtual void MarkDeleted(TAppointment& item) = 0;
+  // Runs the writes of `work` as one: the data module's store runs them in
+  // one transaction committed with a flush (joining one already open), so a
+  // deleted subtree is marked whole or not at all, with one flush.
+  virtual void AsOne(const std::function<void()>& work) { work(); }
 };
 
 TItemStore& DataModuleItemStore();

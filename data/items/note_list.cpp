@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/dm/data_module.h"
+#include "data/items/item_row.h"
 #include "data/settings/program_settings.h"
 #include "engine/sql/components/query.h"
 #include "platform/data_access/field.h"
@@ -62,23 +63,12 @@ void TNoteList::Clear() {
 }
 
 void TNoteList::IndexID(TNote* note, std::int32_t oldID) {
-  if (oldID != 0 && oldID != note->m_id) {
-    const int entry = m_idIndex.IndexOf(oldID);
-    if (entry >= 0 && m_idIndex.GetObject(entry) == note) m_idIndex.Delete(entry);
-  }
-  if (note->m_id == 0) return;
-  const int entry = m_idIndex.IndexOf(note->m_id);
-  if (entry >= 0) {
-    m_idIndex.PutObject(entry, note);
-  } else {
-    m_idIndex.AddObject(note->m_id, note);
-  }
+  if (oldID != 0 && oldID != note->m_id) m_idIndex.DeleteObjectOf(oldID, note);
+  if (note->m_id != 0) m_idIndex.PutObjectOf(note->m_id, note);
 }
 
 void TNoteList::UnindexID(TNote* note) {
-  if (note->m_id == 0) return;
-  const int entry = m_idIndex.IndexOf(note->m_id);
-  if (entry >= 0 && m_idIndex.GetObject(entry) == note) m_idIndex.Delete(entry);
+  if (note->m_id != 0) m_idIndex.DeleteObjectOf(note->m_id, note);
 }
 
 TNote* TNoteList::FindByID(std::int32_t id) const {
@@ -94,9 +84,8 @@ void TNoteList::LoadFromDataset(platform::TDataSet& query) {
   platform::TField* id = query.FieldByName("ID");
   platform::TField* dateTime = query.FieldByName("DateTime");
   platform::TField* content = query.FieldByName("Content");
-  query.DisableControls();
   try {
-    for (query.First(); !query.Eof(); query.Next()) {
+    ForEachRow(query, [&] {
       auto* note = new TNote(this, QString());
       m_notes.push_back(note);
       note->m_inList = true;
@@ -104,13 +93,11 @@ void TNoteList::LoadFromDataset(platform::TDataSet& query) {
       note->m_id = id->GetAsInteger();
       note->ReadRow(*dateTime, *content);
       if (note->m_id != 0) ids.push_back({note->m_id, note});
-    }
+    });
   } catch (...) {
-    query.EnableControls();
     Clear();
     throw;
   }
-  query.EnableControls();
   m_idIndex.AddObjects(std::move(ids));
 }
 

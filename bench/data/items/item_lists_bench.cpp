@@ -1,17 +1,22 @@
 // The item lists on a large data file made through the data module: 100 000
 // tasks in trees five deep, 20 000 scheduled items (a tenth of them
 // recurring) and 10 000 notes.
-//   ReloadItems/N        the item list reloaded from the first N rows of the
-//                        task query (the task query as the program orders
-//                        it); the counters show the time per row, which
-//                        stays flat when the reload grows linearly, and
-//                        SQLite reading every column of the same rows
-//   ReloadNotes          the quick-notes list reloaded from its query
-//   RolledUpCompletion   the rolled-up completion of every task, caches cold
-//   ScheduledOnDays42    HasScheduledOnDay for the 42 days a month shows
-//   MoveTaskAndSave      one task moved in the manual order and saved
-//   DeleteTaskWith1000Subtasks  a task with 1 000 subtasks soft-deleted:
-//                        every row marked, the subtree freed
+//   ItemsReload/N             the item list reloaded from the first N rows of
+//                             the task query (in the program's order); the
+//                             counters show the time per row, which stays
+//                             flat when the reload grows linearly, and SQLite
+//                             reading every column of the same rows
+//   ItemsReloadNotes          the quick-notes list reloaded from its query
+//   ItemsRecurringRulesLoaded/N  N items given open hourly and daily rules as
+//                             a load gives them (no file), with the
+//                             occurrences they keep
+//   ItemsRolledUpCompletion   the rolled-up completion of every task, caches
+//                             cold
+//   ItemsScheduledOnDays42    HasScheduledOnDay for the 42 days a month shows,
+//                             in a busy month and in one before any item
+//   ItemsMoveTaskAndSave      one task moved in the manual order and saved
+//   ItemsDeleteTaskWith1000Subtasks  a task with 1 000 subtasks soft-deleted:
+//                             every row marked, the subtree freed
 // The file is built once per run in a scratch folder, removed at exit.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -26,6 +31,7 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment_list.h"
 #include "data/items/note_list.h"
+#include "data/recurrence/recurrence_handler.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/session_list.h"
@@ -148,8 +154,10 @@ class World {
     for (const TaskRow& row : rows) {
       const int linked = row.parent < 0 ? -row.parent : 0;
       const int parent = row.parent > 0 ? row.parent : 0;
+      std::string uid = std::to_string(row.id);
+      uid.insert(uid.begin(), 'u');
       tasks.Append();
-      tasks.FieldByName("UID")->SetAsString("u" + std::to_string(row.id));
+      tasks.FieldByName("UID")->SetAsString(uid);
       tasks.FieldByName("IsATask")->SetAsBoolean(row.task);
       tasks.FieldByName("TaskOrder")->SetAsFloat(row.order);
       tasks.FieldByName("BeginDate")->SetAsDateTime(row.begin);
@@ -163,7 +171,6 @@ class World {
       tasks.FieldByName("RecurringString")->SetAsString(row.rule);
       tasks.Post();
       sqlite3_bind_int(insert, 1, row.id);
-      const std::string uid = "u" + std::to_string(row.id);
       sqlite3_bind_text(insert, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(insert, 3, row.task ? 1 : 0);
       sqlite3_bind_double(insert, 4, row.order);
@@ -203,7 +210,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-void ReloadItems(benchmark::State& state) {
+void ItemsReload(benchmark::State& state) {
   World& world = World::Get();
   const int rows = static_cast<int>(state.range(0));
   vsx::TVSXQuery query(nullptr);
@@ -236,7 +243,7 @@ void ReloadItems(benchmark::State& state) {
   state.SetComplexityN(list.Count());
 }
 
-void ReloadNotes(benchmark::State& state) {
+void ItemsReloadNotes(benchmark::State& state) {
   World& world = World::Get();
   for (auto _ : state) {
     world.notes.LoadFromDataset(*world.dm->Q_Note);
@@ -245,7 +252,7 @@ void ReloadNotes(benchmark::State& state) {
   state.counters["notes"] = world.notes.Count();
 }
 
-void RolledUpCompletion(benchmark::State& state) {
+void ItemsRolledUpCompletion(benchmark::State& state) {
   World& world = World::Get();
   for (auto _ : state) {
     state.PauseTiming();
@@ -259,9 +266,10 @@ void RolledUpCompletion(benchmark::State& state) {
   }
 }
 
-void ScheduledOnDays42(benchmark::State& state) {
+// Days full of items (found at once) and days before any (every item asked).
+void ItemsScheduledOnDays42(benchmark::State& state) {
   World& world = World::Get();
-  const double first = platform::EncodeDate(2024, 6, 3);
+  const double first = state.range(0) == 0 ? platform::EncodeDate(2024, 6, 3) : platform::EncodeDate(2022, 6, 3);
   for (auto _ : state) {
     int bold = 0;
     for (int day = 0; day < 42; ++day) bold += world.appointments.HasScheduledOnDay(first + day) ? 1 : 0;
@@ -269,7 +277,7 @@ void ScheduledOnDays42(benchmark::State& state) {
   }
 }
 
-void MoveTaskAndSave(benchmark::State& state) {
+void ItemsMoveTaskAndSave(benchmark::State& state) {
   World& world = World::Get();
   TAppointmentList& list = world.appointments;
   int step = 0;
@@ -281,7 +289,7 @@ void MoveTaskAndSave(benchmark::State& state) {
   }
 }
 
-void DeleteTaskWith1000Subtasks(benchmark::State& state) {
+void ItemsDeleteTaskWith1000Subtasks(benchmark::State& state) {
   World& world = World::Get();
   TAppointmentList& list = world.appointments;
   for (auto _ : state) {
@@ -302,16 +310,40 @@ void DeleteTaskWith1000Subtasks(benchmark::State& state) {
   }
 }
 
-BENCHMARK(ReloadItems)
+// What loading gives each recurring item: its rule read and its start checked
+// against the first occurrences. Open hourly and daily rules, which a full
+// expansion would run for 100 years.
+void ItemsRecurringRulesLoaded(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::int64_t kept = 0;
+  for (auto _ : state) {
+    TAppointmentList list;
+    kept = 0;
+    for (int i = 0; i < count; ++i) {
+      auto* item = new TAppointment(&list);
+      item->BeginDate = platform::EncodeDate(2024, 1, 1) + i % 300;
+      item->Time = 0.375;
+      item->Duration = 30;
+      item->SetRecurringString(i % 2 == 0 ? QStringLiteral("RRULE:FREQ=HOURLY") : QStringLiteral("RRULE:FREQ=DAILY"));
+      kept += item->GetRecurrencyHandler()->Dates.Count();
+      list.Add(item);
+    }
+  }
+  state.counters["occurrences_kept"] = static_cast<double>(kept);
+  state.SetComplexityN(count);
+}
+
+BENCHMARK(ItemsRecurringRulesLoaded)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(ItemsReload)
     ->RangeMultiplier(2)
     ->Range(15000, kTasks + kScheduled)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(ReloadNotes)->Unit(benchmark::kMillisecond);
-BENCHMARK(RolledUpCompletion)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScheduledOnDays42)->Unit(benchmark::kMillisecond);
-BENCHMARK(MoveTaskAndSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(DeleteTaskWith1000Subtasks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ItemsReloadNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemsRolledUpCompletion)->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemsScheduledOnDays42)->Arg(0)->Arg(1)->ArgName("empty")->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemsMoveTaskAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemsDeleteTaskWith1000Subtasks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
