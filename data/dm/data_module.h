@@ -197,7 +197,9 @@ class TDM {
   void RestructureExclusive(vsx::TVSXTable& table);
   bool HoldsExclusiveLock() const noexcept { return m_lockState == TLockState::Holding; }
   bool WaitingWhileLocked() const noexcept { return m_lockState == TLockState::Waiting; }
-  // Stops polling and waiting (the overlay goes): the program is ending.
+  // Stops polling and waiting (the overlay goes): the program is ending. A
+  // request still counting gives up at its next pause and leaves the file
+  // closed.
   void StopLockWork();
   const TLockTimings& LockTimings() const noexcept { return m_lockTimings; }
   void SetLockTimings(const TLockTimings& timings);
@@ -305,6 +307,7 @@ class TDM {
   bool m_refreshPending = false;
   bool m_repairPending = false;
   int m_rowGoneHandledByCaller = 0;
+  bool m_stopping = false;
 };
 
 // The program's data module: set by the program's main block, null in tests
