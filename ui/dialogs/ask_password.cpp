@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 
 #include "data/texts/localized_texts.h"
 #include "ui/controls/button_size.h"
@@ -118,9 +119,11 @@ bool AskForPasswordForm(QString& password) {
   form.Edit1().clear();
   form.adjustSize();
   CenterOnMainWindow(form);
-  form.show();
-  form.raise();
-  form.activateWindow();
+  // In front of every window once it shows (exec shows it modal).
+  QTimer::singleShot(0, &form, [&form] {
+    form.raise();
+    form.activateWindow();
+  });
   const bool ok = form.exec() == QDialog::Accepted;
   QString typed = form.TakePassword();
   if (ok) password.swap(typed);
