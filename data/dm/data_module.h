@@ -285,7 +285,10 @@ class TDM {
   // The main window's refresh, once the current operation has returned.
   void RefreshLater();
   void RepairLater();
-  void RereadCurrentRow(platform::TDataSet& dataSet);
+  // A row another process changed (-4, -5): read again and the operation
+  // retried, the main window's refresh due afterwards; false (action left
+  // alone) when the row is gone by now.
+  bool RetryWithRowReread(platform::TDataSet& dataSet, platform::TDataAction& action);
   // Q_TaskContact, Q_TaskCategory, Q_Task, Q_App, Q_Contact, Q_Category,
   // Q_Note: the order of refreshing and of enabling their controls.
   std::array<vsx::TVSXQuery*, 7> SharedDatasets() const;
