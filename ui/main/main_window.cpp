@@ -17,6 +17,7 @@
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/print_commands.h"
 
 namespace zelvane {
 
@@ -52,6 +53,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   setCentralWidget(m_dataFileLabel);
   resize(640, 400);
   setWindowTitle(ApplicationTitle());
+  new TPrintCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
