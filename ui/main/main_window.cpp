@@ -132,11 +132,8 @@ void TfrmZLVMain::QuitInstance() {
 void TfrmZLVMain::SaveAndShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
-<<<<<<< HEAD
   SavePanesForExit();
-=======
   if (DM != nullptr) DM->StopLockWork();
->>>>>>> i42
   RC.SaveToIniFile(GetSettingsFileName());
   if (DM == nullptr || !DM->DB->Connected()) return;
   try {
