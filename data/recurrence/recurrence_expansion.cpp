@@ -190,6 +190,7 @@ void TRecurrencyHandler::AddOccurrence(Ms start, Ms length) {
 
 void TRecurrencyHandler::Generate() {
   Index = 0;
+  m_expansionCut = false;
   Dates.Clear();
   ExDates.Clear();
   Dates.Add(StartTime, EndTime);
@@ -203,9 +204,11 @@ void TRecurrencyHandler::Generate() {
   if (start == wall::kNoTime || !wall::InRange(start)) return;
   const Ms length = end == wall::kNoTime ? 0 : end - start;
 
+  bool untilIsWindow = false;
   if (Count == 0 && !wall::HasTime(Until)) {
     if (wall::HasTime(SpanLimit)) {
       Until = wall::ToQDateTime(wall::FromQDateTime(SpanLimit));
+      untilIsWindow = true;
     } else {
       const Ms hundredYears = wall::AddMonths(start, 1200);
       Until = wall::ToQDateTime(hundredYears == wall::kNoTime ? wall::kMaxTime : hundredYears);
@@ -221,7 +224,8 @@ void TRecurrencyHandler::Generate() {
   Ms x = start;
   int stalled = 0;
   // Each branch stops at the first of: its own end, an exhausted series, too
-  // many steps in a row without a later occurrence, the occurrence limit.
+  // many steps in a row without a later occurrence, the occurrence limit, the
+  // window. Only the last two leave occurrences out.
   auto keepGoing = [&](Ms candidate, bool admissible) {
     if (candidate == kExhausted) return false;
     if (admissible && candidate > last) {
@@ -231,26 +235,43 @@ void TRecurrencyHandler::Generate() {
     } else if (++stalled >= kMaxStallSteps) {
       return false;
     }
-    return Dates.Count() < m_occurrenceLimit;
+    if (Dates.Count() < m_occurrenceLimit) return true;
+    m_expansionCut = true;
+    return false;
   };
 
   if (Count > 0) {
     for (int i = 1; i < Count; ++i) {
       x = Step(Frequency, Interval, x);
       if (!keepGoing(x, x != wall::kNoTime)) break;
-      if (spanLimit != wall::kNoTime && x > spanLimit) break;
+      if (spanLimit != wall::kNoTime && x > spanLimit) {
+        m_expansionCut = i + 1 < Count;
+        break;
+      }
     }
   } else {
     const Ms until = wall::FromQDateTime(Until);
     // No UNTIL (kNoTime): the loop below does not run, and DayStart of it would overflow.
     const Ms untilDay = until == wall::kNoTime ? wall::kNoTime : wall::DayStart(until);
+    bool stopped = false;
     while (x < until && x != wall::kNoTime) {
       x = Step(Frequency, Interval, x);
       // `last` is always the start of the last occurrence in Dates.
       const bool admissible =
           x != wall::kNoTime && x != kExhausted && wall::DayStart(x) <= untilDay && x != last;
-      if (!keepGoing(x, admissible)) break;
+      if (!keepGoing(x, admissible)) {
+        stopped = true;
+        break;
+      }
+      // The rule's own UNTIL lies beyond the window: stop at the window.
+      if (!untilIsWindow && spanLimit != wall::kNoTime && x != wall::kNoTime && x > spanLimit &&
+          x < until) {
+        m_expansionCut = true;
+        stopped = true;
+        break;
+      }
     }
+    if (untilIsWindow && !stopped && x != wall::kNoTime) m_expansionCut = true;
   }
   RemoveExcluded();
 }

@@ -19,6 +19,13 @@
 // Use: set Rule, StartTime, EndTime (and SpanLimit for a window), call
 // Generate, read Dates. To change a rule: Parse, change fields, Compose.
 //
+// Windows: with SpanLimit set, Dates holds at least every occurrence that
+// starts on or before it (a rule without COUNT and UNTIL also keeps those on
+// its day, and a COUNT series one beyond it); a rule with its own UNTIL stops
+// there too. ExpansionCut() tells whether the last Generate stopped at
+// SpanLimit or at OccurrenceLimit() while the series would have gone on, so a
+// caller that needs more can widen the window and generate again.
+//
 // Bounds: an expansion always ends. Without COUNT, UNTIL and SpanLimit it runs
 // 100 years from StartTime; it also stops after kMaxStallSteps steps in a row
 // that give no later occurrence (INTERVAL 0 or below, no FREQ, a step that
@@ -97,6 +104,7 @@ class TRecurrencyHandler {
 
   int OccurrenceLimit() const { return m_occurrenceLimit; }
   void SetOccurrenceLimit(int limit) { m_occurrenceLimit = limit > 0 ? limit : 1; }
+  bool ExpansionCut() const { return m_expansionCut; }
 
  private:
   static constexpr wall::Ms kExhausted = wall::kNoTime + 1;
@@ -112,6 +120,7 @@ class TRecurrencyHandler {
   void RemoveExcluded();
 
   int m_occurrenceLimit = kDefaultOccurrenceLimit;
+  bool m_expansionCut = false;
 };
 
 }  // namespace zelvane

@@ -566,5 +566,49 @@ TEST(RecurrencyHandlerTest, NextOccurrenceWalksDatesOnce) {
   EXPECT_EQ(handler.GetLastEndDate(), At("2024-01-02 10:00"));
 }
 
+// A window stops an expansion (also one with an UNTIL of its own beyond it)
+// and says so; the occurrences it holds are those of the whole expansion.
+TEST(RecurrencyHandlerTest, AWindowCutsTheExpansionAndSaysSo) {
+  struct Case {
+    const char* rule;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"RRULE:FREQ=DAILY", true},
+      {"RRULE:FREQ=DAILY;UNTIL=20300101T000000", true},
+      {"RRULE:FREQ=DAILY;COUNT=1000", true},
+      {"RRULE:FREQ=DAILY;COUNT=5", false},
+      {"RRULE:FREQ=DAILY;UNTIL=20240105T000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    TRecurrencyHandler whole;
+    whole.Rule = QString::fromLatin1(c.rule);
+    whole.StartTime = At("2024-01-01 09:00");
+    whole.EndTime = At("2024-01-01 10:00");
+    whole.Generate();
+    EXPECT_FALSE(whole.ExpansionCut());
+    TRecurrencyHandler window;
+    window.Rule = whole.Rule;
+    window.StartTime = whole.StartTime;
+    window.EndTime = whole.EndTime;
+    window.SpanLimit = At("2024-01-10 00:00");
+    window.Generate();
+    EXPECT_EQ(window.ExpansionCut(), c.cut);
+    ASSERT_LE(window.Dates.Count(), whole.Dates.Count());
+    EXPECT_LE(window.Dates.Count(), 11);
+    for (int i = 0; i < window.Dates.Count(); ++i) {
+      EXPECT_EQ(window.Dates.GetItem(i).StartDate, whole.Dates.GetItem(i).StartDate);
+    }
+    TRecurrencyHandler limited;
+    limited.Rule = whole.Rule;
+    limited.StartTime = whole.StartTime;
+    limited.EndTime = whole.EndTime;
+    limited.SetOccurrenceLimit(3);
+    limited.Generate();
+    EXPECT_EQ(limited.ExpansionCut(), whole.Dates.Count() > 3);
+  }
+}
+
 }  // namespace
 }  // namespace zelvane

@@ -1,0 +1,87 @@
+// When an item occurs: the next occurrence, the calendar's day test, the
+// period test of the task filter, and the next reminder.
+#include <algorithm>
+#include <cmath>
+
+#include "data/items/appointment.h"
+#include "data/items/recurring_series.h"
+#include "data/shared/clock.h"
+#include "platform/date_time.h"
+
+namespace zelvane {
+
+namespace {
+
+constexpr double kOneSecond = 1.0 / 86400.0;
+constexpr double kOneMinute = 1.0 / 1440.0;
+
+}  // namespace
+
+double TAppointment::NextOccurrence(double from) const {
+  double timeOfDay = Time;
+  if (WholeDay) {
+    from = std::trunc(from);
+    timeOfDay = 0;
+  }
+  if (!m_series) {
+    const double moment =
+        IsATask ? RemindInfo.RemindTime + kOneSecond : platform::ComposeDateTime(BeginDate, timeOfDay);
+    return from <= moment ? moment : 0;
+  }
+  const wall::Ms next = m_series->NextStart(SerialToWall(from));
+  return next == wall::kNoTime ? 0 : WallToSerial(next);
+}
+
+double TAppointment::NextOccurrenceFromNow() const {
+  return NextOccurrence(ClockNow());
+}
+
+bool TAppointment::OccursBetween(double from, double to) const {
+  const double tolerance = std::max((static_cast<double>(Duration) - 2) * kOneMinute, 2.0);
+  const double start = NextOccurrence(std::trunc(from));
+  return from <= start + tolerance && start <= to;
+}
+
+bool TAppointment::IsInPeriod(double from, double to) const {
+  const double day = std::trunc(GetBeginDate());
+  if (day >= std::trunc(from) && day <= std::trunc(to)) return true;
+  if (!m_series) return false;
+  const wall::Ms fromMs = SerialToWall(from);
+  const wall::Ms toMs = SerialToWall(to);
+  if (fromMs == wall::kNoTime || toMs == wall::kNoTime) return false;
+  // Only an occurrence starting by `to` can end by it (a negative length
+  // aside, which widens the window by as much).
+  const wall::Ms length = Duration * 60 * wall::kMsPerSecond;
+  const wall::Ms through = toMs - std::min<wall::Ms>(length, 0);
+  const double doneThrough = IsATask ? DateCompleted : -1e18;
+  auto done = [doneThrough](const TRecurringSeries::Range& o) {
+    return WallToSerial(wall::DayStart(o.first)) <= doneThrough;
+  };
+  TRecurringSeries::Range found{};
+  if (!m_series->FirstStartingFrom(fromMs, through, done, found)) return false;
+  return found.second <= toMs;
+}
+
+void TAppointment::UpdateNextAlarm(bool clearIfPast, bool afterCurrent) {
+  if (!RemindInfo.Remind) {
+    NextAlarm = 0;
+    return;
+  }
+  if (IsATask && !RecurringInfo.Recurring) {
+    NextAlarm = RemindInfo.RemindTime;
+    return;
+  }
+  const double moment =
+      afterCurrent
+          ? NextOccurrence(NextAlarm + static_cast<double>(RemindInfo.RemindMinBefore + Duration) * kOneMinute +
+                           kOneMinute)
+          : NextOccurrenceFromNow();
+  if (moment <= 0) {
+    NextAlarm = 0;
+    return;
+  }
+  NextAlarm = IsATask ? moment : moment - RemindInfo.RemindMinBefore * kOneMinute;
+  if (clearIfPast && ClockNow() > NextAlarm) NextAlarm = 0;
+}
+
+}  // namespace zelvane
