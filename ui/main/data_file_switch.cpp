@@ -47,10 +47,16 @@ bool TfrmZLVMain::SwitchDataFile(const QString& requested) {
 }
 
 void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
+  // The lists hold the items of the file that is open, or none.
+  Appointments().Clear();
+  QuickNotes().Clear();
+  UpdateStatusBar();
   DM->DB->Close();
   DM->DB->SetDatabaseFileName(QFile::encodeName(fileName).toStdString());
   DM->DB->Open();
   DM->RefreshAllDatasets();
+  m_itemLists.LoadFromDataModule(*DM);
+  UpdateStatusBar();
 }
 
 }  // namespace zelvane

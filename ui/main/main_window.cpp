@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStatusBar>
 
 #include "data/dm/data_module.h"
 #include "data/settings/program_settings.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/application.h"
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
+#include "ui/main/main_window_texts.h"
 
 namespace zelvane {
 
@@ -23,8 +25,25 @@ QString DefaultDataFileName() {
   return GetDefaultDataFolder() + QStringLiteral("Default.zlv");
 }
 
-TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile) : m_dataFileLabel(new QLabel(this)) {
+TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
+    : m_dataFileLabel(new QLabel(this)),
+      m_todoStatus(new QLabel(this)),
+      m_scheduleStatus(new QLabel(this)),
+      m_quickNotesStatus(new QLabel(this)) {
   setObjectName(QStringLiteral("frmZLVMain"));
+  const TLocalizedTexts& texts = MainWindowTexts();
+  m_todoStatus->setObjectName(QStringLiteral("TodoStatus"));
+  m_todoStatus->setToolTip(texts.Text(QStringLiteral("TodoStatus.Hint")));
+  m_scheduleStatus->setObjectName(QStringLiteral("ScheduleStatus"));
+  m_scheduleStatus->setToolTip(texts.Text(QStringLiteral("ScheduleStatus.Hint")));
+  m_quickNotesStatus->setObjectName(QStringLiteral("QuickNotesStatus"));
+  m_quickNotesStatus->setToolTip(texts.Text(QStringLiteral("QuickNotesStatus.Hint")));
+  for (QLabel* item : {m_todoStatus, m_scheduleStatus, m_quickNotesStatus}) {
+    // Panels of their own, as a status bar's counts stand apart.
+    item->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    item->setContentsMargins(6, 0, 6, 0);
+    statusBar()->addPermanentWidget(item);
+  }
   m_dataFileLabel->setObjectName(QStringLiteral("DataFileLabel"));
   m_dataFileLabel->setTextFormat(Qt::PlainText);
   m_dataFileLabel->setAlignment(Qt::AlignCenter);
@@ -35,13 +54,29 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile) : m_dataFileLabel(new Q
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
+  SetDMHost(this);
+  UpdateStatusBar();
   SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
                                            : commandLineFile);
 }
 
 TfrmZLVMain::~TfrmZLVMain() {
   SaveAndShutDown();
+  if (DMHost() == this) SetDMHost(nullptr);
   SetSettings(nullptr);
+}
+
+void TfrmZLVMain::UpdateStatusBar() {
+  const TItemCounts counts = m_itemLists.Counts();
+  // Until the task tree filters, every task is visible.
+  m_todoStatus->setText(TodoStatusText(counts.Tasks, counts));
+  m_scheduleStatus->setText(ScheduleStatusText(counts));
+  m_quickNotesStatus->setText(QString::number(m_itemLists.QuickNotes.Count()));
+}
+
+void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
+  m_itemLists.ReloadItemList(tasks);
+  UpdateStatusBar();
 }
 
 void TfrmZLVMain::ShowDataFile(const QString& fileName) {

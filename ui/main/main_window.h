@@ -8,6 +8,12 @@
 // folder. The window shows the open file's full name (the panes come
 // later); its caption is the application's title, " - " and the file's
 // name part.
+// Item lists: the window owns Appointments and QuickNotes
+// (data/items/main_item_lists.h), loads them whenever a data file opens and,
+// as the data module's host, reloads Appointments on every refresh of the
+// task query. The status bar shows the to-do counts "visible / completed /
+// total" (TodoStatus), the schedule's "completed / total" (ScheduleStatus)
+// and the number of quick notes (QuickNotesStatus).
 // Requests of other starts (HandleInstanceRequest): show restores and
 // raises the window, quit saves and exits, open switches to the file.
 // Exit (closing the window, or quit): SaveAndShutDown saves "LastDB" and the
@@ -19,6 +25,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "data/dm/data_module_host.h"
+#include "data/items/main_item_lists.h"
 #include "data/settings/registry_center.h"
 #include "ui/main/instance_protocol.h"
 
@@ -26,7 +34,7 @@ class QLabel;
 
 namespace zelvane {
 
-class TfrmZLVMain : public QMainWindow {
+class TfrmZLVMain : public QMainWindow, public TDMHost {
   Q_OBJECT
 
  public:
@@ -49,6 +57,14 @@ class TfrmZLVMain : public QMainWindow {
   void QuitInstance();
   void SaveAndShutDown();
 
+  TAppointmentList& Appointments() { return m_itemLists.Appointments; }
+  TNoteList& QuickNotes() { return m_itemLists.QuickNotes; }
+  // The status bar's counts, from the item lists.
+  void UpdateStatusBar();
+
+  // --- TDMHost
+  void ReloadItemList(vsx::TVSXQuery& tasks) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -57,6 +73,10 @@ class TfrmZLVMain : public QMainWindow {
   void ShowDataFile(const QString& fileName);
 
   QLabel* m_dataFileLabel;
+  QLabel* m_todoStatus;
+  QLabel* m_scheduleStatus;
+  QLabel* m_quickNotesStatus;
+  TMainItemLists m_itemLists;
   QString m_dataFileName;
   bool m_shutDown = false;
 };

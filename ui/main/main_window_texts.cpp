@@ -11,6 +11,10 @@ TLocalizedTexts& MainWindowTexts() {
                                    {"IDS_131", "Are you sure you want to do that?"},
                                    // data-file commands
                                    {"IDS_405", "New database file created"},
+                                   // status bar
+                                   {"TodoStatus.Hint", "Number of to-do tasks (Visible / Completed / Total)"},
+                                   {"ScheduleStatus.Hint", "Number of scheduled tasks (Completed / Total)"},
+                                   {"QuickNotesStatus.Hint", "Number of quick notes"},
                                });
   return texts;
 }
