@@ -106,7 +106,8 @@ std::vector<TAppointment*> ItemsToAutoDelete(const TAppointmentList& items, cons
   std::vector<TAppointment*> result;
   for (TAppointment* item : items) {
     if (!whole[item]) continue;
-    TAppointment* parent = item->ID_Parent() != 0 ? items.FindByID(item->ID_Parent()) : nullptr;
+    // The parent as the list links it (by ID, or in memory before it has one).
+    TAppointment* parent = item->GetParent();
     if (parent != nullptr && whole[parent]) continue;  // leaves with its parent
     result.push_back(item);
   }

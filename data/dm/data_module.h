@@ -197,7 +197,9 @@ class TDM {
   void RestructureExclusive(vsx::TVSXTable& table);
   bool HoldsExclusiveLock() const noexcept { return m_lockState == TLockState::Holding; }
   bool WaitingWhileLocked() const noexcept { return m_lockState == TLockState::Waiting; }
-  // Stops polling and waiting (the overlay goes): the program is ending.
+  // Stops polling and waiting (the overlay goes): the program is ending. A
+  // request still counting gives up at its next pause and leaves the file
+  // closed.
   void StopLockWork();
   const TLockTimings& LockTimings() const noexcept { return m_lockTimings; }
   void SetLockTimings(const TLockTimings& timings);
@@ -283,7 +285,10 @@ class TDM {
   // The main window's refresh, once the current operation has returned.
   void RefreshLater();
   void RepairLater();
-  void RereadCurrentRow(platform::TDataSet& dataSet);
+  // A row another process changed (-4, -5): read again and the operation
+  // retried, the main window's refresh due afterwards; false (action left
+  // alone) when the row is gone by now.
+  bool RetryWithRowReread(platform::TDataSet& dataSet, platform::TDataAction& action);
   // Q_TaskContact, Q_TaskCategory, Q_Task, Q_App, Q_Contact, Q_Category,
   // Q_Note: the order of refreshing and of enabling their controls.
   std::array<vsx::TVSXQuery*, 7> SharedDatasets() const;
@@ -305,6 +310,7 @@ class TDM {
   bool m_refreshPending = false;
   bool m_repairPending = false;
   int m_rowGoneHandledByCaller = 0;
+  bool m_stopping = false;
 };
 
 // The program's data module: set by the program's main block, null in tests

@@ -49,6 +49,14 @@ platform::TDataAction AskRetry(const QString& question) {
                                                                                            : platform::daAbort;
 }
 
+// The engine's record error, or nullptr once the error's own message was
+// shown (any other database error).
+const vsx::EVSXEngineError* RecordErrorOrShow(const platform::EDatabaseError& error) {
+  const auto* engine = dynamic_cast<const vsx::EVSXEngineError*>(&error);
+  if (engine == nullptr) ShowError(QString::fromUtf8(error.what()));
+  return engine;
+}
+
 // Overwrites the typed text; a copy Qt shares elsewhere is beyond reach.
 void WipeText(QString& text) {
   text.fill(QChar(u'\0'));
@@ -90,20 +98,24 @@ void TDM::BindErrorHandlers() {
 
 // --- Dataset errors -----------------------------------------------------------
 
-void TDM::RereadCurrentRow(platform::TDataSet& dataSet) {
-  // The buffers read again from the file, the current row among them, so
-  // that the retried operation starts from what the other process wrote.
-  dataSet.Resync(platform::rmExact);
+bool TDM::RetryWithRowReread(platform::TDataSet& dataSet, platform::TDataAction& action) {
+  try {
+    // The buffers read again from the file, the current row among them, so
+    // that the retried operation starts from what the other process wrote.
+    dataSet.Resync(platform::rmExact);
+  } catch (const std::exception&) {
+    return false;
+  }
+  action = platform::daRetry;
+  RefreshLater();
+  return true;
 }
 
 void TDM::Q_TaskEditError(platform::TDataSet& dataSet, platform::EDatabaseError& error,
                           platform::TDataAction& action) {
   action = platform::daAbort;
-  const auto* engine = dynamic_cast<const vsx::EVSXEngineError*>(&error);
-  if (engine == nullptr) {
-    ShowError(QString::fromUtf8(error.what()));
-    return;
-  }
+  const vsx::EVSXEngineError* engine = RecordErrorOrShow(error);
+  if (engine == nullptr) return;
   switch (engine->ErrorCode()) {
     case kTableLocked:
       action = AskRetry(Text(61) + Text(60));
@@ -118,15 +130,9 @@ void TDM::Q_TaskEditError(platform::TDataSet& dataSet, platform::EDatabaseError&
       }
       break;
     case kModifiedOnUpdate:
-      try {
-        RereadCurrentRow(dataSet);
-      } catch (const std::exception&) {
-        // Gone as well by now: as a deleted row.
-        break;
-      }
-      action = platform::daRetry;
-      RefreshLater();
-      return;
+      if (RetryWithRowReread(dataSet, action)) return;
+      // Gone as well by now: as a deleted row.
+      break;
     default:
       ShowError(QString::fromUtf8(error.what()));
       return;
@@ -138,11 +144,8 @@ void TDM::Q_TaskEditError(platform::TDataSet& dataSet, platform::EDatabaseError&
 void TDM::Q_TaskDeleteError(platform::TDataSet& dataSet, platform::EDatabaseError& error,
                             platform::TDataAction& action) {
   action = platform::daAbort;
-  const auto* engine = dynamic_cast<const vsx::EVSXEngineError*>(&error);
-  if (engine == nullptr) {
-    ShowError(QString::fromUtf8(error.what()));
-    return;
-  }
+  const vsx::EVSXEngineError* engine = RecordErrorOrShow(error);
+  if (engine == nullptr) return;
   switch (engine->ErrorCode()) {
     case kTableLocked:
       action = AskRetry(Text(71) + Text(60));
@@ -154,14 +157,7 @@ void TDM::Q_TaskDeleteError(platform::TDataSet& dataSet, platform::EDatabaseErro
       break;
     case kModifiedOnDelete:
       DMMessageBox(Text(73) + Text(74), TDMBoxType::Warning, TDMBoxButtons::Ok);
-      try {
-        RereadCurrentRow(dataSet);
-      } catch (const std::exception&) {
-        RefreshLater();
-        return;
-      }
-      action = platform::daRetry;
-      RefreshLater();
+      if (!RetryWithRowReread(dataSet, action)) RefreshLater();
       return;
     default:
       ShowError(QString::fromUtf8(error.what()));
@@ -173,11 +169,8 @@ void TDM::Q_TaskDeleteError(platform::TDataSet& dataSet, platform::EDatabaseErro
 
 void TDM::Q_TaskPostError(platform::TDataSet&, platform::EDatabaseError& error, platform::TDataAction& action) {
   action = platform::daAbort;
-  const auto* engine = dynamic_cast<const vsx::EVSXEngineError*>(&error);
-  if (engine == nullptr) {
-    ShowError(QString::fromUtf8(error.what()));
-    return;
-  }
+  const vsx::EVSXEngineError* engine = RecordErrorOrShow(error);
+  if (engine == nullptr) return;
   switch (engine->ErrorCode()) {
     case kConstraint:
       ShowError(QString::fromUtf8(engine->ErrorText()) + Text(77));

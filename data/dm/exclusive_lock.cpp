@@ -58,7 +58,7 @@ void ReadSystemRowAfresh(vsx::TVSXTable& system) {
 }  // namespace
 
 void TDM::StartLockTimer() {
-  if (HasEventLoop() && m_lockState == TLockState::Normal) LockTimer->start(m_lockTimings.PollMs);
+  if (HasEventLoop() && m_lockState == TLockState::Normal && !m_stopping) LockTimer->start(m_lockTimings.PollMs);
 }
 
 void TDM::SetLockTimings(const TLockTimings& timings) {
@@ -68,6 +68,7 @@ void TDM::SetLockTimings(const TLockTimings& timings) {
 }
 
 void TDM::StopLockWork() {
+  m_stopping = true;
   LockTimer->stop();
   m_waitTimer->stop();
   if (m_lockState == TLockState::Waiting) {
@@ -182,6 +183,8 @@ bool TDM::WaitForSoleSession(std::int64_t deadlineMs, const QElapsedTimer& clock
     }
     if (clock.elapsed() >= deadlineMs) return false;
     PauseProcessingMessages(m_lockTimings.CountPauseMs);
+    // The program was asked to end meanwhile: give up at once.
+    if (m_stopping) return false;
     try {
       DB->Open();
     } catch (const std::exception&) {
@@ -194,6 +197,9 @@ void TDM::RestoreAfterRefusal(const std::vector<platform::TDataSet*>& wereOpen) 
   m_lockState = TLockState::Normal;
   StartLockTimer();
   DB->SetExclusive(false);
+  // A program that is ending keeps the file closed; the request left behind
+  // is cleared by the others once it is abandoned.
+  if (m_stopping) return;
   if (!DB->Connected()) DB->Open();
   if (m_requestTime != 0) {
     // Withdraw the request, unless another instance's has replaced it.

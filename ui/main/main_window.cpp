@@ -150,10 +150,14 @@ void TfrmZLVMain::SetProgressMessage(const QString& message) { ::zelvane::SetPro
 
 void TfrmZLVMain::ARefresh() {
   if (DM == nullptr || !DM->DB->Connected()) return;
-  DM->RefreshAllDatasets();
-  m_alarmQueue->Clear();
-  m_panes->DataFileClosing();
-  m_lists.LoadFromDataModule(*DM);
+  // Called by the data module after another instance held the file alone:
+  // an error here is shown, never thrown back into the data module.
+  RunCommand([this] {
+    DM->RefreshAllDatasets();
+    m_alarmQueue->Clear();
+    m_panes->DataFileClosing();
+    m_lists.LoadFromDataModule(*DM);
+  });
   ShowLoadedData();
 }
 

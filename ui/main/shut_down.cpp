@@ -96,8 +96,9 @@ void TfrmZLVMain::CloseDatabaseAndTerminate() {
   m_terminated = true;
   m_shutDown = true;
   // Ends the message loop when it runs; during the creation FormCreate
-  // returns false instead and the main block ends.
-  QApplication::exit(0);
+  // returns false instead and the main block ends (an exit asked for then
+  // would also end every modal loop opened later in the process).
+  if (m_created) QApplication::exit(0);
 }
 
 }  // namespace zelvane

@@ -13,9 +13,12 @@
 //   reloaded <n>              the item list was reloaded (n items)
 //   refreshed                 the main window's refresh ran
 //   repair                    the main window's repair ran
-//   step <n> / progress <n>   the upgrade reached a step / made progress; with a
-//                             pause armed there, the peer reads a line before going
-//                             on (a test kills it instead)
+//   step <n>                  the upgrade reached a step
+//   progress <what> <n>       a restructure of table <what>, or the rewrite of the
+//                             file's pages ("pages"), made progress
+//   paused                    at the step or progress armed ("pausestep",
+//                             "pauseprogress"): the peer reads a line before going on
+//                             (a test kills it instead)
 // "\r" and "\n" inside texts are written as "|".
 // Commands: see Run() below.
 #include <poll.h>
@@ -98,10 +101,21 @@ class TPeer final : public TDMHost, public TDMPrompts {
   TPeer(TDM& dm, TInput& input) : m_dm(dm), m_input(input) {
     m_dm.UpgradeStepHook = [this](int step) {
       Out(QStringLiteral("step %1").arg(step));
-      if (step == m_pauseAtStep) m_input.BlockingLine();
+      if (step == m_pauseAtStep) {
+        Out(QStringLiteral("paused"));
+        m_input.BlockingLine();
+      }
     };
-    m_dm.T_Temp->OnRestructureProgress = [this](platform::TObject*, int percent, bool&) { Progress(percent); };
-    m_dm.T_System->OnRestructureProgress = m_dm.T_Temp->OnRestructureProgress;
+    m_dm.T_Temp->OnRestructureProgress = [this](platform::TObject*, int percent, bool&) {
+      // While it copies, the old table goes by the engine's temporary name
+      // "OLD_<table>_{guid}".
+      QString table = QString::fromStdString(m_dm.T_Temp->TableName());
+      if (table.startsWith(QLatin1String("OLD_"))) table = table.mid(4).section(QLatin1String("_{"), 0, 0);
+      Progress(table, percent);
+    };
+    m_dm.T_System->OnRestructureProgress = [this](platform::TObject*, int percent, bool&) {
+      Progress(QStringLiteral("TSystem"), percent);
+    };
   }
 
   // --- TDMHost
@@ -114,7 +128,8 @@ class TPeer final : public TDMHost, public TDMPrompts {
     Out(QStringLiteral("refreshed"));
   }
   void ARepair() override { Out(QStringLiteral("repair")); }
-  void SetProgressPosition(int percent) override { Progress(percent); }
+  // The progress of rewriting the file's settings (its pages).
+  void SetProgressPosition(int percent) override { Progress(QStringLiteral("pages"), percent); }
 
   // --- TDMPrompts
   TDMAnswer MessageBox(const QString& text, TDMBoxType type, TDMBoxButtons buttons) override {
@@ -148,10 +163,11 @@ class TPeer final : public TDMHost, public TDMPrompts {
   QString Run(const QString& line);
 
  private:
-  void Progress(int percent) {
-    Out(QStringLiteral("progress %1").arg(percent));
-    if (m_pauseAtProgress && percent > 0) {
-      m_pauseAtProgress = false;
+  void Progress(const QString& label, int percent) {
+    Out(QStringLiteral("progress %1 %2").arg(label).arg(percent));
+    if (label == m_pauseAtProgress && percent > 0) {
+      m_pauseAtProgress.clear();
+      Out(QStringLiteral("paused"));
       m_input.BlockingLine();
     }
   }
@@ -212,7 +228,7 @@ class TPeer final : public TDMHost, public TDMPrompts {
   TMainItemLists m_items;
   QString m_autoAnswer;
   int m_pauseAtStep = 0;
-  bool m_pauseAtProgress = false;
+  QString m_pauseAtProgress;  // a table's name, or "pages"
 };
 
 QString TPeer::Run(const QString& line) {
@@ -242,7 +258,7 @@ QString TPeer::Run(const QString& line) {
     return {};
   }
   if (command == QLatin1String("pauseprogress")) {
-    m_pauseAtProgress = true;
+    m_pauseAtProgress = rest;
     return {};
   }
   if (command == QLatin1String("create")) {
