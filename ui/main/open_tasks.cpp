@@ -69,6 +69,9 @@ void TfrmOpenTasks::UpdateStrings() {
   m_instruction->setText(texts.Text(163) + QLatin1Char('\n') + WrappableName(m_fileName));
   for (std::size_t i = 0; i < m_buttons.size(); ++i) {
     m_buttons[i]->setText(texts.Text(QStringLiteral("OpenTasks.") + QString::fromLatin1(kButtonNames[i])));
+    // A command link's height for a given width can be less than its hint,
+    // which cuts its text's descenders: it keeps at least the hint.
+    m_buttons[i]->setMinimumHeight(m_buttons[i]->sizeHint().height());
   }
   setMinimumSize(0, 0);
   FitDialogToContents(*this, QSize(0, 0));

@@ -183,7 +183,7 @@ TEST(DataFileCommandsTest, SaveAsCopiesAndSwitchesOrRefusesAndReportsWithTheCurr
   // A copy that fails: the system's reason, no half file, the file still open.
   const QString target = world.File("copy.zlv");
   platform::FileFaults::FailNext(QFile::encodeName(CopyTempName(target)).toStdString(), platform::TFileOp::Write,
-                                 112, 1, 1);
+                                 112);
   {
     TModalScript script{FileDialog("SDDB", target), Box(QStringLiteral("could not be copied"))};
     window.ASaveAsDB->trigger();

@@ -89,6 +89,7 @@ std::vector<legacytest::TLegacyItem> OldItems() {
   legacytest::TLegacyItem meeting;
   meeting.Description = "Meeting";
   meeting.IsATask = false;
+  meeting.Link = 1;  // links are kept when both sides name each other
   return {parent, child, meeting};
 }
 
