@@ -212,6 +212,38 @@ TEST(DataFileCommandsTest, SaveAsCopiesAndSwitchesOrRefusesAndReportsWithTheCurr
   EXPECT_EQ(window.DataFileName(), target);
 }
 
+TEST(DataFileCommandsTest, NewDatabaseMakesAnEmptyFileAndRefusesOneInUse) {
+  DataFileCommands world;
+  const QString current = world.File("a.zlv");
+  world.MakeDataFile(current, {"INSERT INTO TNote (Content) VALUES ('n')"});
+  ASSERT_TRUE(world.Start(current));
+  TfrmZLVMain& window = *world.window;
+
+  const QString busy = world.File("busy.zlv");
+  QFile(busy).open(QIODevice::WriteOnly);
+  platform::TFileHandle other;
+  ASSERT_EQ(other.Open(QFile::encodeName(busy).toStdString(), platform::TFileAccess::ReadWrite,
+                       platform::TFileShare::ReadWrite, platform::TFileCreation::OpenExisting),
+            platform::kErrorSuccess);
+  {
+    TModalScript script{FileDialog("SDDB", busy), ReplaceYes(), Box(QStringLiteral("is open in another program"))};
+    window.ANewDB->trigger();
+  }
+  other.Close();
+  EXPECT_EQ(QFileInfo(busy).size(), 0);
+  EXPECT_EQ(window.DataFileName(), current);
+  EXPECT_TRUE(world.Dm().DB->Connected());
+
+  // A free name: a new, empty file, opened at once.
+  {
+    TModalScript script{FileDialog("SDDB", world.File("new.zlv"))};
+    window.ANewDB->trigger();
+  }
+  EXPECT_EQ(window.DataFileName(), world.File("new.zlv"));
+  EXPECT_EQ(window.QuickNotes().Count(), 0);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Zelvane - new.zlv"));
+}
+
 TEST(DataFileCommandsTest, DatabaseShortcutOpensTheQuotedFile) {
   DataFileCommands world;
   world.MakeDataFile(world.File("a.zlv"));
