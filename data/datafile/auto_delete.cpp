@@ -3,13 +3,12 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_store.h"
 #include "data/items/note.h"
 #include "data/items/note_list.h"
 #include "data/settings/key_value.h"
-#include "engine/sql/components/database.h"
 
 namespace zelvane {
 
@@ -20,25 +19,6 @@ namespace {
 bool RecurrenceEndsBefore(const TAppointment& item, double cutoff) {
   if (item.RecurringString().isEmpty()) return true;
   return item.NextOccurrence(cutoff) <= 0;
-}
-
-// Runs work in one transaction of the data module's database when one can
-// be started; otherwise as it comes (no data file: tests of the rules).
-template <class Work>
-void InOneTransaction(Work&& work) {
-  vsx::TVSXDatabase* db = DM != nullptr ? DM->DB : nullptr;
-  if (db == nullptr || !db->Connected() || db->InTransaction()) {
-    work();
-    return;
-  }
-  db->StartTransaction();
-  try {
-    work();
-  } catch (...) {
-    db->Rollback();
-    throw;
-  }
-  db->Commit(true);
 }
 
 }  // namespace
@@ -128,7 +108,8 @@ int AutoDeleteOldItems(TAppointmentList& items, TNoteList& notes, const TAutoDel
       if (NoteIsDue(*note, rules, today)) due.push_back(note);
     }
     if (!due.empty()) {
-      InOneTransaction([&] {
+      // One transaction (one flush) for all the notes.
+      DataModuleItemStore().AsOne([&] {
         for (auto it = due.rbegin(); it != due.rend(); ++it) notes.DeleteNote(*it);
       });
     }

@@ -233,7 +233,14 @@ void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
       SaveAndShutDown();
       close();
       // Also ends a message box that is open now: every event loop stops.
-      QApplication::quit();
+      // During the creation no message loop runs yet, where quit() does
+      // nothing: exit() ends the creation's open questions, and FormCreate
+      // then returns false.
+      if (m_creating) {
+        QApplication::exit(0);
+      } else {
+        QApplication::quit();
+      }
       return;
     case TInstanceMessage::OpenFile:
       RunCommand([this, &request] { OpenDataFile(request.FileName); });

@@ -294,6 +294,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool m_shutDown = false;
   bool m_terminated = false;
   bool m_created = false;
+  bool m_creating = false;  // inside FormCreate
   bool m_inStartUpChoice = false;
   TLanguageObserverLink m_languageLink;
 };

@@ -19,6 +19,11 @@
 namespace zelvane {
 
 bool TfrmZLVMain::FormCreate(const TStartOptions& options) {
+  struct TCreating {
+    bool& flag;
+    explicit TCreating(bool& f) : flag(f) { flag = true; }
+    ~TCreating() { flag = false; }
+  } creating{m_creating};
   TKeyValues& settings = RC.Values();
   StartMinimized = options.StartMinimized;
   // 1.
@@ -124,7 +129,8 @@ bool TfrmZLVMain::FormCreate(const TStartOptions& options) {
 void TfrmZLVMain::FormShow() {
   // The days spin edit takes "NrOfDays" with the schedule (ApplyScheduleSetup);
   // the focus goes to the task tree, else the notes memo, with their panes.
-  ForceForegroundWindow(*this);
+  // A window started minimised stays so.
+  if (!isMinimized()) ForceForegroundWindow(*this);
 }
 
 }  // namespace zelvane

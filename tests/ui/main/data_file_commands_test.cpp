@@ -17,7 +17,7 @@
 #include "platform/file_handle.h"
 #include "platform/win_error.h"
 #include "tests/ui/controls/modal_script.h"
-#include "tests/ui/main/file_dialog_answer.h"
+#include "tests/ui/main/dialog_answers.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/controls/modal_result.h"
@@ -26,22 +26,10 @@
 namespace zelvane {
 namespace {
 
+using test::Box;
+using test::FileDialog;
+using test::ReplaceYes;
 using test::TModalScript;
-
-// Every label's text of a dialog, one line each.
-QString DialogText(QDialog& dialog) {
-  QStringList texts;
-  for (QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
-  return texts.join(QLatin1Char('\n'));
-}
-
-// A message box whose text holds `part`, answered with `result`.
-TModalScript::TAnswer Box(const QString& part, int result = mrOk) {
-  return [part, result](QDialog& dialog) {
-    EXPECT_TRUE(DialogText(dialog).contains(part)) << DialogText(dialog).toStdString();
-    dialog.done(result);
-  };
-}
 
 // The start-up dialog for a file, answered with one of its buttons.
 TModalScript::TAnswer StartUp(const QString& fileName, TfrmOpenTasks::TChoice choice) {
@@ -53,21 +41,12 @@ TModalScript::TAnswer StartUp(const QString& fileName, TfrmOpenTasks::TChoice ch
   };
 }
 
-// A file dialog: cancelled (empty name) or answered with a file.
-TModalScript::TAnswer FileDialog(const char* objectName, const QString& fileName = {}) {
-  return [objectName, fileName](QDialog& dialog) {
-    EXPECT_EQ(dialog.objectName(), QString::fromLatin1(objectName));
-    test::AnswerFileDialog(dialog, fileName);
-  };
-}
-
-// The file dialog's own question whether to replace an existing file: Yes.
-TModalScript::TAnswer ReplaceYes() {
-  return [](QDialog& dialog) {
-    auto* box = qobject_cast<QMessageBox*>(&dialog);
-    ASSERT_NE(box, nullptr) << dialog.objectName().toStdString();
-    box->button(QMessageBox::Yes)->click();
-  };
+// An empty file, held open by another handle as another program would.
+void OpenElsewhere(const QString& fileName, platform::TFileHandle& handle) {
+  QFile(fileName).open(QIODevice::WriteOnly);
+  ASSERT_EQ(handle.Open(QFile::encodeName(fileName).toStdString(), platform::TFileAccess::ReadWrite,
+                        platform::TFileShare::ReadWrite, platform::TFileCreation::OpenExisting),
+            platform::kErrorSuccess);
 }
 
 class DataFileCommands : public test::TMainWindowWorld {};
@@ -166,11 +145,8 @@ TEST(DataFileCommandsTest, SaveAsCopiesAndSwitchesOrRefusesAndReportsWithTheCurr
 
   // A target another handle has open is refused: nothing is written.
   const QString busy = world.File("busy.zlv");
-  QFile(busy).open(QIODevice::WriteOnly);
   platform::TFileHandle other;
-  ASSERT_EQ(other.Open(QFile::encodeName(busy).toStdString(), platform::TFileAccess::ReadWrite,
-                       platform::TFileShare::ReadWrite, platform::TFileCreation::OpenExisting),
-            platform::kErrorSuccess);
+  OpenElsewhere(busy, other);
   {
     TModalScript script{FileDialog("SDDB", busy), ReplaceYes(),
                         Box(QStringLiteral("is open in another program"))};
@@ -220,11 +196,8 @@ TEST(DataFileCommandsTest, NewDatabaseMakesAnEmptyFileAndRefusesOneInUse) {
   TfrmZLVMain& window = *world.window;
 
   const QString busy = world.File("busy.zlv");
-  QFile(busy).open(QIODevice::WriteOnly);
   platform::TFileHandle other;
-  ASSERT_EQ(other.Open(QFile::encodeName(busy).toStdString(), platform::TFileAccess::ReadWrite,
-                       platform::TFileShare::ReadWrite, platform::TFileCreation::OpenExisting),
-            platform::kErrorSuccess);
+  OpenElsewhere(busy, other);
   {
     TModalScript script{FileDialog("SDDB", busy), ReplaceYes(), Box(QStringLiteral("is open in another program"))};
     window.ANewDB->trigger();

@@ -18,7 +18,7 @@
 #include "platform/file_faults.h"
 #include "tests/data/oldformat/legacy_file_writer.h"
 #include "tests/ui/controls/modal_script.h"
-#include "tests/ui/main/file_dialog_answer.h"
+#include "tests/ui/main/dialog_answers.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/controls/modal_result.h"
@@ -27,27 +27,8 @@
 namespace zelvane {
 namespace {
 
+using test::Box;
 using test::TModalScript;
-
-QString DialogText(QDialog& dialog) {
-  QStringList texts;
-  for (QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
-  return texts.join(QLatin1Char('\n'));
-}
-
-TModalScript::TAnswer Box(const QString& part, int result = mrOk) {
-  return [part, result](QDialog& dialog) {
-    EXPECT_TRUE(DialogText(dialog).contains(part)) << DialogText(dialog).toStdString();
-    dialog.done(result);
-  };
-}
-
-TModalScript::TAnswer ChooseFile(const char* objectName, const QString& fileName) {
-  return [objectName, fileName](QDialog& dialog) {
-    EXPECT_EQ(dialog.objectName(), QString::fromLatin1(objectName));
-    test::AnswerFileDialog(dialog, fileName);
-  };
-}
 
 // One column of the open data file, in ID order.
 std::vector<QString> Column(const std::string& sql) {
@@ -198,7 +179,7 @@ TEST(MaintenanceTest, OldRestoreStoresTheBackupAndSurvivesARestart) {
   WriteBytes(backup, legacytest::LegacyBackupFile(1.5, OldItems(), {legacytest::TLegacyNote{}}));
   ASSERT_TRUE(world.Start(file));
   {
-    TModalScript script{Box(QStringLiteral("compatibility")), ChooseFile("ODBackup", backup),
+    TModalScript script{Box(QStringLiteral("compatibility")), test::FileDialog("ODBackup", backup),
                         Box(QStringLiteral("keep existing database"), mrNo),
                         Box(QStringLiteral("Data successfully restored!"))};
     world.window->ARestore->trigger();
@@ -214,7 +195,7 @@ TEST(MaintenanceTest, OldRestoreStoresTheBackupAndSurvivesARestart) {
 
   // Kept: added after the existing ones.
   {
-    TModalScript script{Box(QStringLiteral("compatibility")), ChooseFile("ODBackup", backup),
+    TModalScript script{Box(QStringLiteral("compatibility")), test::FileDialog("ODBackup", backup),
                         Box(QStringLiteral("keep existing database"), mrYes),
                         Box(QStringLiteral("Data successfully restored!"))};
     world.window->ARestore->trigger();
@@ -232,13 +213,13 @@ TEST(MaintenanceTest, OldRestoreRefusesWithTheOldPasswordOrADamagedFile) {
   WriteBytes(damaged, QByteArray(100, 'x'));
   ASSERT_TRUE(world.Start(file));
   {
-    TModalScript script{Box(QStringLiteral("compatibility")), ChooseFile("ODBackup", damaged),
+    TModalScript script{Box(QStringLiteral("compatibility")), test::FileDialog("ODBackup", damaged),
                         Box(QStringLiteral("keep existing database"), mrNo), Box(QStringLiteral("Nothing was changed"))};
     world.window->ARestore->trigger();
   }
   world.window->RC.Values().SetValue(QStringLiteral("Password"), QStringLiteral("old"));
   {
-    TModalScript script{Box(QStringLiteral("compatibility")), ChooseFile("ODBackup", backup),
+    TModalScript script{Box(QStringLiteral("compatibility")), test::FileDialog("ODBackup", backup),
                         Box(QStringLiteral("keep existing database"), mrNo), Box(QStringLiteral("Nothing was changed"))};
     world.window->ARestore->trigger();
   }
