@@ -23,6 +23,7 @@
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/main/main_window_texts.h"
 #include "ui/main/main_window_commands.h"
+#include "ui/main/print_commands.h"
 
 namespace zelvane {
 
@@ -54,6 +55,8 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   setCentralWidget(central);
   MakeActions();
   MakeMenus();
+  // Print and Print Preview join the File menu above Exit.
+  new TPrintCommands(*this);
   MakeStatusBar();
   MakeTimers();
 
