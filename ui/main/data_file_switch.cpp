@@ -28,10 +28,9 @@ bool TfrmZLVMain::SwitchDataFile(const QString& requested) {
                  TMsgDlgBtn::mbOK);
     }
     OpenWithDatasets(fileName);
-  } catch (const platform::EAbort&) {
-    return false;
   } catch (const std::exception& error) {
-    ShowExceptionMessage(error);
+    // A silent abort (the user gave up an upgrade's restructure) shows nothing.
+    if (dynamic_cast<const platform::EAbort*>(&error) == nullptr) ShowExceptionMessage(error);
     ShowDataFile({});
     if (!previous.isEmpty()) {
       try {
@@ -59,7 +58,14 @@ void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
   UpdateStatusBar();
   DM->DB->Close();
   DM->DB->SetDatabaseFileName(QFile::encodeName(fileName).toStdString());
-  DM->DB->Open();
+  // Opens the file (its password asked for when it is protected) and brings
+  // an older one to the current schema.
+  try {
+    DM->UpgradeDataFile();
+  } catch (...) {
+    DM->DB->Close();
+    throw;
+  }
   DM->RefreshAllDatasets();
   m_itemLists.LoadFromDataModule(*DM);
   ContactsPane().DataFileLoaded();

@@ -13,6 +13,7 @@
 #include "data/settings/settings_startup.h"
 #include "data/shared/folders.h"
 #include "engine/sql/components/database.h"
+#include "engine/sql/components/query.h"
 #include "ui/controls/application.h"
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
@@ -84,6 +85,18 @@ void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
   UpdateStatusBar();
 }
 
+void TfrmZLVMain::ARefresh() {
+  if (DM == nullptr || !DM->DB->Connected()) return;
+  try {
+    // The task query's refresh reloads Appointments (ReloadItemList).
+    DM->RefreshAllDatasets();
+    m_itemLists.QuickNotes.LoadFromDataset(*DM->Q_Note);
+  } catch (const std::exception& error) {
+    ShowExceptionMessage(error);
+  }
+  UpdateStatusBar();
+}
+
 void TfrmZLVMain::ShowDataFile(const QString& fileName) {
   m_dataFileName = fileName;
   m_dataFileLabel->setText(QDir::toNativeSeparators(fileName));
@@ -120,6 +133,7 @@ void TfrmZLVMain::SaveAndShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
   SavePanesForExit();
+  if (DM != nullptr) DM->StopLockWork();
   RC.SaveToIniFile(GetSettingsFileName());
   if (DM == nullptr || !DM->DB->Connected()) return;
   try {

@@ -16,8 +16,10 @@
 // and the number of quick notes (QuickNotesStatus).
 // Requests of other starts (HandleInstanceRequest): show restores and
 // raises the window, quit saves and exits, open switches to the file.
-// Exit (closing the window, or quit): SaveAndShutDown saves "LastDB" and the
-// settings, flushes the data file's buffers and closes the database, once.
+// Exit (closing the window, or quit): SaveAndShutDown stops the data
+// module's lock work (a wait for another instance ends there), saves
+// "LastDB" and the settings, flushes the data file's buffers and closes the
+// database, once.
 // Ownership: the data module DM must outlive the window.
 // Threads: user-interface thread only.
 #pragma once
@@ -83,6 +85,8 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
   bool ContactCardsFocused() override;
   void ShowCurrentContactInNotesPane() override;
   void UpdateActionStates() override;
+  // Every dataset read again, with the item lists and the status bar.
+  void ARefresh() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
