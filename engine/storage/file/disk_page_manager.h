@@ -110,6 +110,8 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void Close();
   bool IsOpen() const noexcept { return m_file.Opened(); }
 
+  // Block A from the file; a page count beyond the pages the file holds, or
+  // a last used page outside it, is cut to the file in memory.
   void ReadHeader();
   void WriteHeader(bool check);
   void ReadBlockB();
@@ -186,6 +188,8 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void SetFilePageCount(std::int32_t pageCount) override;
 
   void CheckOpen(int nativeCode) const;
+  // False when block A's counts had to be cut to the file (see ReadHeader).
+  bool TrustCountsOnlyWithinTheFile();
   void CreateFreeSpace();
   bool IsMapPageNo(std::int32_t pageNo) const noexcept;
   TVSXPageCipherKey CipherKey() const noexcept;

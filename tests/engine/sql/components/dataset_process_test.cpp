@@ -5,7 +5,7 @@
 // A is the child, B the parent; the file is made before forking.
 #include <gtest/gtest.h>
 
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "tests/engine/sql/components/dataset_fixture.h"
 
 namespace vsx::datasettest {

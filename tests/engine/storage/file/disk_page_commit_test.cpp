@@ -283,10 +283,12 @@ Directory ReadDirectory(const TVSXPage& page) {
 
 // A child adds runs of pages (so the reserve is refilled outside commits and
 // topped up inside them), gives back older ones, discards every fourth
-// transaction, and is killed (kill -9) at random moments. Each time the file
+// transaction, and is killed (kill -9): in even rounds at a random moment,
+// in odd ones while it waits right after a chosen commit. Each time the file
 // opens flagged, or consistent: every live page whole and marked used, the
 // maps intact, nothing handed out that is live, and no more pages allocated
-// and unused than the reserve's cap and one transaction's worth.
+// and unused than the reserve's cap and one transaction's worth. A kill
+// between commits always leaves it consistent, however the machine is loaded.
 TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
   const unsigned seed = 4711;
   std::mt19937 rng(seed);
@@ -309,6 +311,8 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
       pm.Close();
     }
     const unsigned childSeed = static_cast<unsigned>(rng());
+    const bool betweenCommits = round % 2 == 1;
+    const std::uint32_t pauseAfter = betweenCommits ? 1 + static_cast<std::uint32_t>(rng() % 24) : 0;
     testing_support::ChildProcess child([&](testing_support::ChildChannel& channel) {
       std::mt19937 local(childSeed);
       TVSXDiskPageManager pm;
@@ -343,15 +347,23 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
         pm.ApplyChanges(0);
         live = next;
         values = nextValues;
+        if (c == pauseAfter) {
+          channel.Send('C');
+          channel.Receive();  // killed while waiting here
+        }
       }
       return 0;
     });
     ASSERT_EQ(child.Receive(), 'R');
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+    if (betweenCommits)
+      ASSERT_EQ(child.Receive(), 'C');
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
     child.KillHard();
 
     TVSXDiskPageManager pm;
     const Opened o = Open(pm, file);
+    EXPECT_FALSE(betweenCommits && o.needsRepair) << "killed between commits";
     if (o.needsRepair) {
       ++flagged;
       EXPECT_EQ(StoredState(file), 1);
