@@ -40,16 +40,18 @@ class RepairDamagedTest : public MaintenanceTest, public testing::WithParamInter
     TVSXIndexDefs indexes;
     Index(indexes, "PK_DOCS", "ID", "ASC", "CASE", true, true);
     Create(*db, "DOCS", fields, indexes);
-    Cursor docs(*db, "DOCS");
-    docs.Open();
-    for (int i = 0; i < 30; ++i) {
-      docs.c.InitRecord(docs.record, true);
-      docs.Value(0, btInteger, [&](TVSXVariant& v) { v.SetAsInteger(i); });
-      std::string body;
-      for (int k = 0; k < 400 + i * 97; ++k) body += static_cast<char>('a' + (k * 7 + i) % 23);
-      docs.Blob(1, body);
-      docs.c.Post(true);
-      ASSERT_EQ(docs.c.LastResult, kCursorResultOK);
+    {
+      Cursor docs(*db, "DOCS");
+      docs.Open();
+      for (int i = 0; i < 30; ++i) {
+        docs.c.InitRecord(docs.record, true);
+        docs.Value(0, btInteger, [&](TVSXVariant& v) { v.SetAsInteger(i); });
+        std::string body;
+        for (int k = 0; k < 400 + i * 97; ++k) body += static_cast<char>('a' + (k * 7 + i) % 23);
+        docs.Blob(1, body);
+        docs.c.Post(true);
+        ASSERT_EQ(docs.c.LastResult, kCursorResultOK);
+      }
     }
     db->Commit(true);
     db->Close();

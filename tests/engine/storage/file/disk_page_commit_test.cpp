@@ -312,7 +312,8 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
     }
     const unsigned childSeed = static_cast<unsigned>(rng());
     const bool betweenCommits = round % 2 == 1;
-    const std::uint32_t pauseAfter = betweenCommits ? 1 + static_cast<std::uint32_t>(rng() % 24) : 0;
+    // Never a multiple of 4: those transactions are discarded, not committed.
+    const std::uint32_t pauseAfter = betweenCommits ? 1 + 4 * static_cast<std::uint32_t>(rng() % 6) : 0;
     testing_support::ChildProcess child([&](testing_support::ChildChannel& channel) {
       std::mt19937 local(childSeed);
       TVSXDiskPageManager pm;
