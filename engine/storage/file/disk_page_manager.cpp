@@ -20,6 +20,7 @@ TVSXDiskPageManager::TVSXDiskPageManager() : TVSXPageManager(kDefaultPageSize, T
 
 TVSXDiskPageManager::~TVSXDiskPageManager() {
   GiveReserveBack();
+  RemoveEmptyJournal();
   try {
     if (m_file.Opened()) m_file.CloseFile();
   } catch (...) {
@@ -80,8 +81,24 @@ void TVSXDiskPageManager::WriteHeader(bool check) {
     if (check && onDisk.CommitCounter() != CommitCounter() && onDisk.State() == kStateCommitting)
       throw EVSXException(20196, "Cannot write changes. Database file was modified by external application");
   }
+  JournalRegion(m_header.Positions.HeaderPos, kBlockASize);
   ++m_writes;
   m_header.WriteBlockA(m_file);
+}
+
+void TVSXDiskPageManager::RemoveEmptyJournal() noexcept {
+  if (!m_journal) return;
+  try {
+    AccessScope access(*this);
+    // Other writers open the journal only under the header lock.
+    if (m_file.Opened() && !m_file.LocksLost() && LockHeader()) {
+      m_journal->RemoveIfEmpty();
+      ReleaseHeaderLock();
+    }
+  } catch (...) {
+    // An empty journal left beside the file does no harm.
+  }
+  m_journal.reset();
 }
 
 void TVSXDiskPageManager::ReadBlockB() {
@@ -108,6 +125,7 @@ void TVSXDiskPageManager::CreateFile(const std::string& fileName, const TVSXPass
   m_exclusive = true;
   m_freeSpace.reset();
   CreateDatabaseFile(m_file, m_header, fileName, password, pageSize, pagesPerExtent, m_sleep);
+  m_journal = std::make_unique<TVSXRollbackJournal>(m_file);
   SetGeometry(pageSize, TVSXPage::kHeaderSize);
   CreateFreeSpace();
 }
@@ -132,6 +150,23 @@ void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& pa
   m_password = password;
   if (!ValidPagesPerExtent(PagesPerExtent(), m_header.PageDataSize()))
     throw EVSXException(20237, "Invalid database format");
+  m_journal.reset();
+  if (!readOnly) m_journal = std::make_unique<TVSXRollbackJournal>(m_file);
+  if (opened.NeedsRepair && m_journal) {
+    // A change left at state 1 is undone from its journal under the header
+    // lock, which keeps every other writer out meanwhile; a writer still at
+    // work holds that lock, so the state is only read once it is done.
+    TakeHeaderLock(20230);
+    try {
+      ReadHeader();
+      if (StateByte() != kStateConsistent && RollBackInterruptedChange()) ReadHeader();
+      needsRepair = m_header.BlockA.NeedsRepair();
+    } catch (...) {
+      ReleaseHeaderLock();
+      throw;
+    }
+    ReleaseHeaderLock();
+  }
   if (!TrustCountsOnlyWithinTheFile()) {
     // Another process may have cut its free tail since the header was read
     // (it counts the pages down first): only a second look under the header
@@ -152,6 +187,7 @@ void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& pa
 
 void TVSXDiskPageManager::Close() {
   GiveReserveBack();
+  RemoveEmptyJournal();
   m_reserve.Clear();
   m_freeSpace.reset();
   try {

@@ -285,14 +285,12 @@ Directory ReadDirectory(const TVSXPage& page) {
 // topped up inside them), gives back older ones, discards every fourth
 // transaction, and is killed (kill -9): in even rounds at a random moment,
 // in odd ones while it waits right after a chosen commit. Each time the file
-// opens flagged, or consistent: every live page whole and marked used, the
-// maps intact, nothing handed out that is live, and no more pages allocated
-// and unused than the reserve's cap and one transaction's worth. A kill
-// between commits always leaves it consistent, however the machine is loaded.
-TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
+// opens without repair and consistent: every live page whole and marked
+// used, the maps intact, nothing handed out that is live, and no more pages
+// allocated and unused than the reserve's cap and one transaction's worth.
+TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentFile) {
   const unsigned seed = 4711;
   std::mt19937 rng(seed);
-  int flagged = 0;
   int consistent = 0;
   for (int round = 0; round < 16; ++round) {
     const bool flush = round % 4 == 0;
@@ -364,13 +362,8 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
 
     TVSXDiskPageManager pm;
     const Opened o = Open(pm, file);
-    EXPECT_FALSE(betweenCommits && o.needsRepair) << "killed between commits";
-    if (o.needsRepair) {
-      ++flagged;
-      EXPECT_EQ(StoredState(file), 1);
-      pm.Close();
-      continue;
-    }
+    ASSERT_FALSE(o.needsRepair);
+    EXPECT_EQ(StoredState(file), 2);
     ++consistent;
     TVSXDatabaseFreeSpaceManager& fsm = *pm.FreeSpace();
     ASSERT_NO_THROW(fsm.CheckInvariants());
@@ -392,8 +385,7 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
     for (std::int32_t p : AddFilled(pm, 60, 0xEE)) EXPECT_EQ(live.count(p), 0u) << "page " << p;
     pm.Close();
   }
-  std::cout << "killed allocations: " << consistent << " consistent, " << flagged << " flagged for repair\n";
-  EXPECT_GT(consistent, 0);
+  EXPECT_EQ(consistent, 16);
 }
 
 // Two processes take pages from one file at the same time: neither is ever

@@ -495,13 +495,12 @@ TEST_F(DiskPageManagerTest, ADamagedEncipheredHeaderIsAnsweredAtOnce) {
 }
 
 // A child commits over and over and is killed (kill -9) at random moments.
-// Each time the file opens either flagged as needing repair, or with every
-// page of the last commit whole: never marked consistent over torn pages.
-TEST_F(DiskPageManagerTest, KilledCommitsLeaveAConsistentOrFlaggedFile) {
+// Each time the file opens without repair (a change cut short is rolled back
+// from its journal) with every page of the last commit whole.
+TEST_F(DiskPageManagerTest, KilledCommitsLeaveTheLastCommitWhole) {
   const unsigned seed = 777;
   std::mt19937 rng(seed);
   constexpr int kPages = 32;
-  int torn = 0;
   int whole = 0;
   for (int round = 0; round < 24; ++round) {
     // Without flushes the page writes fill most of a commit, so more kills
@@ -543,12 +542,8 @@ TEST_F(DiskPageManagerTest, KilledCommitsLeaveAConsistentOrFlaggedFile) {
 
     TVSXDiskPageManager pm;
     const Opened o = Open(pm, file);
-    if (o.needsRepair) {
-      ++torn;
-      EXPECT_EQ(StoredState(file), 1);
-      pm.Close();
-      continue;
-    }
+    EXPECT_FALSE(o.needsRepair);
+    EXPECT_EQ(StoredState(file), 2);
     ++whole;
     const auto expected = static_cast<std::uint8_t>(pm.CommitCounter() - 1);
     for (std::int32_t p : pages) {
@@ -563,8 +558,7 @@ TEST_F(DiskPageManagerTest, KilledCommitsLeaveAConsistentOrFlaggedFile) {
     for (std::int32_t p : AddFilled(pm, 3, 1)) EXPECT_EQ(std::count(pages.begin(), pages.end(), p), 0);
     pm.Close();
   }
-  std::cout << "killed commits: " << whole << " whole, " << torn << " flagged for repair\n";
-  EXPECT_GT(whole + torn, 0);
+  EXPECT_EQ(whole, 24);
 }
 
 }  // namespace
