@@ -125,6 +125,7 @@ bool TVSXDiskPageManager::RollBackInterruptedChange() noexcept {
 }
 
 bool TVSXDiskPageManager::RollBackOwnChange() noexcept {
+  m_ownChangeUndone = true;
   std::vector<std::int32_t> written(m_freshPages.begin(), m_freshPages.end());
   if (m_journal) {
     for (const std::int64_t position : m_journal->SavedPositions())
@@ -178,6 +179,7 @@ void TVSXDiskPageManager::BeginChange(int lockNativeCode, Check&& check) {
           kErrNeedsRepair,
           "Cannot write changes. The database file needs repair: a previous commit was not completed");
     check();
+    m_ownChangeUndone = false;
     m_reserveAtBegin = m_reserve;
     if (m_journal) {
       m_journal->Begin(m_header.Positions.HeaderPos, m_header.PageSize());
@@ -378,6 +380,21 @@ void TVSXDiskPageManager::ApplyChanges(std::int32_t sessionID) {
   for (std::int32_t i = 0; i < session->ChangedPages.Count(); ++i)
     m_journalAhead.push_back(session->ChangedPages[i].PageNo());
 
+  try {
+    ApplyInChange(session, removed, toMaps, toReserve, added);
+  } catch (...) {
+    // Pages the change wrote went back with it and left the session: it can
+    // only roll back now, never commit the rest as if it were whole.
+    if (m_ownChangeUndone) session->Damaged = true;
+    throw;
+  }
+}
+
+void TVSXDiskPageManager::ApplyInChange(TVSXPageSessionEntry* session, const std::vector<std::int32_t>& removed,
+                                        const std::vector<std::int32_t>& toMaps,
+                                        const std::vector<std::int32_t>& toReserve,
+                                        const std::vector<std::int32_t>& added) {
+  const std::int32_t sessionID = session->SessionID;
   InChange(
       kErrLockedApply, true,
       [&] {

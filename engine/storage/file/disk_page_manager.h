@@ -216,6 +216,9 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void EndChange(bool commit);
   void AbandonChange() noexcept;
   void FinishBracket() noexcept;
+  void ApplyInChange(TVSXPageSessionEntry* session, const std::vector<std::int32_t>& removed,
+                     const std::vector<std::int32_t>& toMaps, const std::vector<std::int32_t>& toReserve,
+                     const std::vector<std::int32_t>& added);
   void RemoveEmptyJournal() noexcept;
   void Flush();
   // The rollback journal's part of the bracket (rollback_journal.h).
@@ -259,6 +262,7 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   std::unique_ptr<TVSXRollbackJournal> m_journal;  // none on a read-only file
   std::vector<std::int32_t> m_journalAhead;    // pages the next bracket saves before its first flush
   std::set<std::int32_t> m_freshPages;         // pages first stored by this bracket: nothing to keep
+  bool m_ownChangeUndone = false;              // the running bracket was rolled back after writing
   TVSXSleepProc m_sleep = SleepMilliseconds;
   bool m_exclusive = false;
   bool m_flushOnCommit = true;

@@ -152,7 +152,10 @@ void TVSXRollbackJournal::RemoveIfEmpty() noexcept {
 }
 
 bool TVSXRollbackJournal::RollBack(std::int64_t headerPos, std::int32_t pageSize) {
-  End();
+  // The running change's records are what is rolled back: closed, not emptied.
+  m_active = false;
+  m_saved.clear();
+  static_cast<void>(m_handle.Close());
   if (!platform::FileExists(NameFor(m_data.FileName()))) return false;
   Open(false);
   struct CloseAfter {
