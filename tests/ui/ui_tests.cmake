@@ -13,7 +13,7 @@ target_compile_definitions(ui_tests PRIVATE ZELVANE_EXECUTABLE="$<TARGET_FILE:ze
 # The keyboard-hook loader's tests load the real library, and grab a key with
 # Xlib on Qt's own connection to see it reported as taken.
 target_compile_definitions(ui_tests PRIVATE ZELVANE_TARNWICK_PATH="$<TARGET_FILE:Tarnwick>")
-target_link_libraries(ui_tests PRIVATE X11::X11)
+target_link_libraries(ui_tests PRIVATE X11::X11 X11::Xtst)
 add_dependencies(ui_tests Tarnwick)
 
 add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
@@ -30,3 +30,6 @@ foreach(scale 1 2)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ZELVANE_XVFB_SCREEN=${ui_xvfb_screen_${scale}};QT_SCALE_FACTOR=${scale};ZELVANE_EXPECT_DPR=${scale};ZELVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
     TIMEOUT 600)
 endforeach()
+
+# The print tests keep the PDFs they write beside the screenshots.
+target_compile_definitions(ui_tests PRIVATE ZELVANE_PDF_DIR="${CMAKE_BINARY_DIR}/screenshots")

@@ -16,6 +16,7 @@
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/print_commands.h"
 
 namespace zelvane {
 
@@ -51,6 +52,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   setCentralWidget(m_dataFileLabel);
   resize(640, 400);
   setWindowTitle(ApplicationTitle());
+  new TPrintCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
