@@ -125,7 +125,6 @@ bool TVSXDiskPageManager::RollBackInterruptedChange() noexcept {
 }
 
 bool TVSXDiskPageManager::RollBackOwnChange() noexcept {
-  m_ownChangeUndone = true;
   std::vector<std::int32_t> written(m_freshPages.begin(), m_freshPages.end());
   if (m_journal) {
     for (const std::int64_t position : m_journal->SavedPositions())
@@ -133,25 +132,29 @@ bool TVSXDiskPageManager::RollBackOwnChange() noexcept {
         written.push_back(static_cast<std::int32_t>((position - m_header.Positions.FirstPagePos) / PageSize()));
   }
   bool undone = false;
+  bool failed = false;
   try {
     undone = m_journal && m_journal->RollBack(m_header.Positions.HeaderPos, m_header.PageSize());
   } catch (...) {
-    undone = false;
-  }
-  // Rolled back, the maps hold the reserve as the bracket found it. Not
-  // rolled back, nothing is known of them: handing out no page of the old
-  // reserve at worst leaves pages marked used that nothing uses.
-  if (undone)
-    m_reserve = m_reserveAtBegin;
-  else
-    m_reserve.Clear();
-  try {
-    for (const std::int32_t pageNo : written) DropPage(SharedCache(), pageNo);
-  } catch (...) {
-    // Detaching a pinned page only allocates; the page stays cached otherwise.
+    failed = true;
   }
   m_countsOnDisk = {-1, -2};
   if (m_freeSpace) m_freeSpace->ForgetSearchHint();
+  if (undone || failed) {
+    // Undone now, or by the next holder of the header lock (the journal
+    // stays): either way the maps hold the reserve as the bracket found it,
+    // and the pages the change wrote are not what the file holds.
+    m_ownChangeUndone = true;
+    m_reserve = m_reserveAtBegin;
+    try {
+      for (const std::int32_t pageNo : written) DropPage(SharedCache(), pageNo);
+    } catch (...) {
+      // Detaching a pinned page only allocates; the page stays cached otherwise.
+    }
+  }
+  // Otherwise nothing applied: the file says the change is complete (its
+  // block A reached state 2 before the failure was reported), or it has no
+  // journal that fits and needs repair; the reserve stays as the change left it.
   try {
     ReadHeader();
   } catch (...) {
