@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "data/dm/data_module.h"
+#include "data/items/program_item_lists.h"
 #include "data/settings/program_settings.h"
 #include "data/settings/settings_startup.h"
 #include "data/shared/folders.h"
@@ -49,14 +50,15 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   m_dataFileLabel->setTextFormat(Qt::PlainText);
   m_dataFileLabel->setAlignment(Qt::AlignCenter);
   m_dataFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setCentralWidget(m_dataFileLabel);
-  resize(640, 400);
+  setCentralWidget(MakeContactAndNotesPanes(m_dataFileLabel));
+  resize(960, 600);
   setWindowTitle(ApplicationTitle());
   new TPrintCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
   SetDMHost(this);
+  SetProgramItemLists(&m_itemLists);
   UpdateStatusBar();
   SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
                                            : commandLineFile);
@@ -64,6 +66,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
 
 TfrmZLVMain::~TfrmZLVMain() {
   SaveAndShutDown();
+  SetProgramItemLists(nullptr);
   if (DMHost() == this) SetDMHost(nullptr);
   SetSettings(nullptr);
 }
@@ -116,6 +119,7 @@ void TfrmZLVMain::QuitInstance() {
 void TfrmZLVMain::SaveAndShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  SavePanesForExit();
   RC.SaveToIniFile(GetSettingsFileName());
   if (DM == nullptr || !DM->DB->Connected()) return;
   try {
