@@ -61,6 +61,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   new TPrintCommands(*this);
   MakeStatusBar();
   MakeTimers();
+  MakeFrame();
 
   SetSettings(&RC);
   RC.SetPlacementOwner(this);
@@ -106,6 +107,7 @@ void TfrmZLVMain::UpdateStatusBar() {
   m_todoStatus->setText(TodoStatusText(counts.Tasks, counts));
   m_scheduleStatus->setText(ScheduleStatusText(counts));
   m_quickNotesStatus->setText(QString::number(m_lists.QuickNotes.Count()));
+  UpdateFileStatus();
 }
 
 void TfrmZLVMain::MakeTimers() {

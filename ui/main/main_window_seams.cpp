@@ -5,9 +5,6 @@
 // own bodies here, or moves them to a file of its own, when it comes. Until
 // then a seam does nothing, or the least that keeps the window usable (said
 // beside it).
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "ui/main/main_window.h"
 
 namespace zelvane {
@@ -15,27 +12,6 @@ namespace zelvane {
 // --- Plug-ins
 void TfrmZLVMain::LoadPlugins() {}
 void TfrmZLVMain::UnloadPlugins() {}
-
-// --- Toolbars, language, layout of the panes, window on the screen
-void TfrmZLVMain::LoadToolbarLayout() {}
-void TfrmZLVMain::SaveToolbarLayout() {}
-void TfrmZLVMain::SetLanguage(const QString& /*language*/) {}
-void TfrmZLVMain::ArrangePanes(int /*pane*/, bool /*force*/) {}
-void TfrmZLVMain::ApplyPaneVisibility() {}
-
-// Until the pane layout's own: a stored placement from a larger screen is
-// pulled back onto the screen the window is on.
-void TfrmZLVMain::KeepWindowOnScreen() {
-  QScreen* screen = QGuiApplication::screenAt(geometry().center());
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect available = screen->availableGeometry();
-  QRect bounds = geometry();
-  bounds.setSize(bounds.size().boundedTo(available.size()));
-  bounds.moveLeft(std::clamp(bounds.left(), available.left(), available.right() - bounds.width() + 1));
-  bounds.moveTop(std::clamp(bounds.top(), available.top(), available.bottom() - bounds.height() + 1));
-  if (bounds != geometry()) setGeometry(bounds);
-}
 
 // --- Filters
 void TfrmZLVMain::LoadFilterList() {}
@@ -80,11 +56,10 @@ void TfrmZLVMain::AutominimizeTimerTimer() {}
 void TfrmZLVMain::DayChangedTimerTimer() {}
 
 // --- Dialogs of other parts
-void TfrmZLVMain::CloseSplash() {}
-void TfrmZLVMain::ShowTipsDialog() {}
+void TfrmZLVMain::ShowDeletedItems() {}
+void TfrmZLVMain::ShowFindWindow() {}
 void TfrmZLVMain::ShowCheckForUpdates(bool /*silent*/) {}
 void TfrmZLVMain::ShowOptions(int /*page*/) {}
-void TfrmZLVMain::ShowHelpTopic(int /*context*/) {}
 // Until the backup dialog comes no backup is made; false as for a dialog
 // closed without a backup.
 bool TfrmZLVMain::ShowBackupDialog(bool /*automatic*/, bool /*lockDatabase*/) { return false; }

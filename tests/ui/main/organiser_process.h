@@ -6,6 +6,8 @@
 // user's files or running organiser. Its output goes to the test's.
 #pragma once
 
+#include "data/settings/ini_file.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -43,6 +45,15 @@ class TOrganiserWorld {
     QFile file(SettingsFile());
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text + "\n[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    file.close();
+    // No splash either: it would hold every start for 3 s. Written into the
+    // text's own "\General" section, should it have one.
+    TIniFile ini;
+    EXPECT_TRUE(ini.LoadFromFile(SettingsFile()));
+    if (!ini.ValueExists(QStringLiteral("\\General"), QStringLiteral("ShowSplashScreen"))) {
+      ini.WriteBool(QStringLiteral("\\General"), QStringLiteral("ShowSplashScreen"), false);
+      EXPECT_TRUE(ini.SaveToFile(SettingsFile()));
+    }
   }
   QByteArray Settings() const {
     QFile file(SettingsFile());
