@@ -92,8 +92,12 @@ QString ReportUnhandledError(const std::exception* error) {
 }
 
 bool TOrganiserApplication::notify(QObject* receiver, QEvent* event) {
+  return DeliverReportingErrors([&] { return QApplication::notify(receiver, event); });
+}
+
+bool DeliverReportingErrors(const std::function<bool()>& deliver) {
   try {
-    return QApplication::notify(receiver, event);
+    return deliver();
   } catch (const platform::EAbort&) {
   } catch (const std::exception& error) {
     ReportUnhandledError(&error);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 namespace zelvane {
 
@@ -28,6 +29,10 @@ class TOrganiserApplication : public QApplication {
   TOrganiserApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Runs the delivery of an event; an error escaping it is reported as
+// above (false then). What TOrganiserApplication::notify does.
+bool DeliverReportingErrors(const std::function<bool()>& deliver);
 
 // Shows the report of an error (null: not a std::exception) and saves it
 // when the user wishes; returns the saved file or empty.

@@ -285,6 +285,7 @@ void TToolbars::ShowCustomizer() {
   for (QToolBar* toolbar : m_toolbars) toolbar->setAcceptDrops(true);
   qApp->installEventFilter(this);
   connect(m_customizer, &QObject::destroyed, this, [this] {
+    m_customizer = nullptr;
     qApp->removeEventFilter(this);
     for (QToolBar* toolbar : m_toolbars) toolbar->setAcceptDrops(false);
     m_pressedButton = nullptr;
@@ -294,7 +295,7 @@ void TToolbars::ShowCustomizer() {
 
 bool TToolbars::DropCommand(QToolBar& toolbar, const QString& name, const QPoint& pos, QAction* moved) {
   QAction* before = toolbar.actionAt(pos);
-  if (before == moved) return true;  // dropped onto itself
+  if (moved != nullptr && before == moved) return true;  // dropped onto itself
   if (moved != nullptr) {
     for (QToolBar* owner : m_toolbars) owner->removeAction(moved);
     if (moved->isSeparator()) {

@@ -22,7 +22,6 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <map>
 #include <vector>
@@ -89,7 +88,7 @@ class TToolbars : public QObject {
   std::map<QString, QStringList> m_missing;
   // The shortcuts the commands had before the file's were applied.
   std::map<QString, int> m_defaultShortcuts;
-  QPointer<TfrmCustomizerForm> m_customizer;
+  TfrmCustomizerForm* m_customizer = nullptr;  // set to null when it goes
   QAction* m_pressedButton = nullptr;
   QPoint m_pressPos;
 };
