@@ -14,6 +14,8 @@
 #include <QToolButton>
 
 #include "data/window/pane_arrangement.h"
+#include "ui/controls/theme_item.h"
+#include "ui/controls/theme_registry.h"
 #include "ui/dialogs/frame_texts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_commands.h"
@@ -66,6 +68,25 @@ TPaneLayout::TPaneLayout(TfrmZLVMain& window, TPaneSlots& paneSlots)
     connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { StoreSizes(splitter); });
   }
   UpdateStrings();
+  connect(&TThemeRegistry::Instance(), &TThemeRegistry::ThemeChanged, this, &TPaneLayout::ApplyTheme);
+  ApplyTheme();
+}
+
+void TPaneLayout::ApplyTheme() {
+  // The caption bars take the theme's toolbar colours.
+  const TTheme& theme = CurrentTheme();
+  const QColor background = theme.ViewColor(kToolbarViewType);
+  TThemeItem item;
+  const QColor text = theme.ItemTextColor(item);
+  for (const TCaptionBar& caption : m_captions) {
+    QPalette palette = caption.Bar->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Mid, background);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    caption.Bar->setPalette(palette);
+    caption.Title->setPalette(palette);
+  }
 }
 
 void TPaneLayout::MakeActions() {
@@ -125,6 +146,7 @@ void TPaneLayout::MakeCaptionBars() {
     caption.Bar = new QWidget(&slot);
     caption.Bar->setObjectName(QString::fromLatin1(kCaptionNames[pane - 1]));
     caption.Bar->setAutoFillBackground(true);
+    caption.Bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     caption.Bar->setBackgroundRole(QPalette::Mid);
     auto* row = new QHBoxLayout(caption.Bar);
     row->setContentsMargins(4, 1, 1, 1);

@@ -85,6 +85,7 @@ class TPaneLayout : public QObject {
   void ZoomClicked(int pane);
   void TabChanged(int index);
   void StoreSizes(QObject* splitter);
+  void ApplyTheme();
   void ApplySizes();
 
   TfrmZLVMain& m_window;
