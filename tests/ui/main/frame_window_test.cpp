@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -33,6 +34,7 @@
 #include "tests/ui/main/dialog_answers.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/controls/open_link.h"
+#include "ui/controls/theme_registry.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/error_window.h"
 #include "ui/dialogs/language_dialog.h"
@@ -152,7 +154,19 @@ TEST(FrameWindowTest, TheLayoutAndTheColumnWidthAreKeptAcrossARestart) {
   world.Key(QKeySequence(Qt::ALT | Qt::Key_4));
   world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);  // contacts bottom-right
   world.Action("AViewPane").trigger();
+  const QString theme = TThemeRegistry::Instance().CurrentName();
+  TThemeRegistry::Instance().SetCurrent(QStringLiteral("Xito"));
+  {
+    QFile file(world.File(QStringLiteral("Deutsch.sil")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TLanguageManager::Instance().EnglishTemplate());
+  }
+  world.window->RC.Values().SetValue(QStringLiteral("Language"), QStringLiteral("Deutsch"));
   world.Restart();
+  EXPECT_EQ(TThemeRegistry::Instance().CurrentName(), QStringLiteral("Xito"));
+  EXPECT_EQ(TLanguageManager::Instance().Language(), QStringLiteral("Deutsch"));
+  TThemeRegistry::Instance().SetCurrent(theme);
+  TLanguageManager::Instance().SetLanguage(kEnglishLanguage, world.Folder());
   EXPECT_EQ(world.window->ZoomPane, 4);
   EXPECT_TRUE(world.Shown("pnlNotes"));
   EXPECT_FALSE(world.Shown("pnlTodo"));
@@ -306,6 +320,33 @@ TEST(FrameWindowTest, AShortcutTakenByAnotherCommandIsAskedForAndKept) {
   QTest::mouseClick(next.ChangeShortcut, Qt::LeftButton);
   EXPECT_TRUE(world.Action("AAbout").shortcut().isEmpty());
   next.close();
+}
+
+TEST(FrameWindowTest, ResetToolbarsForgetsTheLayoutAndEndsForTheRestart) {
+  TFrameWorld world;
+  world.window->Toolbars().Toolbar(QStringLiteral("TBMain"))->hide();
+  world.window->SaveAll();
+  const QString layout = world.File(QStringLiteral("Toolbars.ini"));
+  ASSERT_TRUE(QFile::exists(layout));
+  {
+    TModalScript script{test::Box("Application must be restarted", mrNo)};
+    world.Action("AResetToolbars").trigger();
+  }
+  EXPECT_FALSE(QFile::exists(layout));
+  world.window->SaveAll();  // not written again after a reset
+  EXPECT_FALSE(QFile::exists(layout));
+  {
+    TModalScript script{test::Box("Application must be restarted", mrYes)};
+    world.Action("AResetToolbars").trigger();
+  }
+  // The program's message loop ends there; in this process the loops after
+  // this test must run again.
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QApplication::exec();
+  // Shut down and the data file released before the new start comes.
+  EXPECT_TRUE(world.window->Terminated());
+  EXPECT_FALSE(world.Dm().DB->Connected());
+  EXPECT_FALSE(QFile::exists(layout));
 }
 
 TEST(FrameWindowTest, ADamagedToolbarFileGivesTheDefaultToolbars) {
