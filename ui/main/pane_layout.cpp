@@ -70,6 +70,9 @@ TPaneLayout::TPaneLayout(TfrmZLVMain& window, TPaneSlots& paneSlots)
   UpdateStrings();
   connect(&TThemeRegistry::Instance(), &TThemeRegistry::ThemeChanged, this, &TPaneLayout::ApplyTheme);
   ApplyTheme();
+  // The stored sizes need the columns' real sizes: applied again once the
+  // window is first laid out on the screen.
+  m_window.installEventFilter(this);
 }
 
 void TPaneLayout::ApplyTheme() {
@@ -355,6 +358,15 @@ void TPaneLayout::TabChanged(int index) {
 }
 
 bool TPaneLayout::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &m_window && event->type() == QEvent::Show && !m_sizedOnScreen) {
+    m_sizedOnScreen = true;
+    // After the layout has given the columns their sizes.
+    QMetaObject::invokeMethod(this, [this] {
+      TFlagGuard arranging(m_arranging, true);
+      ApplySizes();
+    }, Qt::QueuedConnection);
+    return false;
+  }
   if (event->type() == QEvent::MouseButtonDblClick) {
     for (int pane = 1; pane <= 4; ++pane) {
       const TCaptionBar& caption = m_captions[static_cast<std::size_t>(pane - 1)];

@@ -94,6 +94,7 @@ class TPaneLayout : public QObject {
   int m_zoomPane = 0;
   bool m_arranging = false;
   bool m_changingTab = false;
+  bool m_sizedOnScreen = false;
 };
 
 }  // namespace zelvane

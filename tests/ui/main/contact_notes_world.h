@@ -35,10 +35,11 @@ class TContactNotesWorld {
   explicit TContactNotesWorld(const std::function<void(TContactNotesWorld&)>& fill = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Without the first-start question and the tip of the day.
+    // Without the first-start question and the tip of the day; the contact
+    // cards in the bottom-right quarter, so that all four panes show.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.write("[\\Unsorted]\nFirstStart=0\nBottomRightContent=4\nBottomRightHeight=320\n[\\Tips]\nShowTipOfTheDay=0\n");
     settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();
