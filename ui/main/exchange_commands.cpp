@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "data/items/item_names.h"
 #include "data/shared/date_serial.h"
 #include "data/texts/localized_texts.h"
 #include "exchange/calendar/calendar_export.h"
@@ -21,6 +22,7 @@
 #include "ui/dialogs/get_date_range.h"
 #include "ui/dialogs/import_csv.h"
 #include "ui/dialogs/message_win.h"
+#include "ui/dialogs/name_question.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/main/data_file_dialogs.h"
 #include "ui/main/main_window.h"
@@ -81,6 +83,24 @@ QString FirstLocalFile(const QMimeData* data) {
 bool IsDataFileName(const QString& fileName) {
   return QFileInfo(fileName).suffix().compare(QLatin1String("zlv"), Qt::CaseInsensitive) == 0;
 }
+
+// While it lives, a name of a category or assignee that an import meets and
+// that does not exist yet is asked about, unless someone asks already.
+class TNameQuestionWhileImporting {
+ public:
+  TNameQuestionWhileImporting() : m_previous(NameQuestion()) {
+    if (m_previous == nullptr) SetNameQuestion(&m_ask);
+  }
+  ~TNameQuestionWhileImporting() {
+    if (m_previous == nullptr) SetNameQuestion(nullptr);
+  }
+  TNameQuestionWhileImporting(const TNameQuestionWhileImporting&) = delete;
+  TNameQuestionWhileImporting& operator=(const TNameQuestionWhileImporting&) = delete;
+
+ private:
+  TNameQuestion* m_previous;
+  TAskNameQuestion m_ask;
+};
 
 // The File menu's first separator, or null.
 QAction* FirstSeparator(const QMenu& menu) {
@@ -156,6 +176,7 @@ void TExchangeCommands::UpdateStrings() {
 void TExchangeCommands::ImportCsv(TCsvImportMode mode) {
   const QString fileName = ChooseExchangeFile(m_window, false, kCsvFilter, QStringLiteral("csv"));
   if (fileName.isEmpty()) return;
+  const TNameQuestionWhileImporting names;
   ImportCSVFile(mode, fileName, m_window.Appointments());
   if (mode == TCsvImportMode::Todo) m_window.ApplyTaskFilter();
   if (mode == TCsvImportMode::Scheduled) m_window.FilterScheduleItems();

@@ -309,6 +309,22 @@ TEST(ExchangeCommandsTest, NoAnswerCancelAndAnUnchosenFileWriteOrImportNothing) 
   EXPECT_EQ(world.Window().Appointments().Count(), 0);
 }
 
+TEST(ExchangeCommandsTest, NewCategoryNamesAreAskedAboutOnceEach) {
+  ExchangeCommandsWorld world;
+  const QString file = world.File("categories.csv");
+  WriteFile(file, "Description,Categories\r\nA,Garden\r\nB,Shed\r\nC,Shed;Garden\r\n");
+  {
+    TModalScript script{FileDialog("ODImport", file), Box(QStringLiteral("advisable to backup")),
+                        AutoConnectAnd(true), Box(QStringLiteral("Garden"), mrYes), Box(QStringLiteral("Shed"), mrNo)};
+    world.Action("AImportTodo").trigger();
+  }
+  TAppointmentList& items = world.Window().Appointments();
+  ASSERT_EQ(items.Count(), 3);
+  EXPECT_EQ(items[0]->GetCategoriesText(), QStringLiteral("Garden"));
+  EXPECT_EQ(items[1]->GetCategoriesText(), QString());
+  EXPECT_EQ(items[2]->GetCategoriesText(), QStringLiteral("Garden"));
+}
+
 // Files with faults: a clear message naming the line, and the data file keeps
 // exactly what it had.
 TEST(ExchangeCommandsTest, ACsvFileWithFaultsIsRefusedWithItsLineAndNothingIsLost) {

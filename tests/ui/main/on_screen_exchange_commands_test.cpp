@@ -115,7 +115,9 @@ TEST_F(OnScreenExchangeCommands, TheLinkDialogShowsShortAndLongTextsWhole) {
   for (const QString& language : {test::kShortLanguage, test::kLongLanguage}) {
     test::TStressLanguage stress(language, {&ImportCsvTexts()});
     TCsvFieldLinksModel links(TCsvImportMode::Contacts, {"First Name", "Last Name", "E-mail Address"});
-    links.AutoConnect();
+    // Captions differ from the column names in these languages: linked by hand.
+    links.AddLink(1, 0);
+    links.AddLink(3, 1);
     TfrmImportCSV form(links);
     form.show();
     ClickRow(form.ListBox3(), 0);
