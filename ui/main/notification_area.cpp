@@ -260,6 +260,11 @@ void TNotificationArea::LoadKeyboardHook() {
 
 void TNotificationArea::UnloadKeyboardHook() { m_hook->Unload(); }
 
+void TNotificationArea::SetHookLibraryPath(const QString& path) {
+  m_hook->Unload();
+  m_hook = std::make_unique<TKeyboardHookLoader>(path);
+}
+
 bool TNotificationArea::KeyboardHookActive() const { return m_hook->IsActive(); }
 
 void TNotificationArea::RenameShortcuts() {

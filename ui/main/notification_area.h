@@ -76,6 +76,9 @@ class TNotificationArea : public QObject, public QAbstractNativeEventFilter {
   TReminderScheduler& Scheduler() { return *m_scheduler; }
 
   // --- Global shortcuts
+  // The hook library to load (default: beside the executable; tests name
+  // the built one). Unloads a loaded one first.
+  void SetHookLibraryPath(const QString& path);
   void LoadKeyboardHook();
   void UnloadKeyboardHook();
   bool KeyboardHookActive() const;

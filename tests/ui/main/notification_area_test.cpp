@@ -178,3 +178,45 @@ TEST(NotificationAreaTest, AReminderDueInTwoSecondsAppearsAndItsAnswerIsInTheFil
 
 }  // namespace
 }  // namespace zelvane
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace zelvane {
+namespace {
+
+class OnScreenNotificationArea : public test::TOnScreenTest {};
+
+// The real hook library for the real main window: a shortcut typed while
+// another program has the focus (keys faked with XTest on a connection of
+// its own) runs its command once, from the window's event loop.
+TEST_F(OnScreenNotificationArea, AGlobalShortcutTypedElsewhereRunsItsCommandOnce) {
+  NotificationAreaWorld world;
+  TNotificationArea& area = world.Area();
+  world.window->RC.Values().SetValue(QStringLiteral("QuickNewNote"), true);
+  area.SetHookLibraryPath(QStringLiteral(ZELVANE_TARNWICK_PATH));
+  area.LoadKeyboardHook();
+  ASSERT_TRUE(area.KeyboardHookActive()) << area.HookProblem().toStdString();
+  QSignalSpy newNote(world.window->NotesPane().ANewNote, &QAction::triggered);
+
+  Display* typist = XOpenDisplay(nullptr);
+  ASSERT_NE(typist, nullptr);
+  const KeyCode control = XKeysymToKeycode(typist, XK_Control_L);
+  const KeyCode shift = XKeysymToKeycode(typist, XK_Shift_L);
+  const KeyCode n = XKeysymToKeycode(typist, XK_n);
+  for (const auto& [key, press] : std::initializer_list<std::pair<KeyCode, bool>>{
+           {control, true}, {shift, true}, {n, true}, {n, false}, {shift, false}, {control, false}}) {
+    XTestFakeKeyEvent(typist, key, press ? True : False, CurrentTime);
+    XSync(typist, False);
+  }
+  EXPECT_TRUE(test::WaitUntil([&] { return newNote.count() >= 1; }));
+  QTest::qWait(200);
+  EXPECT_EQ(newNote.count(), 1) << "one report per release";
+  XCloseDisplay(typist);
+  area.UnloadKeyboardHook();
+  EXPECT_FALSE(area.KeyboardHookActive());
+}
+
+}  // namespace
+}  // namespace zelvane
