@@ -207,13 +207,12 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // above is the entry point after any change of items.
   TNotificationArea& NotificationArea() { return *m_notificationArea; }
   bool RestoreFromTray();
-  // Seams the task tree and the schedule fill (notification_area_seams.cpp):
-  // their "new" commands, going to an item, the calendar import of a file.
+  // Seams the task tree and the schedule fill (main_window_seams.cpp):
+  // their "new" commands and going to an item.
   void ExecuteNewTask();
   void ExecuteNewScheduledItem();
   void GoToTask(TAppointment& item);
   void GoToScheduledItem(TAppointment& item);
-  void ImportCalendarFile(const QString& fileName);
 
   // --- TPlacementOwner: "WindowPos" of the settings file
   TWindowPlacement Placement() const override;

@@ -66,13 +66,11 @@ void TfrmZLVMain::RequerySchedule() {}
 // --- Reminders, the notification area, timers and global shortcuts: in
 // notification_area_seams.cpp. What they reach of the task tree and the
 // schedule is here: the "new" commands (the tray menu and the global
-// shortcuts run them), going to an item (the pop-up's entries), and a
-// dropped calendar file.
+// shortcuts run them) and going to an item (the pop-up's entries).
 void TfrmZLVMain::ExecuteNewTask() {}
 void TfrmZLVMain::ExecuteNewScheduledItem() {}
 void TfrmZLVMain::GoToTask(TAppointment& /*item*/) {}
 void TfrmZLVMain::GoToScheduledItem(TAppointment& /*item*/) {}
-void TfrmZLVMain::ImportCalendarFile(const QString& /*fileName*/) {}
 
 // --- Dialogs of other parts
 void TfrmZLVMain::CloseSplash() {}

@@ -22,8 +22,8 @@
 // loop, never inside the report; while a shortcut's editor is open, further
 // reports are ignored. A "new" shortcut while hidden asks for the restore
 // password first, as restoring does.
-// It also keeps the window's desktop messages (window_messages.h: drops, the
-// end of the session, SIGTERM and SIGHUP).
+// It also keeps the window's desktop messages (window_messages.h: the end of
+// the session, SIGTERM and SIGHUP).
 // Threads: user-interface thread only.
 #pragma once
 

@@ -1,19 +1,14 @@
 #include "ui/main/window_messages.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "ui/main/main_window.h"
-#include "ui/main/main_window_commands.h"
 
 namespace zelvane {
 
@@ -43,23 +38,7 @@ bool InstallSignalPipe() {
 
 }  // namespace
 
-TDroppedFileKind ClassifyDroppedFile(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("zlv")) return TDroppedFileKind::DataFile;
-  if (suffix == QLatin1String("ics") || suffix == QLatin1String("vcs")) return TDroppedFileKind::CalendarFile;
-  return TDroppedFileKind::Other;
-}
-
-QString FirstDroppedFile(const QList<QUrl>& urls) {
-  for (const QUrl& url : urls) {
-    if (url.isLocalFile()) return url.toLocalFile();
-  }
-  return {};
-}
-
 TWindowMessages::TWindowMessages(TfrmZLVMain& window) : QObject(nullptr), m_window(window) {
-  window.setAcceptDrops(true);
-  window.installEventFilter(this);
   if (InstallSignalPipe()) {
     m_signals = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
     connect(m_signals, &QSocketNotifier::activated, this, [this] {
@@ -74,7 +53,7 @@ TWindowMessages::TWindowMessages(TfrmZLVMain& window) : QObject(nullptr), m_wind
           Qt::DirectConnection);
 }
 
-TWindowMessages::~TWindowMessages() { m_window.removeEventFilter(this); }
+TWindowMessages::~TWindowMessages() = default;
 
 void TWindowMessages::EndProgram() {
   m_window.CloseFlags.ForceExit = true;
@@ -82,40 +61,6 @@ void TWindowMessages::EndProgram() {
   m_window.SaveAndShutDown();
   m_window.close();
   QApplication::quit();
-}
-
-void TWindowMessages::FileDropped(const QString& path) {
-  switch (ClassifyDroppedFile(path)) {
-    case TDroppedFileKind::DataFile:
-      RunCommand([this, path] { m_window.OpenDataFile(path); });
-      return;
-    case TDroppedFileKind::CalendarFile:
-      RunCommand([this, path] { m_window.ImportCalendarFile(path); });
-      return;
-    case TDroppedFileKind::Other:
-      return;
-  }
-}
-
-bool TWindowMessages::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &m_window) return false;
-  if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-    auto* drag = static_cast<QDropEvent*>(event);
-    if (drag->mimeData()->hasUrls() && !FirstDroppedFile(drag->mimeData()->urls()).isEmpty()) {
-      drag->acceptProposedAction();
-      return true;
-    }
-    return false;
-  }
-  if (event->type() == QEvent::Drop) {
-    auto* drop = static_cast<QDropEvent*>(event);
-    const QString path = drop->mimeData()->hasUrls() ? FirstDroppedFile(drop->mimeData()->urls()) : QString();
-    if (path.isEmpty()) return false;
-    drop->acceptProposedAction();
-    QTimer::singleShot(0, this, [this, path] { FileDropped(path); });
-    return true;
-  }
-  return false;
 }
 
 }  // namespace zelvane

@@ -1,6 +1,6 @@
 // The main window's life in the background, on a data file the program
 // made: the tray menu, hiding with no tray, the restore password, global
-// shortcuts as the hook reports them, dropped files, and a reminder that
+// shortcuts as the hook reports them, and a reminder that
 // falls due while the window runs, answered and read back from the file.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@
 #include "tests/ui/main/main_window_world.h"
 #include "ui/main/notes_pane.h"
 #include "ui/main/notification_area.h"
-#include "ui/main/window_messages.h"
 
 namespace zelvane {
 namespace {
@@ -116,24 +115,6 @@ TEST(NotificationAreaTest, AReportedShortcutActsLaterFromTheEventLoopAndOnlyWhen
   EXPECT_EQ(newNote.count(), 0) << "never inside the report";
   QCoreApplication::processEvents();
   EXPECT_EQ(newNote.count(), 1);
-}
-
-TEST(NotificationAreaTest, DroppedFilesByExtension) {
-  struct Case {
-    const char* path;
-    TDroppedFileKind kind;
-  };
-  const Case cases[] = {
-      {"/home/u/Organiser.zlv", TDroppedFileKind::DataFile},  {"/home/u/Organiser.ZLV", TDroppedFileKind::DataFile},
-      {"/home/u/cal.ics", TDroppedFileKind::CalendarFile},    {"/home/u/cal.VCS", TDroppedFileKind::CalendarFile},
-      {"/home/u/notes.txt", TDroppedFileKind::Other},         {"/home/u/zlv", TDroppedFileKind::Other},
-      {"/home/u/archive.zlv.zip", TDroppedFileKind::Other},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ClassifyDroppedFile(QString::fromLatin1(c.path)), c.kind) << c.path;
-  EXPECT_EQ(FirstDroppedFile({QUrl(QStringLiteral("https://example.org/a.zlv")),
-                              QUrl::fromLocalFile(QStringLiteral("/tmp/b.zlv")),
-                              QUrl::fromLocalFile(QStringLiteral("/tmp/c.ics"))}),
-            QStringLiteral("/tmp/b.zlv"));
 }
 
 TEST(NotificationAreaTest, AReminderDueInTwoSecondsAppearsAndItsAnswerIsInTheFile) {
