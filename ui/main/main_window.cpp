@@ -25,6 +25,8 @@
 #include "ui/main/main_window_texts.h"
 #include "ui/main/exchange_commands.h"
 #include "ui/main/main_window_commands.h"
+#include "data/reminders/reminder_scheduler.h"
+#include "ui/main/notification_area.h"
 #include "ui/main/print_commands.h"
 
 namespace zelvane {
@@ -64,6 +66,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   new TExchangeCommands(*this);
   MakeStatusBar();
   MakeTimers();
+  m_notificationArea = std::make_unique<TNotificationArea>(*this);
 
   SetSettings(&RC);
   RC.SetPlacementOwner(this);
@@ -132,8 +135,8 @@ void TfrmZLVMain::ShowCaption() {
 
 // --- The data module's host ----------------------------------------------------
 
-void TfrmZLVMain::StopReminderTimer() {}
-void TfrmZLVMain::StartReminderTimer() {}
+void TfrmZLVMain::StopReminderTimer() { m_notificationArea->Scheduler().Stop(); }
+void TfrmZLVMain::StartReminderTimer() { RebuildAlarmQueue(); }
 
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
   // The reminder queue points into the list: emptied first, rebuilt after.
@@ -223,8 +226,10 @@ void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
     case TInstanceMessage::Probe:
       return;
     case TInstanceMessage::Show:
-      ForceForegroundWindow(*this);
-      RunCommand([this] { ApplicationRestored(); });
+      // From the notification area too, asking for the restore password.
+      RunCommand([this] {
+        if (RestoreFromTray()) ApplicationRestored();
+      });
       return;
     case TInstanceMessage::Quit:
       // Exits without a question, as the end of the session does.

@@ -58,6 +58,7 @@ namespace zelvane {
 
 class TContactsPane;
 class TNotesPane;
+class TNotificationArea;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -201,6 +202,18 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void SetProgressMessage(const QString& message) override;
   void ARefresh() override;
 
+  // --- The notification area, reminders and global shortcuts
+  // (notification_area.h, notification_area_seams.cpp). RebuildAlarmQueue()
+  // above is the entry point after any change of items.
+  TNotificationArea& NotificationArea() { return *m_notificationArea; }
+  bool RestoreFromTray();
+  // Seams the task tree and the schedule fill (main_window_seams.cpp):
+  // their "new" commands and going to an item.
+  void ExecuteNewTask();
+  void ExecuteNewScheduledItem();
+  void GoToTask(TAppointment& item);
+  void GoToScheduledItem(TAppointment& item);
+
   // --- TPlacementOwner: "WindowPos" of the settings file
   TWindowPlacement Placement() const override;
   void SetPlacement(const TWindowPlacement& placement) override;
@@ -289,6 +302,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void LoadKeyboardHook();
   void UnloadKeyboardHook();
   bool KeyboardHookActive() const;
+  void RenameShortcuts();
   void CloseSplash();
   void StartNewDay();
   void ShowTipsDialog();
@@ -316,6 +330,8 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool m_creating = false;  // inside FormCreate
   bool m_inStartUpChoice = false;
   TLanguageObserverLink m_languageLink;
+  friend class TNotificationArea;
+  std::unique_ptr<TNotificationArea> m_notificationArea;
 };
 
 // The program's main window, while it exists.

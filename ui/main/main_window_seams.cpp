@@ -63,21 +63,14 @@ void TfrmZLVMain::RequerySchedule() {}
 
 // --- Quick notes and contacts
 
-// --- Reminders, the notification area, timers and global shortcuts
-void TfrmZLVMain::RebuildAlarmQueue() {}
-void TfrmZLVMain::SetUpTrayIcon() {}
-void TfrmZLVMain::RemoveTrayIcon() {}
-// Until the notification area's own: minimised, so that the program stays
-// reachable from the task bar.
-void TfrmZLVMain::HideToSystray() { showMinimized(); }
-void TfrmZLVMain::HideApplicationWindow() {}
-void TfrmZLVMain::LoadKeyboardHook() {}
-void TfrmZLVMain::UnloadKeyboardHook() {}
-bool TfrmZLVMain::KeyboardHookActive() const { return false; }
-void TfrmZLVMain::StartNewDay() {}
-void TfrmZLVMain::AutosaveTimerTimer() {}
-void TfrmZLVMain::AutominimizeTimerTimer() {}
-void TfrmZLVMain::DayChangedTimerTimer() {}
+// --- Reminders, the notification area, timers and global shortcuts: in
+// notification_area_seams.cpp. What they reach of the task tree and the
+// schedule is here: the "new" commands (the tray menu and the global
+// shortcuts run them) and going to an item (the pop-up's entries).
+void TfrmZLVMain::ExecuteNewTask() {}
+void TfrmZLVMain::ExecuteNewScheduledItem() {}
+void TfrmZLVMain::GoToTask(TAppointment& /*item*/) {}
+void TfrmZLVMain::GoToScheduledItem(TAppointment& /*item*/) {}
 
 // --- Dialogs of other parts
 void TfrmZLVMain::CloseSplash() {}
