@@ -8,6 +8,7 @@
 
 #include "data/shared/text_routines.h"
 #include "platform/file_handle.h"
+#include "platform/file_replace.h"
 #include "platform/integer_text.h"
 #include "platform/win_error.h"
 
@@ -62,6 +63,20 @@ bool TIniFile::SaveToFile(const QString& fileName) const {
   if (error == kErrorSuccess) error = file.Flush();
   const std::uint32_t closed = file.Close();
   return error == kErrorSuccess && closed == kErrorSuccess;
+}
+
+bool TIniFile::ReplaceFile(const QString& fileName, const QString& tempName) const {
+  QFile::remove(tempName);
+  if (!SaveToFile(tempName)) {
+    QFile::remove(tempName);
+    return false;
+  }
+  if (platform::ReplaceFileSynced(QFile::encodeName(tempName).toStdString(),
+                                  QFile::encodeName(fileName).toStdString()) != platform::kErrorSuccess) {
+    QFile::remove(tempName);
+    return false;
+  }
+  return true;
 }
 
 void TIniFile::Clear() {
@@ -290,6 +305,32 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
 
 void TIniFile::EraseSection(const QString& section) {
   std::erase_if(m_sections, [&](const Section& s) { return s.hasHeader && SameName(s.name, section); });
+}
+
+TIniFile::TEntries TIniFile::ReadSection(const QString& section) const {
+  TEntries entries;
+  if (const Section* s = FindSection(section)) {
+    for (const Line& line : s->lines) {
+      if (line.isEntry) entries.emplace_back(line.key, line.value);
+    }
+  }
+  return entries;
+}
+
+void TIniFile::WriteSection(const QString& section, const TEntries& entries) {
+  EraseSection(section);
+  const QByteArray header = (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8();
+  Section s{section, true, NewLine(header), {}};
+  s.lines.reserve(entries.size());
+  for (const auto& [key, value] : entries) {
+    const QString oneLine = OneLine(value).trimmed();
+    Line line = NewLine((key + QLatin1Char('=') + oneLine).toUtf8());
+    line.isEntry = true;
+    line.key = key;
+    line.value = oneLine;
+    s.lines.push_back(std::move(line));
+  }
+  m_sections.push_back(std::move(s));
 }
 
 }  // namespace zelvane

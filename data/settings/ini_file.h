@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zelvane {
@@ -42,6 +43,11 @@ class TIniFile {
   // syncs it to disk before returning true; a failed open, write, sync or close
   // returns false.
   bool SaveToFile(const QString& fileName) const;
+  // Writes the whole text to tempName as SaveToFile does, then renames it
+  // over fileName, so that fileName holds the old text or the new one at
+  // every moment, never a part; the rename is flushed to the folder. On a
+  // failure tempName is removed and fileName is left as it was.
+  bool ReplaceFile(const QString& fileName, const QString& tempName) const;
   // The file's bytes, as read and as they would be saved.
   void LoadFromBytes(const QByteArray& bytes);
   QByteArray ToBytes() const;
@@ -69,6 +75,15 @@ class TIniFile {
 
   void DeleteKey(const QString& section, const QString& key);
   void EraseSection(const QString& section);
+
+  // A whole section at once, in one pass (for sections of many keys).
+  // ReadSection: every entry as (key, value) in file order, a repeated key
+  // as often as it stands; empty for a missing section. WriteSection: erases
+  // the section and writes the entries as a new section at the end, in
+  // order, values on one line as WriteString writes them.
+  using TEntries = std::vector<std::pair<QString, QString>>;
+  TEntries ReadSection(const QString& section) const;
+  void WriteSection(const QString& section, const TEntries& entries);
 
   // The number texts of the typed reads and writes, also used elsewhere:
   // integers decimal (or "$"/"0x" hexadecimal on reading), reals with "." (","

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "data/settings/ini_file.h"
 #include "data/shared/date_serial.h"
@@ -15,17 +14,7 @@ const QString kWindowPos = QStringLiteral("WindowPos");
 
 // Atomically replaces fileName by the ini text, through its ".~ini" copy.
 bool ReplaceIniFile(const TIniFile& ini, const QString& fileName) {
-  const QString copy = TRegistryCenter::BackupCopyName(fileName);
-  QFile::remove(copy);
-  if (!ini.SaveToFile(copy)) {
-    QFile::remove(copy);
-    return false;
-  }
-  if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(fileName).constData()) != 0) {
-    QFile::remove(copy);
-    return false;
-  }
-  return true;
+  return ini.ReplaceFile(fileName, TRegistryCenter::BackupCopyName(fileName));
 }
 
 }  // namespace

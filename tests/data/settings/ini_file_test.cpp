@@ -175,5 +175,42 @@ TEST_F(IniFileFaultTest, EveryFailedStepOfASaveIsReported) {
   EXPECT_EQ(ReadAll(name), QByteArray("[S]\nk=1\n"));
 }
 
+TEST(IniFileTest, WholeSectionsReadAndWrittenInOnePass) {
+  TIniFile ini;
+  ini.LoadFromBytes("[A]\r\nx=1\r\n; note\r\nX=2\r\n[B]\r\ny=3\r\n");
+  const TIniFile::TEntries a = ini.ReadSection("a");
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0], std::make_pair(QString("x"), QString("1")));
+  EXPECT_EQ(a[1], std::make_pair(QString("X"), QString("2")));
+  EXPECT_TRUE(ini.ReadSection("none").empty());
+  ini.WriteSection("A", {{"k", "one\ntwo"}, {"k2", " padded "}});
+  // The section moves to the end, values stay on one line, line ends follow
+  // the file's.
+  EXPECT_EQ(ini.ToBytes(), QByteArray("[B]\r\ny=3\r\n[A]\r\nk=one two\r\nk2=padded\r\n"));
+  EXPECT_EQ(ini.ReadString("A", "K2", {}), QString("padded"));
+}
+
+TEST_F(IniFileFaultTest, ReplaceFileLeavesTheOldFileOnAnyFailure) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("a.ini");
+  const QString temp = dir.filePath("a.~ini");
+  TIniFile ini;
+  ini.WriteInteger("S", "k", 1);
+  ASSERT_TRUE(ini.ReplaceFile(name, temp));
+  EXPECT_EQ(ReadAll(name), QByteArray("[S]\nk=1\n"));
+  EXPECT_FALSE(QFile::exists(temp));
+  ini.WriteInteger("S", "k", 2);
+  const std::string tempName = QFile::encodeName(temp).toStdString();
+  for (const platform::TFileOp op : {platform::TFileOp::Write, platform::TFileOp::Flush, platform::TFileOp::Rename}) {
+    platform::FileFaults::FailNext(tempName, op, platform::kErrorDiskFull);
+    EXPECT_FALSE(ini.ReplaceFile(name, temp)) << static_cast<int>(op);
+    platform::FileFaults::Reset();
+    EXPECT_EQ(ReadAll(name), QByteArray("[S]\nk=1\n"));
+    EXPECT_FALSE(QFile::exists(temp));
+  }
+  ASSERT_TRUE(ini.ReplaceFile(name, temp));
+  EXPECT_EQ(ReadAll(name), QByteArray("[S]\nk=2\n"));
+}
+
 }  // namespace
 }  // namespace zelvane

@@ -113,8 +113,10 @@ TEST_F(OnScreenCalendar, ArrowsFooterWeekNumberAndMonthTitleRespondToClicks) {
   EXPECT_EQ(weeks.at(0).at(0).toDate(), QDate(2024, 5, 13));
 
   // Hovering the title shows the hand; a click opens the month list.
+  // On a real display the pointer move arrives through the server, later.
   QTest::mouseMove(calendar, test::TitleCentre(*calendar, 0));
-  EXPECT_EQ(calendar->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return calendar->cursor().shape() == Qt::PointingHandCursor; }, 3000))
+      << "the cursor over the title is " << calendar->cursor().shape();
   QTest::mouseClick(calendar, Qt::LeftButton, {}, test::TitleCentre(*calendar, 0));
   auto* list = calendar->findChild<TfrmMonthSelect*>();
   ASSERT_NE(list, nullptr);
