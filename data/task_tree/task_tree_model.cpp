@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "data/filters/task_filter.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/task_tree/task_cells.h"
@@ -152,78 +153,22 @@ TNodeId TTaskTreeModel::NewNode(TAppointment* item, TNodeId parent) {
   return id;
 }
 
-// Nodes of every task in list order, children after their parent, without
-// recursion: each task's parent task is found once, its children gathered
-// in list order (counting sort over list positions), then a depth-first
-// walk makes the nodes. A task under an item that is no task gets no node.
+// The nodes of data/filters/task_filter.h: every task in list order under
+// its parent task (or, in flat view, every task without subtasks at the top).
 void TTaskTreeModel::BuildNodes() {
   m_nodes.clear();
   m_byItem.clear();
   m_touched.clear();
   m_nodes.emplace_back();
   if (m_list == nullptr) return;
-  TAppointmentList& list = *m_list;
-  const int count = list.Count();
-  constexpr int kTop = -1;
-  constexpr int kNone = -2;
-  std::vector<int> parentOf(static_cast<std::size_t>(count), kNone);
-  std::vector<int> childCount(static_cast<std::size_t>(count) + 1, 0);
-  int topCount = 0;
-  for (int i = 0; i < count; ++i) {
-    TAppointment* item = list.GetItem(i);
-    if (!item->IsATask) continue;
-    TAppointment* parent = item->GetParent();
-    if (parent == nullptr) {
-      parentOf[static_cast<std::size_t>(i)] = kTop;
-      ++topCount;
-    } else if (parent->IsATask && parent->InList() && parent->List() == &list) {
-      const int p = parent->GetIndex();
-      parentOf[static_cast<std::size_t>(i)] = p;
-      ++childCount[static_cast<std::size_t>(p) + 1];
-    }
-  }
-  // firstChild[p] .. firstChild[p + 1]: the list positions of p's child tasks.
-  std::vector<int> firstChild(static_cast<std::size_t>(count) + 1, 0);
-  for (int p = 0; p < count; ++p) {
-    firstChild[static_cast<std::size_t>(p) + 1] = firstChild[static_cast<std::size_t>(p)] + childCount[static_cast<std::size_t>(p) + 1];
-  }
-  std::vector<int> children(static_cast<std::size_t>(firstChild[static_cast<std::size_t>(count)]));
-  std::vector<int> fill(firstChild.begin(), firstChild.end() - 1);
-  std::vector<int> tops;
-  tops.reserve(static_cast<std::size_t>(topCount));
-  for (int i = 0; i < count; ++i) {
-    const int p = parentOf[static_cast<std::size_t>(i)];
-    if (p == kTop) tops.push_back(i);
-    if (p >= 0) children[static_cast<std::size_t>(fill[static_cast<std::size_t>(p)]++)] = i;
-  }
-  auto hasChildTasks = [&](int i) {
-    return firstChild[static_cast<std::size_t>(i) + 1] > firstChild[static_cast<std::size_t>(i)];
-  };
-
-  m_nodes.reserve(static_cast<std::size_t>(count) + 1);
-  m_byItem.reserve(static_cast<std::size_t>(count));
-  if (m_flatView) {
-    for (int i = 0; i < count; ++i) {
-      if (parentOf[static_cast<std::size_t>(i)] == kNone || hasChildTasks(i)) continue;
-      const TNodeId node = NewNode(list.GetItem(i), kRootNode);
-      Node(kRootNode).Children.push_back(node);
-    }
-    return;
-  }
-  struct Frame {
-    int position;
-    TNodeId parent;
-  };
-  std::vector<Frame> stack;
-  for (auto top = tops.rbegin(); top != tops.rend(); ++top) stack.push_back({*top, kRootNode});
-  while (!stack.empty()) {
-    const Frame frame = stack.back();
-    stack.pop_back();
-    const TNodeId node = NewNode(list.GetItem(frame.position), frame.parent);
-    Node(frame.parent).Children.push_back(node);
-    const int begin = firstChild[static_cast<std::size_t>(frame.position)];
-    const int end = firstChild[static_cast<std::size_t>(frame.position) + 1];
-    for (int k = end - 1; k >= begin; --k) stack.push_back({children[static_cast<std::size_t>(k)], node});
+  const std::vector<TTaskNode> nodes = BuildTaskNodes(*m_list, m_flatView);
+  m_nodes.reserve(nodes.size() + 1);
+  m_byItem.reserve(nodes.size());
+  // Parents come first: node i of the list becomes node i + 1 here.
+  for (const TTaskNode& node : nodes) {
+    const TNodeId parent = node.Parent < 0 ? kRootNode : node.Parent + 1;
+    const TNodeId id = NewNode(node.Item, parent);
+    Node(parent).Children.push_back(id);
   }
 }
 

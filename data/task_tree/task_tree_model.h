@@ -13,11 +13,12 @@
 //  * Children are kept sorted (task_sort.h); Sort sorts all, a change sorts
 //    again only the sibling groups it touched (the changed nodes' and their
 //    ancestors', whose rolled-up values may have moved).
-// Visibility: a node is hidden when its task is finished while completed
-//  tasks are hidden (unless AlwaysVisible), or fails the item filter; a
-//  parent with a visible child stays visible. Hidden nodes are left out of
-//  the model's rows (the view never sees them), never hidden row by row.
-//  VisibleTaskCount counts the visible nodes.
+// Visibility (data/filters/task_filter.h): a node is hidden when its task is
+//  finished while completed tasks are hidden (unless AlwaysVisible), or fails
+//  the filter's verdict; a parent with a visible child stays visible. Hidden
+//  nodes are left out of the model's rows (the view never sees them), never
+//  hidden row by row. VisibleTaskCount counts the visible nodes. A change
+//  judges again only the touched nodes and their ancestors.
 // Row numbers: 1 + the visible nodes before a node in tree order, collapsed
 //  subtrees counted; computed once after each change, read when painting.
 // Expansion: the model keeps which nodes are expanded (the view follows it
@@ -43,6 +44,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/filters/filter_verdict.h"
 #include "data/task_tree/task_sort.h"
 
 namespace zelvane {
@@ -98,8 +100,10 @@ class TTaskTreeModel : public QAbstractItemModel {
   // --- Visibility
   bool HideCompleted() const { return m_hideCompleted; }
   void SetHideCompleted(bool hide);
-  // The filter's verdict for one task; none passes every task.
-  void SetItemFilter(std::function<bool(TAppointment*)> passes);
+  // The active filter (data/filters/); the default passes every task. The
+  // verdict's notes cache must outlive it here as there.
+  void SetFilterVerdict(const TFilterVerdict& verdict);
+  const TFilterVerdict& FilterVerdict() const { return m_verdict; }
   // Filters every node again (ApplyTaskFilter).
   void ApplyFilter();
   int VisibleTaskCount() const { return m_visibleCount; }
@@ -219,8 +223,7 @@ class TTaskTreeModel : public QAbstractItemModel {
     std::vector<TNodeId> Rows;      // the visible children: the model's rows
     int Row = -1;                   // place among the parent's Rows, -1 hidden
     int RowNumber = 0;
-    bool Passes = true;   // the task itself is shown (filter, hide completed)
-    bool Visible = true;  // Passes, or a child is visible
+    bool Visible = true;  // shown itself, or a child is visible
     bool Expanded = false;
     bool Alive = true;
     bool Dirty = false;   // its sibling group needs sorting
@@ -248,7 +251,7 @@ class TTaskTreeModel : public QAbstractItemModel {
   std::vector<TNodeId> m_touched;
   bool m_flatView = false;
   bool m_hideCompleted = false;
-  std::function<bool(TAppointment*)> m_passes;
+  TFilterVerdict m_verdict;
   TTaskSortSettings m_sort;
   int m_visibleCount = 0;
   int m_changeDepth = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/filters/task_filter.h"
 #include "data/items/appointment.h"
 #include "data/task_tree/task_tree_model.h"
 
@@ -53,8 +54,8 @@ void TTaskTreeModel::SetHideCompleted(bool hide) {
   ApplyFilter();
 }
 
-void TTaskTreeModel::SetItemFilter(std::function<bool(TAppointment*)> passes) {
-  m_passes = std::move(passes);
+void TTaskTreeModel::SetFilterVerdict(const TFilterVerdict& verdict) {
+  m_verdict = verdict;
   ApplyFilter();
 }
 
@@ -63,37 +64,34 @@ void TTaskTreeModel::ApplyFilter() {
   m_filterAll = true;
 }
 
+// As ApplyTaskFilter judges one task.
 bool TTaskTreeModel::ItemShown(TAppointment* item) const {
-  if (m_hideCompleted && item->GetCompleted() >= 100 && !item->AlwaysVisible) return false;
-  return !m_passes || m_passes(item);
+  const bool shown = !m_hideCompleted || item->AlwaysVisible || item->GetCompleted() < 100;
+  return shown && ItemPassesFilter(item, m_verdict);
 }
 
-// Children before parents: a parent is visible when it is shown itself or
-// keeps a visible child.
 void TTaskTreeModel::FilterAll() {
   const std::vector<TNodeId> order = PreOrder(false);
-  for (auto n = order.rbegin(); n != order.rend(); ++n) {
-    TNode& node = Node(*n);
-    node.Passes = ItemShown(node.Item);
-    node.Visible = node.Passes;
-    for (std::size_t c = 0; !node.Visible && c < node.Children.size(); ++c) {
-      node.Visible = Node(node.Children[c]).Visible;
-    }
+  std::vector<TTaskNode> nodes;
+  nodes.reserve(order.size());
+  std::vector<int> place(m_nodes.size(), -1);
+  for (const TNodeId n : order) {
+    place[static_cast<std::size_t>(n)] = static_cast<int>(nodes.size());
+    const TNodeId parent = Node(n).Parent;
+    nodes.push_back({Node(n).Item, parent == kRootNode ? -1 : place[static_cast<std::size_t>(parent)]});
   }
+  const TTaskVisibility visibility = ApplyTaskFilter(nodes, m_verdict, m_hideCompleted);
+  for (std::size_t i = 0; i < order.size(); ++i) Node(order[i]).Visible = visibility.Visible[i] != 0;
 }
 
-// Only what the touched nodes decide: their own verdict and, up the chain,
-// whether each ancestor still keeps a visible child.
+// Only what the touched nodes decide, up their chains of ancestors.
 void TTaskTreeModel::FilterTouched() {
   for (const TNodeId touched : m_touched) {
-    if (!IsNode(touched)) continue;
-    TNode& node = Node(touched);
-    node.Passes = ItemShown(node.Item);
     for (TNodeId n = touched; IsNode(n); n = Node(n).Parent) {
       TNode& up = Node(n);
-      bool visible = up.Passes;
+      bool visible = false;
       for (std::size_t c = 0; !visible && c < up.Children.size(); ++c) visible = Node(up.Children[c]).Visible;
-      up.Visible = visible;
+      up.Visible = visible || ItemShown(up.Item);
     }
   }
 }

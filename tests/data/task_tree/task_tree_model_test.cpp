@@ -15,6 +15,13 @@
 namespace zelvane::treetest {
 namespace {
 
+// A filter on the description: every name with the relation (match all).
+TFilterVerdict DescriptionIs(int relation, std::initializer_list<const char*> names) {
+  std::vector<TFilterRule> rules;
+  for (const char* name : names) rules.emplace_back(kFieldDescription, relation, QString::fromUtf8(name));
+  return TFilterVerdict(kMatchAll, rules, TFilterContext::Current(), nullptr);
+}
+
 class TaskTreeModelTest : public TaskTreeTest {
  protected:
   // Home (Garden (Dig, Plant), Kitchen), Work (Report), Shopping; one
@@ -59,9 +66,7 @@ TEST_F(TaskTreeModelTest, RowNumbersCountVisibleNodesWhetherCollapsedOrNot) {
   model.SetExpanded(NodeNamed("Home"), false);
   EXPECT_EQ(Number("Work"), 6);
   // Hiding Plant and Kitchen by the filter renumbers what follows them.
-  model.SetItemFilter([](TAppointment* item) {
-    return item->Description != QLatin1String("Plant") && item->Description != QLatin1String("Kitchen");
-  });
+  model.SetFilterVerdict(DescriptionIs(kRelIsNot, {"Plant", "Kitchen"}));
   EXPECT_EQ(Shape(true), (QStringList{"Home", "  Garden", "    Dig", "Work", "  Report", "Shopping"}));
   EXPECT_EQ(Number("Dig"), 3);
   EXPECT_EQ(Number("Work"), 4);
@@ -70,10 +75,10 @@ TEST_F(TaskTreeModelTest, RowNumbersCountVisibleNodesWhetherCollapsedOrNot) {
   EXPECT_EQ(model.VisibleTaskCount(), 6);
   EXPECT_EQ(model.rowCount(model.IndexOfNode(NodeNamed("Garden"))), 1);
   // A parent that fails the filter stays for its matching subtask.
-  model.SetItemFilter([](TAppointment* item) { return item->Description == QLatin1String("Report"); });
+  model.SetFilterVerdict(DescriptionIs(kRelIs, {"Report"}));
   EXPECT_EQ(Shape(true), (QStringList{"Work", "  Report"}));
   EXPECT_EQ(Number("Report"), 2);
-  model.SetItemFilter({});
+  model.SetFilterVerdict({});
   EXPECT_EQ(model.VisibleTaskCount(), 8);
 }
 
@@ -95,7 +100,7 @@ TEST_F(TaskTreeModelTest, HiddenCompletedTasksAndAlwaysVisibleOnes) {
 TEST_F(TaskTreeModelTest, PersistentIndexesFollowTheirNodesThroughFilterAndSort) {
   const QPersistentModelIndex dig(model.IndexOfNode(NodeNamed("Dig"), kColDuration));
   const QPersistentModelIndex kitchen(model.IndexOfNode(NodeNamed("Kitchen")));
-  model.SetItemFilter([](TAppointment* item) { return item->Description != QLatin1String("Kitchen"); });
+  model.SetFilterVerdict(DescriptionIs(kRelIsNot, {"Kitchen"}));
   EXPECT_TRUE(dig.isValid());
   EXPECT_EQ(dig.column(), kColDuration);
   EXPECT_EQ(model.NodeOfIndex(dig), NodeNamed("Dig"));
@@ -112,8 +117,8 @@ TEST_F(TaskTreeModelTest, PersistentIndexesFollowTheirNodesThroughFilterAndSort)
 TEST_F(TaskTreeModelTest, ExpansionSurvivesFilteringAndRebuilding) {
   model.SetExpanded(NodeNamed("Home"), true);
   model.SetExpanded(NodeNamed("Garden"), true);
-  model.SetItemFilter([](TAppointment* item) { return item->Description == QLatin1String("Report"); });
-  model.SetItemFilter({});
+  model.SetFilterVerdict(DescriptionIs(kRelIs, {"Report"}));
+  model.SetFilterVerdict({});
   EXPECT_TRUE(model.IsExpanded(NodeNamed("Garden")));
   model.Rebuild();
   EXPECT_TRUE(model.IsExpanded(NodeNamed("Home")));
