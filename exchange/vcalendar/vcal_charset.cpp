@@ -1,8 +1,8 @@
 #include "exchange/vcalendar/vcal_charset.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 
+#include "exchange/files/text_encoding.h"
 #include "platform/code_page.h"
 
 namespace zelvane {
@@ -16,12 +16,6 @@ VCalBytes EncodeVCalText(const QString& text) {
   }
   const QByteArray utf8 = text.toUtf8();
   return {std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())), true};
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString ignored = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return !decoder.hasError();
 }
 
 QString DecodeVCalText(std::string_view bytes, bool asUtf8) {

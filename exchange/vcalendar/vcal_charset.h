@@ -11,14 +11,15 @@
 //  * DecodeVCalText reads bytes as UTF-8 when asked to and they are valid
 //    UTF-8, and as Windows-1252 otherwise, which every byte decodes in: no
 //    byte is ever lost.
-//  * IsValidUtf8: well-formed UTF-8 (no overlong forms, surrogates or
-//    truncated sequences).
+//  * IsValidUtf8 (exchange/files/text_encoding.h) tells UTF-8 apart.
 // Threads: pure functions.
 #pragma once
 
 #include <QString>
 #include <string>
 #include <string_view>
+
+#include "exchange/files/text_encoding.h"
 
 namespace zelvane {
 
@@ -29,6 +30,5 @@ struct VCalBytes {
 
 VCalBytes EncodeVCalText(const QString& text);
 QString DecodeVCalText(std::string_view bytes, bool asUtf8);
-bool IsValidUtf8(std::string_view bytes);
 
 }  // namespace zelvane

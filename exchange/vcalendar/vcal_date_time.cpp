@@ -41,10 +41,34 @@ std::string DateTimeToVCalText(platform::TDateTime value) {
          PadWithZeros(time.hour, 2) + PadWithZeros(time.minute, 2) + PadWithZeros(time.second, 2);
 }
 
-platform::TDateTime VCalTextToDateTime(std::string_view text) {
+namespace {
+
+std::string_view AfterColons(std::string_view text) {
   for (std::size_t colon = text.find(':'); colon != std::string_view::npos; colon = text.find(':')) {
     text = TrimLeftBlanks(text.substr(colon + 1));
   }
+  return text;
+}
+
+}  // namespace
+
+std::string DateToVCalText(platform::TDateTime value) {
+  const platform::DateParts date = platform::DecodeDate(value);
+  return PadWithZeros(date.year, 4) + PadWithZeros(date.month, 2) + PadWithZeros(date.day, 2);
+}
+
+bool VCalTextIsDate(std::string_view text) {
+  text = TrimBlanks(AfterColons(text));
+  return text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool VCalTextIsUtc(std::string_view text) {
+  text = AfterColons(text);
+  return text.size() >= 16 && (text[15] == 'Z' || text[15] == 'z');
+}
+
+platform::TDateTime VCalTextToDateTime(std::string_view text) {
+  text = AfterColons(text);
   const int year = Piece(text, 1, 4);
   const int month = Piece(text, 5, 2);
   const int day = Piece(text, 7, 2);
@@ -52,8 +76,7 @@ platform::TDateTime VCalTextToDateTime(std::string_view text) {
   const int minute = Piece(text, 12, 2);
   const int second = Piece(text, 14, 2);
   const platform::TDateTime written = Compose(year, month, day, hour, minute, second);
-  const bool utc = text.size() >= 16 && (text[15] == 'Z' || text[15] == 'z');
-  if (!utc) return written;
+  if (!VCalTextIsUtc(text)) return written;
   const QDateTime local =
       QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC).toLocalTime();
   return Compose(local.date().year(), local.date().month(), local.date().day(), local.time().hour(),

@@ -44,6 +44,13 @@ std::string PadWithZeros(int number, int width);
 
 std::string DateTimeToVCalText(platform::TDateTime value);
 platform::TDateTime VCalTextToDateTime(std::string_view text);
+// The eight digits of a date alone ("20240701"), as EXDATE;VALUE=DATE and
+// whole-day events write it.
+std::string DateToVCalText(platform::TDateTime value);
+// Whether a value (after its parameters) is a date alone (eight digits and
+// nothing else), and whether it marks a UTC time ("Z" after the seconds).
+bool VCalTextIsDate(std::string_view text);
+bool VCalTextIsUtc(std::string_view text);
 
 std::string DurationToVCalText(int minutes);
 int VCalTextToDuration(std::string_view text);

@@ -32,7 +32,7 @@ std::string_view Unquoted(std::string_view text) {
 }  // namespace
 
 bool HasPropertyName(std::string_view line, std::string_view name) {
-  if (line.substr(0, name.size()) != name) return false;
+  if (!StartsWithNoCase(line, name)) return false;
   if (line.size() == name.size()) return true;
   const char next = line[name.size()];
   return next == ':' || next == ';' || IsBlank(next);
@@ -47,6 +47,10 @@ VCalPropertyHead ReadPropertyHead(std::string_view line) {
     } else if (StartsWithNoCase(upper, "CHARSET=")) {
       const std::string_view charset = Unquoted(std::string_view(upper).substr(8));
       head.charset = charset == "UTF-8" || charset == "UTF8" ? VCalCharset::Utf8 : VCalCharset::Other;
+    } else if (StartsWithNoCase(upper, "TZID=")) {
+      head.tzid = std::string(Unquoted(TrimBlanks(parameter.substr(5))));
+    } else if (upper == "VALUE=DATE") {
+      head.valueDate = true;
     }
   }
   return head;

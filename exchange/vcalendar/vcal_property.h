@@ -5,12 +5,15 @@
 // A parameter value may be double-quoted and then hold ";" and ":"
 // (Outlook writes TZID="(UTC-05:00) Eastern Time (US & Canada)").
 //
-//  * HasPropertyName: the line starts with the name, in capitals, followed by
-//    ":", ";", a blank or the end of the line ("UID" is not "UIDX").
-//  * ReadPropertyHead: what the parameters say of the value's bytes:
-//    quoted-printable (ENCODING=QUOTED-PRINTABLE, or vCalendar's bare
-//    QUOTED-PRINTABLE) and the character set (CHARSET=UTF-8 or UTF8; any
-//    other CHARSET is read as Windows-1252). Names and values in any case.
+//  * HasPropertyName: the line starts with the name, in any case (names are
+//    case-insensitive), followed by ":", ";", a blank or the end of the line
+//    ("UID" is not "UIDX").
+//  * ReadPropertyHead: what the parameters say of the value: quoted-printable
+//    (ENCODING=QUOTED-PRINTABLE, or vCalendar's bare QUOTED-PRINTABLE), the
+//    character set (CHARSET=UTF-8 or UTF8; any other CHARSET is read as
+//    Windows-1252), the time zone of its times (TZID, without the quotes
+//    around it) and whether it is a date alone (VALUE=DATE). Names and values
+//    in any case; a TZID keeps its own.
 //  * ValueColon: the position of the ":" that starts the value: the first
 //    one outside double quotes, or the first one at all when the quotes never
 //    close; npos without any.
@@ -35,6 +38,8 @@ enum class VCalCharset { Undeclared, Utf8, Other };
 struct VCalPropertyHead {
   bool quotedPrintable = false;
   VCalCharset charset = VCalCharset::Undeclared;
+  std::string tzid;
+  bool valueDate = false;
 };
 
 bool HasPropertyName(std::string_view line, std::string_view name);

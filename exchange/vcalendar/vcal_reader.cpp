@@ -1,6 +1,10 @@
 #include "exchange/vcalendar/vcal_reader.h"
 
+#include <QSet>
+#include <QStringList>
+#include <cmath>
 #include <algorithm>
+#include <optional>
 
 #include "exchange/vcalendar/vcal_charset.h"
 #include "exchange/vcalendar/vcal_date_time.h"
@@ -8,6 +12,7 @@
 #include "exchange/vcalendar/vcal_line_text.h"
 #include "exchange/vcalendar/vcal_lines.h"
 #include "exchange/vcalendar/vcal_property.h"
+#include "exchange/vcalendar/vcal_time_zone.h"
 #include "platform/format.h"
 #include "platform/integer_text.h"
 
@@ -22,10 +27,23 @@ struct RawText {
   bool icalendarEscaped = false;
 };
 
+// A time whose reading waits for the end of the file: an EXDATE or
+// RECURRENCE-ID of a series that starts on a date alone means that date, in
+// whatever zone it was written, so it is read once the event's DTSTART is
+// known (which may come after it).
+struct RawTime {
+  std::string value;
+  VCalPropertyHead head;
+  int line = 0;
+};
+
 struct RawEvent {
   TvEventProperties properties;
   RawText summary, location, url, uid, recurring;
   std::vector<RawText> description, resources;
+  bool startIsDate = false;
+  std::optional<RawTime> recurrenceId;
+  std::vector<RawTime> exDates;
 };
 
 enum class Property {
@@ -46,6 +64,8 @@ enum class Property {
   Duration,
   PercentComplete,
   RRule,
+  RecurrenceID,
+  ExDate,
 };
 
 struct NamedProperty {
@@ -72,6 +92,8 @@ constexpr NamedProperty kProperties[] = {
     {"DURATION", Property::Duration},
     {"PERCENT-COMPLETE", Property::PercentComplete},
     {"RRULE", Property::RRule},
+    {"RECURRENCE-ID", Property::RecurrenceID},
+    {"EXDATE", Property::ExDate},
 };
 
 struct Classified {
@@ -89,9 +111,17 @@ std::string Shortened(std::string_view text) {
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
+// A line that opens or closes a component ("BEGIN:VALARM", "end : vevent"):
+// never the continuation of a text.
+bool IsStructureLine(std::string_view line) {
+  if (StartsWithBlank(line)) return false;
+  const std::string compact = AsciiUpperCase(RemoveBlanks(line));
+  return compact.rfind("BEGIN:", 0) == 0 || compact.rfind("END:", 0) == 0;
+}
+
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) {
+  Reader(std::string_view bytes, QStringList* log) : m_log(log) {
     if (bytes.size() > kMaxVCalFileSize) {
       throw EVCalendarError(platform::Format("The calendar file is larger than %d MB and is not read",
                                              {static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
@@ -106,10 +136,12 @@ class Reader {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
       std::string line = m_lines[i].text;
       const int number = m_lines[i].number;
-      const bool afterSoftBreak = m_softBreak;
+      // A soft line break at the end of a text never reaches into the next
+      // component: a writer that ends its last line with "=" means no more.
+      const bool afterSoftBreak = m_softBreak && !IsStructureLine(line);
       const bool continuation = StartsWithBlank(line) || afterSoftBreak;
-      if (!m_icalendar && !continuation && line.rfind("SUMMARY", 0) != 0 &&
-          line.rfind("DESCRIPTION", 0) != 0) {
+      if (!m_icalendar && !continuation && !HasPropertyName(line, "SUMMARY") &&
+          !HasPropertyName(line, "DESCRIPTION")) {
         while (i + 1 < m_lines.size() && StartsWithBlank(m_lines[i + 1].text)) {
           line.append(TrimLeftBlanks(m_lines[++i].text));
         }
@@ -126,7 +158,7 @@ class Reader {
   // Event boundaries and components nested in an event; true when the line
   // was one of them.
   bool Structure(std::string_view line, bool continuation) {
-    const std::string compact = RemoveBlanks(line);
+    const std::string compact = AsciiUpperCase(RemoveBlanks(line));
     if (compact.rfind("BEGIN:VEVENT", 0) == 0) {
       if (static_cast<int>(m_events.size()) >= kMaxVCalEvents) {
         throw EVCalendarError(platform::Format("The calendar file holds more than %d events and is not read",
@@ -180,9 +212,10 @@ class Reader {
     RawEvent& event = m_events[static_cast<std::size_t>(m_current)];
     const VCalPropertyHead head = kind.continues ? m_openHead : ReadPropertyHead(line);
     const bool textLine = kind.property == Property::Summary || kind.property == Property::Description;
-    // A soft line break is the literal "=" that ends the line as written; an
-    // encoded "=3D" at the end is text.
-    if (textLine && (head.quotedPrintable || !m_icalendar) && LastChar(line) == '=') {
+    // A soft line break is the literal "=" that ends a quoted-printable line
+    // as written; an encoded "=3D" at the end is text, and so is an "=" at
+    // the end of a value that is not quoted-printable ("SUMMARY:1+1=").
+    if (textLine && head.quotedPrintable && LastChar(line) == '=') {
       m_softBreak = true;
       line.pop_back();
     }
@@ -195,6 +228,9 @@ class Reader {
     const std::string value = colon == std::string::npos
                                   ? std::string()
                                   : Decode(TrimLeftBlanks(line.substr(colon + 1)), head.quotedPrintable);
+    // A text value keeps its leading blanks: they are the text's.
+    const std::string textValue =
+        colon == std::string::npos ? std::string() : Decode(line.substr(colon + 1), head.quotedPrintable);
     const std::string decoded =
         kind.continues || colon == std::string::npos
             ? Decode(line, head.quotedPrintable)
@@ -205,10 +241,11 @@ class Reader {
     m_last = kind.property;
     switch (kind.property) {
       case Property::DTStart:
-        event.properties.DTStart = DateTime(value, number);
+        event.properties.DTStart = DateTime(value, number, head);
+        event.startIsDate = head.valueDate || VCalTextIsDate(value);
         break;
       case Property::DTEnd:
-        event.properties.DTEnd = DateTime(value, number);
+        event.properties.DTEnd = DateTime(value, number, head);
         break;
       case Property::Status:
         event.properties.Status = TextToEventStatus(TrimBlanks(value));
@@ -224,7 +261,7 @@ class Reader {
           event.summary.bytes.append(" ").append(TrimBlanks(decoded));
         } else {
           m_openHead = head;
-          event.summary = text(value, true);
+          event.summary = text(textValue, true);
         }
         break;
       case Property::Transp:
@@ -235,17 +272,17 @@ class Reader {
           event.description.back().bytes.append(decoded);
         } else {
           if (!kind.continues) m_openHead = head;
-          AddEntry(event.description, text(kind.continues ? decoded : value, true));
+          AddEntry(event.description, text(kind.continues ? decoded : textValue, true));
         }
         break;
       case Property::URL:
-        event.url = text(value, false);
+        event.url = text(textValue, false);
         break;
       case Property::UID:
-        event.uid = text(value, false);
+        event.uid = text(textValue, false);
         break;
       case Property::Location:
-        event.location = text(value, true);
+        event.location = text(textValue, true);
         break;
       case Property::Class:
         event.properties.Classification = TextToEventClass(TrimBlanks(value));
@@ -254,7 +291,7 @@ class Reader {
         event.properties.Categories = TextToEventCategories(value);
         break;
       case Property::Resources:
-        AddResources(event.resources, value, head.charset);
+        AddResources(event.resources, textValue, head.charset);
         break;
       case Property::Duration:
         event.properties.Duration = VCalTextToDuration(value);
@@ -263,14 +300,22 @@ class Reader {
         event.properties.PercentComplete = WholeNumber(value);
         break;
       case Property::RRule:
-        event.recurring = text(decoded, false);
+        // The rule without the line's parameters: an encoding that carried
+        // it is no part of the rule.
+        event.recurring = text("RRULE:" + value, false);
+        break;
+      case Property::RecurrenceID:
+        event.recurrenceId = RawTime{value, head, number};
+        break;
+      case Property::ExDate:
+        AddExDates(event.exDates, value, head, number);
         break;
       case Property::None:
         break;
     }
   }
 
-  static platform::TDateTime DateTime(std::string_view value, int number) {
+  static platform::TDateTime Written(std::string_view value, int number) {
     try {
       return VCalTextToDateTime(value);
     } catch (const platform::EConvertError&) {
@@ -279,12 +324,53 @@ class Reader {
     }
   }
 
-  void AddEntry(std::vector<RawText>& list, RawText entry) {
-    if (++m_entries > kMaxVCalEntries) {
-      throw EVCalendarError(platform::Format(
-          "The calendar file holds more than %d description and resource entries and is not read",
-          {kMaxVCalEntries}));
+  // A date-time as this machine's local time: a UTC time ("Z") and one of a
+  // named zone are moved to it; a date alone, a time without a zone, and a
+  // time of a zone nobody knows are taken as written (the last one said so
+  // in the log, once per zone).
+  platform::TDateTime DateTime(std::string_view value, int number, const VCalPropertyHead& head) {
+    const platform::TDateTime written = Written(value, number);
+    if (head.tzid.empty() || head.valueDate || VCalTextIsDate(value) || VCalTextIsUtc(value)) return written;
+    if (const std::optional<platform::TDateTime> local = ZoneTimeToLocal(written, head.tzid)) return *local;
+    const QString zone = QString::fromStdString(head.tzid);
+    if (m_log != nullptr && !m_unknownZones.contains(zone)) {
+      m_unknownZones.insert(zone);
+      m_log->append(QStringLiteral("Time zone \"%1\" is unknown; its times are taken as written").arg(zone));
     }
+    return written;
+  }
+
+  // An EXDATE or RECURRENCE-ID time: of a series starting on a date alone,
+  // the date as written (a whole day); else as any date-time.
+  TvExDate ResolveTime(const RawTime& raw, bool startIsDate) {
+    if (startIsDate || raw.head.valueDate || VCalTextIsDate(raw.value)) {
+      return {std::trunc(Written(raw.value, raw.line)), true};
+    }
+    return {DateTime(raw.value, raw.line, raw.head), false};
+  }
+
+  void AddExDates(std::vector<RawTime>& list, std::string_view value, const VCalPropertyHead& head, int number) {
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      std::size_t stop = value.find_first_of(",;", start);
+      if (stop == std::string_view::npos) stop = value.size();
+      const std::string_view piece = TrimBlanks(value.substr(start, stop - start));
+      if (!piece.empty()) {
+        if (++m_entries > kMaxVCalEntries) ThrowTooManyEntries();
+        list.push_back({std::string(piece), head, number});
+      }
+      start = stop + 1;
+    }
+  }
+
+  [[noreturn]] static void ThrowTooManyEntries() {
+    throw EVCalendarError(platform::Format(
+        "The calendar file holds more than %d description and resource entries and is not read",
+        {kMaxVCalEntries}));
+  }
+
+  void AddEntry(std::vector<RawText>& list, RawText entry) {
+    if (++m_entries > kMaxVCalEntries) ThrowTooManyEntries();
     list.push_back(std::move(entry));
   }
 
@@ -324,6 +410,8 @@ class Reader {
       p.Recurring = decode(event.recurring);
       for (const RawText& entry : event.description) p.Description.append(decode(entry));
       for (const RawText& entry : event.resources) p.Resources.append(decode(entry));
+      if (event.recurrenceId) p.RecurrenceID = ResolveTime(*event.recurrenceId, event.startIsDate).Value;
+      for (const RawTime& raw : event.exDates) p.ExDates.push_back(ResolveTime(raw, event.startIsDate));
       result.push_back(std::move(p));
     }
     return result;
@@ -339,6 +427,8 @@ class Reader {
     }
   }
 
+  QStringList* m_log;
+  QSet<QString> m_unknownZones;
   std::vector<VCalLine> m_lines;
   bool m_icalendar = false;
   bool m_byteOrderMark = false;
@@ -353,8 +443,8 @@ class Reader {
 
 }  // namespace
 
-std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes) {
-  return Reader(bytes).Run();
+std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes, QStringList* log) {
+  return Reader(bytes, log).Run();
 }
 
 }  // namespace zelvane

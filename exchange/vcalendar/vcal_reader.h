@@ -3,7 +3,9 @@
 //
 // The walk (one line at a time; "blank" is a space or a tab):
 //  1. A line is a continuation when it begins with a blank or follows a soft
-//     line break (a SUMMARY or DESCRIPTION line ending in a literal "=").
+//     line break (a quoted-printable SUMMARY or DESCRIPTION line ending in a
+//     literal "="; a plain value ending in "=" is text), unless it opens or
+//     closes a component ("BEGIN:VALARM"): a soft break never reaches there.
 //  2. vCalendar 1.0 files: a line that is no continuation and not a SUMMARY
 //     or DESCRIPTION takes the following blank-led lines, their leading
 //     blanks removed; the SUMMARY and DESCRIPTION continuations are handled
@@ -14,13 +16,15 @@
 //     vCalendar file get the narrow decoding of vcal_line_text.h; other lines
 //     of an iCalendar file none.
 //  4. A line that does not begin with a blank and reads "BEGIN:VEVENT" without
-//     its blanks starts a new event; "END:VEVENT" ends it. Any other
+//     its blanks (in any case) starts a new event; "END:VEVENT" ends it. Any other
 //     component inside an event (an alarm, BEGIN:VALARM .. END:VALARM) is
 //     skipped whole: its DESCRIPTION and DURATION are not the event's.
 //     Lines outside events are ignored.
 //  5. Inside an event, the first of these that the line is sets a property
-//     (a name stands at the start of the line, in capitals; the value is
-//     after the ":" that ends the parameters, leading blanks removed):
+//     (a name stands at the start of the line, in any case; the value is
+//     after the ":" that ends the parameters; a text value (SUMMARY,
+//     DESCRIPTION, URL, UID, LOCATION, RESOURCES) keeps its leading blanks,
+//     other values lose them):
 //     DTSTART, DTEND (vcal_date_time.h), STATUS, PRIORITY (a whole number,
 //     else 0), SUMMARY or a continuation after it (appended with one space,
 //     trimmed; after a quoted-printable soft line break appended as it is),
@@ -29,7 +33,15 @@
 //     CLASS, CATEGORIES, RESOURCES (vCalendar: split at ";", empty pieces
 //     between two ";" kept, a last empty one not; iCalendar: split at
 //     unescaped ","), DURATION, PERCENT-COMPLETE (whole number, else 0), RRULE
-//     (the whole line). A later line of the same property replaces the value.
+//     ("RRULE:" and the value, without the line's parameters), RECURRENCE-ID,
+//     EXDATE (every value of the line, split at "," or ";"). A later line of
+//     the same property replaces the value; EXDATE lines add up.
+//  Times: a "Z" after the seconds is UTC and a TZID names the zone
+//  (vcal_time_zone.h); both are turned into this machine's local time. A
+//  date alone and a time without a zone are taken as written; so is a time
+//  of a zone that is unknown, which the log says once per zone. EXDATE and
+//  RECURRENCE-ID values of an event whose DTSTART is a date alone are the
+//  dates as written (TvExDate::DateOnly), as are values marked VALUE=DATE.
 //  A continuation line's leading blanks belong to the fold and go before its
 //  value is decoded (so a blank written as "=20" stays). iCalendar TEXT
 //  values (SUMMARY, DESCRIPTION, LOCATION, RESOURCES) have their escapes
@@ -41,15 +53,16 @@
 // else is Windows-1252. No byte is lost either way.
 //
 // Limits: at most kMaxVCalFileSize bytes, kMaxVCalEvents events and
-// kMaxVCalEntries description and resource entries in all; beyond them
+// kMaxVCalEntries description, resource and EXDATE entries in all; beyond them
 // EVCalendarError, before any event is returned. Every step is linear in the
 // size of its line, so long lines cost only their reading.
 // Errors: EVCalendarError for the limits; platform::EConvertError naming the
-// line for a DTSTART or DTEND that is no valid date or time. Nothing is
-// returned when an error is raised.
+// line for a DTSTART, DTEND, RECURRENCE-ID or EXDATE that is no valid date or
+// time. Nothing is returned when an error is raised.
 // Threads: pure function (it reads the process's time zone).
 #pragma once
 
+#include <QStringList>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -62,6 +75,8 @@ inline constexpr std::size_t kMaxVCalFileSize = 64 * 1024 * 1024;
 inline constexpr int kMaxVCalEvents = 200000;
 inline constexpr int kMaxVCalEntries = 1000000;
 
-std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes);
+// `log`, when given, receives what was read in a way the file may not have
+// meant (an unknown time zone).
+std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes, QStringList* log = nullptr);
 
 }  // namespace zelvane

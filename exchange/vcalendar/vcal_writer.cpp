@@ -1,5 +1,7 @@
 #include "exchange/vcalendar/vcal_writer.h"
 
+#include <algorithm>
+
 #include "exchange/vcalendar/vcal_charset.h"
 #include "exchange/vcalendar/vcal_date_time.h"
 #include "exchange/vcalendar/vcal_enums.h"
@@ -46,7 +48,9 @@ class Writer {
     Line("DURATION:" + DurationToVCalText(event.Duration));
     Line("PERCENT-COMPLETE:" + std::to_string(event.PercentComplete));
     if (!event.Recurring.isEmpty()) Recurrence(event.Recurring);
+    if (!event.ExDates.empty()) ExDates(event.ExDates);
     if (!event.UID.isEmpty()) TextProperty("UID", event.UID);
+    if (event.RecurrenceID) Line("RECURRENCE-ID:" + DateTimeToVCalText(*event.RecurrenceID));
     if (!event.URL.isEmpty()) TextProperty("URL", event.URL);
     if (!event.Location.isEmpty()) TextProperty("LOCATION", event.Location);
     if (!event.Categories.Empty()) Line("CATEGORIES:" + EventCategoriesToText(event.Categories));
@@ -68,6 +72,19 @@ class Writer {
       return;
     }
     TextProperty(line.left(colon).toStdString(), line.mid(colon + 1));
+  }
+
+  // One line for all of them: dates alone as such when every one is a date,
+  // else every one as a date-time.
+  void ExDates(const std::vector<TvExDate>& dates) {
+    const bool datesOnly =
+        std::all_of(dates.begin(), dates.end(), [](const TvExDate& d) { return d.DateOnly; });
+    std::string line = datesOnly ? "EXDATE;VALUE=DATE:" : "EXDATE:";
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+      if (i > 0) line += ';';
+      line += datesOnly ? DateToVCalText(dates[i].Value) : DateTimeToVCalText(dates[i].Value);
+    }
+    Line(line);
   }
 
   void Description(const QStringList& lines) {

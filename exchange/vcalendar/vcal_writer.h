@@ -11,7 +11,11 @@
 //     CLASS:<text>  SUMMARY:<quoted-printable>  TRANSP:<ordinal>
 //     DURATION:<ISO 8601>  PERCENT-COMPLETE:<n>
 //     <Recurring>                unchanged, only when not empty
-//     UID:, URL:, LOCATION:      each only when not empty
+//     EXDATE:<starts by ";">     only when there are any: date-times, or
+//                                dates alone with VALUE=DATE when all are
+//     UID:                       only when not empty
+//     RECURRENCE-ID:<date-time>  only when set
+//     URL:, LOCATION:            each only when not empty
 //     CATEGORIES:<texts by ";">  only when the set is not empty
 //     RESOURCES:<entries by ";"> only when there is at least one
 //     DESCRIPTION;ENCODING=QUOTED-PRINTABLE:<first entry>  then one line per

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-#include "exchange/vcalendar/vcal_file.h"
+#include "exchange/files/exchange_file.h"
+#include "exchange/vcalendar/vcal_error.h"
 #include "exchange/vcalendar/vcal_reader.h"
 #include "exchange/vcalendar/vcal_writer.h"
+#include "platform/format.h"
 
 namespace zelvane {
 
@@ -26,11 +28,16 @@ void TvCalendarMy::LoadFromFile(const QString& fileName) {
 }
 
 void TvCalendarMy::ReadFromFile(const QString& fileName) {
-  m_events.Append(ReadVCalendarText(ReadVCalFile(fileName)));
+  const std::optional<std::string> bytes = ReadWholeFile(fileName, kMaxVCalFileSize);
+  if (!bytes) {
+    throw EVCalendarError(platform::Format("The file \"%s\" is larger than %d MB and is not read as a calendar",
+                                           {fileName.toStdString(), static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
+  }
+  m_events.Append(ReadVCalendarText(*bytes, &Log));
 }
 
 void TvCalendarMy::SaveToFile(const QString& fileName) const {
-  WriteVCalFile(fileName, WriteVCalendarText(ProdID, TimeZone, m_events));
+  WriteFileReplacing(fileName, WriteVCalendarText(ProdID, TimeZone, m_events));
 }
 
 }  // namespace zelvane

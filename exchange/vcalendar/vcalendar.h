@@ -12,7 +12,8 @@
 //
 //  * LoadFromFile: empties vEvents, then ReadFromFile.
 //  * ReadFromFile: appends the file's events. Either every event of the file
-//    is appended or, when reading fails, none.
+//    is appended or, when reading fails, none. Log gets what the reader read
+//    in a way the file may not have meant (an unknown time zone).
 //  * SaveToFile: writes all events; the old file stays whole until the new
 //    one is complete (vcal_file.h).
 // Errors: platform::EOSError for a file that cannot be opened, created,
@@ -22,6 +23,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "exchange/vcalendar/vevent.h"
 #include "platform/component.h"
@@ -39,6 +41,7 @@ class TvCalendarMy : public platform::TComponent {
 
   QString ProdID;
   QString TimeZone;
+  QStringList Log;
   QString Version() const;
   void SetVersion(const QString&) {}
 

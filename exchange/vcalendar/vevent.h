@@ -10,7 +10,10 @@
 //   Priority PRIORITY, Resources RESOURCES (one entry per resource), Status
 //   STATUS, Summary SUMMARY, Transp TRANSP, URL URL, UID UID, Duration
 //   DURATION (whole minutes), Recurring (the whole recurrence line, "RRULE"
-//   included), PercentComplete PERCENT-COMPLETE.
+//   included), PercentComplete PERCENT-COMPLETE, RecurrenceID RECURRENCE-ID
+//   (the start of the one occurrence of a series that this event replaces;
+//   none for an event of its own), ExDates EXDATE (starts the series leaves
+//   out: a date-time, or a whole day when DateOnly).
 // Texts are Unicode (QString): a file may hold text in any script.
 // Dates are the class library's date-times (platform/date_time.h), local
 // wall-clock times without a zone.
@@ -27,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "exchange/vcalendar/vcal_enums.h"
@@ -37,6 +41,14 @@ namespace zelvane {
 
 class TvCalendarMy;
 class TvEventCollection;
+
+// One start a recurring event leaves out.
+struct TvExDate {
+  platform::TDateTime Value = 0;
+  bool DateOnly = false;  // the whole day of Value
+
+  friend bool operator==(const TvExDate&, const TvExDate&) = default;
+};
 
 struct TvEventProperties {
   TvEventCategories Categories;
@@ -55,6 +67,8 @@ struct TvEventProperties {
   int Duration = 0;
   QString Recurring;
   int PercentComplete = 0;
+  std::optional<platform::TDateTime> RecurrenceID;
+  std::vector<TvExDate> ExDates;
 
   friend bool operator==(const TvEventProperties&, const TvEventProperties&) = default;
 };

@@ -90,13 +90,16 @@ TRequestReading DecodeInstanceRequest(const QByteArray& bytes) {
     return reading;
   }
   const QByteArray path = bytes.mid(kInstanceRequestHeaderSize);
-  if (withFile && !IsUsablePath(path)) {
+  // A name the local encoding cannot carry would reach us altered and open
+  // some other file, so it is refused rather than mended.
+  const QString fileName = withFile ? QFile::decodeName(path) : QString();
+  if (withFile && (!IsUsablePath(path) || QFile::encodeName(fileName) != path)) {
     reading.State = State::Malformed;
     return reading;
   }
   reading.State = State::Complete;
   reading.Request.Message = static_cast<TInstanceMessage>(message);
-  if (withFile) reading.Request.FileName = QFile::decodeName(path);
+  reading.Request.FileName = fileName;
   return reading;
 }
 

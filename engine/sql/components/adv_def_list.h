@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace vsx {
@@ -45,8 +46,15 @@ class TVSXAdvDefList {
       return;
     }
     Clear();
-    for (const auto& def : source.m_items)
-      if (keep(*def)) Add().Assign(*def);
+    for (const auto& def : source.m_items) {
+      if (!keep(*def)) continue;
+      // Plain definitions copy whole; those holding values assign them.
+      if constexpr (std::is_copy_assignable_v<Def>) {
+        Add() = *def;
+      } else {
+        Add().Assign(*def);
+      }
+    }
   }
   // Frees and removes the definition def.
   void Remove(const Def& def) {

@@ -12,17 +12,6 @@ bool IsTemporaryIndex(const TVSXAdvIndexDef& def) {
 
 }  // namespace
 
-void TVSXAdvIndexDef::Assign(const TVSXAdvIndexDef& source) {
-  if (&source == this) return;
-  Name = source.Name;
-  Fields = source.Fields;
-  DescFields = source.DescFields;
-  CaseInsFields = source.CaseInsFields;
-  Options = source.Options;
-  MaxIndexedSizes = source.MaxIndexedSizes;
-  Temporary = source.Temporary;
-}
-
 void TVSXAdvIndexDefs::Assign(const TVSXAdvIndexDefs& source, bool skipTemporary) {
   AssignFrom(source, [skipTemporary](const TVSXAdvIndexDef& def) {
     return !skipTemporary || !IsTemporaryIndex(def);

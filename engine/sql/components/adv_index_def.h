@@ -29,14 +29,8 @@
 
 namespace vsx {
 
-class TVSXAdvIndexDef {
- public:
-  TVSXAdvIndexDef() = default;
-  TVSXAdvIndexDef(const TVSXAdvIndexDef&) = delete;
-  TVSXAdvIndexDef& operator=(const TVSXAdvIndexDef&) = delete;
-
-  void Assign(const TVSXAdvIndexDef& source);
-
+// A plain value: copied whole.
+struct TVSXAdvIndexDef {
   std::string Name;
   std::string Fields;
   std::string DescFields;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/sql/components/database.h"
+#include "engine/sql/components/exclusive_open.h"
 #include "engine/sql/components/session.h"
 #include "engine/storage/base/secret_text.h"
 #include "engine/storage/table/local_session.h"
@@ -43,22 +44,9 @@ void TVSXDatabase::TruncateDatabaseFile() {
   CheckDatabaseNameSet();
   BindSession(true);
   CheckInactive();
-  const bool savedExclusive = m_exclusive;
-  m_exclusive = true;
-  try {
-    Open();
+  RunOpenedExclusively(*this, m_exclusive, [&] {
     if (m_localSession) m_localSession->TruncateDatabaseFile();
-  } catch (...) {
-    try {
-      Close();
-    } catch (...) {
-      // The truncation's failure is the one to report.
-    }
-    m_exclusive = savedExclusive;
-    throw;
-  }
-  m_exclusive = savedExclusive;
-  Close();
+  });
 }
 
 std::int32_t TVSXDatabase::GetActiveSessionCount() {

@@ -9,11 +9,9 @@
 //     engine/sql/parse/expression_factory.h), so filters, locates and
 //     computed defaults work;
 //  2. the statement layer (InstallStatementLayer, engine/sql/exec/
-//     sql_processor_install.h): the SQL processor of local sessions and the
-//     subquery factory;
-//  3. whatever the components add as they come: the LASTAUTOINC source
-//     (last_autoinc_source.h) and the SQL functions' syntax
-//     (function_syntax.h) are installed here too.
+//     sql_processor_install.h): the subquery factory of expressions;
+//  3. the LASTAUTOINC source over the table component
+//     (last_autoinc_table.h).
 // EngineShutdown() removes them again (tests; the program simply ends).
 // Threads: safe to call from several threads; the work runs once.
 #pragma once

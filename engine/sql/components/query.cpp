@@ -160,11 +160,7 @@ void TVSXQuery::SetPrepared(bool value) {
     if (SQLText().size() < 2) throw EVSXException(30142, "No SQL statement available");
     TVSXLocalSession* session = EngineSession();
     if (session == nullptr) platform::DatabaseError("Cannot perform this operation on a closed database", this);
-    std::unique_ptr<TVSXSessionSQLProcessor> made = session->CreateSQLProcessor();
-    auto* processor = dynamic_cast<TVSXLocalSQLProcessor*>(made.get());
-    if (processor == nullptr) RaiseNilPointer(30142);
-    made.release();
-    m_processor.reset(processor);
+    m_processor = std::make_unique<TVSXLocalSQLProcessor>(*session);
     m_processor->RequestLive = m_requestLive;
     m_processor->InMemorySetting = InMemory();
     m_processor->DisableTempFilesSetting = Database() != nullptr && Database()->DisableTempFiles();

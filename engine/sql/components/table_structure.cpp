@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/sql/components/database.h"
+#include "engine/sql/components/exclusive_open.h"
 #include "engine/sql/components/index_def_conversions.h"
 #include "engine/sql/components/table.h"
 #include "engine/sql/components/table_structure_p.h"
@@ -98,23 +99,10 @@ void TVSXTable::EmptyTable() {
 
 void TVSXTable::RenameField(const std::string& oldName, const std::string& newName) {
   CheckInactive();
-  const bool savedExclusive = m_exclusive;
-  m_exclusive = true;
-  try {
-    Open();
+  RunOpenedExclusively(*this, m_exclusive, [&] {
     RefuseInTransaction(Database(), kErrRenameFieldInTransaction, "RenameField");
     Cursor()->RenameField(oldName, newName);
-  } catch (...) {
-    try {
-      Close();
-    } catch (...) {
-      // The rename's own failure is the one to report.
-    }
-    m_exclusive = savedExclusive;
-    throw;
-  }
-  Close();
-  m_exclusive = savedExclusive;
+  });
   // The names read before the rename are stale now.
   FieldDefs().Updated = false;
   IndexDefs().Updated = false;

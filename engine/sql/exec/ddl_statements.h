@@ -7,12 +7,11 @@
 // (OpenTargetTable), with the rules of table_definition_rules.h; their
 // grammar is in ddl_table_statement.h and in each statement's file.
 //
-// RegisterDefinitionStatements: registers their makers with the SQL
-// processor (RegisterStatementMaker); InstallStatementLayer calls it.
-// The makers receive the lexer where the processor's dispatch left it: on
+// Their makers give the statement object, not yet parsed; the SQL processor
+// calls them with the lexer where its dispatch left it: on
 // TABLE (CREATE, DROP, ALTER TABLE), on UNIQUE or INDEX (CREATE INDEX), on
 // INDEX (DROP INDEX), on TRUNCATE, and on the old name (RENAME).
-// Threads: registration at engine start-up; statements in one thread each.
+// Threads: statements in one thread each.
 #pragma once
 
 #include <memory>
@@ -22,8 +21,6 @@ namespace vsx {
 class TVSXLexer;
 class TVSXSQLCommand;
 class TVSXStatementContext;
-
-void RegisterDefinitionStatements() noexcept;
 
 std::unique_ptr<TVSXSQLCommand> MakeCreateTableStatement(TVSXLexer& lexer, TVSXStatementContext* query);
 std::unique_ptr<TVSXSQLCommand> MakeDropTableStatement(TVSXLexer& lexer, TVSXStatementContext* query);

@@ -58,7 +58,7 @@
 #include "engine/sql/exec/result_table.h"
 #include "engine/sql/parse/relational_operator.h"
 #include "engine/sql/values/variant.h"
-#include "engine/storage/btree/integer_array.h"
+#include "engine/storage/base/integer_array.h"
 
 namespace vsx {
 

@@ -2,10 +2,10 @@
 #include <utility>
 
 #include "engine/sql/exec/command_target_table.h"
+#include "engine/sql/exec/group_by.h"
 #include "engine/sql/exec/join.h"
 #include "engine/sql/exec/join_order.h"
 #include "engine/sql/exec/select_block.h"
-#include "engine/sql/exec/select_operator_factory.h"
 #include "engine/sql/exec/select_query.h"
 #include "engine/sql/exec/statement_context.h"
 #include "engine/sql/exec/table_expr.h"
@@ -141,7 +141,7 @@ std::unique_ptr<TVSXAOBase> TVSXSQLSelect::BuildOperatorTree(TVSXStatementContex
   TVSXAOBase* grouping = nullptr;
   if (grouped) {
     try {
-      source = MakeGroupByOperator(std::move(source), GroupFields, Items);
+      source = std::make_unique<TVSXAOGroupBy>(std::move(source), &GroupFields, Items);
     } catch (...) {
       for (TVSXSelectListItem& item : Items) item.Expression.reset();
       throw;

@@ -5,7 +5,7 @@
 
 #include "engine/sql/exec/operator_base.h"
 #include "engine/sql/exec/select_block.h"
-#include "engine/sql/exec/select_operator_factory.h"
+#include "engine/sql/exec/set_operation.h"
 #include "engine/storage/base/engine_error.h"
 
 namespace vsx {
@@ -151,9 +151,10 @@ std::unique_ptr<TVSXAOBase> TVSXSQLUnion::BuildNode(TVSXQueryExprNode& node, TVS
     item.FieldName = name;
     columns.push_back(std::move(item));
   }
-  const std::uint8_t kind = node.Kind == qekUnion ? sokUnion : node.Kind == qekIntersect ? sokIntersect : sokExcept;
-  return MakeSetOperationOperator(std::move(left), std::move(right), kind, outerOperator, outerCursor,
-                                  node.Corresponding, !node.All, node.CorrespondingColumns.empty() ? nullptr : &columns);
+  const std::uint8_t kind = node.Kind == qekUnion ? skUnion : node.Kind == qekIntersect ? skIntersect : skExcept;
+  return std::make_unique<TVSXAOUnion>(std::move(left), std::move(right), kind, outerOperator, outerCursor,
+                                       node.Corresponding, !node.All,
+                                       node.CorrespondingColumns.empty() ? nullptr : &columns);
 }
 
 std::unique_ptr<TVSXAOBase> TVSXSQLUnion::BuildOperatorTree(TVSXStatementContext* query, bool requestLive,

@@ -16,7 +16,7 @@
 //
 // Building: a block gives its own tree; a set node builds both operands
 // with RequestLive set and joins them with the set-operation operator
-// (select_operator_factory.h); then the query's ORDER BY is applied.
+// (set_operation.h); then the query's ORDER BY is applied.
 // IsSimple: every block is simple (after building).
 // Ownership: the query owns its nodes and blocks; the tree it executed
 // (the cursor command's Root) goes first.

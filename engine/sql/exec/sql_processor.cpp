@@ -2,19 +2,20 @@
 // on each statement's first word.
 #include "engine/sql/exec/sql_processor.h"
 
-#include <array>
-#include <atomic>
 #include <utility>
 
+#include "engine/sql/exec/ddl_statements.h"
+#include "engine/sql/exec/dml_delete.h"
+#include "engine/sql/exec/dml_insert.h"
+#include "engine/sql/exec/dml_update.h"
 #include "engine/sql/exec/select_query.h"
+#include "engine/sql/exec/transaction_statements.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/local_session.h"
 
 namespace vsx {
 namespace {
-
-std::array<std::atomic<TVSXStatementMaker>, kStatementKindCount> g_makers{};
 
 constexpr std::string_view kEndExpected = "Unexpected end of SQL command found at line %d, column %d";
 constexpr std::string_view kObjectExpected = "Object type keyword expected, but '%s' found at line %d, column %d";
@@ -27,10 +28,6 @@ constexpr std::string_view kObjectExpected = "Object type keyword expected, but 
 }
 
 }  // namespace
-
-void RegisterStatementMaker(TVSXStatementKind kind, TVSXStatementMaker maker) noexcept {
-  g_makers[static_cast<std::size_t>(kind)].store(maker);
-}
 
 TVSXSQLProcessor::TVSXSQLProcessor(TVSXBaseSession& database) : m_database(database) {}
 
@@ -108,11 +105,6 @@ std::unique_ptr<TVSXSQLCommand> TVSXSQLProcessor::MakeStatement(TVSXLexer& lexer
     return std::make_unique<TVSXSQLUnion>(lexer, this);
   if (first.Kind != tktReservedWord)
     RaiseAt(30154, "SQL token expected, but '%s' found at line %d, column %d", first);
-  auto made = [&](TVSXStatementKind kind, const TToken& at) -> std::unique_ptr<TVSXSQLCommand> {
-    TVSXStatementMaker maker = g_makers[static_cast<std::size_t>(kind)].load();
-    if (!maker) RaiseAt(30532, "Statement '%s' is not available at line %d, column %d", at);
-    return maker(lexer, this);
-  };
   // The second word of CREATE, DROP, ALTER and RENAME is where their
   // statement objects start.
   TToken second;
@@ -120,32 +112,32 @@ std::unique_ptr<TVSXSQLCommand> TVSXSQLProcessor::MakeStatement(TVSXLexer& lexer
     if (!lexer.NextToken(second)) RaiseEndAt(endCode, first);
   };
   switch (first.KeywordId) {
-    case KeywordId("INSERT"): return made(TVSXStatementKind::Insert, first);
-    case KeywordId("UPDATE"): return made(TVSXStatementKind::Update, first);
-    case KeywordId("DELETE"): return made(TVSXStatementKind::Delete, first);
-    case KeywordId("TRUNCATE"): return made(TVSXStatementKind::TruncateTable, first);
-    case KeywordId("START"): return made(TVSXStatementKind::StartTransaction, first);
-    case KeywordId("COMMIT"): return made(TVSXStatementKind::Commit, first);
-    case KeywordId("ROLLBACK"): return made(TVSXStatementKind::Rollback, first);
+    case KeywordId("INSERT"): return MakeInsertStatement(lexer, this);
+    case KeywordId("UPDATE"): return MakeUpdateStatement(lexer, this);
+    case KeywordId("DELETE"): return MakeDeleteStatement(lexer, this);
+    case KeywordId("TRUNCATE"): return MakeTruncateTableStatement(lexer, this);
+    case KeywordId("START"): return MakeStartTransactionStatement(lexer, this);
+    case KeywordId("COMMIT"): return MakeCommitStatement(lexer, this);
+    case KeywordId("ROLLBACK"): return MakeRollbackStatement(lexer, this);
     case KeywordId("CREATE"):
       moveToSecond(30148);
-      if (TokenIsKeyword(second, KeywordId("TABLE"))) return made(TVSXStatementKind::CreateTable, first);
+      if (TokenIsKeyword(second, KeywordId("TABLE"))) return MakeCreateTableStatement(lexer, this);
       if (TokenIsKeyword(second, KeywordId("UNIQUE")) || TokenIsKeyword(second, KeywordId("INDEX")))
-        return made(TVSXStatementKind::CreateIndex, first);
+        return MakeCreateIndexStatement(lexer, this);
       RaiseAt(30147, kObjectExpected, second);
     case KeywordId("DROP"):
       moveToSecond(30150);
-      if (TokenIsKeyword(second, KeywordId("TABLE"))) return made(TVSXStatementKind::DropTable, first);
-      if (TokenIsKeyword(second, KeywordId("INDEX"))) return made(TVSXStatementKind::DropIndex, first);
+      if (TokenIsKeyword(second, KeywordId("TABLE"))) return MakeDropTableStatement(lexer, this);
+      if (TokenIsKeyword(second, KeywordId("INDEX"))) return MakeDropIndexStatement(lexer, this);
       RaiseAt(30149, kObjectExpected, second);
     case KeywordId("ALTER"):
       moveToSecond(30152);
-      if (TokenIsKeyword(second, KeywordId("TABLE"))) return made(TVSXStatementKind::AlterTable, first);
+      if (TokenIsKeyword(second, KeywordId("TABLE"))) return MakeAlterTableStatement(lexer, this);
       RaiseAt(30151, kObjectExpected, second);
     case KeywordId("RENAME"):
       moveToSecond(30353);
       if (TokenIsKeyword(second, KeywordId("TABLE")) && !lexer.NextToken(second)) RaiseEndAt(30353, first);
-      return made(TVSXStatementKind::RenameTable, first);
+      return MakeRenameTableStatement(lexer, this);
     default: break;
   }
   RaiseAt(30153, "SQL token expected, but '%s' found at line %d, column %d", first);

@@ -20,9 +20,9 @@
 // SQL command expected, but '%s' found at line %d, column %d" for a token
 // left over); INSERT, UPDATE, DELETE, TRUNCATE, CREATE TABLE, CREATE
 // [UNIQUE] INDEX, DROP TABLE, DROP INDEX, ALTER TABLE, RENAME [TABLE],
-// START, COMMIT, ROLLBACK by the statement makers registered for them
-// (RegisterStatementMaker; without one 30532 "Statement '%s' is not
-// available at line %d, column %d"). Errors: 30145 "Blank SQL command" (a
+// START, COMMIT, ROLLBACK by their statements' makers (dml_insert.h,
+// dml_update.h, dml_delete.h, ddl_statements.h, transaction_statements.h).
+// Errors: 30145 "Blank SQL command" (a
 // text without statements), 30146 (a statement without tokens), 30147 /
 // 30148 (CREATE), 30149 / 30150 (DROP), 30151 / 30152 (ALTER), 30353
 // (RENAME), 30153 / 30154 "SQL token expected, but '%s' found at line %d,
@@ -30,9 +30,8 @@
 //
 // As the statements' context (statement_context.h) it serves the session it
 // is bound to, and sessions of MEMORY and TEMP made on first use.
-// TVSXLocalSQLProcessor is the processor a local session hands out
-// (sql_processor_seam.h); InstallStatementLayer (sql_processor_install.h)
-// installs its maker.
+// TVSXLocalSQLProcessor is the processor of a local session, which the
+// query component makes over its database's session.
 // Ownership: the processor owns its lexer, parameters and the statement in
 // its slot (freed before the lexer they read from).
 // Threads: one thread at a time.
@@ -45,35 +44,11 @@
 #include "engine/sql/exec/command.h"
 #include "engine/sql/exec/statement_context.h"
 #include "engine/sql/parse/sql_params.h"
-#include "engine/storage/table/sql_processor_seam.h"
 
 namespace vsx {
 
 class TVSXBaseSession;
 class TVSXLocalSession;
-
-enum class TVSXStatementKind : std::uint8_t {
-  Insert,
-  Update,
-  Delete,
-  TruncateTable,
-  CreateTable,
-  CreateIndex,
-  DropTable,
-  DropIndex,
-  AlterTable,
-  RenameTable,
-  StartTransaction,
-  Commit,
-  Rollback,
-};
-inline constexpr std::size_t kStatementKindCount = 13;
-
-// Makes the statement object (not yet parsed) over the lexer's current
-// statement; the processor calls Parse.
-using TVSXStatementMaker = std::unique_ptr<TVSXSQLCommand> (*)(TVSXLexer& lexer, TVSXStatementContext* query);
-// Null removes it. Registered at engine start-up, before statements run.
-void RegisterStatementMaker(TVSXStatementKind kind, TVSXStatementMaker maker) noexcept;
 
 class TVSXSQLProcessor : public TVSXStatementContext {
  public:
@@ -122,7 +97,7 @@ class TVSXSQLProcessor : public TVSXStatementContext {
   std::unique_ptr<TVSXSQLCommand> m_command;
 };
 
-class TVSXLocalSQLProcessor : public TVSXSQLProcessor, public TVSXSessionSQLProcessor {
+class TVSXLocalSQLProcessor : public TVSXSQLProcessor {
  public:
   explicit TVSXLocalSQLProcessor(TVSXLocalSession& session);
 };

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "engine/sql/exec/command.h"
-#include "engine/sql/exec/sql_processor.h"
 #include "engine/sql/exec/statement_context.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/base_session.h"
@@ -76,17 +75,18 @@ class TVSXSQLRollback final : public TVSXSQLTransactionCommand {
   }
 };
 
-template <class Statement>
-std::unique_ptr<TVSXSQLCommand> Make(TVSXLexer& lexer, TVSXStatementContext* query) {
-  return std::make_unique<Statement>(lexer, query);
-}
-
 }  // namespace
 
-void RegisterTransactionStatements() noexcept {
-  RegisterStatementMaker(TVSXStatementKind::StartTransaction, &Make<TVSXSQLStartTransaction>);
-  RegisterStatementMaker(TVSXStatementKind::Commit, &Make<TVSXSQLCommit>);
-  RegisterStatementMaker(TVSXStatementKind::Rollback, &Make<TVSXSQLRollback>);
+std::unique_ptr<TVSXSQLCommand> MakeStartTransactionStatement(TVSXLexer& lexer, TVSXStatementContext* query) {
+  return std::make_unique<TVSXSQLStartTransaction>(lexer, query);
+}
+
+std::unique_ptr<TVSXSQLCommand> MakeCommitStatement(TVSXLexer& lexer, TVSXStatementContext* query) {
+  return std::make_unique<TVSXSQLCommit>(lexer, query);
+}
+
+std::unique_ptr<TVSXSQLCommand> MakeRollbackStatement(TVSXLexer& lexer, TVSXStatementContext* query) {
+  return std::make_unique<TVSXSQLRollback>(lexer, query);
 }
 
 }  // namespace vsx

@@ -17,12 +17,20 @@
 //    within a transaction. Cannot perform operation" without one.
 //  * ROLLBACK: 30463 / 30464 as above; runs: 20229 without a transaction.
 // Without a statement context: 30540 "Nil pointer occured".
-// RegisterTransactionStatements installs their makers (sql_processor.h).
 // Threads: one statement's thread.
 #pragma once
 
+#include <memory>
+
 namespace vsx {
 
-void RegisterTransactionStatements() noexcept;
+class TVSXLexer;
+class TVSXSQLCommand;
+class TVSXStatementContext;
+
+// The statement objects, not yet parsed, over the lexer's current statement.
+std::unique_ptr<TVSXSQLCommand> MakeStartTransactionStatement(TVSXLexer& lexer, TVSXStatementContext* query);
+std::unique_ptr<TVSXSQLCommand> MakeCommitStatement(TVSXLexer& lexer, TVSXStatementContext* query);
+std::unique_ptr<TVSXSQLCommand> MakeRollbackStatement(TVSXLexer& lexer, TVSXStatementContext* query);
 
 }  // namespace vsx

@@ -7,8 +7,8 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/text_match.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/index_def.h"
+#include "engine/storage/table/scan_search_condition.h"
 #include "platform/code_page.h"
 
 namespace vsx {
@@ -152,7 +152,7 @@ bool TVSXExprNodeBoolean::CanUseIndexColumn(std::int32_t columnNo, std::uint8_t 
 void TVSXExprNodeBoolean::AddScanCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDef& indexDef,
                                            TVSXAbstractExpression* expression) {
   TVSXSearchSides sides;
-  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) throw EVSXException(20254, "Pointer is nil");
+  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) RaisePointerIsNil(20254);
   const bool descending = indexDef.GetColumnCount() > 0 && indexDef.GetColumn(0).Descending;
   const std::uint8_t kind = Kind() == ekIsNull ? sckEqual : (descending ? sckLess : sckGreater);
   AddKeyCondition(conditions, indexDef, *sides.Field, kind, false, nullptr, expression, this, 20254, 20255);
@@ -161,7 +161,7 @@ void TVSXExprNodeBoolean::AddScanCondition(TVSXScanSearchConditionArray& conditi
 void TVSXExprNodeBoolean::ExtendScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef&,
                                               TVSXAbstractExpression* expression) {
   TVSXSearchSides sides;
-  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) throw EVSXException(20254, "Pointer is nil");
+  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) RaisePointerIsNil(20254);
   ExtendKeyCondition(condition, *sides.Field, nullptr, expression, this, 20254);
 }
 

@@ -7,8 +7,8 @@
 #include "engine/sql/parse/subquery_node.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/index_def.h"
+#include "engine/storage/table/scan_search_condition.h"
 
 namespace vsx {
 
@@ -106,7 +106,7 @@ bool IndexDecides(TVSXExprNodeComparison& node, const TVSXSearchSides& sides) {
 void TVSXExprNodeComparison::AddScanCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDef& indexDef,
                                               TVSXAbstractExpression* expression) {
   TVSXSearchSides sides;
-  if (!FindComparisonSides(*this, sides) || !sides.Value) throw EVSXException(20055, "Pointer is nil");
+  if (!FindComparisonSides(*this, sides) || !sides.Value) RaisePointerIsNil(20055);
   const bool descending = indexDef.GetColumnCount() > 0 && indexDef.GetColumn(0).Descending;
   // Without strict NULLs a NULL field is below every value: < and <= take it.
   const std::uint8_t seen = KindSeenFromField(Kind(), sides.FieldOnRight);
@@ -119,7 +119,7 @@ void TVSXExprNodeComparison::AddScanCondition(TVSXScanSearchConditionArray& cond
 void TVSXExprNodeComparison::ExtendScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef&,
                                                  TVSXAbstractExpression* expression) {
   TVSXSearchSides sides;
-  if (!FindComparisonSides(*this, sides) || !sides.Value) throw EVSXException(20055, "Pointer is nil");
+  if (!FindComparisonSides(*this, sides) || !sides.Value) RaisePointerIsNil(20055);
   ExtendKeyCondition(condition, *sides.Field, &sides.Value->Evaluate(), expression,
                      IndexDecides(*this, sides) ? this : nullptr, 20054);
 }

@@ -8,8 +8,8 @@
 #include "engine/sql/parse/expression.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/relational_operator.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/index_defs.h"
+#include "engine/storage/table/scan_search_condition.h"
 
 namespace vsx {
 namespace {

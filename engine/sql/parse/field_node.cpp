@@ -5,8 +5,8 @@
 #include "engine/sql/parse/column_names.h"
 #include "engine/sql/parse/relational_operator.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/integer_array.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/integer_array.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/record_forms.h"
 

@@ -9,9 +9,9 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/text_match.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/index_def.h"
+#include "engine/storage/table/scan_search_condition.h"
 #include "platform/collation.h"
 
 namespace vsx {
@@ -179,7 +179,7 @@ void ExtendKeyCondition(TVSXScanSearchCondition& condition, const TVSXExprNodeFi
                         const TVSXVariant* value, TVSXAbstractExpression* owner, TVSXExprNode* recordNode,
                         int nilCode) {
   TVSXCursor* cursor = field.BoundCursor();
-  if (!cursor || field.FieldNo() < 0) throw EVSXException(nilCode, "Pointer is nil");
+  if (!cursor || field.FieldNo() < 0) RaisePointerIsNil(nilCode);
   const TVSXVariant nullKey;
   cursor->SetFieldValue(value ? *value : nullKey, field.FieldNo(), true, condition.KeyRecord());
   ++condition.KeyFieldCount;
@@ -194,7 +194,7 @@ void AddKeyCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDe
                      const TVSXVariant* value, TVSXAbstractExpression* owner, TVSXExprNode* recordNode,
                      int nilCode, int indexCode, bool nullKeysMatch) {
   TVSXCursor* cursor = field.BoundCursor();
-  if (!cursor || field.FieldNo() < 0) throw EVSXException(nilCode, "Pointer is nil");
+  if (!cursor || field.FieldNo() < 0) RaisePointerIsNil(nilCode);
   if (indexDef.GetColumnCount() == 0) throw EVSXException(indexCode, "Invalid index for search");
   TVSXScanSearchCondition condition;
   condition.Kind = searchKind;

@@ -1,7 +1,7 @@
 // engine/sql/parse/search_terms.h
 // What comparisons and null tests share to offer index searches: finding the
 // side an index can search, checking the index column, and building the key
-// conditions of a table search (engine/storage/btree/scan_search_condition.h).
+// conditions of a table search (engine/storage/table/scan_search_condition.h).
 //
 // Searchable side: an inner field reference, or UPPER / LOWER over one; the
 // value side: a constant or an outer field reference. Under UPPER (LOWER)

@@ -8,6 +8,7 @@
 
 #include "engine/storage/base/crc32.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/base/stream_exact.h"
 
@@ -255,9 +256,7 @@ void TVSXCompressedBLOBStream::DropHeld() noexcept {
 }
 
 void TVSXCompressedBLOBStream::CheckInvariants() const {
-  const auto broken = [](int number, const char* what) {
-    throw std::logic_error("compressed BLOB stream invariant " + std::to_string(number) + " broken: " + what);
-  };
+  const auto broken = [](int number, const char* what) { BrokenInvariant("compressed BLOB stream", number, what); };
   const bool none = !m_heldIsStored && !m_heldChanged;
   if (m_heldSize < 0 || (m_heldSize > 0 && m_heldSize >= m_descriptor.blockSize))
     broken(1, "held size outside 0..BlockSize-1");
@@ -269,9 +268,7 @@ void TVSXCompressedBLOBStream::CheckInvariants() const {
 
 // Only debug builds pay for the check after every change.
 void TVSXCompressedBLOBStream::CheckHeldBlockInDebug() const {
-#ifndef NDEBUG
-  CheckInvariants();
-#endif
+  if constexpr (kCheckInvariants) CheckInvariants();
 }
 
 void TVSXCompressedBLOBStream::Flush() {

@@ -1,92 +1,33 @@
 // engine/storage/base/compressed_blob_stream.h
 // TVSXCompressedBLOBStream: the uncompressed view of a BLOB value whose
-// stored bytes lie in an underlying stream.
+// stored bytes lie in an underlying stream (their format is given above
+// TVSXBLOBDescriptor).
 //
-// Stored bytes
-//  * Algorithm 0: the value's bytes as they are, from StartPosition.
-//  * Otherwise a chain of blocks from StartPosition, each a 20-byte header
-//    (layout in compressed_stream_block_headers.h) and its bytes as made by
-//    CompressBuffer. Every block but the last holds BlockSize uncompressed
-//    bytes, the last 1..BlockSize. Block k+1 starts at block k's header
-//    position + its distance field; bytes no header reaches are not part of
-//    the value.
-//
-// The held block
-//  Appending in pieces would compress the partial last block again at every
-//  call. Instead the partial last block is held uncompressed in memory and
-//  compressed once: when it fills up, or at Flush. Full blocks are stored as
-//  soon as they are complete, straight from the caller's bytes when a piece
-//  covers a whole block. Every block is compressed from the same bytes as in
-//  a one-piece write, so once flushed the stored chain is the same whatever
-//  the pieces were. The stream keeps at most one block in memory for this,
-//  grown as the held bytes need, up to BlockSize.
-//  States of the held block (always the last block of the value):
-//   none     Size is the stored blocks' total (every stored block but the
-//            last is full).
-//   new      bytes after the last stored block, which is full (or there is
-//            none); not stored yet. Entered by Write at a block boundary.
-//   stored   a copy of the stored partial last block, unchanged. Entered by
-//            the first Write onto a stored partial block (one decompression),
-//            by Flush, and by SetSize cutting inside a stored block.
-//   changed  a stored copy appended to or cut since; the stored block is out
-//            of date.
-//   Filling up stores the block (new/changed -> none); Flush stores it
-//   (new/changed -> stored); SetSize to the block's start drops it, and a
-//   stored copy leaves the chain (-> none); SetSize below its start discards
-//   it (-> none) before the stored blocks are cut.
-//  Invariants (CheckInvariants() raises std::logic_error naming the first one
-//  broken; debug builds check them after every Write and SetSize, the model
-//  test after every step)
-//   1. 0 <= held size < BlockSize; held size 0 exactly in state none (and
-//      always for an uncompressed value).
-//   2. The held bytes end the value: they are [Size - held size, Size).
-//   3. In states stored and changed the held block's stored copy is the last
-//      entry of the block table.
-//
-// Flush: what the stored bytes hold
-//  * Until Flush, the underlying stream read with Descriptor() is a valid
-//    value, but without the held block's newest bytes: a new block is absent
-//    and a changed one is as it was last stored. Flush() stores the held
-//    block (in place of its stored copy, or after the last block); then the
-//    stored bytes, Descriptor(), Blocks(), CompressedSize() and
-//    CompressionRate() all describe the value as Read sees it.
-//  * The owner calls Flush before it takes the stored bytes and the
-//    descriptor, and before another stream opens the same stored bytes.
-//  * Flush reports failure (10085, 10099-10101) and keeps the held block, so
-//    the value reads back whole and Flush may be called again; a failure in
-//    the middle of rewriting a stored copy in place leaves that stored block
-//    damaged until a later Flush succeeds.
-//  * The destructor flushes as a last resort and cannot report failure: an
-//    owner that needs the stored bytes calls Flush itself.
-//
-// Contract
-//  * Read, Seek, GetSize and SetSize see the held bytes. Reads decompress
-//    each stored block they touch (no cache) and check its size and CRC-32:
-//    a damaged block fails with 10087, 10088 or 10089, the others stay
-//    readable. Headers are checked before use: sizes out of range or past
-//    the end of the stored bytes fail as damage, never as a read out of
-//    bounds.
-//  * Compressed data only grows at its end: Write at Position < Size writes
-//    nothing and returns 0; at Position > Size the gap is filled with zeros
-//    first. When storing a filled block fails, Write raises and the value
-//    keeps what it held before that block's share of the piece.
-//  * SetSize extends with zeros or truncates: inside the held block it only
-//    shortens it; below it, a cut inside a stored block compresses that
-//    block's first bytes again and cuts the stored bytes behind it at once,
-//    and a cut at a block boundary drops the blocks behind it from the table
-//    (their bytes stay behind the chain).
-//  * Seek stores any position >= 0 unclamped (negative results become 0).
-//  * Uncompressed values (algorithm 0) go straight to the underlying stream;
-//    Flush has nothing to do.
+// The held block: appending in pieces would compress the partial last block
+// again at every call, so it is held uncompressed in memory (at most one
+// block, up to BlockSize) and compressed once, when it fills up or at Flush.
+// Every block is compressed from the same bytes as in a one-piece write, so
+// once flushed the stored chain is the same whatever the pieces were.
+//  States (the held block is always the last block of the value):
+//   none     Size is the stored blocks' total (all but the last are full).
+//   new      bytes after the last stored block, which is full; not stored.
+//   stored   an unchanged copy of the stored partial last block (the first
+//            Write onto it, Flush, SetSize cutting inside a stored block).
+//   changed  a stored copy appended to or cut since.
+//  Filling up stores the block (new/changed -> none); Flush stores it
+//  (new/changed -> stored); SetSize to the block's start drops it (-> none).
+// Invariants (CheckInvariants(), engine/storage/base/invariants.h; a debug
+// build checks them after every Write and SetSize)
+//  1. 0 <= held size < BlockSize; held size 0 exactly in state none (and
+//     always for an uncompressed value).
+//  2. The held bytes end the value: they are [Size - held size, Size).
+//  3. In states stored and changed the held block's stored copy is the last
+//     entry of the block table.
 // Ownership: the underlying stream is borrowed and must outlive this stream
 //  (its destructor may write to it); the block table is owned.
-// Errors (EVSXException): opening 10103 (start position), 10079-10083 (start,
-//  stored bytes too short, broken chain); block damage 10087 (compressed size
-//  or bytes), 10088 (uncompressed size), 10089 (CRC-32); storing a block
-//  10085 (compression refused, e.g. BZIP or PPM at level 0: raised by the
-//  Write that fills a block or by Flush), 10091-10102 (positions and short
-//  writes of the underlying stream); reading 10086, 10090. The first Write
-//  onto a stored partial block reads it, so a damaged one fails that Write.
+// Errors (EVSXException): opening 10103, 10079-10083; block damage 10087,
+//  10088, 10089; storing a block 10085, 10091-10102; reading 10086, 10090
+//  (each operation names its own).
 // Threads: none taken; see TVSXStream.
 #pragma once
 
@@ -99,6 +40,14 @@
 
 namespace vsx {
 
+// The stored bytes from StartPosition: for algorithm 0 the value's bytes as
+// they are; otherwise a chain of blocks, each a 20-byte header (layout in
+// compressed_stream_block_headers.h) and its bytes as made by CompressBuffer.
+// Every block but the last holds BlockSize uncompressed bytes, the last
+// 1..BlockSize. Block k+1 starts at block k's header position + its distance
+// field; bytes no header reaches are not part of the value. Headers are
+// checked before use: sizes out of range or past the end of the stored bytes
+// fail as damage, never as a read out of bounds.
 struct TVSXBLOBDescriptor {
   std::int32_t blockSize = 0;         // uncompressed bytes per block
   std::int64_t blockCount = 0;        // number of stored blocks
@@ -114,16 +63,49 @@ std::int32_t DefaultBLOBBlockSize(std::uint8_t level) noexcept;
 
 class TVSXCompressedBLOBStream : public TVSXStream {
  public:
+  // Opening checks the start position (10103) and the chain (10079-10083:
+  // start, stored bytes too short, broken chain).
   TVSXCompressedBLOBStream(platform::TStream& underlying, bool isNew, const TVSXBLOBDescriptor& descriptor);
+  // Flushes as a last resort and cannot report failure: an owner that needs
+  // the stored bytes calls Flush itself.
   ~TVSXCompressedBLOBStream() override;
 
+  // Extends with zeros or truncates: inside the held block it only shortens
+  // it; below it, a cut inside a stored block compresses that block's first
+  // bytes again and cuts the stored bytes behind it at once, and a cut at a
+  // block boundary drops the blocks behind it from the table (their bytes
+  // stay behind the chain).
   void SetSize(std::int64_t newSize) override;
+  // Sees the held bytes; decompresses each stored block it touches (no
+  // cache) and checks its size and CRC-32: a damaged block fails with 10087,
+  // 10088 or 10089, the others stay readable. Reading errors 10086, 10090.
   std::int32_t Read(void* buffer, std::int32_t count) override;
+  // Compressed data only grows at its end: at Position < Size nothing is
+  // written and 0 returned; at Position > Size the gap is filled with zeros
+  // first. Full blocks are stored as soon as they are complete, straight
+  // from the caller's bytes when a piece covers a whole block. When storing
+  // a filled block fails (10085: compression refused, e.g. BZIP or PPM at
+  // level 0; 10091-10102: the underlying stream), Write raises and the value
+  // keeps what it held before that block's share of the piece. The first
+  // Write onto a stored partial block reads it, so a damaged one fails that
+  // Write. Uncompressed values (algorithm 0) go straight to the underlying
+  // stream.
   std::int32_t Write(const void* buffer, std::int32_t count) override;
+  // Stores any position >= 0 unclamped (negative results become 0).
   std::int64_t Seek(std::int64_t offset, int origin) override;
   std::int64_t GetSize() override { return m_size; }
 
-  // Stores the held partial last block; see "Flush" above.
+  // Until Flush, the underlying stream read with Descriptor() is a valid
+  // value, but without the held block's newest bytes. Flush stores the held
+  // block (in place of its stored copy, or after the last block); then the
+  // stored bytes, Descriptor(), Blocks(), CompressedSize() and
+  // CompressionRate() describe the value as Read sees it. The owner calls it
+  // before it takes the stored bytes and the descriptor, and before another
+  // stream opens them. A failure (10085, 10099-10101) keeps the held block,
+  // so the value reads back whole and Flush may be called again; a failure
+  // in the middle of rewriting a stored copy in place leaves that stored
+  // block damaged until a later Flush succeeds. Nothing to do for an
+  // uncompressed value.
   void Flush();
 
   // The stored bytes' descriptor and statistics: current after Flush.

@@ -29,4 +29,8 @@ void RaiseNilPointer(int nativeError) {
   throw EVSXException(nativeError, "Nil pointer occured");
 }
 
+void RaisePointerIsNil(int nativeError) {
+  throw EVSXException(nativeError, "Pointer is nil");
+}
+
 }  // namespace vsx

@@ -46,9 +46,11 @@ class EVSXException : public platform::Exception {
   int m_nativeError;
 };
 
-// "Nil pointer occured" with the raise site's code, the engine's report of a
-// needed object that is missing.
+// "Nil pointer occured" and "Pointer is nil" with the raise site's code, the
+// engine's two reports of a needed object that is missing (each site keeps
+// the one it has always given).
 [[noreturn]] void RaiseNilPointer(int nativeError);
+[[noreturn]] void RaisePointerIsNil(int nativeError);
 
 enum class WrapMode {
   PassEngineErrors,  // an EVSXException from below keeps its code and message

@@ -3,10 +3,12 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/base/stream_exact.h"
-#include "engine/storage/table/stream_items.h"
+#include "engine/storage/base/stream_items.h"
 
 namespace vsx {
 namespace {
@@ -176,11 +178,13 @@ void TVSXBitsArray::LoadFromStream(platform::TStream& stream) {
   }
 }
 
-bool TVSXBitsArray::CheckInvariants() const noexcept {
-  if (m_setBitCount != CountSetBits()) return false;
+void TVSXBitsArray::CheckInvariants() const {
+  if (m_setBitCount != CountSetBits())
+    BrokenInvariant("bits array", 1, "SetBitCount " + std::to_string(m_setBitCount) + ", bits set " +
+                                         std::to_string(CountSetBits()));
   const std::int32_t used = m_bitCount % 8;
-  if (used == 0 || !m_buffer) return true;
-  return (ByteAt(m_buffer.data(), ByteCount() - 1) >> used) == 0;
+  if (used != 0 && m_buffer && (ByteAt(m_buffer.data(), ByteCount() - 1) >> used) != 0)
+    BrokenInvariant("bits array", 2, "a bit beyond BitCount is set");
 }
 
 }  // namespace vsx

@@ -11,7 +11,7 @@
 //  2. The bits of the last byte beyond BitCount are 0, so counts over whole
 //     bytes never include them (SetSize clears them when it shrinks,
 //     SetAllBits never sets them).
-// CheckInvariants() recounts both.
+// CheckInvariants() recounts both (engine/storage/base/invariants.h).
 //
 // Stream form (little-endian):
 //   size 4  BitCount        write 10398 / read 10401
@@ -96,7 +96,7 @@ class TVSXBitsArray {
   void LoadFromStream(platform::TStream& stream);
   void SaveToStream(platform::TStream& stream) const;
 
-  bool CheckInvariants() const noexcept;
+  void CheckInvariants() const;
 
  private:
   std::int32_t ByteCount() const noexcept { return static_cast<std::int32_t>((std::int64_t{m_bitCount} + 7) / 8); }

@@ -1,7 +1,9 @@
 #include "engine/storage/btree/btree_leaf_controller.h"
 
 #include <cstring>
+#include <string>
 
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/btree/btree_errors.h"
 #include "engine/storage/btree/btree_page.h"
 
@@ -17,6 +19,7 @@ void TVSXBTreeLeafController::InsertKey(std::int32_t sessionID, const std::byte*
   std::uint8_t code = 0;
   const std::int32_t position = BinarySearch(/*leafMode=*/true, sessionID, kSearchAnyEqual, code, 0, ref, key);
   InsertEntry(key, ref, position);
+  if constexpr (kCheckInvariants) CheckEntryOrder(position);
   if (IsOverfilled()) {
     SplitPage(sessionID, path);
     return;
@@ -30,6 +33,11 @@ bool TVSXBTreeLeafController::DeleteKey(std::int32_t sessionID, const std::byte*
   std::int32_t entryNo = -1;
   if (!FindEntryByKeyAndRef(sessionID, key, entryNo, ref)) return false;
   DeleteEntry(entryNo);
+  if constexpr (kCheckInvariants) {
+    if (entryNo < Page().EntryCount() && CompareRefWithEntry(ref, entryNo) == 0 &&
+        (key == nullptr || CompareKeyWithEntry(/*leafMode=*/false, -1, entryNo, key) == 0))
+      BrokenInvariant("B-tree", 3, "page " + std::to_string(Page().GetPageNo()) + " still holds a deleted pair");
+  }
   Page().MarkModified();
   if (IsUnderfilled()) TryMerge(sessionID, path);
   return true;

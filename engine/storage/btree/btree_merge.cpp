@@ -1,5 +1,6 @@
 // Merging a page that fell below half full (or emptied) into a neighbour on
 // its level, then taking its separator out of the parent.
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/btree/btree_errors.h"
 #include "engine/storage/btree/btree_page.h"
 #include "engine/storage/btree/btree_page_controller.h"
@@ -40,6 +41,7 @@ void TVSXBTreePageController::MergeIntoPrevious(std::int32_t sessionID, TVSXBTre
   }
   sibling.AppendFrom(m_page, 0, count);
   sibling.SetNextPageNo(m_page.NextPageNo());
+  if constexpr (kCheckInvariants) sibling.Controller().CheckFill();
 
   path.LevelUp();
   TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, path.CurrentPageNo());
@@ -56,6 +58,7 @@ void TVSXBTreePageController::MergeIntoNext(std::int32_t sessionID, TVSXBTreePag
   }
   sibling.PrependFrom(m_page, 0, m_page.EntryCount());
   sibling.SetPrevPageNo(m_page.PrevPageNo());
+  if constexpr (kCheckInvariants) sibling.Controller().CheckFill();
   // The separator of the sibling's subtree becomes its true first key.
   sibling.GetFirstKey(sessionID, firstKey.data());
 

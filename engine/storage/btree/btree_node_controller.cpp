@@ -7,7 +7,7 @@
 
 #include "engine/storage/btree/btree_errors.h"
 #include "engine/storage/btree/btree_page.h"
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/btree/search_condition_kind.h"
 
 namespace vsx {
 namespace {

@@ -21,7 +21,7 @@
 //    key of the page that took the entries when they went to the next page.
 //  * CollapseRoot replaces a root with one child by that child's content.
 // GetChildRange: the children [First, Last] that can hold entries meeting a
-// condition (kinds of scan_search_condition.h). When the layout keeps
+// condition (kinds of search_condition_kind.h). When the layout keeps
 // prefixes a node comparison that finds a separator equal may be wrong in
 // either direction, so "<" and ">" then also take the child at the equal
 // separator's edge.

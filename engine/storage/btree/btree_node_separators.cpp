@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/storage/base/byte_codec.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/btree/btree_errors.h"
 #include "engine/storage/btree/btree_node_controller.h"
 #include "engine/storage/btree/btree_page.h"
@@ -17,6 +18,9 @@ void TVSXBTreeNodeController::InsertSeparator(std::int32_t sessionID, const std:
   const std::int32_t count = page.EntryCount();
   const std::int32_t position = count > 1 ? path.Level(path.CurrentLevel()).EntryNo + 1 : count;
   InsertEntry(key, ref.data(), position);
+  if constexpr (kCheckInvariants) {
+    if (key != nullptr) CheckEntryOrder(position);
+  }
   if (IsOverfilled()) {
     SplitPage(sessionID, path);
   } else {

@@ -2,12 +2,15 @@
 // insertion and removal, comparison, binary search and leaf positioning.
 #include "engine/storage/btree/btree_page_controller.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/btree/btree_errors.h"
 #include "engine/storage/btree/btree_page.h"
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/btree/search_condition_kind.h"
 
 namespace vsx {
 
@@ -125,6 +128,27 @@ bool TVSXBTreePageController::FindEntryByKeyAndRef(std::int32_t sessionID, const
   }
   entryNo = position;
   return true;
+}
+
+void TVSXBTreePageController::CheckEntryOrder(std::int32_t position) {
+  const TVSXBTreePage& page = m_page;
+  // A node's entry 0 carries no key; equal separators may stand side by side.
+  const bool leaf = page.IsLeaf();
+  const bool wholeKeys = leaf && !page.KeyRef().HasPrefixColumns();
+  for (std::int32_t i = std::max(position - 1, leaf ? 0 : 1); i <= position && i + 1 < page.EntryCount(); ++i) {
+    const int keys = CompareKeyWithEntry(/*leafMode=*/false, -1, i + 1, page.EntryKey(i));
+    if (keys > 0 || (wholeKeys && keys == 0 && CompareRefs(page.EntryRef(i), page.EntryRef(i + 1),
+                                                           page.KeyRef().RefSize()) >= 0))
+      BrokenInvariant("B-tree", 3,
+                      "page " + std::to_string(page.GetPageNo()) + ": entries " + std::to_string(i) + " and " +
+                          std::to_string(i + 1) + " out of order");
+  }
+}
+
+void TVSXBTreePageController::CheckFill() {
+  const std::string page = "page " + std::to_string(m_page.GetPageNo());
+  if (!m_page.IsRoot() && m_page.EntryCount() == 0) BrokenInvariant("B-tree", 4, page + " is empty");
+  if (IsOverfilled()) BrokenInvariant("B-tree", 6, page + " holds more entries than fit");
 }
 
 bool TVSXBTreePageController::LocateForward(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,

@@ -22,6 +22,11 @@
 //     underfilled page is merged when both fit into one page.
 //  5. A root node has at least two children (one left is pulled up); the
 //     root keeps its page number for the life of the tree.
+//  6. A page's entries fit its data area: the entry a full page takes beyond
+//     it (ReserveEntry) leaves with the split that follows.
+// A debug build checks them over what each insert, delete, split and merge
+// changed (engine/storage/base/invariants.h): the new entry against its
+// neighbours, and the pages a split or merge made or filled.
 //
 // Binary search codes: 1 found, 2 not found (the position is the insertion
 // point), 5 the page is empty (position 0). Kinds: 0 first of equal keys,
@@ -94,6 +99,11 @@ class TVSXBTreePageController {
                             std::int32_t low, const std::byte* ref, const std::byte* key);
   bool FindEntryByKeyAndRef(std::int32_t sessionID, const std::byte* key, std::int32_t& entryNo,
                             const std::byte* ref);
+  // Invariant 3 for the entry at position and its neighbours (node-mode
+  // comparisons, which read no rows).
+  void CheckEntryOrder(std::int32_t position);
+  // Invariants 4 and 6 for this page.
+  void CheckFill();
   bool LocateForward(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, std::uint8_t conditionKind);
   bool LocateBackward(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, std::uint8_t conditionKind);
 

@@ -2,6 +2,7 @@
 // page into itself and a new right neighbour.
 #include <cstring>
 
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/btree/btree_page.h"
 #include "engine/storage/btree/btree_page_controller.h"
 
@@ -41,6 +42,10 @@ void TVSXBTreePageController::Split(std::int32_t sessionID, TVSXKeyPath& path) {
   TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, path.CurrentPageNo());
   parent->InsertSeparator(sessionID, right->EntryKey(0), path, right->GetPageNo());
   path.LevelDown();
+  if constexpr (kCheckInvariants) {
+    CheckFill();
+    right->Controller().CheckFill();
+  }
 }
 
 void TVSXBTreePageController::SplitRoot(std::int32_t sessionID) {
@@ -61,6 +66,11 @@ void TVSXBTreePageController::SplitRoot(std::int32_t sessionID) {
   TVSXKeyPath unused;
   root.InsertSeparator(sessionID, nullptr, unused, left->GetPageNo());
   root.InsertSeparator(sessionID, right->EntryKey(0), unused, right->GetPageNo());
+  if constexpr (kCheckInvariants) {
+    left->Controller().CheckFill();
+    right->Controller().CheckFill();
+    if (root.EntryCount() != 2) BrokenInvariant("B-tree", 5, "a split root does not hold two children");
+  }
 }
 
 }  // namespace vsx

@@ -22,12 +22,6 @@ std::int64_t MultiplyAdd(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 }  // namespace
 
-void TVSXKeyPath::Assign(const TVSXKeyPath& source) noexcept {
-  m_levelCount = source.m_levelCount;
-  m_currentLevel = source.m_currentLevel;
-  for (std::int32_t i = 0; i < m_levelCount; ++i) m_levels[static_cast<std::size_t>(i)] = source.m_levels[static_cast<std::size_t>(i)];
-}
-
 void TVSXKeyPath::Push(std::int32_t pageNo, std::int32_t entryNo, std::int32_t entryCount) {
   if (m_currentLevel < 0 || m_currentLevel >= kMaxLevels || m_levelCount >= kMaxLevels) RaiseIndexTooDeep();
   m_levels[static_cast<std::size_t>(m_currentLevel)] = {pageNo, entryNo, entryCount};

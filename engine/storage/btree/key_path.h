@@ -47,7 +47,6 @@ class TVSXKeyPath {
     m_levelCount = 0;
     m_currentLevel = 0;
   }
-  void Assign(const TVSXKeyPath& source) noexcept;
 
   void Push(std::int32_t pageNo, std::int32_t entryNo, std::int32_t entryCount);
   void Pop() noexcept;

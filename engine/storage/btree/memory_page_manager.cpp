@@ -6,8 +6,8 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/stream_exact.h"
+#include "engine/storage/base/stream_items.h"
 #include "engine/storage/file/page.h"
-#include "engine/storage/table/stream_items.h"
 
 namespace vsx {
 namespace {

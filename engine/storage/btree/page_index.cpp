@@ -4,7 +4,7 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/btree/search_condition_kind.h"
 
 namespace vsx {
 namespace {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
+#include <string>
+
+#include "engine/storage/base/invariants.h"
 
 namespace vsx {
 namespace {
@@ -316,26 +319,29 @@ std::size_t TVSXSparseBitSet::MemoryUse() const noexcept {
   return bytes;
 }
 
-bool TVSXSparseBitSet::CheckInvariants() const {
+void TVSXSparseBitSet::CheckInvariants() const {
+  const auto broken = [](int number, const std::string& what) { BrokenInvariant("sparse bit set", number, what); };
   std::int64_t total = 0;
   for (std::size_t i = 0; i < m_chunks.size(); ++i) {
     const Chunk& chunk = m_chunks[i];
-    if (chunk.count <= 0) return false;
-    if (i > 0 && m_chunks[i - 1].key >= chunk.key) return false;
+    const std::string at = "chunk " + std::to_string(chunk.key);
+    if (chunk.count <= 0) broken(1, at + " is empty");
+    if (i > 0 && m_chunks[i - 1].key >= chunk.key) broken(1, at + " is out of key order");
     std::int64_t bits = 0;
     if (chunk.words.empty()) {
-      if (chunk.count > kArrayLimit) return false;
-      if (!std::is_sorted(chunk.values.begin(), chunk.values.end())) return false;
-      if (std::adjacent_find(chunk.values.begin(), chunk.values.end()) != chunk.values.end()) return false;
+      if (chunk.count > kArrayLimit) broken(2, at + " holds too many bits for an array");
+      if (!std::is_sorted(chunk.values.begin(), chunk.values.end()) ||
+          std::adjacent_find(chunk.values.begin(), chunk.values.end()) != chunk.values.end())
+        broken(2, at + " is unsorted or repeats a bit");
       bits = static_cast<std::int64_t>(chunk.values.size());
     } else {
-      if (chunk.count < kBitmapLimit || chunk.words.size() != kWords) return false;
+      if (chunk.count < kBitmapLimit || chunk.words.size() != kWords) broken(2, at + " is a bitmap of too few bits");
       for (std::uint64_t word : chunk.words) bits += std::popcount(word);
     }
-    if (bits != chunk.count) return false;
+    if (bits != chunk.count) broken(2, at + " counts " + std::to_string(chunk.count) + " of its " + std::to_string(bits) + " bits");
     total += bits;
   }
-  return total == m_count;
+  if (total != m_count) broken(3, "Count() is not the sum of the chunks");
 }
 
 }  // namespace vsx

@@ -10,7 +10,7 @@
 // most 4096 of them (2 bytes a bit), else as a 8 KB bitmap; it turns back
 // into an array below 2048. A chunk costs its bits plus a few dozen bytes.
 //
-// Invariants (CheckInvariants)
+// Invariants (CheckInvariants(), engine/storage/base/invariants.h)
 //  1. Chunks are in strictly increasing key order; none is empty.
 //  2. A chunk's count is the number of its bits; an array is sorted without
 //     repeats and holds at most 4096; a bitmap holds more than 2047.
@@ -53,7 +53,7 @@ class TVSXSparseBitSet {
 
   // Bytes held by the chunks (for the tests of the memory bound).
   std::size_t MemoryUse() const noexcept;
-  bool CheckInvariants() const;
+  void CheckInvariants() const;
 
  private:
   struct Chunk {

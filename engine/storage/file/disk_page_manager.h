@@ -3,9 +3,9 @@
 // opens the file (header blocks, password check, positions; layout in
 // header_layout.h), reads and writes pages with their change counter, CRC and
 // encipherment, writes a session's changes under the header lock, hands out
-// object ids, and offers the byte locks the internal files and the lock
-// manager use. It owns the file object, the free-space manager and the table
-// pages cache.
+// object ids and pages, and offers the byte locks the internal files and the
+// lock manager use. It owns the file object, the free-space manager, the
+// page reserve and the table pages cache.
 //
 // Changes to the file run in one bracket (ApplyChanges, taking a run of
 // pages for the reserve, giving pages back):
@@ -19,62 +19,21 @@
 //   5. commit counter + 1 (for ApplyChanges only), state byte 2, block A
 //      written; header lock released.
 // A change that fails before anything of step 3 reached the file writes
-// state 2 back (the file is as it was); otherwise the file keeps state 1.
-//
-// Page allocation. Handing a page to a session (AllocatePage) takes it from
-// the reserve (page_reserve.h) without any file I/O. An empty reserve is
-// refilled by one bracket that takes a run of pages from the maps (one
-// extent, doubling up to the reserve's cap); a commit whose transaction used
-// more pages than the reserve still holds tops it up, inside its own bracket,
-// for two such transactions. A page
-// handed out but never stored (DiscardChanges, or removed in the same
-// transaction) goes back to the reserve, still without I/O; a commit trims
-// the reserve to its cap. Reserved pages are marked used in the maps, so no
-// other process or page manager is ever given one; Close gives the reserve
-// back to the maps (one bracket). Runs grow the file by the growth steps
-// single allocations make and giving pages back cuts whole steps, so pages
-// taken ahead and never used leave a small file as if never taken (a new
-// database file is 6 pages: free_space_manager.h).
-//
-// What a crash leaves, by where it strikes:
-//   handing out or giving back a page (no I/O)      the file as it was
-//   before step 2 of any bracket                    the file as it was
-//   steps 2-5 of a commit                           state 1: opens flagged as
-//                                                   needing repair
-//   steps 2-5 of a run for the reserve, or of       state 1: flagged; the maps
-//   giving the reserve back                         may hold the run in part
-//   after step 5                                    consistent: the new content
-//                                                   whole; the reserved and the
-//                                                   outstanding pages stay
-//                                                   marked used with nothing
-//                                                   using them (at most the
-//                                                   reserve's cap plus the
-//                                                   uncommitted pages); repair
-//                                                   gives them back
-// Losing step 5's own write (power loss) leaves state 1 over whole pages.
-// With SetFlushOnCommit(false) the flushes are skipped, which still orders
-// the writes against a killed process but not against a lost machine.
-//
-// Locks: a wait for the header or file-area lock is 4500 x 20 ms; once the
-// file's handle has lost its locks (database_file.h) every wait fails at
-// once with the caller's code and the locks-lost message. A header lock that
-// cannot be released drops the handle (and with it every lock it held), so
-// the next change fails at once instead of waiting on itself.
-//
-// Page write: counter + 1 (a result of 0x7FFFFFFD, and the "no version"
-// counter 0x7FFFFFFF, go on from 0); in an encrypted file, for pages that are
-// not map pages and may be enciphered, offset 20 = cipher index, offset 14 =
-// CRC-32 of the plain data, and an enciphered copy of the data is written
-// (the page in memory stays plain; a coder failure writes nothing).
-// Page read: a failed or short read sets the counter to 0x7FFFFFFF and
-// reports false; in an encrypted file the data of non-map pages is
-// deciphered and its CRC-32 checked (30446).
+// state 2 back (the file is as it was); otherwise the file keeps state 1 and
+// opens flagged as needing repair. A crash before step 2, or while pages are
+// only handed out or given back, leaves the file as it was; one after step 5
+// leaves it consistent, at worst with reserved pages marked used that
+// nothing uses (repair gives them back).
 //
 // Errors: EVSXException with the codes of each operation. Close reports a
 // failed close; the destructor closes without throwing.
 // Threads: not thread-safe; calls come under the database's critical section.
 // Between processes: the header lock orders header, map and commit writes;
-// the file-area lock the object-id counter.
+// the file-area lock the object-id counter. A wait for either is 4500 x
+// 20 ms; once the file's handle has lost its locks (database_file.h) every
+// wait fails at once with the caller's code and the locks-lost message, and
+// a header lock that cannot be released drops the handle, so the next change
+// fails at once instead of waiting on itself.
 #pragma once
 
 #include <array>
@@ -111,9 +70,29 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   std::int32_t GetPageCount() override;
   bool IsPageUpToDate(std::int32_t sessionID, TVSXPage& page) override;
   void NotePageRead(std::int32_t sessionID, TVSXPage& page) override;
+  // Takes the page from the reserve (page_reserve.h) without any file I/O.
+  // An empty reserve is refilled by one bracket that takes a run of pages
+  // from the maps (one extent, doubling up to the reserve's cap); a commit
+  // whose transaction used more pages than the reserve still holds tops it
+  // up, inside its own bracket, for two such transactions. A page handed out
+  // but never stored (DiscardChanges, or removed in the same transaction)
+  // goes back to the reserve, still without I/O; a commit trims the reserve
+  // to its cap. Reserved pages are marked used in the maps, so no other
+  // process or page manager is ever given one; Close gives the reserve back
+  // (one bracket). Runs grow the file by the growth steps single allocations
+  // make, so pages taken ahead and never used leave a small file as if never
+  // taken (free_space_manager.h).
   void AllocatePage(TVSXPage& page) override;
   void FreePage(std::int32_t pageNo) override;
+  // A failed or short read sets the counter to 0x7FFFFFFF and reports false;
+  // in an encrypted file the data of non-map pages is deciphered and its
+  // CRC-32 checked (30446).
   bool ReadPage(TVSXPage& page) override;
+  // Counter + 1 (a result of 0x7FFFFFFD, and the "no version" counter
+  // 0x7FFFFFFF, go on from 0); in an encrypted file, for pages that are not
+  // map pages and may be enciphered, offset 20 = cipher index, offset 14 =
+  // CRC-32 of the plain data, and an enciphered copy of the data is written
+  // (the page in memory stays plain; a coder failure writes nothing).
   void WritePage(TVSXPage& page) override;
   void RemovePage(std::int32_t sessionID, std::int32_t pageNo) override;
   TVSXPage& GetPage(std::int32_t sessionID, std::int32_t pageNo, bool refresh,
@@ -186,6 +165,9 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   std::int32_t HeaderLockCount() const noexcept { return m_headerLockCount; }
 
   bool FlushOnCommit() const noexcept { return m_flushOnCommit; }
+  // Without flushes the writes stay ordered against a killed process but not
+  // against a lost machine: losing step 5's own write (power loss) leaves
+  // state 1 over whole pages.
   void SetFlushOnCommit(bool value) noexcept { m_flushOnCommit = value; }
   // The pause of every lock wait and reopen (tests count or forbid them).
   void SetSleepProc(TVSXSleepProc sleep) noexcept;

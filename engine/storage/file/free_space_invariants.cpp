@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/file/free_space_manager.h"
 #include "engine/storage/file/free_space_manager_p.h"
 #include "engine/storage/file/page_manager.h"
@@ -14,10 +15,43 @@ namespace vsx {
 using free_space::kEAMPageType;
 using free_space::kPFSPageType;
 
-void TVSXDatabaseFreeSpaceManager::CheckInvariants() const {
-  const auto broken = [](int number, const std::string& what) {
-    throw std::logic_error("free-space invariant " + std::to_string(number) + " broken: " + what);
+namespace {
+
+[[noreturn]] void Broken(int number, const std::string& what) {
+  BrokenInvariant("free-space", number, what);
+}
+
+}  // namespace
+
+void TVSXDatabaseFreeSpaceManager::CheckChangedPages(std::span<const std::int32_t> pages, bool used) {
+  if (m_lastUsedPage < -1 || m_lastUsedPage >= m_pageCount)
+    Broken(1, "last used page " + std::to_string(m_lastUsedPage) + ", page count " + std::to_string(m_pageCount));
+  const auto isUsed = [&](std::int64_t pageNo) {
+    const std::int64_t bit = pageNo % m_pfsInterval;
+    return ((Map(pageNo - bit, kPFSPageType, 0).Byte(bit / 8) >> (bit % 8)) & 1u) != 0;
   };
+  for (const std::int32_t p : pages) {
+    // A freed page the shrink cut off has left the maps.
+    if (p >= m_pageCount) continue;
+    if (IsMapPage(p)) Broken(6, "map page " + std::to_string(p) + " was handed out or freed as data");
+    if (isUsed(p) != used)
+      Broken(6, "page " + std::to_string(p) + (used ? " was handed out unmarked" : " is still marked used"));
+    const std::int64_t extent = p / m_pagesPerExtent;
+    const std::int64_t entry = extent % m_extentsPerEAM;
+    const unsigned state =
+        (Map(EAMPagePosition(extent / m_extentsPerEAM), kEAMPageType, 0).Byte(entry / 4) >> (2 * (entry % 4))) & 3u;
+    if (state != 3u) continue;
+    for (std::int64_t q = extent * m_pagesPerExtent; q < (extent + 1) * m_pagesPerExtent; ++q) {
+      if (q >= m_pageCount || !isUsed(q))
+        Broken(4, "extent " + std::to_string(extent) + " is marked full, page " + std::to_string(q) + " is not used");
+    }
+  }
+  if (!used && m_lastUsedPage >= 0 && (IsMapPage(m_lastUsedPage) || !isUsed(m_lastUsedPage)))
+    Broken(5, "the last used page " + std::to_string(m_lastUsedPage) + " is a map page or free");
+}
+
+void TVSXDatabaseFreeSpaceManager::CheckInvariants() const {
+  const auto broken = [](int number, const std::string& what) { Broken(number, what); };
   const auto page = [](std::int64_t pageNo) { return "page " + std::to_string(pageNo); };
   if (m_lastUsedPage < -1 || m_lastUsedPage >= m_pageCount)
     broken(1, "last used page " + std::to_string(m_lastUsedPage) + ", page count " +

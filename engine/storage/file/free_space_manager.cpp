@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/file/free_space_manager_p.h"
 #include "engine/storage/file/map_pages.h"
 #include "engine/storage/file/page_header.h"
@@ -268,6 +269,7 @@ std::vector<std::int32_t> TVSXDatabaseFreeSpaceManager::AllocatePages(std::int32
     m_lastUsedPage = std::max(m_lastUsedPage, page);
     pages.push_back(page);
   }
+  if constexpr (kCheckInvariants) CheckChangedPages(pages, true);
   op.Commit();
   return pages;
 }
@@ -310,6 +312,7 @@ void TVSXDatabaseFreeSpaceManager::FreePages(std::span<const std::int32_t> pages
   m_lastUsedPage = FindLastUsedPage();
   const std::int32_t before = m_pageCount;
   PlanShrink();
+  if constexpr (kCheckInvariants) CheckChangedPages(pages, false);
   // Block A stops counting cut pages before they go, so it never counts
   // pages the file no longer has.
   op.Commit();

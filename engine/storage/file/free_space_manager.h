@@ -1,59 +1,22 @@
 // engine/storage/file/free_space_manager.h
 // TVSXDatabaseFreeSpaceManager: which page of a database file a new page gets,
-// and taking pages back. It keeps two kinds of map pages inside the file:
-//
-//   PFS page k  at page k * PFSInterval (PFSInterval = 8 * PageDataSize):
-//     bit b of data byte i (least significant first) = page k*PFSInterval + 8i + b,
-//     1 used, 0 free.
-//   EAM page k  at page k * EAMInterval, or one page later when that page is a
-//     PFS page (EAMInterval = 4 * PageDataSize * PagesPerExtent):
-//     data byte i holds four 2-bit entries, entry j in bits 2j..2j+1 for extent
-//     k*4*PageDataSize + 4i + j; 3 = every page of the extent used, 1 = known
-//     not full, 0 = not yet computed.
-// Both carry the 40-byte page header (type 3 PFS, type 2 EAM) and are stored
-// plain; they are read and written directly, never through the page cache.
+// and taking pages back, kept in PFS and EAM map pages inside the file
+// (format in map_pages.h).
 //
 // Every operation runs under the file's header lock and starts by re-reading
 // the page count and highest used page from header block A, so that several
 // processes can share one file. One operation (AllocatePages of a whole run,
 // FreePages of a whole list) reads each map page it needs once, changes it in
 // memory and writes each changed map page once at its end, in ascending page
-// order, then block A's counts. So what an operation leaves on disk is:
-//   * failed before its writes: the maps and counts as they were; the file may
-//     have grown by pages that no count reaches (harmless, cut or reused by
-//     the next growth, which sizes the file from the page count);
-//   * failed or cut off during its writes: maps partly written. The caller
-//     (the disk page manager) runs every operation inside its commit bracket,
-//     which leaves state 1 in block A, so the file is flagged for repair.
-// A shrink writes block A's smaller count before it cuts the file, so block A
-// never counts pages the file no longer has.
-//
-// Growth and shrink: with no free page left the file grows by one growth step
-// (6 pages when it has none, else a tenth of its pages and at least an
-// extent). A run takes the pages that taking them one at a time would, growing
-// the file by the same steps, but resizes the file once. Freeing the highest used page cuts
-// whole steps off a free tail and sets the EAM entries of extents cut off
-// whole to 0, as in a file that never grew so far. So pages taken ahead of
-// need and given back unused leave the file as if never taken (a new
-// database file in particular: pages 0-4 in use, 6 pages long).
-//
-// The search for a free page remembers, between operations, the first EAM
-// page that may still name a non-full extent, so a full region is not read
-// again on every allocation; ForgetSearchHint() (called when another process
-// changed the file) and every release of a page move that mark back.
-//
-// Contract
-//  * A page the file still needs (map pages included) is never cut off when
-//    the file shrinks; in particular the file never ends on a PFS page whose
-//    EAM page stands one page behind it.
-//  * A map page that cannot be read raises the operation's code, never reads
-//    as zeros.
-//  * FreePages and CheckPagesUsed refuse a map page (30434), a page outside
-//    the file (30430) and a page that is already free (30427); CheckPagesUsed
-//    writes nothing, so misuse can be found before a change starts.
-// Invariants, between operations (CheckInvariants() reads every map page and
-// raises std::logic_error naming the first one broken; the tests call it after
-// each step)
+// order, then block A's counts. Failed before its writes, the maps and counts
+// are as they were (the file may have grown by pages no count reaches, which
+// the next growth cuts or reuses); failed during its writes, the maps are
+// partly written inside the disk page manager's commit bracket, which leaves
+// the file flagged for repair. A map page that cannot be read raises the
+// operation's code, never reads as zeros.
+// Invariants, between operations (CheckInvariants() reads every map page,
+// engine/storage/base/invariants.h; a debug build checks the pages each
+// AllocatePages and FreePages changed, with their extents, before it writes)
 //  1. -1 <= LastUsedPage < PageCount.
 //  2. Every PFS and EAM page that the page count reaches lies inside the file
 //     and carries its page type.
@@ -62,6 +25,8 @@
 //     file and marked used.
 //  5. LastUsedPage, when not -1, is marked used and is no map page; no page
 //     above it is marked used but map pages.
+//  6. A page AllocatePages hands out is marked used, one FreePages takes
+//     back is marked free (or cut off), and neither is a map page.
 // Errors: EVSXException 20231/20232 (header lock), 30423, 30424, 30425, 30427,
 //  30428, 30430, 30431, 30432, 30434, and the page-type error of the map pages.
 //  The header lock is released on every path.
@@ -109,17 +74,32 @@ class TVSXDatabaseFreeSpaceManager {
 
   std::int32_t AllocatePage();
   // count free pages, marked used, in the order found (ascending within a
-  // region); one operation.
+  // region); one operation. With no free page left the file grows by one
+  // growth step (6 pages when it has none, else a tenth of its pages and at
+  // least an extent); a run takes the pages that taking them one at a time
+  // would, growing the file by the same steps, but resizes the file once.
   std::vector<std::int32_t> AllocatePages(std::int32_t count);
   void FreePage(std::int32_t pageNo);
-  // Marks the pages free (one operation), then shrinks the file when its tail
-  // is free. The list must not repeat a page.
+  // Marks the pages free (one operation), then, when the highest used page
+  // went, cuts whole growth steps off the free tail and sets the EAM entries
+  // of extents cut off whole to 0, as in a file that never grew so far: pages
+  // taken ahead of need and given back unused leave the file as if never
+  // taken (a new database file: pages 0-4 in use, 6 pages long). Block A's
+  // smaller count is written before the file is cut, and a page the file
+  // still needs (map pages included) is never cut off; in particular the
+  // file never ends on a PFS page whose EAM page stands one page behind it.
+  // Refuses a map page (30434), a page outside the file (30430) and a page
+  // that is already free (30427). The list must not repeat a page.
   void FreePages(std::span<const std::int32_t> pages);
-  // The checks of FreePages without any change.
+  // The checks of FreePages without any change, so misuse can be found
+  // before a change starts.
   void CheckPagesUsed(std::span<const std::int32_t> pages);
   void CheckNotMapPage(std::int32_t pageNo) const;
   bool IsMapPage(std::int32_t pageNo) const noexcept;
   bool IsPageUsed(std::int32_t pageNo);
+  // The search for a free page remembers, between operations, the first EAM
+  // page that may still name a non-full extent, so a full region is not read
+  // again on every allocation; every release of a page moves that mark back.
   // Another process may have changed the maps: search from the first EAM
   // page again.
   void ForgetSearchHint() noexcept { m_searchFromEAM = 0; }
@@ -158,6 +138,9 @@ class TVSXDatabaseFreeSpaceManager {
   // entries of the extents cut off, in memory; the operation's commit writes
   // them, and the caller then cuts the file.
   void PlanShrink();
+  // Invariants 1, 4, 5 and 6 over the pages an operation just marked, read
+  // through the operation's map pages.
+  void CheckChangedPages(std::span<const std::int32_t> pages, bool used);
   std::int64_t LastPFSIndex() const noexcept;
   std::int64_t LastEAMIndex() const noexcept;
   void AddNewMapPage(std::int64_t pageNo, TVSXPageType type);

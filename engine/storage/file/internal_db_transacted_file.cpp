@@ -178,47 +178,46 @@ void TVSXInternalDBTransactedAccessFile::WriteFile(std::int32_t sessionID, std::
   const std::uint8_t storedCompression = count > 0 ? compression : kCompressionNone;
   SetSize(sessionID, static_cast<std::int32_t>(stored.size()), storedCompression, count);
 
-  const std::int32_t dataSize = m_pageManager.PageDataSize();
-  const auto type = static_cast<std::uint8_t>(m_pageType);
-  std::int32_t pageNo = m_startPage;
-  std::int32_t chainPage = 0;
   std::size_t done = 0;
-  for (const TVSXInternalFileRun& run :
-       InternalFileRuns(0, static_cast<std::int64_t>(stored.size()), dataSize)) {
-    pageNo = WalkTo(sessionID, true, pageNo, chainPage, run.ChainPage);
-    if (pageNo == -1)
-      throw EVSXException::CreateFmt(
-          30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d",
-          {static_cast<std::int32_t>(stored.size()), static_cast<std::int32_t>(done), count});
-    TVSXPagePin pin(m_pageManager, m_pageManager.GetPage(sessionID, pageNo, true, type));
-    const auto part = stored.subspan(done, static_cast<std::size_t>(run.Count));
-    std::copy(part.begin(), part.end(), pin.Page().ChangeData() + run.DataOffset);
-    pin.Page().SetModified(true);
-    done += part.size();
-    pageNo = NextOf(pin);
-    ++chainPage;
-  }
+  const bool whole = ForEachRun(sessionID, true, stored.size(), done,
+                                [&](TVSXPage& page, const TVSXInternalFileRun& run, std::size_t before) {
+                                  const auto part = stored.subspan(before, static_cast<std::size_t>(run.Count));
+                                  std::copy(part.begin(), part.end(), page.ChangeData() + run.DataOffset);
+                                  page.SetModified(true);
+                                });
+  if (!whole)
+    throw EVSXException::CreateFmt(
+        30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d",
+        {static_cast<std::int32_t>(stored.size()), static_cast<std::int32_t>(done), count});
 }
 
-bool TVSXInternalDBTransactedAccessFile::CollectStored(std::int32_t sessionID, bool refresh,
-                                                       std::span<std::byte> out) {
-  const std::int32_t dataSize = m_pageManager.PageDataSize();
+bool TVSXInternalDBTransactedAccessFile::ForEachRun(std::int32_t sessionID, bool refresh, std::size_t size,
+                                                    std::size_t& done, const TRunVisitor& visit) {
   const auto type = static_cast<std::uint8_t>(m_pageType);
   std::int32_t pageNo = m_startPage;
   std::int32_t chainPage = 0;
-  std::size_t done = 0;
+  done = 0;
   for (const TVSXInternalFileRun& run :
-       InternalFileRuns(0, static_cast<std::int64_t>(out.size()), dataSize)) {
+       InternalFileRuns(0, static_cast<std::int64_t>(size), m_pageManager.PageDataSize())) {
     pageNo = WalkTo(sessionID, refresh, pageNo, chainPage, run.ChainPage);
     if (pageNo == -1) return false;
     TVSXPagePin pin(m_pageManager, m_pageManager.GetPage(sessionID, pageNo, refresh, type));
-    const std::byte* from = pin.Page().GetData() + run.DataOffset;
-    std::copy(from, from + run.Count, out.begin() + static_cast<std::ptrdiff_t>(done));
+    visit(pin.Page(), run, done);
     done += static_cast<std::size_t>(run.Count);
     pageNo = NextOf(pin);
     ++chainPage;
   }
   return true;
+}
+
+bool TVSXInternalDBTransactedAccessFile::CollectStored(std::int32_t sessionID, bool refresh,
+                                                       std::span<std::byte> out) {
+  std::size_t done = 0;
+  return ForEachRun(sessionID, refresh, out.size(), done,
+                    [&](TVSXPage& page, const TVSXInternalFileRun& run, std::size_t before) {
+                      const std::byte* from = page.GetData() + run.DataOffset;
+                      std::copy(from, from + run.Count, out.begin() + static_cast<std::ptrdiff_t>(before));
+                    });
 }
 
 std::int32_t TVSXInternalDBTransactedAccessFile::WalkTo(std::int32_t sessionID, bool refresh, std::int32_t pageNo,

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "engine/storage/file/internal_file_content.h"
@@ -61,12 +62,18 @@ class TVSXInternalDBTransactedAccessFile : public TVSXInternalFileContent {
 
  private:
   void CheckOpen(const char* operation) const;
-  // Copies file bytes 0 .. out.size() - 1 (stored form) out of the chain;
-  // false when the chain ends first.
   // The page number of chain page wanted, walking on from pageNo (chain page
   // chainPage, which is moved along); -1 when the chain ends first.
   std::int32_t WalkTo(std::int32_t sessionID, bool refresh, std::int32_t pageNo, std::int32_t& chainPage,
                       std::int32_t wanted);
+  // Visits the runs of the file's stored bytes 0 .. size - 1 along the chain,
+  // each with its page pinned and the stored bytes before it; false when the
+  // chain ends first, done then counting the bytes visited.
+  using TRunVisitor = std::function<void(TVSXPage& page, const TVSXInternalFileRun& run, std::size_t before)>;
+  bool ForEachRun(std::int32_t sessionID, bool refresh, std::size_t size, std::size_t& done,
+                  const TRunVisitor& visit);
+  // Copies file bytes 0 .. out.size() - 1 (stored form) out of the chain;
+  // false when the chain ends first.
   bool CollectStored(std::int32_t sessionID, bool refresh, std::span<std::byte> out);
 
   TVSXPageManager& m_pageManager;

@@ -1,8 +1,16 @@
 // engine/storage/file/map_pages.h
-// Where the free-space map pages sit, which are always stored plain. With
-// D = PageDataSize and P = pages per extent: a PFS page covers NPFS = 8 * D
-// pages and sits at k * NPFS; an EAM page covers NEAM = 4 * D * P pages and
-// sits at k * NEAM, or one page later when that is itself a PFS position.
+// The free-space map pages (free_space_manager.h): part of the database file
+// format. Both carry the 40-byte page header (type 3 PFS, type 2 EAM) and are
+// stored plain; they are read and written directly, never through the page
+// cache. With D = PageDataSize and P = pages per extent:
+//   PFS page k  at page k * NPFS (NPFS = 8 * D):
+//     bit b of data byte i (least significant first) = page k*NPFS + 8i + b,
+//     1 used, 0 free.
+//   EAM page k  at page k * NEAM, or one page later when that page is a PFS
+//     page (NEAM = 4 * D * P):
+//     data byte i holds four 2-bit entries, entry j in bits 2j..2j+1 for extent
+//     k*4*D + 4i + j; 3 = every page of the extent used, 1 = known not full,
+//     0 = not yet computed.
 // Threads: pure function.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/file/change_counter.h"
 #include "engine/storage/file/page_savepoint.h"
 #include "engine/storage/file/random_source.h"
@@ -115,6 +116,7 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
     throw EVSXException(20090, "Page is used by other session");
   page->SetSessionID(sessionID);
   ++page->m_useCount;
+  if constexpr (kCheckInvariants) CheckPage(*page);
   return *page;
 }
 
@@ -142,6 +144,7 @@ TVSXPage& TVSXPageManager::AddPage(std::int32_t sessionID, std::int16_t pageType
   // Every open savepoint undoes this page by giving it back: none needs its
   // bytes.
   NoteSavepointAdd(session, page);
+  if constexpr (kCheckInvariants) CheckPage(page);
   return page;
 }
 
@@ -173,9 +176,11 @@ void TVSXPageManager::ReleasePage(TVSXPage& page) {
     std::int32_t index = -1;
     if (!FindSession(page.SessionID(), index)) index = AddSession(page.SessionID());
     SessionAt(index).ChangedPages.Insert(m_sharedCache.Delete(page.PageNo()));
+    if constexpr (kCheckInvariants) CheckPage(page);
     return;
   }
   m_sharedCache.Touch(page);
+  if constexpr (kCheckInvariants) CheckPage(page);
   if (m_sharedCache.Count() > m_maxCachedPages) {
     TVSXPage* lru = m_sharedCache.LeastRecentlyUsed();
     if (lru && lru->UseCount() == 0) Retire(m_sharedCache.Delete(lru->PageNo()));
@@ -241,6 +246,7 @@ void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
     else
       Retire(std::move(written));
   }
+  if constexpr (kCheckInvariants) CheckSessionDone(sessionID);
 }
 
 void TVSXPageManager::DiscardChanges(std::int32_t sessionID) {
@@ -262,6 +268,7 @@ void TVSXPageManager::DiscardChanges(std::int32_t sessionID) {
   }
   session.AddedPages.SetSize(0);
   session.RemovedPages.SetSize(0);
+  if constexpr (kCheckInvariants) CheckSessionDone(sessionID);
 }
 
 void TVSXPageManager::ReleaseAll() {

@@ -17,8 +17,9 @@
 // A page evicted, or written while the cache is full, becomes the spare
 // (one at most, its bookkeeping reset) that the next read fills instead of a
 // new page.
-// Invariants (CheckInvariants() raises std::logic_error naming the first one
-// broken; the tests call it after every step of their model runs)
+// Invariants (CheckInvariants(), engine/storage/base/invariants.h; a debug
+// build checks the page each GetPage, AddPage and ReleasePage hands out or
+// takes back, and the session each ApplyChanges and DiscardChanges ends)
 //  1. A page number occurs at most once per list (and each list keeps its own
 //     invariants, engine/storage/file/sorted_page_list.h).
 //  2. Every page of a session's ChangedPages is Modified and has that SessionID;
@@ -51,8 +52,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/storage/base/integer_array.h"
 #include "engine/storage/base/stream.h"
-#include "engine/storage/btree/integer_array.h"
 #include "engine/storage/file/page.h"
 #include "engine/storage/file/sorted_page_list.h"
 
@@ -153,6 +154,10 @@ class TVSXPageManager {
 
  private:
   TVSXPageSessionEntry& SessionAt(std::int32_t index) { return *m_sessions[static_cast<std::size_t>(index)]; }
+  // Invariants 1-5 as far as they concern one page, and a session whose
+  // changes were just applied or discarded.
+  void CheckPage(const TVSXPage& page) const;
+  void CheckSessionDone(std::int32_t sessionID) const;
   void DestroyDetached(const TVSXPage& page) noexcept;
   // A page leaving the cache for good: kept as the spare when it can serve
   // again (a full cache evicts one page for every page it reads, and making

@@ -3,13 +3,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/storage/base/invariants.h"
 #include "engine/storage/file/page_manager.h"
 
 namespace vsx {
 namespace {
 
 [[noreturn]] void Broken(int number, const std::string& what) {
-  throw std::logic_error("page cache invariant " + std::to_string(number) + " broken: " + what);
+  BrokenInvariant("page cache", number, what);
 }
 
 std::string PageText(const TVSXPage& page) {
@@ -30,6 +31,40 @@ void CheckList(const TVSXSortedPageList& list, const std::string& name) {
 }
 
 }  // namespace
+
+void TVSXPageManager::CheckPage(const TVSXPage& page) const {
+  const std::string name = PageText(page);
+  if (!page.GetBuffer()) Broken(4, name + " has no buffer");
+  if (page.UseCount() < 0) Broken(3, name + " has a negative use count");
+  const TVSXSortedPageList* list = page.List();
+  if (list == nullptr) {
+    if (page.UseCount() <= 0) Broken(3, "detached " + name + " is unpinned");
+    return;
+  }
+  if (list->Find(page.PageNo()) != &page) Broken(1, name + " is not listed under its number");
+  if (list == &m_sharedCache) {
+    if (page.Modified() && page.UseCount() == 0) Broken(5, "shared cache: " + name + " is modified but not pinned");
+    return;
+  }
+  for (const auto& session : m_sessions) {
+    if (&session->ChangedPages != list) continue;
+    if (!page.Modified() || page.SessionID() != session->SessionID)
+      Broken(2, name + " is not modified or belongs to session " + std::to_string(page.SessionID()));
+    return;
+  }
+  Broken(2, name + " sits in the list of no session");
+}
+
+void TVSXPageManager::CheckSessionDone(std::int32_t sessionID) const {
+  std::int32_t entries = 0;
+  for (const auto& session : m_sessions) {
+    if (session->SessionID != sessionID) continue;
+    ++entries;
+    if (session->ChangedPages.Count() != 0 || session->AddedPages.Count() != 0 || session->RemovedPages.Count() != 0)
+      Broken(2, "session " + std::to_string(sessionID) + " keeps pages after its changes were applied or discarded");
+  }
+  if (entries > 1) Broken(2, "session " + std::to_string(sessionID) + " has two entries");
+}
 
 void TVSXPageManager::CheckInvariants() const {
   CheckList(m_sharedCache, "shared cache");

@@ -5,13 +5,18 @@
 #include <string>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
 
 namespace vsx {
 
 namespace {
 constexpr std::int32_t kMaxStep = 10000;
 constexpr std::size_t kBufferKeptWhenEmpty = 256;
+
+[[noreturn]] void Broken(int number, const std::string& what) {
+  BrokenInvariant("sorted page list", number, what);
 }
+}  // namespace
 
 TVSXSortedPageList::TVSXSortedPageList(std::int32_t initialCount) {
   if (initialCount > 0) {
@@ -68,6 +73,7 @@ TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   m_pageNos.insert(m_pageNos.begin() + static_cast<std::ptrdiff_t>(at), pageNo);
   m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter, use});
   AdjustCapacity(true);
+  if constexpr (kCheckInvariants) CheckAround(at, true);
   return result;
 }
 
@@ -84,6 +90,7 @@ std::unique_ptr<TVSXPage> TVSXSortedPageList::Delete(std::int32_t pageNo) {
   m_items.erase(m_items.begin() + index);
   page->m_list = nullptr;
   AdjustCapacity(false);
+  if constexpr (kCheckInvariants) CheckAround(static_cast<std::size_t>(index), false);
   return page;
 }
 
@@ -105,31 +112,45 @@ void TVSXSortedPageList::Touch(const TVSXPage& page) {
   Item& item = m_items[static_cast<std::size_t>(index)];
   item.stamp = ++m_useCounter;
   m_useOrder.splice(m_useOrder.end(), m_useOrder, item.use);
+  if constexpr (kCheckInvariants) CheckAround(static_cast<std::size_t>(index), true);
+}
+
+void TVSXSortedPageList::CheckCounts() const {
+  if (m_pageNos.size() != m_items.size()) Broken(2, "page numbers and pages differ in count");
+  if (Count() > m_capacity) Broken(3, "count above capacity");
+  if (m_useOrder.size() != m_items.size()) Broken(4, "the use order and the pages differ in count");
+}
+
+void TVSXSortedPageList::CheckItem(std::size_t i) const {
+  const std::string at = "page " + std::to_string(m_pageNos[i]) + " at " + std::to_string(i);
+  if (i > 0 && m_pageNos[i - 1] >= m_pageNos[i]) Broken(1, at + " follows " + std::to_string(m_pageNos[i - 1]));
+  const TVSXPage* page = m_items[i].page.get();
+  if (!page || page->PageNo() != m_pageNos[i] || page->List() != this)
+    Broken(2, at + " is missing, renumbered or claimed by another list");
+  if (m_items[i].stamp > m_useCounter) Broken(3, at + " has a stamp ahead of the use counter");
+  if (*m_items[i].use != page) Broken(4, at + " has another page's place in the use order");
+}
+
+void TVSXSortedPageList::CheckAround(std::size_t at, bool usedLast) const {
+  CheckCounts();
+  const std::size_t end = std::min(at + 2, m_items.size());
+  for (std::size_t i = at > 0 ? at - 1 : 0; i < end; ++i) CheckItem(i);
+  if (!usedLast) return;
+  // The page just inserted or touched is the most recently used.
+  const Item& item = m_items[at];
+  if (m_useOrder.back() != item.page.get() || item.stamp != m_useCounter)
+    Broken(4, "page " + std::to_string(m_pageNos[at]) + " is not the most recently used");
 }
 
 void TVSXSortedPageList::CheckInvariants() const {
-  const auto broken = [](int number, const std::string& what) {
-    throw std::logic_error("sorted page list invariant " + std::to_string(number) + " broken: " + what);
-  };
-  if (m_pageNos.size() != m_items.size()) broken(2, "page numbers and pages differ in count");
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    const std::string at = "page " + std::to_string(m_pageNos[i]) + " at " + std::to_string(i);
-    if (i > 0 && m_pageNos[i - 1] >= m_pageNos[i])
-      broken(1, at + " follows " + std::to_string(m_pageNos[i - 1]));
-    const TVSXPage* page = m_items[i].page.get();
-    if (!page || page->PageNo() != m_pageNos[i] || page->List() != this)
-      broken(2, at + " is missing, renumbered or claimed by another list");
-    if (m_items[i].stamp > m_useCounter) broken(3, at + " has a stamp ahead of the use counter");
-    if (*m_items[i].use != page) broken(4, at + " has another page's place in the use order");
-  }
-  if (Count() > m_capacity) broken(3, "count above capacity");
-  if (m_useOrder.size() != m_items.size()) broken(4, "the use order and the pages differ in count");
+  CheckCounts();
+  for (std::size_t i = 0; i < m_items.size(); ++i) CheckItem(i);
   const std::uint64_t* previous = nullptr;
   for (const TVSXPage* page : m_useOrder) {
     const std::int32_t index = IndexOf(page->PageNo());
-    if (index < 0) broken(4, "the use order holds an unlisted page");
+    if (index < 0) Broken(4, "the use order holds an unlisted page");
     const Item& item = m_items[static_cast<std::size_t>(index)];
-    if (previous && *previous >= item.stamp) broken(4, "page " + std::to_string(page->PageNo()) + " out of use order");
+    if (previous && *previous >= item.stamp) Broken(4, "page " + std::to_string(page->PageNo()) + " out of use order");
     previous = &item.stamp;
   }
 }

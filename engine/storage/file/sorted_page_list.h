@@ -18,8 +18,8 @@
 //    an emptied list keeps a small buffer (a session's list empties at every
 //    commit, and handing that memory back each time costs more than the
 //    commit itself).
-// Invariants (CheckInvariants() raises std::logic_error naming the first one
-// broken; cheap enough for every step of a test)
+// Invariants (CheckInvariants(), engine/storage/base/invariants.h; a debug
+// build checks the pages beside each Insert, Delete and Touch)
 //  1. Page numbers ascend strictly: each number at most once.
 //  2. Every listed page has the number it is listed under and names this
 //     list as its List.
@@ -69,6 +69,12 @@ class TVSXSortedPageList {
   };
 
   std::size_t LowerBound(std::int32_t pageNo) const noexcept;
+  void CheckCounts() const;
+  // Invariants 1-4 of the item at i, with its order after its predecessor.
+  void CheckItem(std::size_t i) const;
+  // After a change at position at: the items beside it; usedLast when the
+  // page at it was just inserted or touched.
+  void CheckAround(std::size_t at, bool usedLast) const;
   void AdjustCapacity(bool grew);
 
   std::vector<std::int32_t> m_pageNos;  // ascending, parallel to m_items

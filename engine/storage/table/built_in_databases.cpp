@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/btree/memory_database_data.h"
-#include "engine/storage/file/temp_database_data.h"
+#include "engine/storage/memory/memory_database_data.h"
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/open_database_list.h"
+#include "engine/storage/temp/temp_database_data.h"
 
 namespace vsx {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/stream_items.h"
 #include "engine/storage/table/index_def.h"
-#include "engine/storage/table/stream_items.h"
 
 namespace vsx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/base/stream_items.h"
 #include "engine/storage/table/sql_seam.h"
-#include "engine/storage/table/stream_items.h"
 
 namespace vsx {
 namespace {

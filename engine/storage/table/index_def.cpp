@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/table/stream_items.h"
+#include "engine/storage/base/stream_items.h"
 
 namespace vsx {
 namespace {

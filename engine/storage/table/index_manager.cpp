@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/btree/btree_record_index.h"
 #include "engine/storage/btree/unique_name.h"
+#include "engine/storage/table/btree_record_index.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/table_data.h"
 #include "platform/collation.h"

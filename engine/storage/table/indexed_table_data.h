@@ -1,13 +1,13 @@
 // engine/storage/table/indexed_table_data.h
 // TVSXIndexedTableData: a table data object as the key layouts of its
-// indexes see it (engine/storage/btree/indexed_table.h): the field manager's
+// indexes see it (engine/storage/table/indexed_table.h): the field manager's
 // field list and one row read through the record manager (GetRecord with
 // grmCurrent). Owned by the index manager, which hands it to every index it
 // opens; borrows the table data, which outlives its index manager.
 // Threads: under the table's database lock, like every index operation.
 #pragma once
 
-#include "engine/storage/btree/indexed_table.h"
+#include "engine/storage/table/indexed_table.h"
 
 namespace vsx {
 

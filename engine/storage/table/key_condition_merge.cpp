@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/table/scan_search_condition.h"
 
 namespace vsx {
 

@@ -3,11 +3,11 @@
 #include "engine/storage/table/local_cursor.h"
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/btree/index_position_cache.h"
-#include "engine/storage/file/disk_database_data.h"
+#include "engine/storage/disk/disk_database_data.h"
+#include "engine/storage/disk/disk_table_access.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/built_in_databases.h"
-#include "engine/storage/table/disk_table_access.h"
+#include "engine/storage/table/index_position_cache.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/table_data.h"
@@ -289,12 +289,12 @@ void TVSXLocalCursor::UnlockDatabaseData() {
 
 bool TVSXLocalCursor::LockTable(std::uint8_t lockKind, std::int32_t retryCount, std::int32_t retryDelay,
                                 bool allowWriters) {
-  if (!m_tableData) throw EVSXException(kErrLockTableNoTable, "Pointer is nil");
+  if (!m_tableData) RaisePointerIsNil(kErrLockTableNoTable);
   return !m_disk || m_disk->LockTable(SessionID(), lockKind, retryCount, retryDelay, allowWriters);
 }
 
 bool TVSXLocalCursor::UnlockTable(std::uint8_t lockKind, bool onlyIfHeld) {
-  if (!m_tableData) throw EVSXException(kErrUnlockTableNoTable, "Pointer is nil");
+  if (!m_tableData) RaisePointerIsNil(kErrUnlockTableNoTable);
   return !m_disk || m_disk->UnlockTable(SessionID(), lockKind, onlyIfHeld);
 }
 

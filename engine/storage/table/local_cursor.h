@@ -11,56 +11,22 @@
 // (disk_table_access.h) lives in a database file; only there, and only in a
 // multi-user session, are table and record locks taken. A table of TEMP
 // refuses Edit (-9) and Delete (-10), gets no constraint check on Post.
-//
-// Tables: CreateTable over an existing table of that name lets the table data
-// replace it (built whole before the old one goes), so a failed creation
-// loses nothing. Closing a CreateIfMissing cursor of MEMORY or TEMP drops its
-// table; closing the last cursor of a file's table frees its table data.
-//
 // Lock kinds: E (edit) = 3 in a transaction, else 2; W (write) = 3 in a
-// transaction, else 4 (engine/storage/file/table_locks_rules.h).
-//
-// Edits (LastResult codes of cursor_result.h; record-level outcomes are
-// never raised)
-//  * Edit: E table lock, then the record lock on CurrentPosition; the row is
-//    read again and must still be there (-6) and equal CurrentRecord
-//    (RecordsEqual: null bitmap and every field; BLOB fields by reference,
-//    never by cache handle) (-4). On failure the locks are given back and
-//    CurrentRecord is as before; on success the cursor keeps them (its edit
-//    locks) until Post or Cancel.
-//  * Post(update): W table lock; the row at the buffer's position is read
-//    again and must equal OldRecord (-4) or be there at all (-6), then it is
-//    updated. Post(insert): autoinc values, constraints, the row inserted and
-//    its position and the inserted mark put into the buffer. A failed
-//    preparation (autoinc, constraints) is -8 with the text and keeps the
-//    edit locks (the user may correct the row and post again); every other
-//    outcome gives the edit locks back, the "changed" and "deleted" ones
-//    included. W is given back outside a transaction.
-//  * Delete: W table lock and the record lock; the row read again must equal
-//    CurrentRecord (RecordsEqual) (-5) and be there (-7).
-//  * Cancel gives the edit locks back. Inside a transaction a lock of kind 3
-//    stays with the transaction (its commit or rollback releases it).
-//  * On every path CurrentRecord leaves as the caller gave it (or, after a
-//    successful insert, with the new position).
-// Waits (LockWaits, shorter in tests): Edit's table lock 900 attempts 100 ms
-//  apart inside the lock manager; record locks 15 x 100 ms; Post's table
-//  lock 2250 tries 40 ms apart and Delete's 900 tries 100 ms apart, leaving
-//  the database lock while sleeping and taking it back before the next try;
-//  OpenBLOB's reading lock 2250 x 40 ms.
-//
+// transaction, else 4 (engine/storage/file/table_locks_rules.h). Inside a
+// transaction a lock of kind 3 stays with the transaction (its commit or
+// rollback releases it).
+// Edits report record-level outcomes as LastResult codes (cursor_result.h),
+// never raised; on every path CurrentRecord leaves as the caller gave it (or,
+// after a successful insert, with the new position).
 // Database lock: every table-level operation holds it through a scope
 // object, so each path out, errors included, leaves it as often as it
 // entered; a retry between tries gives it up and takes it back in one scope.
 //
-// Errors (EVSXException, codes of the operations): 20151, 20132, 10027,
-//  20133, 10073, 20134, 30451, 30452, 10151, 10028, 10260, 10261, 20221,
-//  20222, 20022, 20021, 10501, 10502, 10110, 10113, 10114, 10115, 10118,
-//  10119, 10120, "Nil pointer occured" / "Pointer is nil" / "Table not found"
-//  texts as the operations say; 20352-20354 when no expression factory is
-//  installed (SetFilter, Locate, LocateFieldValue); 20355 an operation that
-//  needs an open table on a closed cursor; 30514 ReadBLOBValue without a
-//  table. Errors of the table data's own writes pass through after the
-//  operation's locks are given back.
+// Errors (EVSXException): the codes of each operation; 20352-20354 when no
+//  expression factory is installed (SetFilter, Locate, LocateFieldValue);
+//  20355 an operation that needs an open table on a closed cursor; 30514
+//  ReadBLOBValue without a table. Errors of the table data's own writes pass
+//  through after the operation's locks are given back.
 // Threads: a cursor is used by one thread at a time; cursors of one database
 //  meet under its database lock.
 #pragma once
@@ -82,7 +48,10 @@ class TVSXDatabaseData;
 class TVSXDiskTableAccess;
 class TVSXTableData;
 
-// Counts and pauses (ms) of the cursor's lock waits.
+// Counts and pauses (ms) of the cursor's lock waits (shorter in tests):
+// Edit's table lock waits inside the lock manager; Post's and Delete's tries
+// leave the database lock while sleeping and take it back before the next
+// try; OpenBLOB's reading lock.
 struct TVSXCursorLockWaits {
   std::int32_t EditTableAttempts = 900;
   std::int32_t EditTableDelay = 100;
@@ -105,6 +74,8 @@ class TVSXLocalCursor : public TVSXCursor {
   ~TVSXLocalCursor() override;
 
   // Tables.
+  // Over an existing table of that name the table data replaces it (built
+  // whole before the old one goes), so a failed creation loses nothing.
   void CreateTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs, TVSXConstraintDefs& constraintDefs) override;
   void DeleteTable() override;
   void EmptyTable() override;
@@ -114,6 +85,8 @@ class TVSXLocalCursor : public TVSXCursor {
   // Opens the cursor on a table data someone else has open (filling a new
   // index scans the table through such a cursor).
   void OpenOnTableData(TVSXTableData& tableData);
+  // Closing a CreateIfMissing cursor of MEMORY or TEMP drops its table;
+  // closing the last cursor of a file's table frees its table data.
   void CloseTable() override;
   void LockDatabaseData() override;
   void UnlockDatabaseData() override;
@@ -144,9 +117,26 @@ class TVSXLocalCursor : public TVSXCursor {
   void First() override;
   void Last() override;
   void Insert() override {}
+  // E table lock, then the record lock on CurrentPosition; the row is read
+  // again and must still be there (-6) and equal CurrentRecord (RecordsEqual:
+  // null bitmap and every field; BLOB fields by reference, never by cache
+  // handle) (-4). On failure the locks are given back and CurrentRecord is as
+  // before; on success the cursor keeps them (its edit locks) until Post or
+  // Cancel.
   void Edit() override;
+  // Gives the edit locks back.
   void Cancel(bool wasInsert) override;
+  // Update: W table lock; the row at the buffer's position is read again and
+  // must equal OldRecord (-4) or be there at all (-6), then it is updated.
+  // Insert: autoinc values, constraints, the row inserted and its position
+  // and the inserted mark put into the buffer. A failed preparation (autoinc,
+  // constraints) is -8 with the text and keeps the edit locks (the user may
+  // correct the row and post again); every other outcome gives the edit
+  // locks back, the "changed" and "deleted" ones included. W is given back
+  // outside a transaction.
   void Post(bool isInsert) override;
+  // W table lock and the record lock; the row read again must equal
+  // CurrentRecord (RecordsEqual) (-5) and be there (-7).
   void Delete() override;
 
   // Search.
@@ -226,10 +216,5 @@ class TVSXLocalCursor : public TVSXCursor {
   std::optional<TVSXRecordID> m_editRecord;
   std::optional<TVSXTableLockType> m_editTableLock;
 };
-
-// Installs ScanTableRows' way of reading a whole table through a local
-// cursor of the caller's session (table_scan.h); the first local session
-// does it. Idempotent.
-void InstallLocalTableScan() noexcept;
 
 }  // namespace vsx

@@ -10,7 +10,7 @@
 #include "engine/storage/base/memory_stream.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/base/stream_exact.h"
-#include "engine/storage/table/disk_table_access.h"
+#include "engine/storage/disk/disk_table_access.h"
 #include "engine/storage/table/local_blob_stream.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"

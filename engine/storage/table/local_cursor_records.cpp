@@ -6,8 +6,8 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
+#include "engine/storage/disk/disk_table_access.h"
 #include "engine/storage/table/base_session.h"
-#include "engine/storage/table/disk_table_access.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/navigation_info.h"

@@ -4,7 +4,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/secret_text.h"
-#include "engine/storage/file/disk_database_data.h"
+#include "engine/storage/disk/disk_database_data.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/open_database_list.h"
@@ -16,7 +16,6 @@ namespace {
 constexpr int kErrPasswordInvalid = 20298;
 constexpr int kErrNotInTransaction = 20229;
 constexpr int kErrAlreadyOpen = 20092;
-constexpr int kErrNoProcessor = 20350;
 constexpr int kErrNotConnected = 20351;
 
 class ListHold {
@@ -43,9 +42,7 @@ void FreeIfUnusedFile(TVSXDatabaseData* database) {
 
 }  // namespace
 
-TVSXLocalSession::TVSXLocalSession() {
-  InstallLocalTableScan();
-}
+TVSXLocalSession::TVSXLocalSession() = default;
 
 TVSXLocalSession::~TVSXLocalSession() {
   try {
@@ -229,13 +226,6 @@ void TVSXLocalSession::TruncateDatabaseFile() {
 std::int32_t TVSXLocalSession::GetActiveSessionCount() {
   TVSXDiskDatabaseData* disk = AsDisk(m_databaseData);
   return disk ? disk->GetActiveSessionCount() : 0;
-}
-
-std::unique_ptr<TVSXSessionSQLProcessor> TVSXLocalSession::CreateSQLProcessor() {
-  TVSXSQLProcessorMaker maker = InstalledSQLProcessorMaker();
-  if (!maker)
-    throw EVSXException(kErrNoProcessor, "SQL statements are not available: no SQL processor is installed");
-  return maker(*this);
 }
 
 }  // namespace vsx

@@ -15,7 +15,7 @@
 //    rules), the built-in ones aside; sessions of different
 //    session names therefore get separate objects for one file (multi-user
 //    mode, where they meet through the file's locks). None: a new disk
-//    database data (engine/storage/file/disk_database_data.h) with the
+//    database data (engine/storage/disk/disk_database_data.h) with the
 //    session's settings joins the list. Finding and creating happen under
 //    one hold of the list's lock.
 //
@@ -43,7 +43,7 @@
 //  gets the file's own 30445); 20229 "Database is not within a transaction.
 //  Cannot perform operation"; 20092 "Cannot create database. Database is
 //  already open"; 20351 "Session is not connected" for operations that need
-//  a database; 20350 (sql_processor_seam.h). The database data's errors
+//  a database. The database data's errors
 //  pass through unchanged, after the list's lock is released.
 // Lock order: the open-database list's lock, then the database data's.
 // Threads: a session is used by one thread at a time; sessions of one
@@ -58,7 +58,6 @@
 
 #include "engine/storage/base/password.h"
 #include "engine/storage/table/base_session.h"
-#include "engine/storage/table/sql_processor_seam.h"
 
 namespace vsx {
 
@@ -96,8 +95,6 @@ class TVSXLocalSession : public TVSXBaseSession {
   void TruncateDatabaseFile();
   // The sessions registered in a database file by every process; 0 otherwise.
   std::int32_t GetActiveSessionCount();
-  // A processor of the SQL layer bound to this session.
-  std::unique_ptr<TVSXSessionSQLProcessor> CreateSQLProcessor();
 
   // The shared database data while connected, else null (not owned).
   TVSXDatabaseData* DatabaseData() const noexcept { return m_databaseData; }

@@ -1,7 +1,7 @@
 #include "engine/storage/table/meta_object_def.h"
 
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/table/stream_items.h"
+#include "engine/storage/base/stream_items.h"
 #include "platform/collation.h"
 
 namespace vsx {

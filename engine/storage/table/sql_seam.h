@@ -24,7 +24,7 @@
 //
 // Ownership: expressions made by the factory belong to the caller. Scan
 // conditions and the expressions' condition nodes only borrow each other
-// (engine/storage/btree/scan_search_condition.h).
+// (engine/storage/table/scan_search_condition.h).
 // Threads: the factory is installed at start-up before any session exists
 // (and removed after the last one is gone); it is read without a lock.
 #pragma once

@@ -2,6 +2,8 @@
 // TVSXTableData: one table that at least one cursor has opened, shared by
 // all cursors of all sessions of its database; the interface between the
 // cursors and one kind of table storage (a database file, MEMORY, TEMP).
+// Abstract operations are each kind's own; the others have bodies every kind
+// shares, each described above its declaration.
 //
 // Owns: the field, index and constraint managers and the record manager
 // (each null until the kind creates it), the list of cursors that have the
@@ -9,95 +11,24 @@
 // which frees it; its destructor takes it out of the database's table list.
 // TempStorageMode and RepairTable come from the opening cursor.
 //
-// Operations, in the order of the interface (40), with what this base does
-// ("abstract": each kind's own):
-//  CreateRecordManager        abstract: (re)creates the record manager
-//  SetFieldDefs(Defs)         new object ids into Defs, the list copied into
-//                             the field manager, laid out, autoinc reset
-//  SetIndexDefs(Defs)         new object ids, copied into the index manager
-//  SetConstraintDefs(Defs)    new object ids; a kind other than 0, 2, 3, 4:
-//                             30058 "Not implemented yet"; the table's name
-//                             into every TableRef; copied into the
-//                             constraint manager, resolved, unnamed ones named
-//  GetRecordSizes(Sizes)      first field offset (-1 without fields), buffer size
-//  CommitChanges(S, InTx)     outside a transaction applies S's pages
-//  RollbackChanges(S, InTx)   outside a transaction discards them; the change
-//                             stamp moves on (caches built on them are stale)
-//  CreateTable                abstract
-//  DeleteTable(C, Ignore)     unless Ignore, any open cursor: 20017 "Cannot
-//                             delete table '%s'. Table is open by another dataset"
-//  EmptyTable(C)              autoinc reset, every index emptied (in C's
-//                             session, -2 without a cursor)
-//  RenameTable(New, C)        any open cursor: 10150 "Cannot rename table
-//                             '%s'. Table is open by another dataset"; else New
-//  OpenTable(C) / CloseTable(C)  C joins / leaves the cursor list
-//  RenameField(Old, New)      Old unknown: 30343 "Field '%s' not found"; New
-//                             another field's: 30344 "Cannot rename field
-//                             '%s'. Field '%s' already exists"; the field and
-//                             every index column naming Old (any case) renamed
-//  AddIndex(Def, C)           the index built (C's position kept); a
-//                             persistent one adds its PRIMARY KEY / UNIQUE
-//                             constraint unless C is Temporary
-//  DeleteIndex(Id, C)         with C, a persistent index loses its constraint
-//                             unless C is Temporary; dropped in C's session
-//                             (-2 without a cursor)
-//  GetBitmapSize, RecordIDToBitNo, BitNoToRecordID  abstract: record bitmaps
-//  ReleaseRecordBuffer(B)     nothing
-//  GetRecord(C, Mode)         navigation: 0 read, 1 BOF, 2 EOF, 3 no row
-//  Locate(C, Cond), FindKey(C, Kind)  searches (table_navigation.cpp)
-//  StoreBLOBStream, OpenBLOB, ReadBLOB, WriteBLOB, FreeBLOB  abstract
-//  ReleaseBLOB(B, F)          nothing
-//  ReleaseRecordBLOBs(B)      ReleaseBLOB of every BLOB field, when any
-//  InsertRecord, DeleteRecord, UpdateRecord  abstract, all or nothing
-//                             (table_operation.h)
-//  SetRecNo, GetRecNo         record numbers as the cursor sees them
-//                             (table_navigation.cpp)
-//  SetPhysicalRecNo, GetPhysicalRecNo, GetPhysicalRecordCount  abstract
-//  GetLastAutoincValue        0
-//  RefreshSession(S)          stale temporary indexes of S's cursors rebuilt
 // Navigation and search (GetRecord, Locate, FindKey, SetRecNo, GetRecNo,
-// RefreshRecordBitmap) have bodies every kind shares, over the table search
-// (FindRecords, table_search.h) and the cursor's record bitmap:
-//  * An unrestricted cursor moves through the record manager, or through
-//    its active index (ReadRow); a restricted one (filter, SQL search
-//    condition, record filter, range, distinct key: HasRestrictions) through
-//    FindRecords, whose complete bitmap then answers counts and numbers.
-//  * GetRecord(grmCurrent) of a restricted cursor whose row no longer
-//    passes gives 3 and leaves the cursor where it was.
-//  * Locate and FindKey search from the start; found, the cursor moves there
-//    (Locate also reads the row), else it stays where it was. FindKey takes
-//    its key from CurrentRecord, a key buffer (cursor.h) whose key state
-//    holds the key-field count (all columns when it holds none); no active
-//    index: 20258 "No active index is set for Key search. Set
-//    Table.IndexName to the index on search fields."
-//  * SetRecNo above the count goes to the last visible row; below 1, and on
-//    a cursor that sees no row, it does nothing. GetRecNo is -1 at BOF, at
-//    EOF, when the row is gone or when the cursor sees no row.
-//  * A nil Locate condition raises 10272 "Nil pointer occured".
+// RefreshRecordBitmap) run over the table search (FindRecords,
+// table_search.h) and the cursor's record bitmap: an unrestricted cursor
+// moves through the record manager or its active index (ReadRow); a
+// restricted one (filter, SQL search condition, record filter, range,
+// distinct key) through FindRecords, whose complete bitmap then answers
+// counts and numbers.
 // Reads between processes: every navigation and search runs inside a read
 // scope (TVSXTableReadScope): a kind whose rows other processes change takes
-// its read lock in BeginRead (and re-reads its shared state there). When it
-// cannot have it in time BeginRead gives false and the operation raises
-// "Table is locked" with its own code (GetRecord 20341, Locate 20214,
-// FindKey 20215, SetRecNo 20216, GetRecNo 20217, a restricted cursor's record
-// count 20342): a busy table never reads as a missing row, a failed search
-// or an empty result. Nested scopes of one cursor take the lock once.
+// its read lock in BeginRead. When it cannot have it in time the operation
+// raises "Table is locked" with its own code (LockedCode): a busy table never
+// reads as a missing row, a failed search or an empty result.
 //
-// Non-virtual: Lock / Unlock (the database lock, re-entrant),
-// AssignObjectIDs, GetRecordBufferSize (no fields: 10131 "Error creating
-// table - no fields were specified" unless DesignTimeMode),
-// IndexPositionOfPath / PathOfIndexPosition (a key path of an index as its
-// position number and back, key_path.h, with the index's entries per page
-// as fan-out: how index-mode record bitmaps number their bits),
-// CreateTemporaryIndex (a missing definition afterwards: 10324 "Cannot find
-// index by ID = %d"; the session's changes committed, or rolled back when it
-// fails), HasIndexOnFields, DeleteAllIndexes, EmptyIndexes,
-// GetCursorRecordCount.
-//
-// Errors: EVSXException with the codes above. A kind that calls a base body
-// needing a manager it has not created is misused: std::logic_error.
+// Errors: EVSXException with the codes given at each operation. A kind that
+// calls a base body needing a manager it has not created is misused:
+// std::logic_error.
 // Threads: every operation that reads or changes shared state runs under the
-// database lock.
+// database lock (Lock / Unlock, re-entrant).
 #pragma once
 
 #include <cstddef>
@@ -150,32 +81,70 @@ class TVSXTableData {
   TVSXTableData(const TVSXTableData&) = delete;
   TVSXTableData& operator=(const TVSXTableData&) = delete;
 
+  // (Re)creates the record manager.
   virtual void CreateRecordManager() = 0;
+  // New object ids into fieldDefs; the list copied into the field manager,
+  // laid out, autoincrement counters reset.
   virtual void SetFieldDefs(TVSXFieldDefs& fieldDefs);
+  // New object ids; the list copied into the index manager.
   virtual void SetIndexDefs(TVSXIndexDefs& indexDefs);
+  // New object ids; a kind other than 0, 2, 3, 4: 30058 "Not implemented
+  // yet"; the table's name into every TableRef; copied into the constraint
+  // manager, resolved, unnamed ones named.
   virtual void SetConstraintDefs(TVSXConstraintDefs& constraintDefs);
+  // First field offset (-1 without fields) and buffer size.
   virtual void GetRecordSizes(TVSXRecordSizes& sizes);
+  // Outside a transaction applies the session's pages.
   virtual void CommitChanges(std::int32_t sessionID, bool inTransaction);
+  // Outside a transaction discards them; the change stamp moves on (caches
+  // built on them are stale).
   virtual void RollbackChanges(std::int32_t sessionID, bool inTransaction);
   virtual void CreateTable(TVSXCursor& cursor, TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
                            TVSXConstraintDefs& constraintDefs) = 0;
+  // Unless ignoreOpenCursors, any open cursor: 20017 "Cannot delete table
+  // '%s'. Table is open by another dataset".
   virtual void DeleteTable(TVSXCursor* cursor, bool ignoreOpenCursors);
+  // Autoincrement counters reset, every index emptied (in the cursor's
+  // session, -2 without a cursor).
   virtual void EmptyTable(TVSXCursor* cursor);
+  // Any open cursor: 10150 "Cannot rename table '%s'. Table is open by
+  // another dataset"; else the new name.
   virtual void RenameTable(std::string_view newName, TVSXCursor* cursor);
+  // The cursor joins / leaves the cursor list.
   virtual void OpenTable(TVSXCursor& cursor);
   virtual void CloseTable(TVSXCursor& cursor);
+  // oldName unknown: 30343 "Field '%s' not found"; newName another field's:
+  // 30344 "Cannot rename field '%s'. Field '%s' already exists"; the field
+  // and every index column naming oldName (any case) renamed.
   virtual void RenameField(std::string_view oldName, std::string_view newName);
+  // The index built (the cursor's position kept); a persistent one adds its
+  // PRIMARY KEY / UNIQUE constraint unless the cursor is Temporary.
   virtual void AddIndex(const TVSXIndexDef& indexDef, TVSXCursor& cursor);
+  // With a cursor, a persistent index loses its constraint unless the cursor
+  // is Temporary; dropped in the cursor's session (-2 without one).
   virtual void DeleteIndex(std::int32_t indexID, TVSXCursor* cursor);
+  // Record bitmaps: their size and the bit of a row.
   virtual std::int64_t GetBitmapSize(std::int32_t sessionID) = 0;
   virtual std::int64_t RecordIDToBitNo(const TVSXRecordID& recordID) const = 0;
   virtual void BitNoToRecordID(TVSXRecordID& recordID, std::int64_t bitNo) const = 0;
+  // Nothing here.
   virtual void ReleaseRecordBuffer(std::byte* buffer);
+  // Navigation: 0 read, 1 BOF, 2 EOF, 3 no row. A restricted cursor whose
+  // row no longer passes gets 3 for grmCurrent and stays where it was.
   virtual std::uint8_t GetRecord(TVSXCursor& cursor, std::uint8_t getMode);
+  // Searches from the start (table_navigation.cpp); found, the cursor moves
+  // there and reads the row, else it stays. A nil condition raises 10272
+  // "Nil pointer occured".
   virtual bool Locate(TVSXCursor& cursor, TVSXAbstractExpression* condition);
+  // As Locate, with the key in CurrentRecord, a key buffer (cursor.h) whose
+  // key state holds the key-field count (all columns when it holds none); no
+  // active index: 20258 "No active index is set for Key search. Set
+  // Table.IndexName to the index on search fields."
   virtual bool FindKey(TVSXCursor& cursor, std::uint8_t conditionKind);
   virtual void StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo, TVSXStream& stream) = 0;
+  // Nothing here.
   virtual void ReleaseBLOB(std::byte* buffer, std::int32_t fieldNo);
+  // ReleaseBLOB of every BLOB field, when there is any.
   virtual void ReleaseRecordBLOBs(std::byte* buffer);
   virtual std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor& cursor, bool isInsert, std::int32_t fieldNo,
                                                std::uint8_t mode) = 0;
@@ -184,15 +153,22 @@ class TVSXTableData {
   virtual void WriteBLOB(TVSXCursor& cursor, std::int32_t fieldNo, const std::byte* data,
                          const TVSXBlobHeader& header, std::byte* buffer) = 0;
   virtual void FreeBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data, std::byte* buffer) = 0;
+  // Each all or nothing (table_operation.h).
   virtual bool InsertRecord(TVSXCursor& cursor) = 0;
   virtual bool DeleteRecord(TVSXCursor& cursor) = 0;
   virtual bool UpdateRecord(TVSXCursor& cursor) = 0;
+  // Record numbers as the cursor sees them (table_navigation.cpp). SetRecNo
+  // above the count goes to the last visible row; below 1, and on a cursor
+  // that sees no row, it does nothing.
   virtual void SetRecNo(TVSXCursor& cursor, std::int64_t recNo);
+  // -1 at BOF, at EOF, when the row is gone or when the cursor sees no row.
   virtual std::int64_t GetRecNo(TVSXCursor& cursor);
   virtual void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) = 0;
   virtual std::int64_t GetPhysicalRecNo(TVSXCursor& cursor) = 0;
   virtual std::int64_t GetPhysicalRecordCount(TVSXCursor& cursor) = 0;
+  // 0 here.
   virtual std::int64_t GetLastAutoincValue(std::int32_t fieldNo, TVSXBaseSession& session);
+  // Stale temporary indexes of the session's cursors rebuilt.
   virtual void RefreshSession(std::int32_t sessionID);
 
   // Brings a cursor's record bitmap up to date: a complete one is rebuilt
@@ -202,11 +178,16 @@ class TVSXTableData {
   // its savepoint (table_operation.h): the database's, when it has one.
   virtual std::vector<TVSXPageManager*> OperationPageManagers();
 
+  // The database lock, re-entrant.
   void Lock();
   void Unlock();
   void AssignObjectIDs(TVSXMetaObjectDefs& defs);
   std::int32_t GetNextObjectID();
+  // No fields: 10131 "Error creating table - no fields were specified"
+  // unless DesignTimeMode.
   std::int32_t GetRecordBufferSize() const;
+  // A missing definition afterwards: 10324 "Cannot find index by ID = %d";
+  // the session's changes committed, or rolled back when it fails.
   void CreateTemporaryIndex(TVSXCursor& cursor, std::span<const std::string> fieldNames,
                             std::span<const std::string> directions, std::span<const std::string> caseOptions,
                             std::string& indexName, bool& created);
@@ -215,6 +196,9 @@ class TVSXTableData {
   void DeleteAllIndexes(TVSXCursor* cursor);
   void EmptyIndexes(std::int32_t sessionID);
   std::int64_t GetCursorRecordCount(TVSXCursor& cursor);
+  // A key path of an index as its position number and back (key_path.h),
+  // with the index's entries per page as fan-out: how index-mode record
+  // bitmaps number their bits.
   std::int64_t IndexPositionOfPath(std::int32_t indexID, const TVSXKeyPath& path);
   void PathOfIndexPosition(std::int32_t indexID, TVSXKeyPath& path, std::int64_t position);
 
@@ -299,7 +283,8 @@ class TVSXTableLock : public TVSXDatabaseLock {
 };
 
 // The navigation or search a read scope serves; each names its own "Table is
-// locked" code.
+// locked" code (GetRecord 20341, Locate 20214, FindKey 20215, SetRecNo 20216,
+// GetRecNo 20217, a restricted cursor's record count 20342).
 enum class TVSXTableReadSite : std::uint8_t {
   GetRecord,
   Locate,
@@ -313,7 +298,8 @@ enum class TVSXTableReadSite : std::uint8_t {
 
 // One navigation or search of a cursor as a read of the table: the kind's
 // BeginRead at the start (raising the site's "Table is locked" when it gives
-// false) and EndRead at the end. Taken under the table's lock.
+// false) and EndRead at the end. Taken under the table's lock; nested scopes
+// of one cursor take the read lock once.
 class TVSXTableReadScope {
  public:
   TVSXTableReadScope(TVSXTableData& table, TVSXCursor& cursor, TVSXTableReadSite site);

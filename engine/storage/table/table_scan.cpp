@@ -1,48 +1,27 @@
 #include "engine/storage/table/table_scan.h"
 
-#include <algorithm>
-#include <atomic>
-
-#include "engine/storage/base/memory_manager.h"
-#include "engine/storage/table/cursor.h"
+#include "engine/storage/table/local_cursor.h"
+#include "engine/storage/table/navigation_info.h"
 #include "engine/storage/table/table_data.h"
 
 namespace vsx {
-namespace {
-
-std::atomic<TVSXTableScanHook> g_scanHook{nullptr};
-
-void ScanThroughRecordManager(TVSXCursor& cursor, TVSXTableData& table, const TVSXTableRowVisitor& visit) {
-  TVSXBaseRecordManager* records = table.RecordManager();
-  if (records == nullptr) return;
-  EngineBuffer row(std::max(records->RecordBufferSize(), 1), /*zeroed=*/true);
-  TVSXNavigationInfo navigation;
-  navigation.GetRecordMode = grmNext;
-  navigation.RecordBuffer = row.data();
-  navigation.Bof = true;
-  for (;;) {
-    records->GetRecord(cursor.SessionID(), navigation);
-    if (navigation.Result != grrRecordRead) return;
-    visit(row.data(), navigation.RecordID);
-  }
-}
-
-}  // namespace
-
-void InstallTableScanHook(TVSXTableScanHook hook) noexcept {
-  g_scanHook.store(hook);
-}
-
-TVSXTableScanHook InstalledTableScanHook() noexcept {
-  return g_scanHook.load();
-}
 
 void ScanTableRows(TVSXCursor& cursor, TVSXTableData& table, const TVSXTableRowVisitor& visit) {
-  if (TVSXTableScanHook hook = g_scanHook.load()) {
-    hook(cursor, table, visit);
-    return;
-  }
-  ScanThroughRecordManager(cursor, table, visit);
+  TVSXLocalCursor scan;
+  scan.Session = cursor.Session;
+  scan.TableName = table.TableName();
+  scan.InMemory = cursor.InMemory;
+  scan.Temporary = cursor.Temporary;
+  scan.OpenOnTableData(table);
+  std::byte* row = scan.AllocRecordBuffer();
+  struct TRowFree {
+    TVSXLocalCursor& Scan;
+    std::byte*& Row;
+    ~TRowFree() { Scan.FreeRecordBuffer(Row); }
+  } rowFree{scan, row};
+  scan.CurrentRecord = row;
+  scan.First();
+  while (scan.GetRecord(grmNext) == grrRecordRead) visit(row, scan.CurrentPosition);
 }
 
 }  // namespace vsx

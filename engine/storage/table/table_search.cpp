@@ -539,7 +539,7 @@ bool TVSXTableSearch::ScanOtherIndexInActiveOrder(TVSXRecordID& found) {
       if (forward ? order <= 0 : order >= 0) continue;
     }
     if (!have || (forward ? active.ComparePaths(&path, &bestPath) < 0 : active.ComparePaths(&path, &bestPath) > 0)) {
-      bestPath.Assign(path);
+      bestPath = path;
       best = recordID;
       have = true;
     }

@@ -61,9 +61,9 @@
 #include <memory>
 
 #include "engine/storage/base/memory_manager.h"
-#include "engine/storage/btree/index_position_cache.h"
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/table/index_position_cache.h"
 #include "engine/storage/table/record_forms.h"
+#include "engine/storage/table/scan_search_condition.h"
 
 namespace vsx {
 

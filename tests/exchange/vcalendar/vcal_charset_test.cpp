@@ -29,15 +29,5 @@ TEST(VCalCharsetTest, DecodesUtf8OnlyWhenAskedAndValid) {
   EXPECT_EQ(DecodeVCalText("Caf\xE9", true), QString::fromUtf8("Café"));
 }
 
-TEST(VCalCharsetTest, ValidUtf8) {
-  EXPECT_TRUE(IsValidUtf8(""));
-  EXPECT_TRUE(IsValidUtf8("plain"));
-  EXPECT_TRUE(IsValidUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80"));
-  EXPECT_FALSE(IsValidUtf8("\xE9"));          // Windows-1252 é
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
-  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));      // cut short
-}
-
 }  // namespace
 }  // namespace zelvane

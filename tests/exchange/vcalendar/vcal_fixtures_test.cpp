@@ -39,6 +39,8 @@ TEST_F(VCalFixturesTest, OutlookVcalendar) {
 }
 
 TEST_F(VCalFixturesTest, OutlookExchangeIcalendar) {
+  // Outlook's Windows zone name is London's zone: 18:30 there is 13:30 here.
+  ScopedTimeZone zone("America/New_York");
   const TvEventCollection& events = Load("outlook_exchange_2010.ics");
   ASSERT_EQ(events.Count(), 3);
   const TvEvent& allDay = events.Items(0);
@@ -50,6 +52,9 @@ TEST_F(VCalFixturesTest, OutlookExchangeIcalendar) {
   EXPECT_EQ(allDay.Priority, 5);
   EXPECT_EQ(allDay.Status, esConfirmed);
   EXPECT_EQ(allDay.Transp, etNotFree);
+  // The series starts on a date alone: its exclusion is that date as
+  // written, whatever zone it names.
+  EXPECT_EQ(allDay.ExDates, (std::vector<TvExDate>{{At(2024, 7, 15), true}}));
   EXPECT_EQ(events.Items(1).Summary, "test123 - edited event!!!!");
   // A folded UID joins without the fold's blank.
   EXPECT_EQ(events.Items(1).UID,
@@ -57,8 +62,8 @@ TEST_F(VCalFixturesTest, OutlookExchangeIcalendar) {
             "0100000007EA1D0AA9DB96545A536FABC0B0C1F5A");
   const TvEvent& timed = events.Items(2);
   EXPECT_EQ(timed.Summary, "outlook event with alarm");
-  EXPECT_EQ(timed.DTStart, At(2024, 10, 4, 18, 30));
-  EXPECT_EQ(timed.DTEnd, At(2024, 10, 4, 19));
+  EXPECT_EQ(timed.DTStart, At(2024, 10, 4, 13, 30));
+  EXPECT_EQ(timed.DTEnd, At(2024, 10, 4, 14));
   EXPECT_EQ(timed.Description, QStringList{"\r\n"});
   EXPECT_TRUE(timed.Recurring.isEmpty());
 }
@@ -66,15 +71,24 @@ TEST_F(VCalFixturesTest, OutlookExchangeIcalendar) {
 TEST_F(VCalFixturesTest, OutlookWebAccessTimeZoneNamesWithColons) {
   const TvEventCollection& events = Load("exchange_owa_2012.ics");
   ASSERT_EQ(events.Count(), 4);
-  EXPECT_EQ(events.Items(0).Summary, "TEST Syd");
+  // The value as written, its leading blank included.
+  EXPECT_EQ(events.Items(0).Summary, " TEST Syd");
   EXPECT_EQ(events.Items(0).DTStart, At(2020, 10, 28, 13, 30));
   EXPECT_EQ(events.Items(1).DTEnd, At(2020, 10, 28, 15));
-  EXPECT_EQ(events.Items(3).Summary, "TEST2");
+  EXPECT_EQ(events.Items(3).Summary, " TEST2");
+  // Outlook's display names are no zone names anyone knows: taken as
+  // written, and said so once per zone.
+  EXPECT_EQ(m_calendar.Log,
+            (QStringList{"Time zone \"(GMT+10:00) Canberra, Melbourne, Sydney\" is unknown; its times are taken as "
+                         "written",
+                         "Time zone \"(UTC-05:00) Eastern Time (US & Canada)\" is unknown; its times are taken as "
+                         "written"}));
   EXPECT_EQ(events.Items(3).Recurring,
             "RRULE:FREQ=WEEKLY;UNTIL=20210828T140000Z;INTERVAL=1;BYDAY=TH,FR;WKST=SU");
 }
 
 TEST_F(VCalFixturesTest, ThunderbirdAlarmsAreNotTheEvent) {
+  ScopedTimeZone zone("Europe/London");
   const TvEventCollection& events = Load("thunderbird_alarms.ics");
   ASSERT_EQ(events.Count(), 1);
   const TvEvent& e = events.Items(0);
@@ -87,13 +101,18 @@ TEST_F(VCalFixturesTest, ThunderbirdAlarmsAreNotTheEvent) {
 }
 
 TEST_F(VCalFixturesTest, GoogleRecurringEvent) {
+  // Denver's times, read in Chicago, an hour later.
+  ScopedTimeZone zone("America/Chicago");
   const TvEventCollection& events = Load("google_recurrence_order.ics");
   ASSERT_EQ(events.Count(), 2);
   EXPECT_EQ(events.Items(0).Summary, "TEST RECURR 3 - MODIFIED");
-  EXPECT_EQ(events.Items(0).DTStart, At(2026, 2, 11, 10, 30));
+  EXPECT_EQ(events.Items(0).DTStart, At(2026, 2, 11, 11, 30));
+  // The occurrence it replaces.
+  EXPECT_EQ(events.Items(0).RecurrenceID, At(2026, 2, 11, 11));
+  EXPECT_EQ(events.Items(1).RecurrenceID, std::nullopt);
   EXPECT_EQ(events.Items(1).Summary, "TEST RECURR 3");
-  EXPECT_EQ(events.Items(1).DTStart, At(2026, 2, 10, 10));
-  EXPECT_EQ(events.Items(1).DTEnd, At(2026, 2, 10, 10, 30));
+  EXPECT_EQ(events.Items(1).DTStart, At(2026, 2, 10, 11));
+  EXPECT_EQ(events.Items(1).DTEnd, At(2026, 2, 10, 11, 30));
   EXPECT_EQ(events.Items(1).Recurring, "RRULE:FREQ=DAILY;COUNT=3");
   EXPECT_EQ(events.Items(1).UID, "aaaaaaaaaa888se1rr0b24sm4p@google.com");
 }

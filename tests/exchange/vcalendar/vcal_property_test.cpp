@@ -5,14 +5,24 @@
 namespace zelvane {
 namespace {
 
-TEST(VCalPropertyTest, NamesStandAtTheStartInCapitals) {
+TEST(VCalPropertyTest, NamesStandAtTheStartInAnyCase) {
   EXPECT_TRUE(HasPropertyName("UID:1", "UID"));
   EXPECT_TRUE(HasPropertyName("UID;X=1:1", "UID"));
   EXPECT_TRUE(HasPropertyName("UID : 1", "UID"));
   EXPECT_TRUE(HasPropertyName("UID", "UID"));
   EXPECT_FALSE(HasPropertyName("UIDX:1", "UID"));
-  EXPECT_FALSE(HasPropertyName("uid:1", "UID"));
+  EXPECT_TRUE(HasPropertyName("uid:1", "UID"));
+  EXPECT_TRUE(HasPropertyName("Uid;x=1:1", "UID"));
   EXPECT_FALSE(HasPropertyName(" UID:1", "UID"));
+}
+
+TEST(VCalPropertyTest, HeadsTellTimeZoneAndDates) {
+  VCalPropertyHead head = ReadPropertyHead("DTSTART;TZID=\"(UTC-05:00) Eastern Time (US & Canada)\":20201028T133000");
+  EXPECT_EQ(head.tzid, "(UTC-05:00) Eastern Time (US & Canada)");
+  EXPECT_FALSE(head.valueDate);
+  head = ReadPropertyHead("EXDATE;value=date;tzid=Europe/Berlin:20240715");
+  EXPECT_EQ(head.tzid, "Europe/Berlin");
+  EXPECT_TRUE(head.valueDate);
 }
 
 TEST(VCalPropertyTest, HeadsTellEncodingAndCharset) {

@@ -62,8 +62,40 @@ TEST(VCalReaderTest, ThreeLineDescriptionReadsAsOneEntryWithLineBreaks) {
 
 TEST(VCalReaderTest, FoldedSummaryGetsOneSpaceWhateverTheFold) {
   EXPECT_EQ(One(Event("SUMMARY:Long\r\n   summary  \r\n\tend\r\n")).Summary, "Long summary end");
-  // A literal "=" at the end is a soft line break: the next line continues.
-  EXPECT_EQ(One(Event("SUMMARY:Soft=\r\nbreak\r\n")).Summary, "Soft break");
+  // A literal "=" at the end of a quoted-printable value is a soft line
+  // break: the next line continues it as it is.
+  EXPECT_EQ(One(Event("SUMMARY;ENCODING=QUOTED-PRINTABLE:Soft=\r\nbreak\r\n")).Summary, "Softbreak");
+}
+
+TEST(VCalReaderTest, APlainValueEndingInEqualsDoesNotSwallowTheNextLine) {
+  const TvEventProperties e = One(Event("SUMMARY:1+1=\r\nLOCATION:here\r\nDESCRIPTION:a=\r\nUID:u\r\n"));
+  EXPECT_EQ(e.Summary, "1+1=");
+  EXPECT_EQ(e.Location, "here");
+  EXPECT_EQ(e.Description, QStringList{"a="});
+  EXPECT_EQ(e.UID, "u");
+}
+
+TEST(VCalReaderTest, ASoftBreakBeforeAnAlarmDoesNotFoldTheAlarmIn) {
+  const TvEventProperties e =
+      One(Event("DESCRIPTION;ENCODING=QUOTED-PRINTABLE:notes=0D=0A=\r\nBEGIN:VALARM\r\n"
+                "DESCRIPTION:alarm text\r\nEND:VALARM\r\nUID:x\r\n"));
+  EXPECT_EQ(e.Description, QStringList{"notes\r\n"});
+  EXPECT_EQ(e.UID, "x");
+}
+
+TEST(VCalReaderTest, ARuleComesBackWithoutItsLinesParameters) {
+  EXPECT_EQ(One(Event("RRULE;ENCODING=QUOTED-PRINTABLE:FREQ=3DDAILY;X-ID=3D=0D1\r\n")).Recurring,
+            "RRULE:FREQ=DAILY;X-ID=\r1");
+  EXPECT_EQ(One(IcalEvent("rrule:FREQ=WEEKLY\r\n")).Recurring, "RRULE:FREQ=WEEKLY");
+}
+
+TEST(VCalReaderTest, TextValuesKeepTheirLeadingBlanksOthersLoseThem) {
+  const TvEventProperties e =
+      One(Event("SUMMARY:  two blanks\r\nLOCATION: room\r\nPRIORITY: 3\r\nDTSTART: 20240101T100000\r\n"));
+  EXPECT_EQ(e.Summary, "  two blanks");
+  EXPECT_EQ(e.Location, " room");
+  EXPECT_EQ(e.Priority, 3);
+  EXPECT_EQ(e.DTStart, At(2024, 1, 1, 10));
 }
 
 TEST(VCalReaderTest, EncodedEqualsAtTheEndIsText) {
@@ -78,13 +110,59 @@ TEST(VCalReaderTest, OtherPropertiesUnfoldWithLeadingBlanksRemoved) {
   EXPECT_EQ(e.Location, "Conference");
 }
 
-TEST(VCalReaderTest, NamesAreCapitalsAndEventBoundariesMayHaveBlanks) {
+TEST(VCalReaderTest, NamesInAnyCaseAndEventBoundariesMayHaveBlanks) {
   const std::vector<TvEventProperties> events = ReadVCalendarText(
       "BEGIN:VCALENDAR\r\nSUMMARY:outside\r\nBEGIN : VEVENT\r\nsummary:lower\r\nUID:1\r\nEND :VEVENT\r\n"
-      "SUMMARY:after\r\nEND:VCALENDAR\r\n");
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].Summary, "");
+      "SUMMARY:after\r\nbegin:vEvent\r\nDtStart:20240102T030000\r\nBegin:VAlarm\r\ndescription:alarm\r\n"
+      "end:valarm\r\nEnd:VEvent\r\nEND:VCALENDAR\r\n");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Summary, "lower");
   EXPECT_EQ(events[0].UID, "1");
+  EXPECT_EQ(events[1].DTStart, At(2024, 1, 2, 3));
+  EXPECT_TRUE(events[1].Description.isEmpty());
+}
+
+TEST(VCalReaderTest, TimesOfANamedZoneBecomeLocalTime) {
+  ScopedTimeZone zone("America/New_York");
+  QStringList log;
+  const std::vector<TvEventProperties> events = ReadVCalendarText(
+      IcalEvent("DTSTART;TZID=Europe/Berlin:20240115T150000\r\n"
+                "DTEND;TZID=W. Europe Standard Time:20240715T150000\r\n") +
+          IcalEvent("DTSTART;TZID=/mozilla.org/20070129_1/Europe/Berlin:20240115T150000\r\n"
+                    "DTEND;TZID=Nowhere/Special:20240115T150000\r\n") +
+          IcalEvent("DTSTART;TZID=Europe/Berlin:20240115T150000Z\r\nDTEND;TZID=Nowhere/Special:20240116\r\n"
+                    "RECURRENCE-ID;TZID=Nowhere/Special:20240117T080000\r\n"),
+      &log);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].DTStart, At(2024, 1, 15, 9));  // winter on both sides
+  EXPECT_EQ(events[0].DTEnd, At(2024, 7, 15, 9));    // summer on both sides
+  EXPECT_EQ(events[1].DTStart, At(2024, 1, 15, 9));
+  EXPECT_EQ(events[1].DTEnd, At(2024, 1, 15, 15));   // unknown: as written
+  EXPECT_EQ(events[2].DTStart, At(2024, 1, 15, 10));  // "Z" is UTC whatever the TZID
+  EXPECT_EQ(events[2].DTEnd, At(2024, 1, 16));        // a date has no zone
+  EXPECT_EQ(events[2].RecurrenceID, At(2024, 1, 17, 8));
+  EXPECT_EQ(log, QStringList{"Time zone \"Nowhere/Special\" is unknown; its times are taken as written"});
+}
+
+TEST(VCalReaderTest, ExcludedStartsAddUpOverLinesAndSeparators) {
+  ScopedTimeZone zone("Europe/London");
+  const TvEventProperties timed =
+      One(IcalEvent("DTSTART;TZID=Europe/London:20240701T090000\r\nEXDATE:20240708T090000,20240715T090000\r\n"
+                    "EXDATE;TZID=America/New_York:20240722T040000\r\nEXDATE;VALUE=DATE:20240729\r\n"));
+  EXPECT_EQ(timed.ExDates, (std::vector<TvExDate>{{At(2024, 7, 8, 9), false},
+                                                  {At(2024, 7, 15, 9), false},
+                                                  {At(2024, 7, 22, 9), false},
+                                                  {At(2024, 7, 29), true}}));
+  // vCalendar 1.0 separates them with ";".
+  EXPECT_EQ(One(Event("EXDATE:20240708T090000;20240715T090000\r\n")).ExDates.size(), 2u);
+  // A series on dates alone excludes dates, as written in any zone, even
+  // when its EXDATE comes first.
+  const TvEventProperties allDay =
+      One(IcalEvent("EXDATE;TZID=GMT Standard Time:20240715T000000\r\nDTSTART;VALUE=DATE:20240701\r\n"
+                    "RECURRENCE-ID;TZID=America/New_York:20240722T000000\r\n"));
+  EXPECT_EQ(allDay.ExDates, (std::vector<TvExDate>{{At(2024, 7, 15), true}}));
+  EXPECT_EQ(allDay.RecurrenceID, At(2024, 7, 22));
+  EXPECT_THROW(ReadVCalendarText(Event("EXDATE:20241399T000000\r\n")), platform::EConvertError);
 }
 
 TEST(VCalReaderTest, FileWithoutEventsGivesNone) {

@@ -96,3 +96,31 @@ TEST(VCalWriterTest, NoValueBreaksTheFilesStructure) {
 
 }  // namespace
 }  // namespace zelvane
+
+namespace zelvane {
+namespace {
+
+TEST(VCalWriterTest, ExcludedStartsAndTheReplacedOccurrence) {
+  TvEventCollection events(nullptr);
+  TvEvent& series = events.Add();
+  series.Recurring = "RRULE:FREQ=WEEKLY";
+  series.UID = "s";
+  series.ExDates = {{At(2024, 7, 8, 9), false}, {At(2024, 7, 15), true}};
+  TvEvent& days = events.Add();
+  days.ExDates = {{At(2024, 7, 8), true}, {At(2024, 7, 15), true}};
+  TvEvent& moved = events.Add();
+  moved.UID = "s";
+  moved.RecurrenceID = At(2024, 7, 22, 9);
+  const std::string text = WriteVCalendarText("", "", events);
+  EXPECT_NE(text.find("RRULE:FREQ=WEEKLY\r\nEXDATE:20240708T090000;20240715T000000\r\nUID:s\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("EXDATE;VALUE=DATE:20240708;20240715\r\n"), std::string::npos);
+  EXPECT_NE(text.find("UID:s\r\nRECURRENCE-ID:20240722T090000\r\n"), std::string::npos);
+  const std::vector<TvEventProperties> read = ReadVCalendarText(text);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1].ExDates, days.ExDates);
+  EXPECT_EQ(read[2].RecurrenceID, At(2024, 7, 22, 9));
+}
+
+}  // namespace
+}  // namespace zelvane

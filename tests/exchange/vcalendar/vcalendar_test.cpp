@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "exchange/vcalendar/vcal_error.h"
-#include "exchange/vcalendar/vcal_file.h"
+#include "exchange/files/exchange_file.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
 #include "tests/exchange/vcalendar/vcal_test_support.h"
@@ -60,7 +60,7 @@ TEST_F(VCalendarTest, RoundTripsEveryPropertyCategoryStatusAndScript) {
     e.DTStart = At(2024, 1 + i, 10 + i, 8 + i, 15);
     e.DTEnd = At(2024, 1 + i, 10 + i, 9 + i, 15);
     e.Priority = i + 1;
-    e.Summary = scripts[i % 6] + QString::number(i);
+    e.Summary = (i == 3 ? QStringLiteral("  ") : QString()) + scripts[i % 6] + QString::number(i);
     e.Location = scripts[(i + 1) % 6];
     e.URL = "https://example.com/event?id=" + QString::number(i);
     e.UID = QStringLiteral("%1@zelvane").arg(i, 32, 10, QLatin1Char('0'));
@@ -69,6 +69,12 @@ TEST_F(VCalendarTest, RoundTripsEveryPropertyCategoryStatusAndScript) {
     e.Resources = {scripts[(i + 2) % 6], "Projector"};
     e.Description = {"  " + scripts[(i + 3) % 6], "\tindented line", "", "last line ="};
     if (i % 2 == 0) e.Recurring = "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE#EXDATES:45300-45301";
+    // A rule holding what quoted-printable would read comes back without
+    // the encoding that carried it.
+    if (i == 1) e.Recurring = "RRULE:FREQ=DAILY;X-ID=0D0A;X-EQ=3D";
+    if (i == 2) e.ExDates = {{At(2024, 3, 13, 10, 15), false}, {At(2024, 3, 27, 10, 15), false}};
+    if (i == 4) e.ExDates = {{At(2024, 5, 14), true}};
+    if (i == 5) e.RecurrenceID = At(2024, 6, 15, 13, 15);
     written.push_back(e);
   }
   calendar.SaveToFile(Path("round.vcs"));
@@ -137,7 +143,7 @@ TEST_F(VCalendarTest, FileThatCannotBeCreatedIsAnError) {
 TEST_F(VCalendarTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
   WriteBytes(Path("keep.ics"), "old calendar");
   const std::string target = QFile::encodeName(Path("keep.ics")).toStdString();
-  const std::string temporary = TemporaryVCalFileName(target);
+  const std::string temporary = TemporaryFileNameBeside(target);
   TvCalendarMy calendar(nullptr);
   calendar.vEvents().Add().Summary = "new";
   for (platform::TFileOp op :

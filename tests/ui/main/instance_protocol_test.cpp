@@ -76,6 +76,7 @@ TEST(InstanceProtocol, WrongRequestsAreToldApart) {
       {"length near 4 GB", Hex("5a4c5651 0100 4a00 ffffffff"), TRequestState::Malformed},
       {"relative path", Hex("5a4c5651 0100 4a00 05000000") + "a.zlv", TRequestState::Malformed},
       {"zero byte in the path", Hex("5a4c5651 0100 4a00 04000000 2f61002f"), TRequestState::Malformed},
+      {"path the local encoding cannot carry", Hex("5a4c5651 0100 4a00 04000000 2f74e164"), TRequestState::Malformed},
       {"a second request after the first", probe + probe, TRequestState::Malformed},
       {"one byte too many", probe + "x", TRequestState::Malformed},
       {"the longest path", longest, TRequestState::Complete},

@@ -14,8 +14,8 @@
 #include "engine/sql/parse/expression.h"
 #include "engine/sql/parse/lexer.h"
 #include "engine/sql/parse/relational_operator.h"
+#include "engine/storage/base/integer_array.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/integer_array.h"
 #include "engine/storage/table/meta_object_def.h"
 
 namespace {

@@ -22,13 +22,13 @@
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/btree_page.h"
 #include "engine/storage/btree/btree_path_walker.h"
-#include "engine/storage/btree/indexed_table.h"
-#include "engine/storage/btree/record_key_ref.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/file/disk_page_manager.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
+#include "engine/storage/table/indexed_table.h"
 #include "engine/storage/table/record_field_value.h"
+#include "engine/storage/table/record_key_ref.h"
+#include "engine/storage/table/scan_search_condition.h"
 
 namespace {
 

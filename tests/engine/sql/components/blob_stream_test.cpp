@@ -15,7 +15,7 @@
 #include "platform/application_exception.h"
 #include "platform/data_access/blob_fields.h"
 #include "platform/data_access/data_set.h"
-#include "tests/engine/storage/table/blob_table_fixture.h"
+#include "tests/engine/storage/disk/blob_table_fixture.h"
 #include "tests/support/engine_error_util.h"
 
 namespace vsx {

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/sql/exec/dml_locks.h"
-#include "engine/sql/exec/dml_statements.h"
 #include "engine/sql/exec/sql_processor.h"
 #include "engine/sql/exec/sql_processor_install.h"
 #include "engine/sql/parse/expression_factory.h"
@@ -230,14 +229,6 @@ TEST_F(DataChangeProcessTest, AFailingStatementOutsideATransactionLeavesNoPartOf
   EXPECT_EQ(b.Column("SELECT COUNT(*) FROM T"), "5");
   EXPECT_EQ(b.Run("INSERT INTO T VALUES (6, 60), (7, 70)"), 2);
   EXPECT_EQ(b.Column("SELECT ID FROM T WHERE N >= 60 ORDER BY ID"), "6,7");
-}
-
-TEST_F(DataChangeProcessTest, WithoutItsMakerAStatementIsNotAvailable) {
-  Connection b(file);
-  RegisterStatementMaker(TVSXStatementKind::Insert, nullptr);
-  EXPECT_EQ(ErrorOf(b, "INSERT INTO T VALUES (6, 60)"), 30532);
-  RegisterDataChangeStatements();
-  EXPECT_EQ(b.Run("INSERT INTO T VALUES (6, 60)"), 1);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@
 #include "engine/sql/parse/lexer.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/file/temp_database_data.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
+#include "engine/storage/temp/temp_database_data.h"
 #include "tests/engine/sql/exec/filled_table.h"
 
 namespace vsx::exectest {

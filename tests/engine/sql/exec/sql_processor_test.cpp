@@ -130,9 +130,8 @@ class ProcessorTest : public ::testing::Test {
   std::unique_ptr<TVSXLocalSession> m_session;
 };
 
-TEST_F(ProcessorTest, ASessionHandsOutAProcessorWhoseScriptGivesTheLastCursorAtItsStart) {
-  std::unique_ptr<TVSXSessionSQLProcessor> made = m_session->CreateSQLProcessor();
-  auto& processor = dynamic_cast<TVSXSQLProcessor&>(*made);
+TEST_F(ProcessorTest, AProcessorOfASessionGivesTheLastCursorOfItsScriptAtItsStart) {
+  TVSXLocalSQLProcessor processor(*m_session);
   processor.SetSQLText("SELECT ID FROM T WHERE ID = 1; SELECT ID FROM T WHERE ID > 1 ORDER BY ID DESC");
   TVSXCursor* cursor = processor.ExecuteScript();
   ASSERT_NE(cursor, nullptr);

@@ -10,13 +10,13 @@
 
 #include "engine/sql/parse/comparison_node.h"
 #include "engine/sql/parse/expression.h"
-#include "tests/engine/sql/parse/expression_test_table.h"
-#include "tests/engine/sql/parse/fake_operator.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/relational_operator.h"
 #include "engine/storage/base/engine_error.h"
-#include "engine/storage/btree/integer_array.h"
+#include "engine/storage/base/integer_array.h"
 #include "engine/storage/table/record_forms.h"
+#include "tests/engine/sql/parse/expression_test_table.h"
+#include "tests/engine/sql/parse/fake_operator.h"
 #include "tests/support/engine_error_util.h"
 
 namespace vsx {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/sql/parse/expression.h"
-#include "tests/engine/sql/parse/expression_test_table.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/record_field_value.h"
+#include "engine/storage/table/scan_search_condition.h"
+#include "tests/engine/sql/parse/expression_test_table.h"
 #include "tests/support/engine_error_util.h"
 
 namespace vsx {

@@ -15,8 +15,8 @@
 #include "engine/sql/parse/expression.h"
 #include "engine/sql/parse/relational_operator.h"
 #include "engine/sql/values/variant.h"
+#include "engine/storage/base/integer_array.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/integer_array.h"
 #include "engine/storage/table/meta_object_def.h"
 
 namespace vsx::testing {

@@ -32,7 +32,7 @@ TEST(BitsArrayTest, ShrinkingRecountsAndGrowingAddsZeroBits) {
   bits.SetSize(40);
   EXPECT_EQ(bits.SetBitCount(), 1);
   for (std::int32_t n = 16; n < 40; ++n) EXPECT_FALSE(bits.GetBit(n)) << n;
-  EXPECT_TRUE(bits.CheckInvariants());
+  EXPECT_NO_THROW(bits.CheckInvariants());
   bits.SetSize(0);
   EXPECT_EQ(bits.Buffer(), nullptr);
   EXPECT_EQ(bits.SetBitCount(), 0);
@@ -58,7 +58,7 @@ TEST(BitsArrayTest, NoBitPastTheEndSurvivesShrinkOrSetAll) {
   EXPECT_FALSE(bits.GetBit(10));
   EXPECT_TRUE(bits.FindFirstBit(false, clear));
   EXPECT_EQ(clear, 10);
-  EXPECT_TRUE(bits.CheckInvariants());
+  EXPECT_NO_THROW(bits.CheckInvariants());
 }
 
 TEST(BitsArrayTest, RankAndSelectOfTheDocumentedByte) {
@@ -111,7 +111,7 @@ TEST(BitsArrayTest, BehavesLikeAVectorOfBool) {
         bits.SetBit(n, value);
         model[static_cast<std::size_t>(n)] = value;
       }
-      ASSERT_TRUE(bits.CheckInvariants());
+      ASSERT_NO_THROW(bits.CheckInvariants());
       const auto size = static_cast<std::int32_t>(model.size());
       ASSERT_EQ(bits.BitCount(), size);
       std::vector<std::int32_t> setPositions;
@@ -166,7 +166,7 @@ TEST(BitsArrayStreamTest, DamagedAndCutFormsRaiseReadCodes) {
     TVSXBitsArray bits = WithBits(3, {1});
     const auto raised = RaisedBy([&] { fixtures::LoadBytes(bits, Bytes(golden.begin(), golden.begin() + cut)); });
     EXPECT_TRUE(raised.code == 10401 || raised.code == 10426 || raised.code == 10402) << cut << raised.message;
-    EXPECT_TRUE(bits.CheckInvariants());
+    EXPECT_NO_THROW(bits.CheckInvariants());
   }
   struct Case {
     Bytes bytes;
@@ -176,13 +176,13 @@ TEST(BitsArrayStreamTest, DamagedAndCutFormsRaiseReadCodes) {
                         Case{Hex("0A 00 00 00 03 00 00 00 01 02"), 10426}}) {
     TVSXBitsArray bits;
     EXPECT_EQ(RaisedBy([&] { fixtures::LoadBytes(bits, c.bytes); }).code, c.code);
-    EXPECT_TRUE(bits.CheckInvariants());
+    EXPECT_NO_THROW(bits.CheckInvariants());
   }
   // A last byte whose unused bits are all set, as a whole-byte fill leaves it.
   TVSXBitsArray filled;
   fixtures::LoadBytes(filled, Hex("0A 00 00 00 0A 00 00 00 FF FF"));
   EXPECT_EQ(filled.SetBitCount(), 10);
-  EXPECT_TRUE(filled.CheckInvariants());
+  EXPECT_NO_THROW(filled.CheckInvariants());
 }
 
 TEST(NullBitRoutinesTest, BitNIsBitNMod8OfByteNDiv8) {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <set>
 
-#include "tests/engine/storage/btree/btree_fixtures.h"
 #include "engine/storage/btree/page_key_ref.h"
-#include "engine/storage/btree/record_page_index.h"
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/table/record_page_index.h"
+#include "engine/storage/table/scan_search_condition.h"
+#include "tests/engine/storage/btree/btree_fixtures.h"
 #include "tests/engine/storage/file/file_format_fixtures.h"
 #include "tests/support/engine_error_util.h"
 

@@ -23,13 +23,13 @@
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/btree/btree_page.h"
 #include "engine/storage/btree/btree_path_walker.h"
-#include "engine/storage/btree/indexed_table.h"
-#include "engine/storage/btree/record_key_ref.h"
-#include "engine/storage/btree/scan_search_condition.h"
-#include "tests/engine/storage/file/fake_page_manager.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
+#include "engine/storage/table/indexed_table.h"
 #include "engine/storage/table/record_field_value.h"
+#include "engine/storage/table/record_key_ref.h"
+#include "engine/storage/table/scan_search_condition.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
 
 namespace vsx::btreetest {
 

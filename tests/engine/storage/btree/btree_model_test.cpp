@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/table/scan_search_condition.h"
 #include "tests/engine/storage/btree/btree_fixtures.h"
 
 namespace vsx::btreetest {

@@ -32,8 +32,7 @@ TEST(KeyPathTest, PushPopAndClimbingMoveTheLevels) {
   path.Pop();
   EXPECT_FALSE(path.ContainsPage(9));
   EXPECT_TRUE(path.ContainsPage(7));
-  TVSXKeyPath copy;
-  copy.Assign(path);
+  TVSXKeyPath copy = path;
   EXPECT_EQ(copy.ComparePath(path), 0);
   EXPECT_EQ(copy.Level(0), (TVSXKeyPathLevel{7, 1, 3}));
   path.Clear();

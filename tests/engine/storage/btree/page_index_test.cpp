@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/storage/btree/blob_page_index.h"
-#include "engine/storage/btree/record_page_index.h"
+#include "engine/storage/table/blob_page_index.h"
+#include "engine/storage/table/record_page_index.h"
 #include "tests/engine/storage/file/fake_page_manager.h"
 #include "tests/support/engine_error_util.h"
 

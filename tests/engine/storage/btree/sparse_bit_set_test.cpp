@@ -13,7 +13,7 @@ namespace {
 // Every query of the set against a std::set holding the same bits.
 void ExpectSameAs(const TVSXSparseBitSet& bits, const std::set<std::int64_t>& model,
                   const std::vector<std::int64_t>& probes) {
-  ASSERT_TRUE(bits.CheckInvariants());
+  ASSERT_NO_THROW(bits.CheckInvariants());
   ASSERT_EQ(bits.Count(), static_cast<std::int64_t>(model.size()));
   std::int64_t ordinal = 0;
   for (std::int64_t bit : model) {
@@ -82,7 +82,7 @@ TEST(SparseBitSetTest, RangesFillWholeChunks) {
   TVSXSparseBitSet bits;
   bits.SetRange(10, 200000);
   EXPECT_EQ(bits.Count(), 199991);
-  EXPECT_TRUE(bits.CheckInvariants());
+  EXPECT_NO_THROW(bits.CheckInvariants());
   EXPECT_EQ(bits.Select(0), 10);
   EXPECT_EQ(bits.Rank(200001), 199991);
   bits.Set(100, false);

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "engine/storage/btree/memory_database_data.h"
-#include "engine/storage/file/temp_database_data.h"
+#include "engine/storage/memory/memory_database_data.h"
 #include "engine/storage/table/open_database_list.h"
+#include "engine/storage/temp/temp_database_data.h"
 #include "tests/engine/storage/table/contract_cursor.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
 #include "tests/support/engine_error_util.h"

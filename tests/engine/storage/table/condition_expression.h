@@ -34,11 +34,11 @@
 
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_defs.h"
 #include "engine/storage/table/record_field_value.h"
 #include "engine/storage/table/record_forms.h"
+#include "engine/storage/table/scan_search_condition.h"
 #include "engine/storage/table/sql_seam.h"
 #include "platform/collation.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/sql/values/variant.h"
-#include "engine/storage/btree/scan_search_condition.h"
 #include "engine/storage/table/index_defs.h"
+#include "engine/storage/table/scan_search_condition.h"
 #include "engine/storage/table/sql_seam.h"
 
 namespace vsx::fakes {

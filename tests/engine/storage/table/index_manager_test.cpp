@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/btree_record_index.h"
+#include "engine/storage/table/btree_record_index.h"
 #include "tests/engine/storage/table/indexed_table_fixture.h"
 #include "tests/support/engine_error_util.h"
 

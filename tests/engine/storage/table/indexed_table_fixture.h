@@ -25,15 +25,15 @@
 #include <vector>
 
 #include "engine/sql/values/variant.h"
-#include "engine/storage/btree/index_position_cache.h"
-#include "tests/engine/storage/file/fake_page_manager.h"
-#include "tests/engine/storage/table/contract_cursor.h"
-#include "tests/engine/storage/table/no_blob_table_data.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/database_data.h"
+#include "engine/storage/table/index_position_cache.h"
 #include "engine/storage/table/record_field_value.h"
 #include "engine/storage/table/table_data.h"
 #include "engine/storage/table/table_operation.h"
+#include "tests/engine/storage/file/fake_page_manager.h"
+#include "tests/engine/storage/table/contract_cursor.h"
+#include "tests/engine/storage/table/no_blob_table_data.h"
 
 namespace vsx::indexedtest {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/storage/btree/scan_search_condition.h"
+#include "engine/storage/table/scan_search_condition.h"
 
 namespace vsx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/storage/table/blob_table_fixture.h"
+#include "tests/engine/storage/disk/blob_table_fixture.h"
 #include "tests/support/engine_error_util.h"
 
 namespace vsx {

@@ -22,7 +22,7 @@
 
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/disk_table_access.h"
+#include "engine/storage/disk/disk_table_access.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"

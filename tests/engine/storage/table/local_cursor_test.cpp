@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/base/stream_exact.h"
-#include "engine/storage/btree/memory_database_data.h"
+#include "engine/storage/memory/memory_database_data.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/local_blob_stream.h"
 #include "tests/engine/storage/table/local_cursor_fixture.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/storage/btree/memory_database_data.h"
-#include "engine/storage/file/disk_database_data.h"
+#include "engine/storage/disk/disk_database_data.h"
+#include "engine/storage/memory/memory_database_data.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/open_database_list.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
@@ -193,11 +193,6 @@ TEST_F(LocalSessionTest, TableNamesOfAFileNobodyHasOpenLeaveNothingBehind) {
   asker->GetTableNames(names);
   EXPECT_TRUE(names.empty());
   EXPECT_FALSE(asker->TableExists("T"));
-}
-
-TEST_F(LocalSessionTest, WithoutAnSQLProcessorInstalledNoneIsMade) {
-  auto session = std::make_unique<TVSXLocalSession>();
-  EXPECT_EQ(testutil::NativeErrorOf([&] { session->CreateSQLProcessor(); }), 20350);
 }
 
 }  // namespace

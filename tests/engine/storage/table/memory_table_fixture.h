@@ -1,6 +1,6 @@
 // tests/engine/storage/table/memory_table_fixture.h
-// A table kind over the in-memory stores (engine/storage/btree/
-// memory_record_manager.h, memory_page_manager.h), for the tests and the
+// A table kind over the in-memory stores (engine/storage/memory/
+// memory_record_manager.h, engine/storage/btree/memory_page_manager.h), for the tests and the
 // benchmarks of the table search: rows in the memory record manager (a row
 // is {row number, 0}), index pages in a memory page manager of the table's
 // own, the engine's field, index and constraint managers. Row operations
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/storage/btree/memory_page_manager.h"
-#include "engine/storage/btree/memory_record_manager.h"
+#include "engine/storage/memory/memory_record_manager.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/table_data.h"

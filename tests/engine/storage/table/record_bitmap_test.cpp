@@ -6,7 +6,7 @@
 
 
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/btree/btree_record_index.h"
+#include "engine/storage/table/btree_record_index.h"
 #include "tests/engine/storage/btree/btree_fixtures.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
 #include "tests/engine/storage/table/indexed_table_fixture.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/collation.h"
+#include "tests/engine/storage/disk/disk_table_kind.h"
 #include "tests/engine/storage/table/memory_table_fixture.h"
 #include "tests/engine/storage/table/search_fixture.h"
-#include "tests/engine/storage/table/disk_table_kind.h"
 
 namespace vsx::searchtest {
 namespace {

@@ -1,9 +1,9 @@
 // Calendar files come from other programs and from anywhere a user finds
 // them: any bytes must read without a crash or a hang, or raise the reader's
 // own errors. Whatever was read must write and read back to the same events:
-// as many, with the same dates, enumerations, numbers and texts (a summary
-// and the one-line texts lose only leading blanks; description lines come
-// back as one entry joined by CR LF).
+// as many, with the same dates, enumerations, numbers, texts, rules,
+// excluded starts and replaced occurrences (description lines come back as
+// one entry joined by CR LF).
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +19,6 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-QString TrimmedLeft(const QString& text) {
-  qsizetype start = 0;
-  while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
-    ++start;
-  return text.mid(start);
 }
 
 }  // namespace
@@ -50,10 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(a.Status == b.Status && a.Classification == b.Classification && a.Transp == b.Transp);
     Check(a.Priority == b.Priority && a.PercentComplete == b.PercentComplete && a.Duration == b.Duration);
     Check(a.Categories == b.Categories);
-    Check(TrimmedLeft(a.Summary) == b.Summary);
-    Check(TrimmedLeft(a.Location) == b.Location);
-    Check(TrimmedLeft(a.UID) == b.UID);
-    Check(TrimmedLeft(a.URL) == b.URL);
+    Check(a.Summary == b.Summary && a.Location == b.Location && a.UID == b.UID && a.URL == b.URL);
+    // The writer keeps a rule on its one line: line breaks become spaces.
+    QString rule = a.Recurring;
+    rule.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Check(rule == b.Recurring);
+    Check(a.RecurrenceID.has_value() == b.RecurrenceID.has_value());
+    if (a.RecurrenceID) Check(DateTimeToVCalText(*a.RecurrenceID) == DateTimeToVCalText(*b.RecurrenceID));
+    Check(a.ExDates.size() == b.ExDates.size());
+    for (std::size_t x = 0; x < a.ExDates.size() && x < b.ExDates.size(); ++x) {
+      Check(DateTimeToVCalText(a.ExDates[x].Value) == DateTimeToVCalText(b.ExDates[x].Value));
+    }
     if (a.Description.isEmpty()) {
       Check(b.Description.isEmpty());
     } else {

@@ -1,0 +1,52 @@
+// Transactions of a disk database: commit and rollback with the table locks
+// of the transaction, and flushing the file.
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/disk/disk_database_data.h"
+#include "engine/storage/file/write_conflicts.h"
+
+namespace vsx {
+namespace {
+
+constexpr int kErrCommitLocks = 20233;
+constexpr int kErrWriteConflict = 20336;
+constexpr int kErrReadOnly = 20339;
+
+bool HasChanges(TVSXPageManager& pages, std::int32_t sessionID) {
+  const TVSXPageSessionEntry* session = pages.Session(sessionID);
+  return session && (session->ChangedPages.Count() > 0 || session->AddedPages.Count() > 0 ||
+                     session->RemovedPages.Count() > 0);
+}
+
+}  // namespace
+
+void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
+  TVSXDatabaseLock lock(*this);
+  if (!IsOpen()) return;
+  // A read-only connection beside another process's single-user one must
+  // not write: that process trusts its cached pages without checking them.
+  if (ReadOnly() && HasChanges(*m_pageManager, sessionID))
+    throw EVSXException(kErrReadOnly, "Cannot commit changes. Database is open in read-only mode");
+  if (!m_lockManager->LockModifiedTables(sessionID))
+    throw EVSXException(kErrCommitLocks, "Cannot commit changes. Locks of modified tables failed");
+  const std::int32_t overwritten = FindOverwrittenPage(*m_pageManager, sessionID);
+  if (overwritten >= 0) {
+    throw EVSXException::CreateFmt(kErrWriteConflict,
+                                   "Cannot commit changes. Page %d was changed by another session meanwhile",
+                                   {overwritten});
+  }
+  TVSXDatabaseData::Commit(sessionID, flush);
+  if (flush) m_pageManager->DatabaseFile().FlushFileBuffers();
+  m_lockManager->ReleaseTransactionLocks(sessionID);
+}
+
+void TVSXDiskDatabaseData::Rollback(std::int32_t sessionID) {
+  TVSXDatabaseLock lock(*this);
+  if (IsOpen()) m_lockManager->ReleaseTransactionLocks(sessionID);
+  TVSXDatabaseData::Rollback(sessionID);
+}
+
+void TVSXDiskDatabaseData::FlushBuffers() {
+  if (TVSXDiskPageManager* pages = m_pageManager) pages->DatabaseFile().FlushFileBuffers();
+}
+
+}  // namespace vsx

@@ -1,0 +1,59 @@
+// engine/storage/disk/disk_table_access.h
+// TVSXDiskTableAccess: what the local cursor needs of a table kept in a
+// database file beyond TVSXTableData (table_data.h): table and record locks
+// between processes, the shared counters read again before an insert, the
+// BLOB cache entries of a cancelled edit, and freeing the table data once no
+// cursor has it open. DiskTableAccessOf finds it for a table data that
+// implements it (the disk table data, disk_table_data.h, and test kinds);
+// none for a table of MEMORY or TEMP, for which the cursor takes no locks
+// (it counts them as held).
+//
+// Contract (each operation runs under the database lock; the lock waits
+// leave nothing else held while they sleep)
+//  * LockTable(S, Type, Attempts, Delay, AllowWriters): true once session S
+//    holds a table lock of Type (engine/storage/file/table_locks_rules.h),
+//    after at most Attempts attempts about Delay ms apart; true at once in
+//    single-user mode. UnlockTable(S, Type, OnlyIfHeld): gives one back; with
+//    OnlyIfHeld a lock S does not hold is no failure.
+//  * LockRecord(S, Record, Attempts, Delay) / UnlockRecord(S, Record): the
+//    lock of one row, as the table locks; true at once in single-user mode.
+//  * LoadMostUpdated(S): the table's shared counters (autoinc, change count,
+//    record count) read again as session S sees the file.
+//  * DiscardRecordBLOBs(Buffer): the BLOB cache entries of every BLOB field
+//    of a memory-form row given back, modified ones too.
+//  * FreeIfClosed(): frees this table data when no cursor has it open; true
+//    when it did (the caller must not touch it afterwards).
+// Errors: the lock manager's (engine/storage/file/lock_manager.h) and the
+//  internal files' pass through.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/storage/file/table_locks_rules.h"
+#include "engine/storage/table/record_forms.h"
+
+namespace vsx {
+
+class TVSXTableData;
+
+class TVSXDiskTableAccess {
+ public:
+  virtual bool LockTable(std::int32_t sessionID, TVSXTableLockType type, std::int32_t attempts, std::int32_t delay,
+                         bool allowWriters) = 0;
+  virtual bool UnlockTable(std::int32_t sessionID, TVSXTableLockType type, bool onlyIfHeld) = 0;
+  virtual bool LockRecord(std::int32_t sessionID, const TVSXRecordID& recordID, std::int32_t attempts,
+                          std::int32_t delay) = 0;
+  virtual bool UnlockRecord(std::int32_t sessionID, const TVSXRecordID& recordID) = 0;
+  virtual void LoadMostUpdated(std::int32_t sessionID) = 0;
+  virtual void DiscardRecordBLOBs(std::byte* buffer) = 0;
+  virtual bool FreeIfClosed() = 0;
+
+  virtual ~TVSXDiskTableAccess() = default;
+};
+
+// The access to table's locks, or null for a table without them.
+TVSXDiskTableAccess* DiskTableAccessOf(TVSXTableData& table);
+
+}  // namespace vsx

@@ -1,0 +1,231 @@
+// engine/storage/disk/disk_table_data.h
+// TVSXDiskTableData: the table data (table_data.h) of a table in a database
+// file. Definitions live in a metadata internal file, counters in a
+// MostUpdated internal file, rows in the disk record manager
+// (disk_record_manager.h), BLOB values in the disk BLOB manager
+// (disk_blob_manager.h); between processes the table is guarded by its
+// table-locks file (engine/storage/file/lock_manager.h).
+//
+// Stored forms (both files rewritten whole, little-endian):
+//   metadata     the field list, the index list and the constraint list in
+//                their stream forms; the RecordPageIndex root (i32); the
+//                BLOB-page index root (i32, -1 without BLOB fields)
+//   MostUpdated  autoincrement counters (i32 count N, N x i64); ChangeCount
+//                (i32); the low 32 bits of RecordCount (i32). At most
+//                (FieldCount x 8 + 8) x 4 bytes, else 20164.
+//
+// States
+//   closed   no cursor: no managers, no internal files (only the name)
+//   open     first OpenTable loaded everything; the cursors in Cursors()
+//   closed   last CloseTable freed it all again (and the table's entry in
+//            the table-pages cache); FreeIfClosed then frees the object
+// Structural work (create, delete, rename, field renames) runs in the
+// engine's session -2 and is applied once at its end; a failure discards
+// all of it, so the file keeps what it had:
+//  * CreateTable over a table of the same name builds the new table
+//    completely (files, indexes, metadata) and only then drops the old one
+//    and replaces its table-list entry, all in one -2 transaction.
+//  * DeleteTable unlists the table even when a later step fails (its pages
+//    are then left to the file's repair).
+// Row changes (insert, update, delete) are all or nothing
+// (table_operation.h), then committed for the cursor's session unless a
+// transaction is open: the session's, or the cursor's implicit one.
+//
+// Multi-user reads: the type-1 table lock (2250 attempts, delay 40, the lock
+// manager adding its random wait), the MostUpdated data re-read, and the
+// table on top of the table-pages cache's stack while the read runs
+// (BeginRead / EndRead, which the shared table search calls through its read
+// scope). Single-user mode takes no table
+// or record lock and re-reads nothing.
+//
+// Errors: 20128 no fields; 20142 record size without fields; 20164 / 20185
+//  counters block; 20176 no MostUpdated file; 20208 / 20209 / 20242 opening;
+//  10512 repair of a large table; 20214-20220 "Table is locked"; 20135-20139
+//  missing record manager or buffer; the managers' and files' codes pass on.
+// Threads: every operation under the database lock (TVSXTableLock).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/storage/btree/memory_page_manager.h"
+#include "engine/storage/disk/disk_blob_manager.h"
+#include "engine/storage/disk/disk_record_manager.h"
+#include "engine/storage/disk/disk_table_access.h"
+#include "engine/storage/file/internal_db_transacted_file.h"
+#include "engine/storage/file/table_list.h"
+#include "engine/storage/file/table_locks_file.h"
+#include "engine/storage/file/table_locks_rules.h"
+#include "engine/storage/table/table_data.h"
+
+namespace vsx {
+
+class TVSXDiskDatabaseData;
+class TVSXDiskPageManager;
+
+// Runs inside every insert, update and delete, after the row itself has
+// changed and before its index entries and counters do: where tests make a
+// row operation fail half-way. None is installed outside tests.
+using TVSXDiskRowStepHook = std::function<void()>;
+
+class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess {
+ public:
+  // The read lock of every read in multi-user mode.
+  static constexpr std::int32_t kReadLockAttempts = 2250;
+  static constexpr std::int32_t kReadLockDelay = 40;
+  // The open-time table locks.
+  static constexpr std::int32_t kOpenLockAttempts = 50;
+  static constexpr std::int32_t kOpenLockDelay = 100;
+
+  explicit TVSXDiskTableData(TVSXDiskDatabaseData& database);
+  ~TVSXDiskTableData() override;
+
+  // TVSXTableData
+  void CreateRecordManager() override;
+  void SetFieldDefs(TVSXFieldDefs& fieldDefs) override;
+  void SetIndexDefs(TVSXIndexDefs& indexDefs) override;
+  void SetConstraintDefs(TVSXConstraintDefs& constraintDefs) override;
+  void CommitChanges(std::int32_t sessionID, bool inTransaction) override;
+  void RollbackChanges(std::int32_t sessionID, bool inTransaction) override;
+  void CreateTable(TVSXCursor& cursor, TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
+                   TVSXConstraintDefs& constraintDefs) override;
+  void DeleteTable(TVSXCursor* cursor, bool ignoreOpenCursors) override;
+  void EmptyTable(TVSXCursor* cursor) override;
+  void RenameTable(std::string_view newName, TVSXCursor* cursor) override;
+  void OpenTable(TVSXCursor& cursor) override;
+  void CloseTable(TVSXCursor& cursor) override;
+  void RenameField(std::string_view oldName, std::string_view newName) override;
+  void AddIndex(const TVSXIndexDef& indexDef, TVSXCursor& cursor) override;
+  void DeleteIndex(std::int32_t indexID, TVSXCursor* cursor) override;
+  std::int64_t GetBitmapSize(std::int32_t sessionID) override;
+  std::int64_t RecordIDToBitNo(const TVSXRecordID& recordID) const override;
+  void BitNoToRecordID(TVSXRecordID& recordID, std::int64_t bitNo) const override;
+  void ReleaseRecordBuffer(std::byte* buffer) override;
+  void StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo, TVSXStream& stream) override;
+  void ReleaseBLOB(std::byte* buffer, std::int32_t fieldNo) override;
+  std::unique_ptr<TVSXStream> OpenBLOB(TVSXCursor& cursor, bool isInsert, std::int32_t fieldNo,
+                                       std::uint8_t mode) override;
+  void ReadBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data, TVSXBlobHeader& header,
+                const std::byte* buffer) override;
+  void WriteBLOB(TVSXCursor& cursor, std::int32_t fieldNo, const std::byte* data, const TVSXBlobHeader& header,
+                 std::byte* buffer) override;
+  void FreeBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data, std::byte* buffer) override;
+  bool InsertRecord(TVSXCursor& cursor) override;
+  bool DeleteRecord(TVSXCursor& cursor) override;
+  bool UpdateRecord(TVSXCursor& cursor) override;
+  void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) override;
+  std::int64_t GetPhysicalRecNo(TVSXCursor& cursor) override;
+  std::int64_t GetPhysicalRecordCount(TVSXCursor& cursor) override;
+  std::int64_t GetLastAutoincValue(std::int32_t fieldNo, TVSXBaseSession& session) override;
+  void RefreshSession(std::int32_t sessionID) override;
+  std::vector<TVSXPageManager*> OperationPageManagers() override;
+
+  // The stored forms.
+  void LoadMetadata(std::int32_t sessionID);
+  void SaveMetadata(std::int32_t sessionID);
+  void LoadMostUpdated(std::int32_t sessionID) override;
+  void SaveMostUpdated(std::int32_t sessionID);
+  // Open with repair: counters and RecordPageIndex checked, rebuilt when
+  // either fails.
+  void CheckStructure(TVSXCursor& cursor);
+  void RepairPageIndex(std::int32_t sessionID);
+  std::int32_t GetRecordSize() const;
+
+  // Table and record locks between processes; true at once in single-user
+  // mode. Delay goes to the lock manager, which waits Delay div 2 plus a
+  // random part below Delay div 2 between attempts.
+  bool LockTable(std::int32_t sessionID, std::uint8_t type, std::int32_t attempts, std::int32_t delay,
+                 bool allowWriters) override;
+  bool UnlockTable(std::int32_t sessionID, std::uint8_t type, bool onlyIfHeld) override;
+  bool LockRecord(std::int32_t sessionID, const TVSXRecordID& recordID, std::int32_t attempts,
+                  std::int32_t delay) override;
+  bool UnlockRecord(std::int32_t sessionID, const TVSXRecordID& recordID) override;
+  // Every BLOB entry of buffer let go, modified or not (a cancelled edit).
+  void DiscardRecordBLOBs(std::byte* buffer) override;
+  // Frees the object when no cursor has it open; true when it did (the
+  // object must come from the database data's CreateTableData).
+  bool FreeIfClosed() override;
+
+  // Not thread-safe: installed by a test while no table operation runs.
+  static void SetRowStepHook(TVSXDiskRowStepHook hook);
+
+  std::int32_t TableObjectID() const noexcept { return m_objectID; }
+  bool IsLoaded() const noexcept { return m_recordManager != nullptr; }
+  bool OpenedExclusively() const noexcept { return m_openedExclusively; }
+  TVSXDiskDatabaseData& DiskDatabase() const noexcept { return m_disk; }
+  // While open, else null.
+  TVSXDiskRecordManager* DiskRecords() const noexcept;
+  TVSXDiskBlobManager* BlobManager() const noexcept { return m_blobManager.get(); }
+  TVSXPageManager* TemporaryPages() const noexcept;
+  // The MostUpdated ChangeCount last read or written (-1 before the first).
+  std::int32_t StoredChangeCount() const noexcept { return m_storedChangeCount; }
+
+ private:
+  // Multi-user: the read lock, the MostUpdated data re-read and the table on
+  // the table-pages cache's stack; false when the lock could not be had.
+  // EndRead follows every BeginRead that gave true.
+  bool BeginRead(TVSXCursor& cursor) override;
+  void EndRead(TVSXCursor& cursor) noexcept override;
+
+  // The files of a table as its table-list entry names them.
+  struct Files {
+    std::unique_ptr<TVSXInternalDBTransactedAccessFile> Metadata;
+    std::unique_ptr<TVSXInternalDBTransactedAccessFile> MostUpdated;
+    std::unique_ptr<TVSXTableLocksFile> Locks;
+  };
+
+  TVSXDiskPageManager& DiskPages() const;
+  TVSXDiskRecordManager& Records() const;
+  bool MultiUser() const noexcept;
+  void CreateManagers();
+  void FreeManagers() noexcept;
+  void OpenFiles(const TVSXTableListEntry& entry);
+  // The first cursor's load of everything; freed again when it fails.
+  void LoadTable(TVSXCursor& cursor);
+  // Builds this (new) table in session -2 and gives its table-list entry;
+  // nothing applied.
+  TVSXTableListEntry BuildNewTable(TVSXCursor& cursor, TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
+                                   TVSXConstraintDefs& constraintDefs);
+  // Opens the table for cursor exclusively and drops everything it stores,
+  // its table-list entry included, in session -2 (applied by the caller).
+  // Closing and unlisting happen even when a step in between fails;
+  // unlisted tells whether the entry went.
+  void DropStoredTable(TVSXCursor& cursor, bool& unlisted);
+  // The open-time lock of cursor (type 6 or 0).
+  void TakeOpenLock(TVSXCursor& cursor);
+  void ReleaseOpenLock(TVSXCursor& cursor);
+  // An index added or dropped for cursor, all or nothing: change, the
+  // metadata saved when asked, then committed; on failure the lists are read
+  // back from the pages the operation put back.
+  void ChangeIndexes(TVSXCursor& cursor, bool saveMetadata, const std::function<void()>& change);
+  // Commit for the cursor's session (only the temporary pages in a
+  // transaction).
+  void CommitForCursor(TVSXCursor& cursor);
+  // Commit for the cursor's session inside the row's operation; when the
+  // commit of a change outside a transaction fails, the session's pages are
+  // discarded, so that the failed change leaves nothing to a later commit.
+  void CommitRowChange(TVSXCursor& cursor);
+  // The row's bit of a complete record bitmap after it changed.
+  void NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& recordID, bool present);
+  // The cursor checks keys before it posts; checked again under the lock,
+  // inside the row's operation, no duplicate can reach a unique or primary
+  // index whatever happened in between (30319 / 30320, with the index's
+  // name). storedRow: the row as stored, for an update.
+  void CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow);
+  // Multi-user: the MostUpdated data and stale temporary indexes refreshed.
+  void RefreshForChange(TVSXCursor& cursor, bool reloadCounters);
+
+  TVSXDiskDatabaseData& m_disk;
+  std::int32_t m_objectID = 0;
+  Files m_files;
+  std::unique_ptr<TVSXDiskBlobManager> m_blobManager;
+  std::unique_ptr<TVSXMemoryPageManager> m_temporaryPages;
+  bool m_openedExclusively = false;
+  bool m_structureOperation = false;
+  std::int32_t m_storedChangeCount = -1;
+};
+
+}  // namespace vsx

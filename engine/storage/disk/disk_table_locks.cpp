@@ -1,0 +1,131 @@
+// Table and record locks of a disk table between processes, and the read
+// lock every read takes in multi-user mode.
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/disk/disk_database_data.h"
+#include "engine/storage/disk/disk_table_data.h"
+#include "engine/storage/table/cursor.h"
+
+namespace vsx {
+namespace {
+
+bool TellsPagesCache(std::uint8_t type) noexcept {
+  return type == kTableLockRead || type == kTableLockWrite;
+}
+
+TVSXLockedRecord LockedRecordOf(const TVSXRecordID& recordID) {
+  TVSXLockedRecord record{};
+  recordID.Store(std::span<std::byte, TVSXRecordID::kSize>(record.data(), TVSXRecordID::kSize));
+  return record;
+}
+
+}  // namespace
+
+bool TVSXDiskTableData::LockTable(std::int32_t sessionID, std::uint8_t type, std::int32_t attempts,
+                                  std::int32_t delay, bool allowWriters) {
+  if (!MultiUser()) return true;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
+  // The manager waits delay div 2 plus a random part below delay div 2
+  // between attempts: the delay goes through as it is.
+  if (!manager->LockTable(sessionID, type, *m_files.Locks, attempts, delay, false, allowWriters)) return false;
+  TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
+  if (type == kTableLockRead) cache.IncLock1(sessionID, this);
+  if (type == kTableLockWrite) cache.IncLock4(sessionID, this);
+  return true;
+}
+
+bool TVSXDiskTableData::UnlockTable(std::int32_t sessionID, std::uint8_t type, bool onlyIfHeld) {
+  if (!MultiUser()) return true;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
+  const bool unlocked = manager->UnlockTable(sessionID, type, *m_files.Locks, onlyIfHeld, false);
+  if (unlocked && TellsPagesCache(type)) {
+    TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
+    if (type == kTableLockRead) cache.DecLock1(sessionID, this);
+    if (type == kTableLockWrite) cache.DecLock4(sessionID, this);
+  }
+  return unlocked;
+}
+
+bool TVSXDiskTableData::LockRecord(std::int32_t sessionID, const TVSXRecordID& recordID, std::int32_t attempts,
+                                   std::int32_t delay) {
+  TVSXTableLock lock(*this);
+  if (!MultiUser()) return true;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
+  return manager->LockRecord(sessionID, *m_files.Locks, LockedRecordOf(recordID), attempts, delay);
+}
+
+bool TVSXDiskTableData::UnlockRecord(std::int32_t sessionID, const TVSXRecordID& recordID) {
+  TVSXTableLock lock(*this);
+  if (!MultiUser()) return true;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
+  return manager->UnlockRecord(sessionID, *m_files.Locks, LockedRecordOf(recordID));
+}
+
+bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
+  if (!MultiUser()) return true;
+  const std::int32_t sessionID = cursor.SessionID();
+  if (!LockTable(sessionID, kTableLockRead, kReadLockAttempts, kReadLockDelay, true)) return false;
+  bool pushed = false;
+  try {
+    LoadMostUpdated(sessionID);
+    DiskPages().TablePagesCache().PushTable(sessionID, this);
+    pushed = true;
+    // Another process may have changed the rows since this session's
+    // temporary indexes were built: rebuild the stale ones before the read.
+    bool rebuilt = false;
+    Indexes().RefreshTemporaryIndexes(cursor, rebuilt);
+    if (rebuilt && m_temporaryPages) m_temporaryPages->ApplyChanges(sessionID);
+  } catch (...) {
+    if (pushed) DiskPages().TablePagesCache().PopTable(sessionID, this);
+    UnlockTable(sessionID, kTableLockRead, true);
+    throw;
+  }
+  return true;
+}
+
+void TVSXDiskTableData::EndRead(TVSXCursor& cursor) noexcept {
+  if (!MultiUser()) return;
+  const std::int32_t sessionID = cursor.SessionID();
+  try {
+    DiskPages().TablePagesCache().PopTable(sessionID, this);
+    UnlockTable(sessionID, kTableLockRead, true);
+  } catch (...) {
+    // The read is over; a lock the manager could not give back goes with the
+    // session.
+  }
+}
+
+// Physical record numbers and counts read under the same read lock as the
+// shared navigation's.
+void TVSXDiskTableData::SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) {
+  TVSXTableLock lock(*this);
+  TVSXTableReadScope read(*this, cursor, TVSXTableReadSite::SetPhysicalRecNo);
+  Records().LocateRecNo(cursor.SessionID(), cursor.CurrentPosition, recNo);
+}
+
+std::int64_t TVSXDiskTableData::GetPhysicalRecNo(TVSXCursor& cursor) {
+  TVSXTableLock lock(*this);
+  TVSXTableReadScope read(*this, cursor, TVSXTableReadSite::GetPhysicalRecNo);
+  return Records().GetRecNo(cursor.SessionID(), cursor.CurrentPosition);
+}
+
+std::int64_t TVSXDiskTableData::GetPhysicalRecordCount(TVSXCursor& cursor) {
+  TVSXTableLock lock(*this);
+  if (!MultiUser()) return Records().RecordCount();
+  const std::int32_t sessionID = cursor.SessionID();
+  if (!LockTable(sessionID, kTableLockRead, kReadLockAttempts, kReadLockDelay, true))
+    throw EVSXException(20218, "Table is locked");
+  try {
+    LoadMostUpdated(sessionID);
+  } catch (...) {
+    UnlockTable(sessionID, kTableLockRead, true);
+    throw;
+  }
+  UnlockTable(sessionID, kTableLockRead, true);
+  return Records().RecordCount();
+}
+
+}  // namespace vsx

@@ -1,0 +1,206 @@
+#include "engine/storage/table/btree_record_index.h"
+
+#include <stdexcept>
+
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/btree/btree_errors.h"
+#include "engine/storage/table/btree_record_index_p.h"
+#include "engine/storage/table/cursor.h"
+#include "engine/storage/table/index_manager.h"
+#include "engine/storage/table/table_scan.h"
+
+namespace vsx {
+
+using record_index::RefOf;
+using record_index::TVSXKeyNarrowing;
+using record_index::TVSXRecordKey;
+
+namespace {
+
+std::int32_t SessionOf(const TVSXCursor* cursor) noexcept {
+  return cursor ? cursor->SessionID() : TVSXBTreeRecordIndex::kEngineSessionID;
+}
+
+const std::byte* CurrentRecordOf(const TVSXCursor& cursor) {
+  if (!cursor.CurrentRecord) RaiseNilPointer(20311);
+  return cursor.CurrentRecord;
+}
+
+}  // namespace
+
+TVSXRecordKeyRef& TVSXBTreeRecordIndex::KeyRef() const {
+  if (!m_keyRef) throw std::logic_error("TVSXBTreeRecordIndex: neither created nor opened");
+  return *m_keyRef;
+}
+
+void TVSXBTreeRecordIndex::MakeKeyRef() {
+  auto keyRef = std::make_unique<TVSXRecordKeyRef>();
+  keyRef->Setup(m_indexDef, &IndexManager().IndexedTable());
+  keyRef->SetRefSize(TVSXRecordID::kSize);
+  m_keyRef = std::move(keyRef);
+}
+
+TVSXPageManager& TVSXBTreeRecordIndex::Pages() const {
+  return IndexManager().GetPageManager(m_indexDef);
+}
+
+TVSXBTreePathWalker TVSXBTreeRecordIndex::Walker() const {
+  return TVSXBTreePathWalker(Pages(), KeyRef(), record_index::kPathErrors);
+}
+
+TVSXBTreePagePtr TVSXBTreeRecordIndex::LoadRoot(std::int32_t sessionID, int rootError) const {
+  if (RootPageNo() == -1) throw EVSXException(rootError, "Invalid page number");
+  return TVSXBTreePage::Load(Pages(), KeyRef(), sessionID, RootPageNo());
+}
+
+void TVSXBTreeRecordIndex::CheckIntegrity(std::int32_t sessionID) {
+  TVSXKeyPath path;
+  LoadRoot(sessionID, 20028)->CheckIntegrity(sessionID, path);
+}
+
+void TVSXBTreeRecordIndex::CreateIndex(TVSXCursor* cursor, TVSXIndexDef& indexDef) {
+  TVSXIndex::CreateIndex(cursor, indexDef);
+  MakeKeyRef();
+  const std::int32_t sessionID = SessionOf(cursor);
+  {
+    TVSXBTreePagePtr root = TVSXBTreePage::New(Pages(), KeyRef(), sessionID);
+    root->InitRootLeaf();
+    m_indexDef.SetRootPage(root->GetPageNo());
+    indexDef.SetRootPage(root->GetPageNo());
+  }
+  if (!cursor) return;
+  ScanTableRows(*cursor, IndexManager().TableData(), [&](const std::byte* record, const TVSXRecordID& recordID) {
+    InsertEntry(sessionID, record, recordID);
+  });
+}
+
+void TVSXBTreeRecordIndex::OpenIndex(const TVSXIndexDef& indexDef) {
+  TVSXIndex::OpenIndex(indexDef);
+  MakeKeyRef();
+}
+
+void TVSXBTreeRecordIndex::DropIndex(std::int32_t sessionID) {
+  LoadRoot(sessionID, 20119)->FreePages(sessionID, /*keepRoot=*/false);
+  m_indexDef.SetRootPage(-1);
+}
+
+void TVSXBTreeRecordIndex::EmptyIndex(std::int32_t sessionID) {
+  TVSXBTreePagePtr root = LoadRoot(sessionID, 20120);
+  root->FreePages(sessionID, /*keepRoot=*/true);
+  root->InitRootLeaf();
+}
+
+void TVSXBTreeRecordIndex::RebuildIndex(TVSXCursor& cursor) {
+  DropIndex(cursor.SessionID());
+  CreateIndex(&cursor, m_indexDef);
+}
+
+void TVSXBTreeRecordIndex::InsertEntry(std::int32_t sessionID, const std::byte* record,
+                                       const TVSXRecordID& recordID) {
+  TVSXBTreePagePtr root = LoadRoot(sessionID, 20127);
+  const TVSXRecordKey key(KeyRef(), record);
+  const auto ref = RefOf(recordID);
+  TVSXKeyPath path;
+  root->InsertKey(sessionID, key.data(), path, ref.data());
+}
+
+bool TVSXBTreeRecordIndex::DeleteEntry(std::int32_t sessionID, const std::byte* record,
+                                       const TVSXRecordID& recordID) {
+  TVSXBTreePagePtr root = TVSXBTreePage::Load(Pages(), KeyRef(), sessionID, RootPageNo());
+  const TVSXRecordKey key(KeyRef(), record);
+  const auto ref = RefOf(recordID);
+  TVSXKeyPath path;
+  return root->DeleteKey(sessionID, key.data(), path, ref.data());
+}
+
+void TVSXBTreeRecordIndex::InsertRecord(TVSXCursor& cursor) {
+  InsertEntry(cursor.SessionID(), CurrentRecordOf(cursor), cursor.CurrentPosition);
+}
+
+void TVSXBTreeRecordIndex::DeleteRecord(TVSXCursor& cursor) {
+  if (!DeleteEntry(cursor.SessionID(), CurrentRecordOf(cursor), cursor.CurrentPosition))
+    throw EVSXException(20027, "Index error: cannot delete entry. Entry not found");
+}
+
+void TVSXBTreeRecordIndex::UpdateRecord(TVSXCursor& cursor, bool before) {
+  const std::byte* current = CurrentRecordOf(cursor);
+  if (!cursor.OldRecord) RaiseNilPointer(20312);
+  if (CompareKeys(cursor.OldRecord, current, KeyRef().GetKeyColumnCount()) == 0) return;
+  if (!before) {
+    InsertEntry(cursor.SessionID(), current, cursor.CurrentPosition);
+    return;
+  }
+  if (!DeleteEntry(cursor.SessionID(), cursor.OldRecord, cursor.CurrentPosition))
+    throw EVSXException(20250, "Index error: cannot delete entry. Entry not found");
+}
+
+int TVSXBTreeRecordIndex::CompareKeys(const std::byte* bufferA, const std::byte* bufferB,
+                                      std::int32_t keyFieldCount) {
+  TVSXRecordKeyRef& keyRef = KeyRef();
+  EngineBuffer keyA = keyRef.AllocFullKey();
+  EngineBuffer keyB = keyRef.AllocFullKey();
+  keyRef.MakeFullKey(bufferA, keyA.data());
+  keyRef.MakeFullKey(bufferB, keyB.data());
+  const TVSXKeyNarrowing narrowing(keyRef, keyFieldCount);
+  return keyRef.CompareFullKeys(keyA.data(), keyB.data());
+}
+
+bool TVSXBTreeRecordIndex::KeyIsFree(std::int32_t sessionID, const std::byte* buffer) {
+  TVSXBTreePagePtr root = LoadRoot(sessionID, 20126);
+  if (!m_indexDef.Unique() && !m_indexDef.Primary()) return true;
+  const TVSXRecordKey key(KeyRef(), buffer);
+  TVSXKeyPath path;
+  return !root->LocateEntry(sessionID, /*forward=*/true, path, sckEqual, key.data());
+}
+
+bool TVSXBTreeRecordIndex::KeyIsFreeForUpdate(std::int32_t sessionID, const std::byte* oldBuffer,
+                                              const std::byte* newBuffer) {
+  if (CompareKeys(oldBuffer, newBuffer, KeyRef().GetKeyColumnCount()) == 0) return true;
+  return KeyIsFree(sessionID, newBuffer);
+}
+
+bool TVSXBTreeRecordIndex::FindRecordPath(std::int32_t sessionID, const TVSXRecordID& recordID, TVSXKeyPath& path,
+                                          const std::byte* buffer) {
+  TVSXBTreePagePtr root = LoadRoot(sessionID, 20124);
+  path.Clear();
+  const TVSXRecordKey key(KeyRef(), buffer);
+  const auto ref = RefOf(recordID);
+  return root->FindEntry(sessionID, key.data(), path, ref.data());
+}
+
+int TVSXBTreeRecordIndex::ComparePaths(const TVSXKeyPath* a, const TVSXKeyPath* b) const {
+  if (!a) RaiseNilPointer(10384);
+  if (!b) RaiseNilPointer(10385);
+  return a->ComparePath(*b);
+}
+
+std::int32_t TVSXBTreeRecordIndex::GetEntriesPerPage() const {
+  // A node entry is the narrowest: key and a 4-byte child page number.
+  return Pages().PageDataSize() / (KeyRef().KeySize() + 4);
+}
+
+TVSXRecordID TVSXBTreeRecordIndex::GetPathRecordID(std::int32_t sessionID, const TVSXKeyPath& path) {
+  TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, path, 20068);
+  return record_index::RecordIDOf(leaf->EntryRef(path.Deepest().EntryNo));
+}
+
+void TVSXBTreeRecordIndex::GetRecordIDAtPath(std::int32_t sessionID, const TVSXKeyPath& path,
+                                             TVSXRecordID& recordID) {
+  // Page numbers in the path are not trusted: a path made from a position
+  // number has none.
+  const auto invalid = [] { throw EVSXException(20313, "Index error: invalid position"); };
+  if (path.LevelCount() == 0) invalid();
+  TVSXBTreePagePtr page = LoadRoot(sessionID, 20121);
+  for (std::int32_t level = 0;; ++level) {
+    const std::int32_t entryNo = path.Level(level).EntryNo;
+    const bool last = level == path.LevelCount() - 1;
+    if (entryNo < 0 || entryNo >= page->EntryCount() || page->IsLeaf() != last) invalid();
+    if (last) {
+      recordID = record_index::RecordIDOf(page->EntryRef(entryNo));
+      return;
+    }
+    page = page->LoadPage(sessionID, page->ChildPageNo(entryNo));
+  }
+}
+
+}  // namespace vsx

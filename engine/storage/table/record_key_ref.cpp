@@ -1,0 +1,215 @@
+#include "engine/storage/table/record_key_ref.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/sql/values/compare_values.h"
+#include "engine/sql/values/value_bytes.h"
+#include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/field_defs.h"
+#include "engine/storage/table/index_def.h"
+#include "engine/storage/table/indexed_table.h"
+
+namespace vsx {
+namespace {
+
+// Characters a text of `bytes` bytes can hold; -1 for a type that is not a text.
+std::int32_t TextCapacity(std::uint8_t type, std::int32_t bytes) noexcept {
+  switch (type) {
+    case btChar:
+    case btString:
+    case btBytes:
+      return bytes;
+    case btWideChar:
+    case btWideString:
+      return bytes / 2;
+    default:
+      return -1;
+  }
+}
+
+// Characters of a text value before its terminator, at most `capacity`.
+std::int32_t TextLength(std::uint8_t type, const std::byte* value, std::int32_t capacity) noexcept {
+  if (IsWideStringBaseType(type)) return static_cast<std::int32_t>(WideLength(value, capacity));
+  return static_cast<std::int32_t>(::strnlen(reinterpret_cast<const char*>(value), static_cast<std::size_t>(capacity)));
+}
+
+bool IsNullFlag(const std::byte* column) noexcept {
+  return *column == std::byte{1};
+}
+
+// One column of a key from a record: flag, value bytes, zeros up to size.
+void FillColumn(const std::byte* record, std::int32_t fieldNo, std::int32_t recordOffset, std::int32_t valueBytes,
+                std::int32_t columnSize, std::byte* at) {
+  if (IsFieldNull(fieldNo, record)) {
+    at[0] = std::byte{1};
+    std::memset(at + 1, 0, static_cast<std::size_t>(columnSize - 1));
+    return;
+  }
+  at[0] = std::byte{0};
+  std::memcpy(at + 1, record + recordOffset, static_cast<std::size_t>(valueBytes));
+  std::memset(at + 1 + valueBytes, 0, static_cast<std::size_t>(columnSize - 1 - valueBytes));
+}
+
+}  // namespace
+
+TVSXRecordKeyRef::TVSXRecordKeyRef() {
+  SetKeyColumnCount(0);
+}
+
+void TVSXRecordKeyRef::SetKeyColumnCount(std::int32_t count) {
+  TVSXBTreeKeyRef::SetKeyColumnCount(count);
+  m_compareLengths.assign(m_columns.size(), -1);
+}
+
+void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* table) {
+  if (table == nullptr) RaisePointerIsNil(20044);
+  const TVSXFieldDefs* fields = table->IndexedFieldDefs();
+  if (fields == nullptr) RaisePointerIsNil(20045);
+  m_table = table;
+  m_recordBuffer = nullptr;
+  SetKeyColumnCount(indexDef.GetColumnCount());
+  m_keySize = 0;
+  m_fullKeySize = 0;
+  for (std::int32_t i = 0; i < indexDef.GetColumnCount(); ++i) {
+    const TVSXIndexColumn& indexColumn = indexDef.GetColumn(i);
+    const std::int32_t fieldNo = fields->IndexOfName(indexColumn.FieldName);
+    if (fieldNo < 0)
+      throw EVSXException::CreateFmt(20043, "Cannot find index field '%s'", {indexColumn.FieldName});
+    const TVSXFieldDef& field = fields->GetFieldDef(fieldNo);
+    if (IsBLOBBaseType(field.BaseType()))
+      throw EVSXException::CreateFmt(
+          20295,
+          "Cannot index BLOB field '%s'. Direct indexing of BLOB fields is not supported yet, please use "
+          "CAST(blob_field, string) function to convert BLOB field to a string expression before indexing.",
+          {indexColumn.FieldName});
+    TVSXKeyColumn& column = m_columns[static_cast<std::size_t>(i)];
+    column.KeyOffset = m_keySize;
+    column.FullOffset = m_fullKeySize;
+    column.RecordOffset = field.MemoryOffset();
+    column.FieldNo = fieldNo;
+    column.DataType = field.BaseType();
+    column.Descending = indexColumn.Descending;
+    column.CaseInsensitive = indexColumn.CaseInsensitive;
+    column.FullColumnSize = field.MemoryDataSize() + 1;
+    const std::int32_t prefix = std::max(indexColumn.MaxIndexedSize, 0);
+    if (prefix < field.MemoryDataSize() && TextCapacity(field.BaseType(), prefix) >= 0) {
+      column.PadSize = 2;
+      column.KeyColumnSize = prefix + 3;
+    } else {
+      column.PadSize = 0;
+      column.KeyColumnSize = field.MemoryDataSize() + 1;
+    }
+    m_keySize += column.KeyColumnSize;
+    m_fullKeySize += column.FullColumnSize;
+  }
+  m_columnCount = GetKeyColumnCount();
+}
+
+void TVSXRecordKeyRef::MakeKey(const std::byte* record, std::byte* key) {
+  for (const TVSXKeyColumn& c : m_columns)
+    FillColumn(record, c.FieldNo, c.RecordOffset, c.KeyValueSize(), c.KeyColumnSize, key + c.KeyOffset);
+  m_recordBuffer = record;
+}
+
+void TVSXRecordKeyRef::MakeFullKey(const std::byte* record, std::byte* key) const {
+  for (const TVSXKeyColumn& c : m_columns)
+    FillColumn(record, c.FieldNo, c.RecordOffset, c.FullColumnSize - 1, c.FullColumnSize, key + c.FullOffset);
+}
+
+void TVSXRecordKeyRef::ReadFullKey(const TVSXRecordID& recordPos, std::byte* key, std::int32_t sessionID) {
+  const TVSXFieldDefs* fields = m_table != nullptr ? m_table->IndexedFieldDefs() : nullptr;
+  if (fields == nullptr) throw EVSXException(20170, "Cannot retrieve record for index");
+  EngineBuffer record(std::max(fields->GetMemoryRecordSize(), 1), /*zeroed=*/true);
+  if (!m_table->ReadIndexedRecord(sessionID, recordPos, record.data()))
+    throw EVSXException(20170, "Cannot retrieve record for index");
+  MakeFullKey(record.data(), key);
+}
+
+void TVSXRecordKeyRef::SetCompareLengths(const std::byte* record, bool enable) {
+  for (std::size_t i = 0; i < m_columns.size(); ++i) {
+    const TVSXKeyColumn& c = m_columns[i];
+    std::int32_t length = -1;
+    if (enable && record != nullptr && IsStringBaseType(c.DataType) && !IsFieldNull(c.FieldNo, record)) {
+      const std::int32_t valueBytes = c.FullColumnSize - 1;
+      length = TextLength(c.DataType, record + c.RecordOffset, TextCapacity(c.DataType, valueBytes));
+    }
+    m_compareLengths[i] = length;
+  }
+}
+
+int TVSXRecordKeyRef::CompareColumn(std::int32_t index, const std::byte* value1, bool null1, const std::byte* value2,
+                                    bool null2, std::int32_t valueBytes) const {
+  const TVSXKeyColumn& c = m_columns[static_cast<std::size_t>(index)];
+  // Texts are compared within the bytes the column holds: a damaged or cut
+  // value without its terminator never leads the collation past them.
+  std::int32_t length = TextCapacity(c.DataType, valueBytes);
+  const std::int32_t wanted = m_compareLengths[static_cast<std::size_t>(index)];
+  if (wanted >= 0 && length >= 0) length = std::min(wanted, length);
+  return CompareValueBuffersAsInt(value1, value2, c.DataType, c.DataType, null1, null2, length, c.CaseInsensitive);
+}
+
+bool TVSXRecordKeyRef::PrefixUndecided(std::int32_t index, const std::byte* value1, const std::byte* value2) const {
+  const TVSXKeyColumn& c = m_columns[static_cast<std::size_t>(index)];
+  const std::int32_t capacity = TextCapacity(c.DataType, c.KeyValueSize());
+  const std::int32_t wanted = m_compareLengths[static_cast<std::size_t>(index)];
+  // A partial key no longer than the prefix was compared in full already.
+  if (wanted >= 0 && wanted <= capacity) return false;
+  // A value that ends inside its prefix is all there; one that fills the
+  // prefix may go on in the row.
+  return TextLength(c.DataType, value1, capacity) == capacity || TextLength(c.DataType, value2, capacity) == capacity;
+}
+
+int TVSXRecordKeyRef::CompareRows(const std::byte* record1Ref, const std::byte* ref2, std::int32_t sessionID) {
+  EngineBuffer full1 = AllocFullKey();
+  EngineBuffer full2 = AllocFullKey();
+  if (record1Ref != nullptr) {
+    ReadFullKey(TVSXRecordID::Load(std::span<const std::byte, TVSXRecordID::kSize>(record1Ref, TVSXRecordID::kSize)),
+                full1.data(), sessionID);
+  } else {
+    if (m_recordBuffer == nullptr) throw EVSXException(20170, "Cannot retrieve record for index");
+    MakeFullKey(m_recordBuffer, full1.data());
+  }
+  ReadFullKey(TVSXRecordID::Load(std::span<const std::byte, TVSXRecordID::kSize>(ref2, TVSXRecordID::kSize)),
+              full2.data(), sessionID);
+  return CompareFullKeys(full1.data(), full2.data());
+}
+
+int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* key2, const std::byte* ref2,
+                                       const std::byte* record1Ref, std::int32_t sessionID, bool leafMode) {
+  const std::int32_t count = std::min(m_columnCount, GetKeyColumnCount());
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TVSXKeyColumn& c = m_columns[static_cast<std::size_t>(i)];
+    const std::byte* column1 = key1 + c.KeyOffset;
+    const std::byte* column2 = key2 + c.KeyOffset;
+    const bool null1 = IsNullFlag(column1);
+    const bool null2 = IsNullFlag(column2);
+    int result = CompareColumn(i, column1 + 1, null1, column2 + 1, null2, c.KeyValueSize());
+    if (result == 0 && c.IsPrefix() && !null1 && !null2) {
+      if (!leafMode) return 0;
+      if (ref2 != nullptr && PrefixUndecided(i, column1 + 1, column2 + 1))
+        return CompareRows(record1Ref, ref2, sessionID);
+    }
+    if (c.Descending) result = -result;
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int TVSXRecordKeyRef::CompareFullKeys(const std::byte* key1, const std::byte* key2) {
+  const std::int32_t count = std::min(m_columnCount, GetKeyColumnCount());
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TVSXKeyColumn& c = m_columns[static_cast<std::size_t>(i)];
+    const std::byte* column1 = key1 + c.FullOffset;
+    const std::byte* column2 = key2 + c.FullOffset;
+    int result = CompareColumn(i, column1 + 1, IsNullFlag(column1), column2 + 1, IsNullFlag(column2),
+                               c.FullColumnSize - 1);
+    if (c.Descending) result = -result;
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace vsx

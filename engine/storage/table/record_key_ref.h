@@ -1,0 +1,89 @@
+// engine/storage/table/record_key_ref.h
+// TVSXRecordKeyRef: the key layout of an index over a table's rows, built
+// from an index definition. The leaf reference is the row's TVSXRecordID
+// (RefSize 6, set by the record index).
+//
+// Key layout: the index columns one after another, no gaps. A column is a
+// null flag byte (1 = NULL, then the value bytes are zero) followed by
+//  * a whole column: the value's MemoryDataSize bytes as the record buffer
+//    holds them, or
+//  * a prefix column: the first L bytes of the value (L = the column's
+//    MaxIndexedSize) and 2 pad bytes, always 0.
+// Only text and byte columns (CHAR, STRING, WIDECHAR, WIDESTRING, BYTES) are
+// cut to a prefix; a fixed-size value (a number, a date) is always whole,
+// since half an integer does not order like the integer. The full key holds
+// every column whole.
+//
+// Comparison (CompareSearchKey), column by column up to ColumnCount: NULL
+// sorts before every value (after, in a descending column); texts by the
+// platform collation, case-insensitive columns ignoring case, and never past
+// the bytes the column holds. CompareLengths[i] >= 0 compares only that many
+// characters (a partial key, SetCompareLengths). When a prefix column
+// compares equal:
+//  * in node mode the comparison ends there with 0;
+//  * in leaf mode with the entry's reference known, and when a value fills
+//    its whole prefix (so the stored bytes may not be all of it) and the
+//    comparison wanted more characters than the prefix holds, the two rows
+//    are read and their full keys decide (CompareFullKeys over all columns).
+//
+// Borrowed: the table (must outlive the layout) and RecordBuffer, the record
+// the last MakeKey read (must outlive the comparisons that use it).
+// Errors: Setup: 20044 "Pointer is nil" (no table), 20045 "Pointer is nil"
+//  (no field definitions), 20043 "Cannot find index field '%s'", 20295
+//  "Cannot index BLOB field '%s'. ..."; 20170 "Cannot retrieve record for
+//  index" when a row a comparison needs cannot be read (or there is no record
+//  buffer); comparison errors of CompareValueBuffers pass through.
+// Threads: one operation at a time (ColumnCount, CompareLengths and
+//  RecordBuffer are its working state).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/storage/btree/btree_key_ref.h"
+#include "engine/storage/table/record_forms.h"
+
+namespace vsx {
+
+class TVSXIndexDef;
+class TVSXIndexedTable;
+
+class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
+ public:
+  TVSXRecordKeyRef();
+
+  void Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* table);
+  void SetKeyColumnCount(std::int32_t count) override;
+
+  // Fills every column of an on-page key from a memory-form record and
+  // remembers the record as RecordBuffer.
+  void MakeKey(const std::byte* record, std::byte* key);
+  // The same into a full key; RecordBuffer is left as it is.
+  void MakeFullKey(const std::byte* record, std::byte* key) const;
+  void ReadFullKey(const TVSXRecordID& recordPos, std::byte* key, std::int32_t sessionID);
+  // Enable: the length in characters of each string value of record, -1 for
+  // the other columns; !Enable: -1 everywhere.
+  void SetCompareLengths(const std::byte* record, bool enable);
+
+  int CompareSearchKey(const std::byte* key1, const std::byte* key2, const std::byte* ref2,
+                       const std::byte* record1Ref, std::int32_t sessionID, bool leafMode) override;
+  int CompareFullKeys(const std::byte* key1, const std::byte* key2) override;
+
+  TVSXIndexedTable* Table() const noexcept { return m_table; }
+  const std::byte* RecordBuffer() const noexcept { return m_recordBuffer; }
+  void SetRecordBuffer(const std::byte* record) noexcept { m_recordBuffer = record; }
+  const std::vector<std::int32_t>& CompareLengths() const noexcept { return m_compareLengths; }
+
+ private:
+  int CompareColumn(std::int32_t index, const std::byte* value1, bool null1, const std::byte* value2, bool null2,
+                    std::int32_t valueBytes) const;
+  // Whether equal prefixes of column index still leave the values undecided.
+  bool PrefixUndecided(std::int32_t index, const std::byte* value1, const std::byte* value2) const;
+  int CompareRows(const std::byte* record1Ref, const std::byte* ref2, std::int32_t sessionID);
+
+  TVSXIndexedTable* m_table = nullptr;
+  const std::byte* m_recordBuffer = nullptr;
+  std::vector<std::int32_t> m_compareLengths;
+};
+
+}  // namespace vsx

@@ -1,0 +1,123 @@
+// engine/storage/table/scan_search_condition.h
+// The scan conditions that a table search collects from its restrictions
+// (filters, SQL search conditions, ranges, locate and key searches).
+//
+// TVSXScanSearchCondition is either
+//  * an expression item: Expression set, to be turned into index conditions
+//    (Kind 0, no key, IndexID -1); or
+//  * an index condition: IndexID of an index, Kind (sckEqual ... sckGreaterOrEqual,
+//    the row's key compared with the condition's key), KeyRecord (a
+//    memory-form record holding the key values) over the first KeyFieldCount
+//    columns of the index; PartialKey compares string keys over the length of
+//    the search value only; FromExpression marks a condition that an
+//    expression node built from a comparison.
+// Owners and Nodes are parallel: Nodes[k] is a comparison node taken over
+// from the AND list of expression Owners[k]; both only borrow.
+// Key ownership: the condition owns KeyRecord (engine memory) unless the key
+// was borrowed (BorrowKey), which the owner must keep alive as long as the
+// condition uses it.
+//
+// TVSXScanSearchConditionArray owns its conditions, in order.
+//  * Delete(I): I outside 0..Count-1 raises 10413 "Invalid item number -
+//    ItemNo = %d, ItemCount = %d".
+//  * AddCondition(C): a condition with neither an expression nor an index
+//    raises 10388 "Invalid scan condition - indexID = %d, count = %d"; else a
+//    copy (Assign) is appended and the caller keeps C.
+//  * CollectConditions(IndexDefs, SessionID): every expression item present
+//    at the start appends its index conditions; then, when there are
+//    expressions, every index condition is extended (ExtendCondition) by all
+//    of them over the next columns of its index.
+//  * ExtendCondition(I, IndexDef, Expressions): only for indexes of two or
+//    more columns: passes over the expressions, each asked in turn to extend
+//    the condition; a pass in which one did starts again from the first; a
+//    pass in which none did ends it. Each success covers one more column, so
+//    at most one pass per column is made.
+//  * RemoveOtherConditions(I1, I2): deletes every condition built from an
+//    expression except those at I1 and I2 and the last one; I1 and I2 move
+//    down with the conditions deleted before them.
+//  * RemoveUsedConditionNodes / RestoreConditionNodes(I1, I2): the nodes the
+//    conditions at I1 and I2 took over leave their expressions for a scan and
+//    come back afterwards (each once, also when I1 = I2). Positions outside
+//    0..255 never match.
+// Threads: one owner.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/storage/base/memory_manager.h"
+#include "engine/storage/btree/search_condition_kind.h"
+
+namespace vsx {
+
+class TVSXAbstractExpression;
+class TVSXExprNode;
+class TVSXIndexDef;
+class TVSXIndexDefs;
+
+class TVSXScanSearchCondition {
+ public:
+  TVSXScanSearchCondition() = default;
+  TVSXScanSearchCondition(const TVSXScanSearchCondition&) = delete;
+  TVSXScanSearchCondition& operator=(const TVSXScanSearchCondition&) = delete;
+
+  // Copies everything; the key into a new block of this condition's own.
+  void Assign(const TVSXScanSearchCondition& source);
+
+  std::byte* KeyRecord() const noexcept { return m_borrowedKey != nullptr ? m_borrowedKey : m_ownedKey.data(); }
+  std::int32_t KeyRecordSize() const noexcept { return m_keyRecordSize; }
+  bool BorrowedKey() const noexcept { return m_borrowedKey != nullptr; }
+  // A new zero-filled key of size bytes owned by the condition (none for 0).
+  std::byte* NewKey(std::int32_t size);
+  // Uses key without owning it.
+  void BorrowKey(std::byte* key, std::int32_t size) noexcept;
+  void FreeKey() noexcept;
+
+  TVSXAbstractExpression* Expression = nullptr;
+  std::uint8_t Kind = sckNone;
+  std::int32_t KeyFieldCount = 0;
+  std::int32_t IndexID = -1;
+  bool FromExpression = false;
+  bool PartialKey = false;
+  // The term holds for a row whose key is NULL (a comparison that puts NULL
+  // below every value, seen as < or <= from the field): a scan keeps the
+  // NULL keys instead of closing the range before them.
+  bool NullKeysMatch = false;
+  std::vector<TVSXAbstractExpression*> Owners;
+  std::vector<TVSXExprNode*> Nodes;
+
+ private:
+  EngineBuffer m_ownedKey;
+  std::byte* m_borrowedKey = nullptr;
+  std::int32_t m_keyRecordSize = 0;
+};
+
+class TVSXScanSearchConditionArray {
+ public:
+  TVSXScanSearchConditionArray() = default;
+  TVSXScanSearchConditionArray(const TVSXScanSearchConditionArray&) = delete;
+  TVSXScanSearchConditionArray& operator=(const TVSXScanSearchConditionArray&) = delete;
+
+  std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_items.size()); }
+  TVSXScanSearchCondition& Item(std::int32_t index) const;
+  TVSXScanSearchCondition& operator[](std::int32_t index) const { return Item(index); }
+
+  void Delete(std::int32_t index);
+  TVSXScanSearchCondition& AddExpression(TVSXAbstractExpression* expression);
+  TVSXScanSearchCondition& AddCondition(const TVSXScanSearchCondition& condition);
+
+  void ExtendCondition(std::int32_t index, const TVSXIndexDef& indexDef,
+                       std::span<TVSXAbstractExpression* const> expressions);
+  void CollectConditions(const TVSXIndexDefs& indexDefs, std::int32_t sessionID);
+  void RemoveOtherConditions(std::int32_t& index1, std::int32_t& index2);
+  void RemoveUsedConditionNodes(std::int32_t index1, std::int32_t index2);
+  void RestoreConditionNodes(std::int32_t index1, std::int32_t index2);
+
+ private:
+  std::vector<std::unique_ptr<TVSXScanSearchCondition>> m_items;
+};
+
+}  // namespace vsx

@@ -1,0 +1,132 @@
+// engine/storage/temp/temp_record_manager.h
+// TVSXTemporaryRecordManager: the rows of a table of the temporary database
+// "TEMP" (query results, sorted copies). Rows are only ever appended; they
+// are never changed nor deleted one by one, only all at once.
+//
+// Storage of record n (0-based; RecordSize bytes each, in memory form):
+//   n < MemoryRecords   in memory, in chunks of ChunkRecords records (one
+//                       engine block each, so that growing never copies what
+//                       is stored and no block passes the memory manager's
+//                       block limit): chunk n div ChunkRecords, at
+//                       (n mod ChunkRecords) x RecordSize.
+//   otherwise           in a private temporary file (TVSXFileStream::
+//                       CreateTemporary: unlinked at once, so nothing is left
+//                       after close or a crash), made at the first record
+//                       that does not fit in memory, at byte
+//                       (n - MemoryLimit) x RecordSize; the last
+//                       BufferedRecords of them may still wait in WriteBuffer.
+// MemoryLimit = memory bound (bytes, temp_memory_bound.h) div RecordSize:
+// records kept in memory. MemoryOnly keeps every record in memory whatever
+// the bound. Every count, size and offset is 64-bit.
+// A record's TVSXRecordID is the low 6 bytes of n: PageNo the low 4 (as a
+// signed value), SlotNo the next 2.
+//
+// Invariants (CheckInvariants(), engine/storage/base/invariants.h; constant
+// time, so a debug build checks them all after every change)
+//  1. MemoryRecords <= MemoryCapacity; without MemoryOnly MemoryCapacity <=
+//     MemoryLimit.
+//  2. Records MemoryRecords.. exist only when MemoryRecords == MemoryLimit
+//     (memory is filled before the file is used), and then Stream exists.
+//  3. BufferedRecords <= BufferRecords and <= the records past memory; the
+//     file holds exactly the records past memory less the buffered ones.
+//
+// Errors (EVSXException):
+//  10124 "Invalid record size = 0" (RecordSize not above 0, at construction)
+//  10126 "Invalid record count = %d. Limit is %d" (more buffered records
+//        than the buffer holds; an append past the 6-byte RecordID or past
+//        the largest file offset)
+//  10128 / 10129 "Cannot set stream position to %d. Position = %d, Size = %d"
+//        (writing out / reading)
+//  10125 "Error writing to stream" (short write)
+//  10130 "Cannot read from stream. Position = %d, Stream size = %d, Block
+//        size = %d, Bytes Read = %d" (short read)
+//  10127 "Error retrieving record" (a record number that is not stored)
+// A failed append changes nothing that was stored (the record is not
+// counted; buffered records stay buffered). A failed read raises: it never
+// reads as a missing row. The memory manager's and the temporary file's own
+// errors pass through.
+// Threads: used under its table's database lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/storage/base/file_stream.h"
+#include "engine/storage/base/memory_manager.h"
+#include "engine/storage/table/record_manager.h"
+
+namespace vsx {
+
+class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
+ public:
+  static constexpr std::int32_t kDefaultGrowStep = 1000;
+  static constexpr std::int32_t kDefaultBufferRecords = 10;
+  // Record numbers must fit the 6 bytes of a TVSXRecordID.
+  static constexpr std::int64_t kMaxRecordCount = std::int64_t{1} << 48;
+
+  // growStep below 1 grows by one record; bufferRecords below 1 buffers one.
+  // memoryBoundBytes: bytes of records kept in memory (TemporaryMemoryBound()
+  // in the engine; tests give small ones).
+  TVSXTemporaryRecordManager(std::int32_t recordSize, bool memoryOnly, std::int32_t growStep,
+                             std::int32_t bufferRecords, std::int64_t memoryBoundBytes);
+  ~TVSXTemporaryRecordManager() override;
+
+  void DeleteAllRecords(std::int32_t sessionID) override;
+  bool InsertRecord(std::int32_t sessionID, const std::byte* buffer, TVSXRecordID& recordID) override;
+  // Rows of a temporary table are never changed: false, nothing happens.
+  bool UpdateRecord(std::int32_t sessionID, const std::byte* buffer, const TVSXRecordID& recordID) override;
+  bool DeleteRecord(std::int32_t sessionID, const TVSXRecordID& recordID) override;
+  // The manager's own order is the record number; an empty table gives
+  // Result 2 for every request (record_manager.h otherwise).
+  void GetRecord(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo) override;
+  int CompareRecordIDs(const TVSXRecordID& a, const TVSXRecordID& b) const override;
+  // Record number + 1 below RecordCount, else -1.
+  std::int64_t GetApproxRecNo(std::int32_t sessionID, const TVSXRecordID& recordID) override;
+
+  // Copies record recordNo into buffer (RecordSize bytes).
+  void ReadRecord(std::int64_t recordNo, std::byte* buffer);
+  // Writes the buffered records to the file now.
+  void WriteOutBuffer();
+  // Takes the last append back (a row operation that failed after it, whose
+  // undo puts the counters back, table_operation.h); nothing without rows.
+  void TakeBackLastRecord();
+
+  static TVSXRecordID RecordIDOf(std::int64_t recordNo) noexcept;
+  static std::int64_t RecordNoOf(const TVSXRecordID& recordID) noexcept;
+  // Byte of the temporary file where record recordNo (>= memoryLimit) lies.
+  static std::int64_t FileOffsetOf(std::int64_t recordNo, std::int64_t memoryLimit, std::int32_t recordSize) noexcept;
+
+  std::int32_t RecordSize() const noexcept { return RecordBufferSize(); }
+  std::int64_t MemoryLimit() const noexcept { return m_memoryLimit; }
+  std::int64_t MemoryRecords() const noexcept { return m_memoryRecords; }
+  std::int64_t MemoryCapacity() const noexcept { return m_memoryCapacity; }
+  std::int32_t ChunkRecords() const noexcept { return m_chunkRecords; }
+  std::int32_t GrowStep() const noexcept { return m_growStep; }
+  std::int32_t BufferRecords() const noexcept { return m_bufferRecords; }
+  std::int32_t BufferedRecords() const noexcept { return m_bufferedRecords; }
+  bool MemoryOnly() const noexcept { return m_memoryOnly; }
+  // The temporary file, null until a record went past memory.
+  TVSXFileStream* Stream() const noexcept { return m_stream.get(); }
+  // Appends allowed in all: the RecordID's range, and the file's.
+  std::int64_t MaxRecordCount() const noexcept;
+  void CheckInvariants() const;
+
+ private:
+  bool MemoryHasRoom();
+  std::byte* MemorySlot(std::int64_t recordNo) const noexcept;
+
+  std::int64_t m_memoryLimit;
+  std::int64_t m_memoryRecords = 0;
+  std::int64_t m_memoryCapacity = 0;
+  std::int32_t m_growStep;
+  std::int32_t m_chunkRecords;
+  std::int32_t m_bufferRecords;
+  std::int32_t m_bufferedRecords = 0;
+  bool m_memoryOnly;
+  std::vector<EngineBuffer> m_chunks;
+  EngineBuffer m_writeBuffer;
+  std::unique_ptr<TVSXFileStream> m_stream;
+};
+
+}  // namespace vsx

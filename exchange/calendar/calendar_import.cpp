@@ -1,0 +1,178 @@
+#include "exchange/calendar/calendar_import.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+#include "data/dm/data_module.h"
+#include "data/items/appointment.h"
+#include "data/items/appointment_list.h"
+#include "data/settings/program_settings.h"
+#include "data/shared/clock.h"
+#include "engine/sql/components/database.h"
+#include "engine/sql/components/query.h"
+#include "exchange/calendar/event_mapping.h"
+#include "exchange/calendar/rule_exclusions.h"
+#include "exchange/exchange_error.h"
+#include "exchange/exchange_host.h"
+#include "exchange/exchange_texts.h"
+#include "exchange/vcalendar/vcal_date_time.h"
+#include "exchange/vcalendar/vcalendar.h"
+
+namespace zelvane {
+namespace {
+
+class TBusyCursor {
+ public:
+  explicit TBusyCursor(TExchangeHost& host) : m_host(host) { m_host.SetBusyCursor(true); }
+  ~TBusyCursor() { m_host.SetBusyCursor(false); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  TExchangeHost& m_host;
+};
+
+// The categories and assignees the filter pane gives imported items, when
+// the user agrees.
+struct TFilterLists {
+  bool apply = false;
+  TArrayOfInteger categories;
+  TArrayOfInteger assignees;
+};
+
+TFilterLists FilterLists(TExchangeHost& host) {
+  TFilterLists lists;
+  if (!Settings().Values().GetValue(QStringLiteral("ApplyFilterToSchedule")).toBool()) return lists;
+  if (const int category = host.CategoryFilterID(); category >= 1) lists.categories.push_back(category);
+  if (const int assignee = host.AssigneeFilterID(); assignee >= 1) lists.assignees.push_back(assignee);
+  if (lists.categories.empty() && lists.assignees.empty()) return lists;
+  const QString question = MainWindowExchangeText(602) + QLatin1String("\r\n\r\n") + MainWindowExchangeText(603) +
+                           QLatin1String("\r\n") + MainWindowExchangeText(604);
+  lists.apply = host.ConfirmYesNo(question);
+  return lists;
+}
+
+class TCalendarImport {
+ public:
+  TCalendarImport(TAppointmentList& appointments, TFilterLists lists)
+      : m_appointments(appointments), m_lists(std::move(lists)) {
+    // The first scheduled item of each UID, and the UIDs tasks hold.
+    for (TAppointment* item : appointments) {
+      if (item->IsATask) {
+        m_taskUIDs.insert(item->UID);
+      } else if (!m_scheduled.contains(item->UID)) {
+        m_scheduled.insert(item->UID, item);
+      }
+    }
+  }
+
+  void Event(const TvEventProperties& event, TCalendarImportResult& result) {
+    if (!event.RecurrenceID) {
+      Import(event, event.UID, result);
+      return;
+    }
+    // An occurrence moved or changed: its series leaves it out, and it
+    // becomes an item of its own.
+    const double replaced = *event.RecurrenceID;
+    if (TAppointment* series = Scheduled(event.UID); series != nullptr && !series->RecurringString().isEmpty()) {
+      series->SetRecurringString(
+          AddExclusions(series->RecurringString(), {ExclusionForStart(replaced, series->Duration, false)}));
+      series->SaveToDataset(*DM->Q_Task);
+    }
+    TvEventProperties single = event;
+    single.Recurring.clear();
+    single.ExDates.clear();
+    const QString uid =
+        event.UID.isEmpty() ? QString() : event.UID + QLatin1Char('#') + QString::fromStdString(DateTimeToVCalText(replaced));
+    Import(single, uid, result);
+  }
+
+ private:
+  TAppointment* Scheduled(const QString& uid) const {
+    return uid.isEmpty() ? nullptr : m_scheduled.value(uid, nullptr);
+  }
+
+  void Import(const TvEventProperties& event, const QString& uid, TCalendarImportResult& result) {
+    TAppointment* item = Scheduled(uid);
+    const bool created = item == nullptr;
+    if (created) {
+      item = new TAppointment(&m_appointments);
+      // A UID that names a task stays the task's: the new item keeps its own.
+      if (!uid.isEmpty() && !m_taskUIDs.contains(uid)) item->UID = uid;
+      item->DateCreated = ClockToday();
+      m_appointments.Add(item);
+    }
+    try {
+      ApplyEventToItem(event, *item);
+      if (m_lists.apply) {
+        item->SetCategoryIDs(m_lists.categories);
+        item->SetAssigneeIDs(m_lists.assignees);
+      }
+      item->UpdateNextAlarm(false, false);
+      item->SaveToDataset(*DM->Q_Task);
+    } catch (...) {
+      if (created) delete m_appointments.Extract(item);
+      throw;
+    }
+    if (created) {
+      ++result.Created;
+      if (!item->UID.isEmpty() && !m_scheduled.contains(item->UID)) m_scheduled.insert(item->UID, item);
+    } else {
+      ++result.Updated;
+    }
+  }
+
+  TAppointmentList& m_appointments;
+  TFilterLists m_lists;
+  QHash<QString, TAppointment*> m_scheduled;
+  QSet<QString> m_taskUIDs;
+};
+
+}  // namespace
+
+TCalendarImportResult ImportCalendarFile(const QString& fileName, TAppointmentList& appointments) {
+  if (DM == nullptr || !DM->DB->Connected()) throw EExchangeError("No data file is open to import into");
+  TExchangeHost& host = ExchangeHost();
+  if (appointments.Count() > 0) {
+    host.ShowInformation(MainWindowExchangeText(600));
+    host.ShowBackupDialog(false, true);
+  }
+  TvCalendarMy calendar(nullptr);
+  calendar.LoadFromFile(fileName);
+  TCalendarImportResult result;
+  result.Log = calendar.Log;
+  TFilterLists lists = FilterLists(host);
+  {
+    TBusyCursor busy(host);
+    if (!DM->Q_Task->Active()) DM->Q_Task->Open();
+    TCalendarImport import(appointments, std::move(lists));
+    const TvEventCollection& events = calendar.vEvents();
+    result.Events = events.Count();
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < events.Count(); ++i) {
+        const TvEvent& event = events.Items(i);
+        if (event.RecurrenceID.has_value() == (pass == 1)) import.Event(event, result);
+      }
+    }
+    host.ScheduledItemsImported();
+  }
+  host.ShowInformation(CalendarImportMessage(result));
+  return result;
+}
+
+QString CalendarImportMessage(const TCalendarImportResult& result) {
+  QString message = result.Events == 0 ? MainWindowExchangeText(607)
+                                       : QString::number(result.Created) + MainWindowExchangeText(605) +
+                                             QString::number(result.Updated) + MainWindowExchangeText(606);
+  for (const QString& line : result.Log) message += QLatin1String("\r\n") + line;
+  return message;
+}
+
+bool IsCalendarFileName(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive) ||
+         fileName.endsWith(QLatin1String(".vcs"), Qt::CaseInsensitive);
+}
+
+}  // namespace zelvane

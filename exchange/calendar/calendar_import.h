@@ -1,0 +1,62 @@
+// exchange/calendar/calendar_import.h
+// ImportCalendarFile: every event of a calendar file (".ics" or ".vcs", read
+// by TvCalendarMy) becomes a scheduled item of `appointments`, updating the
+// scheduled item with the event's UID when there is one and creating a new
+// item otherwise. Each item is saved on its own, without a transaction.
+//
+// The run, through the registered exchange host (exchange_host.h):
+//  1. When `appointments` holds an item: the advice to back up (IDS_600) and
+//     the backup dialog, whatever the user does there.
+//  2. The file is read whole; a reader error ends the import before any item
+//     is touched.
+//  3. With the setting "ApplyFilterToSchedule", the filter pane's category
+//     and assignee filters (host) are offered (IDS_602-604, Yes and No); on
+//     Yes every imported item gets exactly those (an empty list none).
+//  4. Events in file order, those that replace one occurrence of a series
+//     (RECURRENCE-ID) after all others:
+//     * An event matches the first scheduled item with exactly its UID (found
+//       through an index built once, not a scan); tasks never match. An
+//       event without UID matches nothing.
+//     * A new item joins `appointments` and takes the event's UID, or keeps
+//       a new one of its own when that UID names a task or is empty; it is
+//       created today. A matched item keeps its creation date.
+//     * The event is applied (event_mapping.h) and the item saved into
+//       Q_Task; when the save of a new item fails, the item leaves
+//       `appointments` again and the error is passed on (items saved before
+//       it stay).
+//     * An event with RECURRENCE-ID never overwrites its series: the series
+//       (the scheduled item with its UID) gets that occurrence as an
+//       excluded range and is saved; the event becomes an item of its own,
+//       whose UID is the series' UID, "#" and the replaced start, so that
+//       importing the file again updates it.
+//  5. The host hears ScheduledItemsImported; the message is shown: IDS_607
+//     "No tasks to import" for a file without events, else "<n> tasks
+//     created, <m> tasks updated", followed by the reader's log (an unknown
+//     time zone) on lines of their own.
+// The busy cursor is shown from step 4 on and restored however the run ends.
+// Requires: DM set, its database connected.
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zelvane {
+
+class TAppointmentList;
+
+struct TCalendarImportResult {
+  int Events = 0;
+  int Created = 0;
+  int Updated = 0;
+  QStringList Log;
+};
+
+TCalendarImportResult ImportCalendarFile(const QString& fileName, TAppointmentList& appointments);
+QString CalendarImportMessage(const TCalendarImportResult& result);
+
+// Whether a dropped file is a calendar file: its name ends in ".ics" or
+// ".vcs", in any case.
+bool IsCalendarFileName(const QString& fileName);
+
+}  // namespace zelvane

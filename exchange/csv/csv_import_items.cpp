@@ -1,0 +1,172 @@
+// One CSV record as a new to-do task or scheduled item.
+#include <QVariant>
+#include <cmath>
+#include <span>
+
+#include "data/items/appointment.h"
+#include "data/items/appointment_list.h"
+#include "data/items/item_text.h"
+#include "data/settings/program_settings.h"
+#include "data/shared/clock.h"
+#include "exchange/csv/csv_import_fields.h"
+#include "exchange/csv/csv_import_p.h"
+#include "exchange/csv/csv_values.h"
+#include "exchange/notes/notes_text.h"
+
+namespace zelvane {
+namespace {
+
+using T = TCsvItemTarget;
+
+// What a record gives that is applied after all of its links: held values
+// start at 0 and count only when both halves of a pair are non-zero.
+struct THeld {
+  double reminderDate = 0;
+  double reminderTime = 0;
+  double endDate = 0;
+  double endTime = 0;
+  std::int32_t parentRef = 0;
+};
+
+void Apply(TAppointment& item, T target, const QString& text, THeld& held) {
+  switch (target) {
+    case T::Description:
+      item.SetDescription(text);
+      break;
+    case T::TaskOrder:
+      item.TaskOrder = ReadCsvDecimal(text);
+      break;
+    case T::Priority:
+      if (const std::optional<TItemPriority> priority = ReadCsvPriority(text)) item.SetPriority(*priority);
+      break;
+    case T::Created:
+      item.DateCreated = ReadCsvDate(text).value_or(0);
+      break;
+    case T::Color:
+      item.Color = ReadCsvNumber(text).value_or(0xFFFFFF);
+      break;
+    case T::ByDay:
+      item.SetBeginDate(ReadCsvDate(text).value_or(0));
+      break;
+    case T::Completed:
+      item.SetCompleted(ReadCsvCompleted(text));
+      break;
+    case T::CompletedDate:
+      item.SetDateCompleted(ReadCsvDate(text).value_or(0));
+      break;
+    case T::Duration:
+      item.SetDuration(ReadCsvDuration(text, TimeResolution()));
+      break;
+    case T::ReminderOnOff: {
+      TRemindInfo remind = item.RemindInfo;
+      remind.Remind = ReadCsvBoolean(text);
+      item.SetRemindInfo(remind);
+      break;
+    }
+    case T::ReminderDate:
+      held.reminderDate = ReadCsvDate(text).value_or(item.GetBeginDate());
+      break;
+    case T::ReminderTime:
+      held.reminderTime = TimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime()));
+      break;
+    case T::RecurringString:
+      item.SetRecurringString(AnsiText(text));
+      break;
+    case T::Categories:
+      item.SetCategoriesText(text, true, false);
+      break;
+    case T::Assignees:
+      item.SetAssigneesText(text, true, false);
+      break;
+    case T::AlwaysVisible:
+      item.AlwaysVisible = ReadCsvBoolean(text);
+      break;
+    case T::Status:
+      item.SetStatusText(text);
+      break;
+    case T::SubtaskOf:
+      held.parentRef = ReadCsvNumber(text).value_or(0);
+      break;
+    case T::Notes:
+      item.Notes = NotesLinesFromText(text);
+      break;
+    case T::BeginDate:
+      item.SetBeginDate(ReadCsvDate(text).value_or(ClockToday()));
+      break;
+    case T::BeginTime:
+      item.SetTime(TimeOfDay(ReadCsvDateTime(text).value_or(DayBeginTime())));
+      break;
+    case T::EndDate:
+      held.endDate = ReadCsvDate(text).value_or(item.BeginDate);
+      break;
+    case T::EndTime:
+      held.endTime = TimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime() + TimeResolution() / 1440.0));
+      break;
+    case T::None:
+      break;
+  }
+}
+
+std::int64_t WholeMinutes(double span) {
+  return std::llround(span * 1440);
+}
+
+}  // namespace
+
+std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStringList& fields,
+                                               const std::vector<TCsvFieldLink>& links, TAppointmentList& owner,
+                                               std::int32_t& parentRef) {
+  const bool task = mode == TCsvImportMode::Todo;
+  auto item = std::make_unique<TAppointment>(&owner);
+  item->SetIsATask(task);
+  const double today = ClockToday();
+  item->DateCreated = today;
+  if (task) {
+    item->BeginDate = 0;
+  } else {
+    item->Duration = TimeResolution();
+    item->BeginDate = today;
+    item->Time = DayBeginTime();
+  }
+  THeld held;
+  const std::span<const TCsvInternalField> targets = CsvInternalFields(mode);
+  for (const TCsvFieldLink& link : links) {
+    if (link.externalField >= fields.size()) continue;
+    Apply(*item, targets[static_cast<std::size_t>(link.internalField)].target, fields[link.externalField], held);
+  }
+  if (held.reminderDate != 0 && held.reminderTime != 0) {
+    TRemindInfo remind = item->RemindInfo;
+    if (task) {
+      remind.RemindTime = DayOf(held.reminderDate) + held.reminderTime;
+    } else {
+      const double start = item->BeginDate + item->GetTime();
+      const std::int64_t before = WholeMinutes(start - (DayOf(held.reminderDate) + held.reminderTime));
+      if (before > INT32_MAX || before < INT32_MIN) throw ECsvError("Reminder out of range");
+      remind.RemindMinBefore = static_cast<std::int32_t>(before);
+    }
+    item->SetRemindInfo(remind);
+  }
+  if (!task && held.endDate != 0 && held.endTime != 0) {
+    const std::int64_t minutes =
+        WholeMinutes((DayOf(held.endDate) + held.endTime) - (item->BeginDate + item->GetTime()));
+    if (minutes > INT32_MAX) throw ECsvError("Duration out of range");
+    item->SetDuration(minutes);
+  }
+  // The rule's series starts where the item finally starts, whichever link
+  // came first, as it does when the row is read back.
+  if (!item->RecurringString().isEmpty()) item->SetRecurringString(item->RecurringString());
+  // The next reminder is stored with the row, for the reminder queue.
+  item->UpdateNextAlarm(false, false);
+  parentRef = held.parentRef;
+  return item;
+}
+
+double DayBeginTime() {
+  return Settings().Values().GetValue(QStringLiteral("BeginTime")).toInt() / 2.0 / 24.0;
+}
+
+std::int32_t TimeResolution() {
+  return Settings().Values().GetValue(QStringLiteral("TimeResolution")).toInt();
+}
+
+}  // namespace zelvane

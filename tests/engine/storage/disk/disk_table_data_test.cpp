@@ -1,0 +1,322 @@
+// Tables of a database file within one process: creating (and replacing),
+// opening with its table locks, repairing the page index, row changes that
+// fail half-way, and the table-pages cache.
+#include "engine/storage/disk/disk_table_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/file_faults.h"
+#include "platform/win_error.h"
+#include "tests/engine/storage/disk/disk_table_test_support.h"
+#include "tests/support/engine_error_util.h"
+
+namespace vsx::disktable {
+namespace {
+
+using testutil::NativeErrorOf;
+using testutil::RaisedBy;
+
+class DiskTableDataTest : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::FileFaults::Reset(); }
+
+  testing_support::TempDir m_dir;
+  std::string m_name = m_dir.File("tables.vsx");
+};
+
+TEST_F(DiskTableDataTest, ATableWithoutFieldsIsRefusedAndNotListed) {
+  DiskDatabase file(m_name);
+  TVSXFieldDefs fields;
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  const auto raised = RaisedBy([&] { file.NewCursor("Empty")->CreateTable(fields, indexes, constraints); });
+  EXPECT_EQ(raised.code, 20128);
+  EXPECT_EQ(raised.message, "Error creating table - no fields were specified - Native error: 20128");
+  EXPECT_FALSE(file.database->TableExists("Empty"));
+}
+
+TEST_F(DiskTableDataTest, RowsAndDefinitionsSurviveClosingTheFile) {
+  DiskDatabase file(m_name);
+  CreateItems(file, {.uniqueName = false, .note = true});
+  {
+    ItemsCursor items(file);
+    items.Insert({1, 7, "one", "a note"});
+    items.Insert({2, 7, "two", std::string(9000, 'x')});  // a value over pages of its own
+  }
+  file.Close();
+  file.Open(false);
+  ItemsCursor items(file);
+  const std::vector<Item> rows = items.Walk("PK_ID");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (Item{1, 7, "one", "a note"}));
+  EXPECT_EQ(rows[1], (Item{2, 7, "two", std::string(9000, 'x')}));
+  EXPECT_EQ(items.Table().IndexManager()->IndexDefs().GetCount(), 2);
+}
+
+// Creating over a table of the same name builds the new one whole first: a
+// failure on the way keeps the old table and every page as it was.
+TEST_F(DiskTableDataTest, ReplacingATableKeepsTheOldOneUntilTheNewOneStands) {
+  DiskDatabase file(m_name);
+  CreateItems(file);
+  Snapshot before;
+  {
+    ItemsCursor items(file);
+    for (std::int32_t i = 1; i <= 20; ++i) items.Insert({i, i % 3, "n" + std::to_string(i)});
+    before = Take(file, items);
+  }
+
+  TVSXFieldDefs fields;
+  AddField(fields, "ID", atInteger);
+  AddField(fields, "X", atString, 8);
+  TVSXIndexDefs broken;
+  AddIndex(broken, "IX_MISSING", "MISSING", false, false);  // fails once the files are built
+  TVSXConstraintDefs constraints;
+  EXPECT_NE(NativeErrorOf([&] { file.NewCursor(kItems)->CreateTable(fields, broken, constraints); }), 0);
+  {
+    ItemsCursor items(file);
+    ExpectSame(Take(file, items), before);
+  }
+
+  TVSXIndexDefs none;
+  file.NewCursor(kItems)->CreateTable(fields, none, constraints);
+  auto replaced = file.NewCursor(kItems);
+  replaced->Open();
+  EXPECT_EQ(replaced->TableFieldDefs->GetFieldDef(1).Name(), "X");
+  EXPECT_EQ(replaced->GetRecordCount(), 0);
+  replaced->CloseTable();
+  // The old table's pages went back: fewer pages are used than it held.
+  TVSXDiskPageManager& pages = *file.database->DiskPageManager();
+  std::size_t used = 0;
+  for (std::int32_t page = 0; page < pages.FreeSpace()->PageCount(); ++page)
+    if (pages.FreeSpace()->IsPageUsed(page) && !pages.Reserve().IsReserved(page)) ++used;
+  EXPECT_LT(used, before.usedPages.size());
+  std::vector<std::string> names;
+  file.database->GetTableNames(names);
+  EXPECT_EQ(names, std::vector<std::string>{kItems});
+}
+
+TEST_F(DiskTableDataTest, AnIndexAddedToAFilledTableIsBuiltAndKept) {
+  DiskDatabase file(m_name);
+  CreateItems(file);
+  {
+    ItemsCursor items(file);
+    for (std::int32_t i = 1; i <= 40; ++i) items.Insert({i, 0, "n" + std::to_string(100 - i)});
+    TVSXIndexDefs defs;
+    AddIndex(defs, "IX_NAME", "NAME", false, false);
+    items.cursor->AddIndex(defs.GetIndexDef(0));
+  }
+  file.Close();
+  file.Open(false);
+  ItemsCursor items(file);
+  const std::vector<Item> byName = items.Walk("IX_NAME");
+  ASSERT_EQ(byName.size(), 40u);
+  EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end(),
+                             [](const Item& a, const Item& b) { return a.name < b.name; }));
+  items.CheckIndexIntegrity();
+}
+
+TEST_F(DiskTableDataTest, DeletedAndRenamedTablesLeaveTheTableList) {
+  DiskDatabase file(m_name);
+  CreateItems(file);
+  file.NewCursor(kItems)->RenameTable("Things");
+  EXPECT_FALSE(file.database->TableExists(kItems));
+  {
+    auto things = file.NewCursor("Things");
+    things->Open();
+    EXPECT_EQ(things->GetRecordCount(), 0);
+  }
+  file.NewCursor("Things")->DeleteTable();
+  EXPECT_FALSE(file.database->TableExists("Things"));
+}
+
+TEST_F(DiskTableDataTest, AnExclusiveOpenBesideAnotherCursorOfTheProcessIsRefused) {
+  DiskDatabase file(m_name);
+  CreateItems(file);
+  ItemsCursor shared(file);
+  auto exclusive = file.NewCursor(kItems);
+  exclusive->Exclusive = true;
+  const auto raised = RaisedBy([&] { exclusive->Open(); });
+  EXPECT_EQ(raised.code, 20242);
+  EXPECT_EQ(raised.message,
+            "Cannot access table 'Items' in exclusive mode. Table is open by another cursors - Native error: 20242");
+}
+
+std::vector<int>& Sleeps() {
+  static std::vector<int> sleeps;
+  return sleeps;
+}
+
+// The lock manager waits half the delay plus a random part below half of it
+// between attempts; the table passes its delay through and waits no more.
+TEST_F(DiskTableDataTest, AnOpenBlockedByAnExclusiveSessionWaitsOnlyTheLockManagersPauses) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  ItemsCursor owner(file, /*exclusive=*/true);
+  auto otherSession = file.NewSession();
+  Sleeps().clear();
+  file.database->LockManager()->SetSleepProc([](int ms) { Sleeps().push_back(ms); });
+  contract::ContractCursor blocked(*otherSession, kItems);
+  const auto raised = RaisedBy([&] { blocked.Open(); });
+  EXPECT_EQ(raised.code, 20209);
+  EXPECT_EQ(raised.message, "Cannot open table 'Items'. Table is locked - Native error: 20209");
+  ASSERT_EQ(Sleeps().size(), 49u);  // between 50 attempts
+  for (int ms : Sleeps()) {
+    EXPECT_GE(ms, 50);
+    EXPECT_LT(ms, 100);
+  }
+  EXPECT_FALSE(blocked.IsOpen);
+}
+
+TEST_F(DiskTableDataTest, RepairRebuildsThePageIndexAfterADamagedRecordCount) {
+  DiskDatabase file(m_name);
+  CreateItems(file);
+  {
+    ItemsCursor items(file);
+    for (std::int32_t i = 1; i <= 300; ++i) items.Insert({i, i % 5, "r" + std::to_string(i)});
+    // The stored count goes wrong by 7.
+    TVSXDiskTableData& table = items.Table();
+    table.DiskRecords()->RestoreCounters(307, table.RecordManager()->ChangeCount());
+    table.SaveMostUpdated(items.Session());
+    table.CommitChanges(items.Session(), false);
+  }
+  {
+    ItemsCursor damaged(file);
+    EXPECT_EQ(damaged.cursor->GetRecordCount(), 307);
+  }
+  {
+    ItemsCursor repaired(file, false, /*repair=*/true);
+    EXPECT_EQ(repaired.cursor->GetRecordCount(), 300);
+  }
+  ItemsCursor items(file);
+  EXPECT_EQ(items.cursor->GetRecordCount(), 300);
+  EXPECT_EQ(items.Walk().size(), 300u);
+  items.Table().DiskRecords()->CheckRecordCount(items.Session());
+}
+
+// The second index refuses the row after the row and the first index took
+// it: nothing of the insert stays, its BLOB value included.
+TEST_F(DiskTableDataTest, AnInsertRefusedByItsSecondUniqueIndexLeavesEverythingAsBefore) {
+  DiskDatabase file(m_name);
+  CreateItems(file, {.uniqueName = true, .note = true});
+  ItemsCursor items(file);
+  for (std::int32_t i = 1; i <= 30; ++i) items.Insert({i, i % 4, "n" + std::to_string(i), std::string(200, 'v')});
+  const Snapshot before = Take(file, items);
+  EXPECT_NE(NativeErrorOf([&] {
+              items.Fill({100, 1, "n7", std::string(20000, 'b')});
+              items.cursor->Post(true);
+            }),
+            0);
+  items.Table().DiscardRecordBLOBs(items.buffer);
+  file.session->Commit(false);  // nothing may be left pending
+  ExpectSame(Take(file, items), before);
+  items.Insert({100, 1, "n100"});
+  EXPECT_EQ(items.cursor->GetRecordCount(), 31);
+}
+
+// Every read of the file fails in turn from some point of an insert on (a
+// cold cache, so the insert has pages to read): each failure leaves the
+// table, its indexes and its BLOB pages exactly as before.
+TEST_F(DiskTableDataTest, AnInsertFailingOnAReadFaultLeavesEverythingAsBefore) {
+  DiskDatabase file(m_name);
+  CreateItems(file, {.uniqueName = true, .note = true});
+  {
+    ItemsCursor items(file);
+    for (std::int32_t i = 1; i <= 400; ++i) items.Insert({i, i % 9, "n" + std::to_string(i), "note"});
+  }
+  bool inserted = false;
+  int failures = 0;
+  for (int after = 0; after < 200 && !inserted; ++after) {
+    file.Close();
+    file.Open(false);
+    Snapshot before;
+    {
+      ItemsCursor items(file);
+      before = Take(file, items);
+    }
+    file.Close();  // the snapshot read the pages: start again cold
+    file.Open(false);
+    ItemsCursor cold(file);
+    platform::FileFaults::FailNext(m_name, platform::TFileOp::Read, platform::kErrorReadFault, 1000, after);
+    // The record manager answers a failed store with false; later steps
+    // raise.
+    try {
+      cold.Fill({1000, 1, "new", std::string(6000, 'q')});
+      cold.cursor->Post(true);
+      inserted = cold.cursor->LastResult == kCursorResultOK;
+    } catch (const EVSXException&) {
+    }
+    if (!inserted) ++failures;
+    platform::FileFaults::Reset();
+    if (inserted) break;
+    cold.Table().DiscardRecordBLOBs(cold.buffer);
+    file.session->Commit(false);
+    SCOPED_TRACE("read fault after " + std::to_string(after) + " reads");
+    ExpectSame(Take(file, cold), before);
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(inserted);
+  EXPECT_GT(failures, 0);
+}
+
+// The buffer still holds the row posted last; the deleted row's own values
+// go, the other row's stay.
+TEST_F(DiskTableDataTest, DeletingARowRemovesItsOwnBlobValuesWhateverTheBufferHolds) {
+  DiskDatabase file(m_name);
+  CreateItems(file, {.uniqueName = false, .note = true});
+  ItemsCursor items(file);
+  const Snapshot empty = Take(file, items);
+  const TVSXRecordID first = items.Insert({1, 1, "one", std::string(5000, 'a')});
+  items.Insert({2, 1, "two", std::string(300, 'b')});
+  items.Delete(first);
+  const std::vector<Item> rows = items.Walk();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].note, std::string(300, 'b'));
+  items.Delete(items.cursor->CurrentPosition);
+  EXPECT_EQ(Take(file, items).usedPages, empty.usedPages);
+}
+
+TEST_F(DiskTableDataTest, AClosedTableLeavesTheTablePagesCache) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  TVSXDiskTablePagesCacheManager& cache = file.database->DiskPageManager()->TablePagesCache();
+  const TVSXTableData* table = nullptr;
+  const std::int32_t session = file.session->SessionID;
+  {
+    ItemsCursor items(file);
+    table = &items.Table();
+    cache.IncLock1(session, table);
+    cache.SetStamp(session, table, 42);
+  }
+  const TVSXDTPCTableInfo& info = cache.TableInfo(session, table);
+  EXPECT_EQ(info.LockCount1, 0);
+  EXPECT_FALSE(info.StampValid);
+}
+
+// Multi-user: a second session's committed rows are seen by the first one's
+// next read, through the MostUpdated data read again.
+TEST_F(DiskTableDataTest, ASecondSessionsRowsAreSeenAtTheNextRead) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  ItemsCursor reader(file);
+  auto writerSession = file.NewSession();
+  contract::ContractCursor writer(*writerSession, kItems);
+  writer.Open();
+  std::byte* row = writer.AllocRecordBuffer();
+  writer.CurrentRecord = row;
+  writer.InitRecord(row, false);
+  TVSXVariant value;
+  value.SetAsInteger(5);
+  writer.SetFieldValue(value, kIdField, true, row);
+  writer.Post(true);
+  ASSERT_EQ(writer.LastResult, kCursorResultOK);
+  writer.FreeRecordBuffer(row);
+  EXPECT_EQ(reader.cursor->GetRecordCount(), 1);
+  EXPECT_EQ(reader.Walk().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vsx::disktable
