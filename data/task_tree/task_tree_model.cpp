@@ -172,9 +172,25 @@ void TTaskTreeModel::BuildNodes() {
   }
 }
 
+void TTaskTreeModel::ReleaseItems() {
+  for (std::size_t n = 1; n < m_nodes.size(); ++n) {
+    const TNode& node = m_nodes[n];
+    if (node.Alive && node.Expanded && node.Item != nullptr) m_keptExpanded.insert(node.Item->ID());
+  }
+  beginResetModel();
+  m_nodes.clear();
+  m_byItem.clear();
+  m_touched.clear();
+  m_nodes.emplace_back();
+  m_visibleCount = 0;
+  endResetModel();
+  emit VisibilityChanged();
+}
+
 void TTaskTreeModel::Rebuild() {
   // Expansion follows the tasks, by ID, as long as they have nodes.
-  std::unordered_set<std::int32_t> expanded;
+  std::unordered_set<std::int32_t> expanded = std::move(m_keptExpanded);
+  m_keptExpanded.clear();
   for (std::size_t n = 1; n < m_nodes.size(); ++n) {
     const TNode& node = m_nodes[n];
     if (node.Alive && node.Expanded && node.Item != nullptr && m_list != nullptr && node.Item->List() == m_list) {

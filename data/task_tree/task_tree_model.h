@@ -42,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/filters/filter_verdict.h"
@@ -88,6 +89,10 @@ class TTaskTreeModel : public QAbstractItemModel {
   bool FlatView() const { return m_flatView; }
   // Switches the view and rebuilds.
   void SetFlatView(bool flat);
+  // Before the list frees its items (a reload or another data file): drops
+  // every node, remembering which tasks were expanded (by ID) for the next
+  // Rebuild, so the model never reads a freed item.
+  void ReleaseItems();
   const QStringList& HeaderTexts() const { return m_headerTexts; }
   void SetHeaderTexts(const QStringList& texts);
 
@@ -249,6 +254,7 @@ class TTaskTreeModel : public QAbstractItemModel {
   std::vector<TNode> m_nodes;
   std::unordered_map<const TAppointment*, TNodeId> m_byItem;
   std::vector<TNodeId> m_touched;
+  std::unordered_set<std::int32_t> m_keptExpanded;  // by ReleaseItems
   bool m_flatView = false;
   bool m_hideCompleted = false;
   TFilterVerdict m_verdict;

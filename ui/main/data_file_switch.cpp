@@ -48,6 +48,7 @@ bool TfrmZLVMain::SwitchDataFile(const QString& requested) {
 
 void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
   // The lists hold the items of the file that is open, or none.
+  TaskTreeClosing();
   Appointments().Clear();
   QuickNotes().Clear();
   UpdateStatusBar();
@@ -56,6 +57,7 @@ void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
   DM->DB->Open();
   DM->RefreshAllDatasets();
   m_itemLists.LoadFromDataModule(*DM);
+  TaskTreeLoaded(fileName);
   UpdateStatusBar();
 }
 

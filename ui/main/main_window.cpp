@@ -16,6 +16,7 @@
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
 
@@ -48,13 +49,14 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   m_dataFileLabel->setTextFormat(Qt::PlainText);
   m_dataFileLabel->setAlignment(Qt::AlignCenter);
   m_dataFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setCentralWidget(m_dataFileLabel);
-  resize(640, 400);
+  MakeTaskTree();
+  resize(900, 560);
   setWindowTitle(ApplicationTitle());
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
   SetDMHost(this);
+  TaskTree().ApplySettings();
   UpdateStatusBar();
   SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
                                            : commandLineFile);
@@ -68,14 +70,15 @@ TfrmZLVMain::~TfrmZLVMain() {
 
 void TfrmZLVMain::UpdateStatusBar() {
   const TItemCounts counts = m_itemLists.Counts();
-  // Until the task tree filters, every task is visible.
-  m_todoStatus->setText(TodoStatusText(counts.Tasks, counts));
+  m_todoStatus->setText(TodoStatusText(VisibleTaskCount(), counts));
   m_scheduleStatus->setText(ScheduleStatusText(counts));
   m_quickNotesStatus->setText(QString::number(m_itemLists.QuickNotes.Count()));
 }
 
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
+  TaskTreeClosing();
   m_itemLists.ReloadItemList(tasks);
+  TaskTreeLoaded(m_dataFileName);
   UpdateStatusBar();
 }
 
@@ -114,6 +117,7 @@ void TfrmZLVMain::QuitInstance() {
 void TfrmZLVMain::SaveAndShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  TaskTree().SaveState();
   RC.SaveToIniFile(GetSettingsFileName());
   if (DM == nullptr || !DM->DB->Connected()) return;
   try {

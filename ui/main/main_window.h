@@ -34,6 +34,8 @@ class QLabel;
 
 namespace zelvane {
 
+class TTaskTreePane;
+
 class TfrmZLVMain : public QMainWindow, public TDMHost {
   Q_OBJECT
 
@@ -61,6 +63,8 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
   TNoteList& QuickNotes() { return m_itemLists.QuickNotes; }
   // The status bar's counts, from the item lists.
   void UpdateStatusBar();
+  // The to-do pane (main_window_task_tree.cpp).
+  TTaskTreePane& TaskTree() { return *m_taskTree; }
 
   // --- TDMHost
   void ReloadItemList(vsx::TVSXQuery& tasks) override;
@@ -71,12 +75,19 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
  private:
   void OpenWithDatasets(const QString& fileName);
   void ShowDataFile(const QString& fileName);
+  // The to-do pane's place in the window and its hooks; its life with the
+  // data files (main_window_task_tree.cpp).
+  void MakeTaskTree();
+  void TaskTreeClosing();
+  void TaskTreeLoaded(const QString& fileName);
+  int VisibleTaskCount() const;
 
   QLabel* m_dataFileLabel;
   QLabel* m_todoStatus;
   QLabel* m_scheduleStatus;
   QLabel* m_quickNotesStatus;
   TMainItemLists m_itemLists;
+  TTaskTreePane* m_taskTree = nullptr;
   QString m_dataFileName;
   bool m_shutDown = false;
 };
