@@ -64,6 +64,8 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
 
 TfrmZLVMain::~TfrmZLVMain() {
   SaveAndShutDown();
+  // The tree lets go of the items before the lists go.
+  TaskTreeClosing();
   if (DMHost() == this) SetDMHost(nullptr);
   SetSettings(nullptr);
 }
