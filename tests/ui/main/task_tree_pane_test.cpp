@@ -31,7 +31,8 @@ void TypeIntoEditor(TTaskTreeView& view, const QString& text) {
   ASSERT_EQ(editor->objectName(), QStringLiteral("TaskCellEditor"));
   QTest::keyClicks(editor, text);
   QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(30);
+  EXPECT_TRUE(test::WaitUntil([&] { return !view.IsEditing(); }));
+  QTest::qWait(20);  // the commit runs once the editor has closed
 }
 
 TModalScript::TAnswer Press(const char* button) {
@@ -93,7 +94,7 @@ TEST(TaskTreePaneTest, TypingADigitInTheByCellOpensTheDateEditorOnThatDay) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->date(), QDate(2026, 3, 7));
   QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(30);
+  EXPECT_TRUE(test::WaitUntil([&] { return world.Stored("BeginDate", "Report") != QStringLiteral("3/20/2026"); }));
   // The engine writes dates in the class library's short form.
   EXPECT_EQ(world.Stored("BeginDate", "Report"), QStringLiteral("3/7/2026"));
 }
@@ -112,8 +113,7 @@ TEST(TaskTreePaneTest, AnEditOfThreeSelectedTasksAnsweredNoChangesOnlyTheEditedO
   QWidget* editor = view.findChild<QWidget*>(QStringLiteral("TaskCellEditor"));
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QTest::qWait(50);
-  EXPECT_EQ(script.Answered(), 1);
+  EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1 && world.Stored("Duration", "B") != QStringLiteral("10"); }));
   EXPECT_EQ(world.Stored("Duration", "A"), QStringLiteral("10"));
   EXPECT_EQ(world.Stored("Duration", "C"), QStringLiteral("10"));
   EXPECT_NE(world.Stored("Duration", "B"), QStringLiteral("10"));

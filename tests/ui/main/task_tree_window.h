@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/dm/data_module.h"
 #include "data/dm/data_module_host.h"
@@ -32,14 +34,14 @@ namespace zelvane::test {
 class TTaskTreeWindow {
  public:
   // sql: rows to insert into the new file before the window opens it.
-  explicit TTaskTreeWindow(std::initializer_list<const char*> sql = {}) {
+  explicit TTaskTreeWindow(const std::vector<std::string>& sql = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();
     DM = m_dm.get();
     m_dm->CreateDataFile(File());
-    for (const char* statement : sql) Exec(statement);
+    for (const std::string& statement : sql) Exec(statement);
     m_dm->DB->Close();
     Open();
   }
