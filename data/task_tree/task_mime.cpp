@@ -90,8 +90,23 @@ std::optional<TTaskTransfer> OwnTaskTransfer(const QMimeData* data, const QStrin
   return transfer;
 }
 
+// The characters of every cell, and how many cells there are: room to
+// reserve, so a copy of 100,000 rows never moves its text while it grows.
+static std::pair<qsizetype, qsizetype> CellVolume(const TTaskRows& rows) {
+  qsizetype chars = 0;
+  qsizetype cells = rows.Headers.size();
+  for (const QString& header : rows.Headers) chars += header.size();
+  for (const QStringList& row : rows.Rows) {
+    cells += row.size();
+    for (const QString& cell : row) chars += cell.size();
+  }
+  return {chars, cells};
+}
+
 QString RowsAsPlainText(const TTaskRows& rows) {
   QString text;
+  const auto [chars, cells] = CellVolume(rows);
+  text.reserve(chars + cells + 8 * static_cast<qsizetype>(rows.Rows.size()));
   for (std::size_t r = 0; r < rows.Rows.size(); ++r) {
     const int level = r < rows.Levels.size() ? rows.Levels[r] : 0;
     text += QString(level, QLatin1Char('\t')) + rows.Rows[r].join(QLatin1Char('\t')) + QLatin1Char('\n');
@@ -105,13 +120,19 @@ QString RowsAsCsv(const TTaskRows& rows) {
     for (const QString& cell : cells) fields << CsvField(cell);
     return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
   };
-  QString text = line(rows.Headers);
+  const auto [chars, cells] = CellVolume(rows);
+  QString text;
+  text.reserve(chars * 11 / 10 + 3 * cells);
+  text += line(rows.Headers);
   for (const QStringList& row : rows.Rows) text += line(row);
   return text;
 }
 
 QString RowsAsHtml(const TTaskRows& rows) {
-  QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table border=\"1\">\n<tr>");
+  const auto [chars, cells] = CellVolume(rows);
+  QString html;
+  html.reserve(chars * 11 / 10 + 9 * cells + 16 * static_cast<qsizetype>(rows.Rows.size()) + 128);
+  html += QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table border=\"1\">\n<tr>");
   for (const QString& header : rows.Headers) html += QStringLiteral("<th>") + header.toHtmlEscaped() + QStringLiteral("</th>");
   html += QStringLiteral("</tr>\n");
   for (const QStringList& row : rows.Rows) {
@@ -119,11 +140,15 @@ QString RowsAsHtml(const TTaskRows& rows) {
     for (const QString& cell : row) html += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
     html += QStringLiteral("</tr>\n");
   }
-  return html + QStringLiteral("</table></body></html>\n");
+  html += QStringLiteral("</table></body></html>\n");
+  return html;
 }
 
 QByteArray RowsAsRtf(const TTaskRows& rows) {
-  QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs16\n";
+  const auto [chars, cells] = CellVolume(rows);
+  QByteArray rtf;
+  rtf.reserve(chars * 12 / 10 + 30 * cells + 32 * static_cast<qsizetype>(rows.Rows.size()) + 128);
+  rtf += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs16\n";
   auto row = [&rtf](const QStringList& cells, bool bold) {
     rtf += "\\trowd\\trgaph60";
     for (qsizetype c = 0; c < cells.size(); ++c) rtf += "\\cellx" + QByteArray::number((c + 1) * 1400);
@@ -132,8 +157,9 @@ QByteArray RowsAsRtf(const TTaskRows& rows) {
     rtf += "\\row\n";
   };
   row(rows.Headers, true);
-  for (const QStringList& cells : rows.Rows) row(cells, false);
-  return rtf + "}\n";
+  for (const QStringList& line : rows.Rows) row(line, false);
+  rtf += "}\n";
+  return rtf;
 }
 
 QMimeData* MakeTaskMimeData(const TTaskTransfer& transfer, const TTaskRows& rows) {
