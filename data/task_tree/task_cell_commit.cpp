@@ -68,14 +68,8 @@ void WriteCell(TAppointment& item, int column, const QString& text) {
 }  // namespace
 
 bool MayEditCell(const TTaskTreeModel& model, const std::vector<TNodeId>& selected, int column) {
+  if (IsNeverEditedColumn(column)) return false;
   switch (column) {
-    case kColRowNumber:
-    case kColFinished:
-    case kColScheduledDuration:
-    case kColScheduled:
-    case kColCompletion:
-    case kColPath:
-      return false;
     case kColTask:
     case kColCreated:
       return true;

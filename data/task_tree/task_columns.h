@@ -53,6 +53,22 @@ inline bool IsDrawnTaskColumn(int column) {
 QString ColumnWidthSetting(int column);
 QString ColumnVisibleSetting(int column);
 QString ColumnPositionSetting(int column);
+// Columns whose cells are never edited in place: the row number, the
+// Finished box and the completion bar (clicked instead), the scheduled
+// duration, the schedule link and the path.
+inline bool IsNeverEditedColumn(int column) {
+  switch (column) {
+    case kColRowNumber:
+    case kColFinished:
+    case kColScheduledDuration:
+    case kColScheduled:
+    case kColCompletion:
+    case kColPath:
+      return true;
+    default:
+      return !IsValidTaskColumn(column);
+  }
+}
 // Whether the column has a visibility setting (the Path column has none: it
 // shows exactly in flat view).
 inline bool HasVisibleSetting(int column) {

@@ -18,20 +18,6 @@ namespace {
 
 const std::vector<TNodeId> kNoChildren;
 
-bool IsEditableColumn(int column) {
-  switch (column) {
-    case kColRowNumber:
-    case kColFinished:
-    case kColScheduledDuration:
-    case kColScheduled:
-    case kColCompletion:
-    case kColPath:
-      return false;
-    default:
-      return true;
-  }
-}
-
 }  // namespace
 
 TTaskTreeModel::TTaskTreeModel(QObject* parent) : QAbstractItemModel(parent) {
@@ -379,7 +365,7 @@ QVariant TTaskTreeModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags TTaskTreeModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::ItemIsDropEnabled;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-  if (IsEditableColumn(index.column())) flags |= Qt::ItemIsEditable;
+  if (!IsNeverEditedColumn(index.column())) flags |= Qt::ItemIsEditable;
   return flags;
 }
 
