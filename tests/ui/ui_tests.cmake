@@ -13,7 +13,7 @@ target_compile_definitions(ui_tests PRIVATE ZELVANE_EXECUTABLE="$<TARGET_FILE:ze
 # The keyboard-hook loader's tests load the real library, and grab a key with
 # Xlib on Qt's own connection to see it reported as taken.
 target_compile_definitions(ui_tests PRIVATE ZELVANE_TARNWICK_PATH="$<TARGET_FILE:Tarnwick>")
-target_link_libraries(ui_tests PRIVATE X11::X11)
+target_link_libraries(ui_tests PRIVATE X11::X11 X11::Xtst)
 add_dependencies(ui_tests Tarnwick)
 
 add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)

@@ -12,6 +12,13 @@
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/main/task_tree_window.h"
 
+#include <QGuiApplication>
+#include <QTimer>
+
+// Xlib's macros would clash with Qt's names: included last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace zelvane {
 namespace {
 
@@ -106,6 +113,59 @@ TEST_F(OnScreen, TheTaskTreeAnswersTheMouseAndKeysAsItShows) {
                         qRound(box.width() * ratio), qRound(box.height() * ratio));
   EXPECT_NE(before.copy(boxInShot), after.copy(boxInShot)) << "the tick is not seen";
   EXPECT_EQ(world.Stored("Completed", "Tax return"), QStringLiteral("100"));
+}
+
+// Drags with the real pointer of the display (XTest), as a person does: the
+// press, a few moves a moment apart, the release. Positions are in each
+// widget's coordinates.
+void DragWithPointer(QWidget& from, QPoint start, QWidget& to, QPoint end) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  Display* display = x11->display();
+  const qreal ratio = from.devicePixelRatioF();
+  const auto device = [ratio](QPoint global) { return QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio)); };
+  const QPoint a = device(from.mapToGlobal(start));
+  const QPoint b = device(to.mapToGlobal(end));
+  const auto moveTo = [display](QPoint at) {
+    XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+    XFlush(display);
+  };
+  moveTo(a);
+  QTest::qWait(100);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XFlush(display);
+  QTest::qWait(100);
+  // Once the drag starts, Qt runs it in a loop of its own until the release:
+  // the moves and the release come from timers, which that loop runs.
+  bool released = false;
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    const QPoint at = a + (b - a) * step / kSteps;
+    QTimer::singleShot(60 * step, [moveTo, at] { moveTo(at); });
+  }
+  QTimer::singleShot(60 * kSteps + 150, [display, &released] {
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    released = true;
+  });
+  EXPECT_TRUE(test::WaitUntil([&] { return released; }));
+  QTest::qWait(150);
+}
+
+
+TEST_F(OnScreen, ATaskDraggedWithTheMouseOntoAnotherBecomesItsSubtask) {
+  TTaskTreeWindow world(Sample());
+  world.Show();
+  TTaskTreeView& view = world.View();
+  world.ClickCell("Old chore", kColTask);
+  QWidget& viewport = *view.viewport();
+  DragWithPointer(viewport, world.Cell("Old chore", kColTask).center(), viewport,
+                  world.Cell("Tax return", kColTask).center());
+  world.Pane().ExpandAll(true);
+  EXPECT_EQ(world.Model().ParentNode(world.Node("Old chore")), world.Node("Tax return"));
+  EXPECT_EQ(world.ShownRows(), world.Shape());
+  EXPECT_EQ(world.Stored("ID_Parent", "Old chore"), world.Stored("ID", "Tax return"));
+  test::SaveScreenshot(test::GrabFromScreen(*world.window), "task_tree_dragged");
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ TEST(TaskTreePaneTest, CopiesPasteAsNewTasksAndCutTasksMoveButNeverBelowThemselv
   QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
   world.Pane().ExpandAll(true);
   EXPECT_EQ(world.Shape(), QStringList({"Source", "  Sub", "Target", "  Source", "    Sub"}));
+  EXPECT_EQ(world.ShownRows(), world.Shape());
   const TNodeId copy = world.Model().ChildNodes(world.Node("Target")).front();
   TAppointment& copied = *world.Model().NodeItem(copy);
   EXPECT_NE(copied.ID(), world.Model().NodeItem(world.Node("Source"))->ID());
@@ -218,6 +219,7 @@ TEST(TaskTreePaneTest, ADropOnATaskMakesTheDraggedOneItsSubtaskButNotOntoItsOwnS
   EXPECT_TRUE(drop("Mover", "Home"));
   world.Pane().ExpandAll(true);
   EXPECT_EQ(world.Shape(), QStringList({"Home", "  Mover", "    Inner"}));
+  EXPECT_EQ(world.ShownRows(), world.Shape());
   EXPECT_EQ(world.Stored("ID_Parent", "Mover"), world.Stored("ID", "Home"));
 }
 

@@ -20,6 +20,7 @@
 #include "data/items/appointment_list.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/folders.h"
+#include "data/task_tree/task_columns.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/session_list.h"
@@ -110,6 +111,17 @@ class TTaskTreeWindow {
       int depth = 0;
       for (TNodeId up = Model().ParentNode(node); Model().IsNode(up); up = Model().ParentNode(up)) ++depth;
       lines << QString(depth * 2, QLatin1Char(' ')) + Model().NodeItem(node)->Description;
+    }
+    return lines;
+  }
+
+  // The rows the view shows, top to bottom, indented as Shape().
+  QStringList ShownRows() {
+    QStringList lines;
+    for (QModelIndex row = View().model()->index(0, kColTask); row.isValid(); row = View().indexBelow(row)) {
+      int depth = 0;
+      for (QModelIndex up = row.parent(); up.isValid(); up = up.parent()) ++depth;
+      lines << QString(depth * 2, QLatin1Char(' ')) + Model().NodeItem(Model().NodeOfIndex(row))->Description;
     }
     return lines;
   }

@@ -151,12 +151,16 @@ bool TTaskTreeView::EditCell(TNodeId node, int column, QChar startKey) {
 
 void TTaskTreeView::SyncExpansion() {
   const QSignalBlocker block(this);
+  // Only the user's own clicks animate; a command's expansions show at once.
+  const bool animated = isAnimated();
+  setAnimated(false);
   for (const TNodeId node : m_model.PreOrder(true)) {
     if (!m_model.HasChildNodes(node)) continue;
     const QModelIndex index = m_model.IndexOfNode(node);
     const bool expandedInModel = m_model.IsExpanded(node);
     if (isExpanded(index) != expandedInModel) setExpanded(index, expandedInModel);
   }
+  setAnimated(animated);
 }
 
 void TTaskTreeView::SetSortColumn(int column, bool descending) {
