@@ -9,7 +9,7 @@ ZELVANE_PACKAGES=(
   zlib1g-dev libbz2-dev bzip2 libcrypto++-dev libminizip-dev
   libpng-dev libjpeg-dev libtiff-dev
   qt6-base-dev libgl-dev libxcb1-dev xvfb xauth fonts-dejavu-core
-  libx11-dev libxtst-dev
+  libx11-dev libxtst-dev poppler-utils
 )
 
 zelvane_install_packages() {

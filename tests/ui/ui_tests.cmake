@@ -30,3 +30,6 @@ foreach(scale 1 2)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ZELVANE_XVFB_SCREEN=${ui_xvfb_screen_${scale}};QT_SCALE_FACTOR=${scale};ZELVANE_EXPECT_DPR=${scale};ZELVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
     TIMEOUT 600)
 endforeach()
+
+# The print tests keep the PDFs they write beside the screenshots.
+target_compile_definitions(ui_tests PRIVATE ZELVANE_PDF_DIR="${CMAKE_BINARY_DIR}/screenshots")

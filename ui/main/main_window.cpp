@@ -16,6 +16,7 @@
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/print_commands.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
@@ -52,6 +53,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   MakeTaskTree();
   resize(900, 560);
   setWindowTitle(ApplicationTitle());
+  new TPrintCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());

@@ -6,7 +6,6 @@
 // Reported: milliseconds per paint (and per index build).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ui/controls/bench_application.h"
 #include "data/shared/day_set.h"
 #include "ui/controls/ner_calendar.h"
 
@@ -22,13 +22,9 @@ namespace {
 
 constexpr int kItems = 20'000;
 
+// The one application of ui_bench, shared with its other benchmarks.
 void EnsureApplication() {
-  static int argc = 3;
-  static char name[] = "ui_bench";
-  static char platformOption[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platformOption, platform, nullptr};
-  static QApplication application(argc, argv);
+  bench::Application();
 }
 
 // 20,000 scheduled items on working days of 2000 to 2030 (fixed seed), each

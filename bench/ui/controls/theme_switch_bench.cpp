@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "bench/ui/controls/bench_application.h"
 #include "ui/controls/theme_registry.h"
 #include "ui/controls/themed_button.h"
 #include "ui/controls/themed_combo_box.h"
@@ -20,16 +21,7 @@
 namespace zelvane {
 namespace {
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "ui_bench";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> application = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-  return *application;
-}
+using bench::Application;
 
 // rows × 7 themed controls in one window.
 std::unique_ptr<QWidget> ThemedWindow(int rows) {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "bench/data/task_tree/task_tree_world.h"
+#include "bench/ui/controls/bench_application.h"
 #include "data/task_tree/task_cells.h"
 #include "data/task_tree/task_columns.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -27,12 +28,7 @@ namespace zelvane {
 namespace {
 
 void EnsureApplication() {
-  static int argc = 3;
-  static char name[] = "ui_bench";
-  static char platformOption[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platformOption, platform, nullptr};
-  static QApplication application(argc, argv);
+  bench::Application();
 }
 
 bench::TTaskWorld& World() {

@@ -1,0 +1,197 @@
+// The main window's print commands as a person uses them: Ctrl+P and the
+// File menu open the print dialog over the lists of a data file the program
+// made, its Print writes the report to a PDF file (read back with pdftotext)
+// and closes the dialog, and Print Preview opens the dialog with the preview
+// already over it. On a real display, the File menu, the dialog and the
+// preview over the window as screenshots.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "data/shared/folders.h"
+#include "tests/ui/controls/modal_steps.h"
+#include "tests/ui/controls/on_screen.h"
+#include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/screenshot.h"
+#include "tests/ui/dialogs/print/print_file_fixture.h"
+#include "ui/dialogs/print/print_dialog.h"
+#include "ui/dialogs/print/print_preview_form.h"
+#include "ui/main/main_window.h"
+
+namespace zelvane {
+namespace {
+
+// The main window over the fixture's data file, in a folder of its own for
+// its settings; reports go to one PDF file.
+class MainWindowPrint : public test::PrintFileTest {
+ protected:
+  void SetUp() override {
+    PrintFileTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    dm->DB->Close();
+    ASSERT_TRUE(m_folder.isValid());
+    SetExeFolderOverride(m_folder.path());
+    window = std::make_unique<TfrmZLVMain>(FileName());
+    ASSERT_EQ(window->DataFileName(), FileName());
+  }
+  void TearDown() override {
+    window.reset();
+    ForgetPrinterChoice();
+    SetExeFolderOverride({});
+    PrintFileTest::TearDown();
+  }
+
+  // The File menu opened on the menu bar and `name` clicked in it, as a
+  // person does; returns when the command has run.
+  void ClickInFileMenu(const char* name) {
+    QMenuBar* bar = window->menuBar();
+    auto* menu = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(&test::Child<QAction>(*window, name)).center());
+  }
+
+  void ShowWindow() {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+
+  std::unique_ptr<TfrmZLVMain> window;
+
+ private:
+  QTemporaryDir m_folder;
+};
+
+TEST_F(MainWindowPrint, TheFileMenuHoldsPrintAndPrintPreview) {
+  auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->title(), QStringLiteral("&File"));
+  QAction& print = test::Child<QAction>(*window, "APrint");
+  QAction& preview = test::Child<QAction>(*window, "APrintPreview");
+  EXPECT_EQ(print.text(), QStringLiteral("&Print..."));
+  EXPECT_EQ(print.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  EXPECT_EQ(preview.text(), QStringLiteral("Print Pre&view..."));
+  EXPECT_EQ(menu->actions().indexOf(&print) + 1, menu->actions().indexOf(&preview));
+}
+
+TEST_F(MainWindowPrint, CtrlPPrintsTheWindowsTasksToPdfAndClosesTheDialog) {
+  const QString pdf = PdfPath("main_window_ctrl_p");
+  RememberPrinterChoice({}, pdf);
+  ShowWindow();
+  bool printed = false;
+  {
+    test::TModalSteps steps{{QStringLiteral("frmPrint"), [&](QDialog& form) {
+                         EXPECT_EQ(test::Child<QTabWidget>(form, "PageControl1").currentIndex(), TfrmPrint::kTodoTab);
+                         QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+                         printed = QFile::exists(pdf);
+                       }}};
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+  }
+  EXPECT_TRUE(printed);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog stays open after printing";
+  const QString text = PdfText(pdf);
+  const QString bags = LineWith(text, QStringLiteral("Pack bags"));
+  const QString adapter = LineWith(text, QStringLiteral("Buy adapter"));
+  ASSERT_FALSE(bags.isEmpty()) << text.toStdString();
+  ASSERT_FALSE(adapter.isEmpty()) << text.toStdString();
+  EXPECT_GT(Indent(adapter, QStringLiteral("Buy adapter")), Indent(bags, QStringLiteral("Pack bags")));
+  EXPECT_LT(text.indexOf(QStringLiteral("Plan holiday")), text.indexOf(QStringLiteral("Write report")));
+}
+
+TEST_F(MainWindowPrint, PrintPreviewShowsTheReportOverTheDialogAndPrintsFromIt) {
+  const QString pdf = PdfPath("main_window_print_preview");
+  RememberPrinterChoice({}, pdf);
+  ShowWindow();
+  int previewPages = 0;
+  bool dialogUnderPreview = false;
+  {
+    test::TModalSteps steps{
+        // Closing the first preview returns to the dialog, still open.
+        {QStringLiteral("frmPrintPreview"),
+         [&](QDialog& form) {
+           previewPages = static_cast<TfrmPrintPreview&>(form).Preview().PageCount();
+           for (QWidget* widget : QApplication::topLevelWidgets()) {
+             if (widget->objectName() == QStringLiteral("frmPrint") && widget->isVisible()) dialogUnderPreview = true;
+           }
+           QTest::keyClick(&form, Qt::Key_Escape);
+         }},
+        {QStringLiteral("frmPrint"), [](QDialog& form) { test::Child<QPushButton>(form, "Button3").click(); }},
+        {QStringLiteral("frmPrintPreview"), [](QDialog& form) { test::Child<QAction>(form, "APrint").trigger(); }},
+    };
+    ClickInFileMenu("APrintPreview");
+  }
+  EXPECT_GT(previewPages, 0);
+  EXPECT_TRUE(dialogUnderPreview) << "the preview opened without the print dialog";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "printing from the preview leaves the dialog open";
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Plan holiday"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Write report"))) << text.toStdString();
+}
+
+
+class OnScreenMainWindowPrint : public MainWindowPrint {
+ protected:
+  void SetUp() override {
+    if (!test::OnRealDisplay()) GTEST_SKIP() << "needs a display: run by CTest as ui_tests.xvfb1 and ui_tests.xvfb2";
+    MainWindowPrint::SetUp();
+  }
+};
+
+TEST_F(OnScreenMainWindowPrint, TheFileMenuTheDialogAndThePreviewOverTheWindow) {
+  RememberPrinterChoice({}, PdfPath("main_window_on_screen"));
+  ShowWindow();
+  QMenuBar* bar = window->menuBar();
+  auto* menu = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  const QImage menuShot = test::GrabFromScreen(*menu);
+  test::SaveScreenshot(menuShot, "main_window_file_menu");
+  for (const char* name : {"APrint", "APrintPreview"}) {
+    const QRect area = menu->actionGeometry(&test::Child<QAction>(*window, name));
+    const qreal ratio = menuShot.devicePixelRatio();
+    EXPECT_GT(test::InkPixels(menuShot, QRect(area.topLeft() * ratio, area.size() * ratio)), 8)
+        << name << " shows no caption in the menu";
+  }
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_TRUE(test::WaitUntil([&] { return !menu->isVisible(); }));
+
+  QImage dialogShot;
+  QImage previewShot;
+  {
+    test::TModalSteps steps{
+        {QStringLiteral("frmPrint"),
+         [&](QDialog& form) {
+           dialogShot = test::GrabFromScreen(*window);
+           QTest::mouseClick(&test::Child<QPushButton>(form, "Button3"), Qt::LeftButton);
+         }},
+        {QStringLiteral("frmPrintPreview"),
+         [&](QDialog& form) {
+           previewShot = test::GrabFromScreen(form);
+           QTest::keyClick(&form, Qt::Key_Escape);
+         }},
+        {QStringLiteral("frmPrint"),
+         [](QDialog& form) { QTest::mouseClick(&test::Child<QPushButton>(form, "Button2"), Qt::LeftButton); }},
+    };
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+  }
+  ASSERT_FALSE(dialogShot.isNull());
+  ASSERT_FALSE(previewShot.isNull());
+  test::SaveScreenshot(dialogShot, "main_window_print_dialog");
+  test::SaveScreenshot(previewShot, "main_window_print_preview");
+  EXPECT_GT(test::InkPixels(previewShot, previewShot.rect()), 1000) << "the preview shows no page";
+}
+
+}  // namespace
+}  // namespace zelvane

@@ -1,0 +1,90 @@
+#include "ui/main/print_commands.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "data/texts/localized_texts.h"
+#include "ui/dialogs/print/print_dialog.h"
+#include "ui/main/main_window.h"
+
+namespace zelvane {
+namespace {
+
+TLocalizedTexts& PrintCommandTexts() {
+  static TLocalizedTexts texts(QStringLiteral("siLangPrintCommands"),
+                               {
+                                   {"FileMenu.Caption", "&File"},
+                                   {"APrint.Caption", "&Print..."},
+                                   {"APrint.Hint", "Print or preview tasks, schedule, contacts or quick notes"},
+                                   {"APrintPreview.Caption", "Print Pre&view..."},
+                                   {"APrintPreview.Hint", "Preview the report before printing it"},
+                               });
+  return texts;
+}
+
+QMenu* FileMenuOf(QMainWindow& window, bool& made) {
+  if (auto* menu = window.menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"))) return menu;
+  made = true;
+  QMenu* menu = window.menuBar()->addMenu(QString());
+  menu->setObjectName(QStringLiteral("FileMenu"));
+  return menu;
+}
+
+// The last separator of the menu, or null.
+QAction* LastSeparator(const QMenu& menu) {
+  const QList<QAction*> actions = menu.actions();
+  for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+    if ((*it)->isSeparator()) return *it;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TPrintCommands::TPrintCommands(TfrmZLVMain& window)
+    : QObject(&window),
+      APrint(new QAction(&window)),
+      APrintPreview(new QAction(&window)),
+      m_window(window) {
+  m_fileMenu = FileMenuOf(window, m_madeFileMenu);
+  setObjectName(QStringLiteral("PrintCommands"));
+  APrint->setObjectName(QStringLiteral("APrint"));
+  APrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  APrintPreview->setObjectName(QStringLiteral("APrintPreview"));
+  connect(APrint, &QAction::triggered, this, [this] { Print(false); });
+  connect(APrintPreview, &QAction::triggered, this, [this] { Print(true); });
+  // The window hears Ctrl+P whichever of its controls has the focus.
+  window.addAction(APrint);
+  window.addAction(APrintPreview);
+  QAction* before = LastSeparator(*m_fileMenu);
+  m_fileMenu->insertActions(before, {APrint, APrintPreview});
+  if (before != nullptr) m_fileMenu->insertSeparator(APrint);
+  m_languageLink = TLanguageManager::Instance().AddObserver([this] { UpdateStrings(); });
+  UpdateStrings();
+}
+
+TPrintSources TPrintCommands::Sources() const {
+  TPrintSources sources;
+  sources.Appointments = &m_window.Appointments();
+  sources.QuickNotes = &m_window.QuickNotes();
+  sources.TaskTree = TaskTreeInListOrder(m_window.Appointments());
+  return sources;
+}
+
+void TPrintCommands::Print(bool previewAtOnce) {
+  const TPrintSources sources = Sources();
+  ShowPrintDialog(sources, previewAtOnce);
+}
+
+void TPrintCommands::UpdateStrings() {
+  const TLocalizedTexts& texts = PrintCommandTexts();
+  for (QAction* action : {APrint, APrintPreview}) {
+    action->setText(texts.Text(action->objectName() + QStringLiteral(".Caption")));
+    action->setStatusTip(texts.Text(action->objectName() + QStringLiteral(".Hint")));
+  }
+  if (m_madeFileMenu) m_fileMenu->setTitle(texts.Text(QStringLiteral("FileMenu.Caption")));
+}
+
+}  // namespace zelvane
