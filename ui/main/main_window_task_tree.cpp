@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "data/items/appointment.h"
+#include "ui/dialogs/app_properties.h"
 #include "ui/main/main_window.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -20,6 +21,9 @@ void TfrmZLVMain::MakeTaskTree() {
   menuBar()->addMenu(&m_taskTree->TodoMenu());
   TTaskTreeHooks& hooks = m_taskTree->Hooks;
   hooks.TasksChanged = [this] { UpdateStatusBar(); };
+  hooks.EditAppointment = [](TAppointment& item, bool isAggregatedParent) {
+    return EditAppointment(item, isAggregatedParent);
+  };
   connect(&m_taskTree->Model(), &TTaskTreeModel::VisibilityChanged, this, [this] { UpdateStatusBar(); });
 }
 

@@ -44,9 +44,25 @@ TEST(TaskTreePaneTest, KeysBuildATreeThatTheFileKeepsAndTheNextStartShows) {
   world.Show();
   TTaskTreeView& view = world.View();
   view.setFocus();
-  // Ctrl+T without a properties dialog opens the new task's Task cell.
-  QTest::keyClick(world.window.get(), Qt::Key_T, Qt::ControlModifier);
-  TypeIntoEditor(view, "Garden");
+  // Ctrl+T opens the properties dialog of a new task; OK puts it in the tree.
+  {
+    TModalScript script{[](QDialog& form) {
+      auto& description = test::Child<QLineEdit>(form, "Edit1");
+      description.clear();
+      QTest::keyClicks(&description, "Garden");
+      QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    }};
+    QTest::keyClick(world.window.get(), Qt::Key_T, Qt::ControlModifier);
+  }
+  world.Show();  // the window is active again once the dialog has gone
+  // Cancel leaves no trace of a new task.
+  {
+    TModalScript script{[](QDialog& form) { QTest::mouseClick(&test::Child<QPushButton>(form, "Button2"), Qt::LeftButton); }};
+    QTest::keyClick(world.window.get(), Qt::Key_T, Qt::ControlModifier);
+  }
+  world.Show();
+  EXPECT_EQ(world.Shape(), QStringList({"Garden"}));
+  view.SelectNodes({world.Node("Garden")});
   QTest::keyClick(&view, Qt::Key_Insert, Qt::ControlModifier);
   TypeIntoEditor(view, "Dig");
   QTest::keyClick(&view, Qt::Key_Insert);

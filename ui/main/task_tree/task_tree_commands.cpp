@@ -12,6 +12,7 @@
 
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_store.h"
 #include "data/settings/program_settings.h"
 #include "data/settings/registry_center.h"
 #include "data/shared/date_serial.h"
@@ -23,6 +24,7 @@
 #include "data/task_tree/task_tree_save.h"
 #include "ui/controls/modal_result.h"
 #include "ui/dialogs/get_date_time.h"
+#include "ui/dialogs/item_pickers.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_pictures.h"
@@ -473,6 +475,48 @@ void TTaskTreePane::CommitCell(TNodeId edited, int column, const QString& text) 
   Run([&] { CommitCellText(*m_model, targets, column, text); });
   if (Hooks.TasksChanged) Hooks.TasksChanged();
   if (m_view->isVisible()) m_view->setFocus();
+}
+
+void TTaskTreePane::PickNames(int column) {
+  const TNodeId focused = m_view->CurrentNode();
+  TAppointment* task = m_model->NodeItem(focused);
+  if (task == nullptr) return;
+  const bool categories = column == kColCategories;
+  const TItemPickers& pickers = ItemPickers();
+  const auto& pick = categories ? pickers.PickCategories : pickers.PickAssignees;
+  if (!pick || !pick(*task, true)) return;
+  std::vector<TNodeId> selected;
+  Selected(selected);
+  std::vector<TNodeId> targets{focused};
+  if (selected.size() > 1) {
+    switch (MessageDlg(TaskTreeTexts().Text(190), TMsgDlgType::mtConfirmation,
+                       TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo | TMsgDlgBtn::mbCancel)) {
+      case mrYes:
+        targets = selected;
+        break;
+      case mrNo:
+        break;
+      default:
+        Run([&] { task->List()->Store().ReloadTask(*task); });
+        m_model->NodeChanged(focused);
+        return;
+    }
+  }
+  Run([&] {
+    TTaskTreeModel::TChange change(*m_model);
+    for (const TNodeId target : targets) {
+      TAppointment& item = *m_model->NodeItem(target);
+      if (&item != task) {
+        if (categories) {
+          item.SetCategoryIDs(task->CategoryIDs());
+        } else {
+          item.SetAssigneeIDs(task->AssigneeIDs());
+        }
+      }
+      SaveTouchedNode(*m_model, target);
+    }
+  });
+  if (Hooks.TasksChanged) Hooks.TasksChanged();
 }
 
 // --- Enabled states

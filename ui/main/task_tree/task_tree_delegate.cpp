@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeView>
 #include <cmath>
 
 #include "data/dm/name_lists.h"
 #include "data/items/appointment.h"
-#include "data/shared/autocomplete.h"
 #include "data/shared/control_lists.h"
 #include "data/shared/date_serial.h"
 #include "data/shared/display_switches.h"
@@ -22,6 +22,10 @@
 #include "data/task_tree/task_cells.h"
 #include "data/task_tree/task_columns.h"
 #include "data/task_tree/task_tree_model.h"
+#include "data/texts/data_module_texts.h"
+#include "ui/controls/button_edit.h"
+#include "ui/controls/color_selector.h"
+#include "ui/dialogs/item_pickers.h"
 #include "ui/main/task_tree/task_tree_pictures.h"
 
 namespace zelvane {
@@ -66,59 +70,7 @@ void PaintCount(QPainter& painter, const QRect& cell, const QRect& picture, int 
   painter.drawText(QPoint(picture.left() + 14, cell.bottom() - metrics.descent()), QString::number(count));
 }
 
-// A line edit that completes names of a ";"-separated list as they are typed.
-class TNameListEdit : public QLineEdit {
- public:
-  TNameListEdit(QWidget* parent, QStringList names) : QLineEdit(parent), m_names(std::move(names)) {}
-
-  void TypeKey(QChar key) {
-    TEditState state;
-    state.Text = text();
-    state.SelStart = hasSelectedText() ? selectionStart() : cursorPosition();
-    state.SelLength = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
-    if (AutocompleteOnKeyPress(state, m_names, true, key)) {
-      setText(state.Text);
-      setSelection(state.SelStart + state.SelLength, -state.SelLength);
-      if (state.SelLength == 0) setCursorPosition(state.SelStart);
-    } else if (!key.isNull()) {
-      insert(QString(key));
-    }
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).isPrint() && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
-      TypeKey(text.at(0));
-      return;
-    }
-    QLineEdit::keyPressEvent(event);
-  }
-
- private:
-  QStringList m_names;
-};
-
 }  // namespace
-
-const std::vector<TColor>& TaskColorPalette() {
-  static const std::vector<TColor> palette = [] {
-    std::vector<TColor> colors{kWhite};
-    // The sixteen basic colours, then lighter and darker tones.
-    const int rgb[][3] = {
-        {0, 0, 0},       {0, 0, 128},     {128, 0, 0},     {128, 128, 0},   {0, 128, 0},     {0, 128, 128},
-        {0, 0, 255},     {128, 128, 128}, {255, 0, 0},     {128, 0, 128},   {255, 0, 255},   {255, 255, 0},
-        {0, 255, 0},     {0, 255, 255},   {192, 192, 192}, {255, 255, 255}, {255, 204, 204}, {255, 229, 204},
-        {255, 255, 204}, {204, 255, 204}, {204, 255, 255}, {204, 229, 255}, {229, 204, 255}, {255, 204, 229},
-        {255, 153, 153}, {255, 204, 153}, {255, 255, 153}, {153, 255, 153}, {153, 255, 255}, {153, 204, 255},
-        {204, 153, 255}, {255, 153, 204}, {153, 0, 0},     {153, 76, 0},    {102, 102, 0},   {0, 102, 0},
-        {0, 102, 102},   {0, 51, 153},    {76, 0, 153},    {153, 0, 76},
-    };
-    for (const auto& c : rgb) colors.push_back(MakeColor(c[0], c[1], c[2]));
-    return colors;
-  }();
-  return palette;
-}
 
 TTaskTreeDelegate::TTaskTreeDelegate(QTreeView& view, TTaskTreeModel& model)
     : QStyledItemDelegate(&view), m_view(view), m_model(model) {}
@@ -295,23 +247,36 @@ QWidget* TTaskTreeDelegate::createEditor(QWidget* parent, const QStyleOptionView
     case kColCategories:
     case kColAssignees: {
       QStringList names;
-      if (index.column() == kColCategories) {
+      const bool categories = index.column() == kColCategories;
+      if (categories) {
         FillCategoryNames(names);
       } else {
         FillAssigneeNames(names);
       }
-      editor = new TNameListEdit(parent, names);
+      auto* edit = new TButtonEdit(parent);
+      edit->SetCompletion(names, true);
+      const TItemPickers& pickers = ItemPickers();
+      edit->SetButtonEnabled(categories ? bool(pickers.PickCategories) : bool(pickers.PickAssignees));
+      // The pick dialog replaces the edit: the picked names are saved at once.
+      connect(edit, &TButtonEdit::ButtonClick, this, [this, edit, column = index.column()] {
+        auto* self = const_cast<TTaskTreeDelegate*>(this);
+        emit self->closeEditor(edit, QAbstractItemDelegate::NoHint);
+        if (PickNames) QTimer::singleShot(0, self, [self, column] { self->PickNames(column); });
+      });
+      editor = edit;
       break;
     }
     case kColColor: {
-      auto* combo = new QComboBox(parent);
-      for (const TColor color : TaskColorPalette()) {
-        QPixmap swatch(16, 16);
-        swatch.fill(ToQColor(color));
-        combo->addItem(QIcon(swatch), color == kWhite && combo->count() == 0 ? tr("No color") : QString(),
-                       QVariant(color));
-      }
-      editor = combo;
+      auto* selector = new TColorSelector(parent);
+      selector->SetNoColorCaption(siLang_DM().Text(43));
+      // Choosing a colour ends the edit; the palette opens at once.
+      connect(selector, &TColorSelector::OnSelect, this, [this, selector] {
+        auto* self = const_cast<TTaskTreeDelegate*>(this);
+        emit self->commitData(selector);
+        emit self->closeEditor(selector);
+      });
+      QTimer::singleShot(0, selector, [selector] { selector->showMenu(); });
+      editor = selector;
       break;
     }
     case kColStatus: {
@@ -337,13 +302,14 @@ void TTaskTreeDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
   m_startKey = QChar();
   const QString text = TaskCellText(*item, index.column(), false);
   m_startText = text;
-  if (auto* names = dynamic_cast<TNameListEdit*>(editor)) {
+  if (auto* names = qobject_cast<TButtonEdit*>(editor)) {
     names->setText(text);
     if (key.isNull()) {
       names->selectAll();
     } else {
       names->clear();
-      names->TypeKey(key);
+      QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+      QCoreApplication::sendEvent(names, &typed);
     }
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setText(key.isNull() ? text : QString(key));
@@ -356,19 +322,11 @@ void TTaskTreeDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
       if (wanted <= shown.daysInMonth()) shown = QDate(shown.year(), shown.month(), wanted);
     }
     date->setDate(shown);
+  } else if (auto* selector = qobject_cast<TColorSelector*>(editor)) {
+    selector->SetSelectedColor(item->Color);
+    m_startText = QString::number(item->Color);
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    if (index.column() == kColColor) {
-      const int found = combo->findData(QVariant(item->Color));
-      if (found >= 0) {
-        combo->setCurrentIndex(found);
-      } else {
-        QPixmap swatch(16, 16);
-        swatch.fill(ToQColor(item->Color));
-        combo->addItem(QIcon(swatch), QString(), QVariant(item->Color));
-        combo->setCurrentIndex(combo->count() - 1);
-      }
-      m_startText = QString::number(item->Color);
-    } else if (combo->isEditable()) {
+    if (combo->isEditable()) {
       if (key.isNull()) {
         combo->setEditText(text);
         combo->lineEdit()->selectAll();
@@ -385,6 +343,7 @@ void TTaskTreeDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 }
 
 QString TTaskTreeDelegate::EditorText(QWidget* editor) {
+  if (auto* selector = qobject_cast<TColorSelector*>(editor)) return QString::number(selector->SelectedColor());
   if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
   if (auto* date = qobject_cast<QDateEdit*>(editor)) return ShortDateText(DayOfDate(date->date()));
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {

@@ -13,9 +13,10 @@
 //
 // Editors (one per edit, freed when it ends): Task a line edit; Duration an
 // editable combo of the lead times that completes while typing; Created,
-// Completed date and By a date edit; Categories and Assignees a line edit
-// completing names in a ";" list; Color a combo of the palette; Status a
-// combo of the five names. The first key (SetStartKey) starts the text, or
+// Completed date and By a date edit; Categories and Assignees a name edit
+// completing names in a ";" list, whose "..." button hands the cell to
+// PickNames (the pick dialog); Color the colour drop-down, open at once,
+// ending the edit when a colour is chosen; Status a combo of the five names. The first key (SetStartKey) starts the text, or
 // for a date a digit 1 to 9 picks that day of the month shown. A committed
 // text goes to CommitText (the pane asks and writes it, task_cell_commit.h);
 // the model is never written through setData.
@@ -47,6 +48,8 @@ class TTaskTreeDelegate : public QStyledItemDelegate {
   TTaskTreeDelegate(QTreeView& view, TTaskTreeModel& model);
 
   std::function<void(const QModelIndex& index, const QString& text)> CommitText;
+  // The "..." button of the Categories (8) or Assignees (9) cell.
+  std::function<void(int column)> PickNames;
   TGridLines GridLines;
   bool RowSelect = false;  // "RowSelect": the selection colours every cell of a row
   bool CriticalDueShow = true;
@@ -78,8 +81,5 @@ class TTaskTreeDelegate : public QStyledItemDelegate {
   mutable QChar m_startKey;
   mutable QString m_startText;  // the cell's text when the editor opened
 };
-
-// The palette of the colour cell: "No color" (white) first, then 40 colours.
-const std::vector<TColor>& TaskColorPalette();
 
 }  // namespace zelvane

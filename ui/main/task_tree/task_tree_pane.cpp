@@ -232,6 +232,7 @@ void TTaskTreePane::ConnectView() {
     QMetaObject::invokeMethod(
         this, [this, node, column, text] { CommitCell(node, column, text); }, Qt::QueuedConnection);
   };
+  view.Delegate().PickNames = [this](int column) { PickNames(column); };
   connect(m_model.get(), &TTaskTreeModel::Dropped, this, [this] {
     const TMoveOutcome& outcome = m_model->LastDrop();
     m_view->SyncExpansion();

@@ -163,6 +163,10 @@ class TTaskTreePane : public QWidget {
   void Paste();
   // A typed text for the edited cell's task (and the other selected ones).
   void CommitCell(TNodeId edited, int column, const QString& text);
+  // The "..." button of the Categories (8) or Assignees (9) cell: the pick
+  // dialog for the focused task, then the same IDs for the other selected
+  // tasks after the question; Cancel there reads the focused task back.
+  void PickNames(int column);
   // The priority menu of the Priority cell, at a screen position.
   void ShowPriorityMenu(TNodeId node, const QPoint& globalPos);
   QMenu& HeaderMenu() { return *m_headerMenu; }
