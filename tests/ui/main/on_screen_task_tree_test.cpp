@@ -157,7 +157,7 @@ TEST_F(OnScreen, ATaskDraggedWithTheMouseOntoAnotherBecomesItsSubtask) {
   TTaskTreeWindow world(Sample());
   world.Show();
   TTaskTreeView& view = world.View();
-  world.ClickCell("Old chore", kColTask);
+  view.SelectNodes({world.Node("Old chore")});
   QWidget& viewport = *view.viewport();
   DragWithPointer(viewport, world.Cell("Old chore", kColTask).center(), viewport,
                   world.Cell("Tax return", kColTask).center());

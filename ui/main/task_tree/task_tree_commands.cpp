@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <cmath>
 
 #include "data/items/appointment.h"
@@ -22,12 +21,12 @@
 #include "data/task_tree/task_mime.h"
 #include "data/task_tree/task_tree_moves.h"
 #include "data/task_tree/task_tree_save.h"
+#include "ui/controls/item_images.h"
 #include "ui/controls/modal_result.h"
 #include "ui/dialogs/get_date_time.h"
 #include "ui/dialogs/item_pickers.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/task_tree/task_tree_pane.h"
-#include "ui/main/task_tree/task_tree_pictures.h"
 #include "ui/main/task_tree/task_tree_texts.h"
 #include "ui/main/task_tree/task_tree_view.h"
 
@@ -215,14 +214,7 @@ void TTaskTreePane::ShowPriorityMenu(TNodeId node, const QPoint& globalPos) {
   menu.setObjectName(QStringLiteral("PriorityPopup"));
   auto* group = new QActionGroup(&menu);
   for (int priority = 0; priority <= 8; ++priority) {
-    QPixmap picture(16 * devicePixelRatio(), 16 * devicePixelRatio());
-    picture.setDevicePixelRatio(devicePixelRatio());
-    picture.fill(Qt::transparent);
-    {
-      QPainter painter(&picture);
-      PaintPriorityPicture(painter, QRect(0, 0, 16, 16), priority);
-    }
-    QAction* entry = menu.addAction(QIcon(picture), TaskTreeTexts().Text(QStringLiteral("Priority.") + QString::number(priority)));
+    QAction* entry = menu.addAction(PriorityImage(priority), TaskTreeTexts().Text(QStringLiteral("Priority.") + QString::number(priority)));
     entry->setCheckable(true);
     entry->setChecked(item->GetPriority() == priority);
     entry->setData(priority);

@@ -25,6 +25,7 @@
 #include "data/texts/data_module_texts.h"
 #include "ui/controls/button_edit.h"
 #include "ui/controls/color_selector.h"
+#include "ui/controls/item_images.h"
 #include "ui/dialogs/item_pickers.h"
 #include "ui/main/task_tree/task_tree_pictures.h"
 
@@ -173,7 +174,7 @@ void TTaskTreeDelegate::PaintDrawn(QPainter& painter, const QRect& cell, int col
       }
       break;
     case kColPriority:
-      if (pictureFits) PaintPriorityPicture(painter, picture, item.GetPriority());
+      if (pictureFits) PriorityImage(item.GetPriority()).paint(&painter, picture);
       break;
     case kColColor:
       if (cell.width() >= kMinSwatchCellWidth) {

@@ -24,21 +24,6 @@ class TGrid {
   QPainter& m_painter;
 };
 
-void Arrow(QPainter& painter, double top, bool up, const QColor& color) {
-  QPainterPath path;
-  if (up) {
-    path.moveTo(8, top);
-    path.lineTo(13, top + 4);
-    path.lineTo(3, top + 4);
-  } else {
-    path.moveTo(3, top);
-    path.lineTo(13, top);
-    path.lineTo(8, top + 4);
-  }
-  path.closeSubpath();
-  painter.fillPath(path, color);
-}
-
 }  // namespace
 
 void PaintTreePicture(QPainter& painter, const QRect& square, TTreePicture picture) {
@@ -99,20 +84,6 @@ void PaintTreePicture(QPainter& painter, const QRect& square, TTreePicture pictu
       break;
     }
   }
-}
-
-void PaintPriorityPicture(QPainter& painter, const QRect& square, int priority) {
-  TGrid grid(painter, square);
-  if (priority == 4) {
-    painter.fillRect(QRectF(3, 7, 10, 2), QColor(0x90, 0x90, 0x90));
-    return;
-  }
-  const bool up = priority < 4;
-  const int arrows = up ? 4 - priority : priority - 4;  // 1 to 4
-  const QColor color = up ? QColor(0xD0, 0x20, 0x20) : QColor(0x20, 0x50, 0xC0);
-  const double step = 3.0;
-  const double top = 8 - (arrows * step + 1) / 2;
-  for (int i = 0; i < arrows; ++i) Arrow(painter, top + i * step, up, color);
 }
 
 }  // namespace zelvane
