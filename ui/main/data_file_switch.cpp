@@ -11,7 +11,9 @@
 #include "platform/exception.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window.h"
+#include "ui/main/contacts_pane.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/notes_pane.h"
 
 namespace zelvane {
 
@@ -47,8 +49,12 @@ bool TfrmZLVMain::SwitchDataFile(const QString& requested) {
 }
 
 void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
-  // The lists hold the items of the file that is open, or none.
+  // The lists hold the items of the file that is open, or none; the panes
+  // write what they show first and let go of the lists.
   TaskTreeClosing();
+  ContactsPane().DataFileClosing();
+  NotesPane().DataFileClosing();
+  CurrentContact.reset();
   Appointments().Clear();
   QuickNotes().Clear();
   UpdateStatusBar();
@@ -58,6 +64,8 @@ void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
   DM->RefreshAllDatasets();
   m_itemLists.LoadFromDataModule(*DM);
   TaskTreeLoaded(fileName);
+  ContactsPane().DataFileLoaded();
+  NotesPane().DataFileLoaded();
   UpdateStatusBar();
 }
 

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "data/dm/data_module.h"
+#include "data/items/program_item_lists.h"
 #include "data/settings/program_settings.h"
 #include "data/settings/settings_startup.h"
 #include "data/shared/folders.h"
@@ -51,13 +52,15 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   m_dataFileLabel->setAlignment(Qt::AlignCenter);
   m_dataFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   MakeTaskTree();
-  resize(900, 560);
+  setCentralWidget(MakeContactAndNotesPanes(m_taskTree));
+  resize(960, 600);
   setWindowTitle(ApplicationTitle());
   new TPrintCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
   SetDMHost(this);
+  SetProgramItemLists(&m_itemLists);
   TaskTree().ApplySettings();
   UpdateStatusBar();
   SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
@@ -68,6 +71,7 @@ TfrmZLVMain::~TfrmZLVMain() {
   SaveAndShutDown();
   // The tree lets go of the items before the lists go.
   TaskTreeClosing();
+  SetProgramItemLists(nullptr);
   if (DMHost() == this) SetDMHost(nullptr);
   SetSettings(nullptr);
 }
@@ -122,6 +126,7 @@ void TfrmZLVMain::SaveAndShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
   TaskTree().SaveState();
+  SavePanesForExit();
   RC.SaveToIniFile(GetSettingsFileName());
   if (DM == nullptr || !DM->DB->Connected()) return;
   try {

@@ -24,8 +24,10 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 #include "data/dm/data_module_host.h"
+#include "data/items/contact.h"
 #include "data/items/main_item_lists.h"
 #include "data/settings/registry_center.h"
 #include "ui/main/instance_protocol.h"
@@ -35,6 +37,8 @@ class QLabel;
 namespace zelvane {
 
 class TTaskTreePane;
+class TContactsPane;
+class TNotesPane;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost {
   Q_OBJECT
@@ -66,8 +70,22 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
   // The to-do pane (main_window_task_tree.cpp).
   TTaskTreePane& TaskTree() { return *m_taskTree; }
 
+  // The contact cards and the notes pane (contact_notes_panes.cpp), and
+  // the contact under the cards' cursor (made by the data module).
+  TContactsPane& ContactsPane() { return *m_contactsPane; }
+  TNotesPane& NotesPane() { return *m_notesPane; }
+  std::unique_ptr<TContact> CurrentContact;
+
   // --- TDMHost
   void ReloadItemList(vsx::TVSXQuery& tasks) override;
+  void ClearNotesPaneObject() override;
+  void RedrawContactCards() override;
+  void FreeCurrentContact() override;
+  void MakeCurrentContact(vsx::TVSXQuery& contacts) override;
+  bool NotesMemoCanFocus() override;
+  bool ContactCardsFocused() override;
+  void ShowCurrentContactInNotesPane() override;
+  void UpdateActionStates() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -81,11 +99,17 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
   void TaskTreeClosing();
   void TaskTreeLoaded(const QString& fileName);
   int VisibleTaskCount() const;
+  QWidget* MakeContactAndNotesPanes(QWidget* dataFileView);
+  // Before the data file closes for good: the notes pane writes what it
+  // shows, the attachments opened in other programs are finished.
+  void SavePanesForExit();
 
   QLabel* m_dataFileLabel;
   QLabel* m_todoStatus;
   QLabel* m_scheduleStatus;
   QLabel* m_quickNotesStatus;
+  TContactsPane* m_contactsPane = nullptr;
+  TNotesPane* m_notesPane = nullptr;
   TMainItemLists m_itemLists;
   TTaskTreePane* m_taskTree = nullptr;
   QString m_dataFileName;

@@ -14,7 +14,6 @@ namespace zelvane {
 
 void TfrmZLVMain::MakeTaskTree() {
   m_taskTree = new TTaskTreePane(this);
-  setCentralWidget(m_taskTree);
   // The open file's name stays in sight at the left of the status bar.
   statusBar()->insertWidget(0, m_dataFileLabel, 1);
   m_dataFileLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
