@@ -71,10 +71,10 @@ TEST_F(OnScreen, TaskTreeLooksInEachColourModeFlatViewAndNarrowColumns) {
     world.Pane().ExpandAll(true);
     const QImage shot = shoot(("task_tree_colour_mode_" + std::to_string(mode)).c_str());
     // Mode 2 fills the coloured task's row with its colour (a salmon red).
-    const QRect cell = world.Cell("Tax return", kColStatus);
+    const QRect cell = world.Cell("Tax return", kColTask);
     const QRect area = test::AreaInShot(shot, *world.window, *world.View().viewport());
     const qreal ratio = shot.devicePixelRatio();
-    const QColor seen = shot.pixelColor(area.left() + qRound((cell.left() + 3) * ratio), area.top() + qRound(cell.center().y() * ratio));
+    const QColor seen = shot.pixelColor(area.left() + qRound((cell.right() - 3) * ratio), area.top() + qRound(cell.center().y() * ratio));
     EXPECT_EQ(seen == QColor(0xFF, 0x80, 0x80), mode == 2) << "mode " << mode << " shows " << seen.name().toStdString();
   }
   Settings().Values().SetValue(QStringLiteral("TaskColor"), 0);
