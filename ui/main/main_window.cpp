@@ -14,6 +14,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "data/dm/data_module.h"
+#include "data/items/program_item_lists.h"
 #include "data/items/contact.h"
 #include "data/settings/program_settings.h"
 #include "engine/sql/components/database.h"
@@ -66,6 +67,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   SetSettings(&RC);
   RC.SetPlacementOwner(this);
   SetDMHost(this);
+  SetProgramItemLists(&m_lists);
   m_languageLink = TLanguageManager::Instance().AddObserver([this] { UpdateStrings(); });
   UpdateStrings();
 }
@@ -74,6 +76,7 @@ TfrmZLVMain::~TfrmZLVMain() {
   if (m_created && !m_shutDown) SaveAndShutDown();
   m_panes->DataFileClosing();
   m_alarmQueue->Clear();
+  SetProgramItemLists(nullptr);
   if (DMHost() == this) SetDMHost(nullptr);
   RC.SetPlacementOwner(nullptr);
   if (&Settings() == &RC) SetSettings(nullptr);

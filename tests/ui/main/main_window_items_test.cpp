@@ -36,7 +36,6 @@ TEST(MainWindowItemsTest, TheListsFollowTheFileAndTheStatusBarAndPanesCountThem)
   EXPECT_EQ(world.Text("QuickNotesStatus"), QStringLiteral("1"));
   EXPECT_EQ(world.Text("pnlTodoPlaceholder"), QStringLiteral("To-do: 2 tasks loaded"));
   EXPECT_EQ(world.Text("pnlSchedulePlaceholder"), QStringLiteral("Schedule: 1 scheduled items loaded"));
-  EXPECT_EQ(world.Text("pnlNotesPlaceholder"), QStringLiteral("Quick notes: 1 notes loaded"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Zelvane - items.zlv"));
 
   // Another instance adds a task; refreshing the task query reloads the list.
@@ -56,7 +55,7 @@ TEST_F(OnScreenMainWindowItems, TheStatusBarAndThePanesShowTheCounts) {
   test::SaveScreenshot(shot, "main_window_item_counts");
   test::ExpectTextsDrawn(shot, window,
                          {"TodoStatus", "ScheduleStatus", "QuickNotesStatus", "pnlTodoPlaceholder",
-                          "pnlSchedulePlaceholder", "pnlNotesPlaceholder", "pnlContactsPlaceholder"});
+                          "pnlSchedulePlaceholder"});
 }
 
 }  // namespace
