@@ -21,14 +21,34 @@ class TTodoSlotPane final : public TMainPane {
   ~TTodoSlotPane() override { delete m_pane.data(); }
   TTaskTreePane& Pane() { return *m_pane; }
   QWidget& Widget() override { return *m_pane; }
-  void DataFileClosing() override { m_pane->DataFileClosing(); }
-  void DataFileLoaded() override { m_pane->DataFileLoaded(m_window.Appointments(), m_window.DataFileName()); }
-  void ApplySettings() override { m_pane->ApplySettings(); }
+  // A reload of the same file (a refresh, the automatic deletion) keeps the
+  // expanded and focused tasks: they are noted before the lists empty.
+  void DataFileClosing() override {
+    m_reloading = m_pane->Model().List() != nullptr;
+    if (m_reloading) m_pane->SaveNodeStates();
+    m_closedFile = m_window.DataFileName();
+    m_pane->DataFileClosing();
+  }
+  void DataFileLoaded() override {
+    m_pane->DataFileLoaded(m_window.Appointments(), m_window.DataFileName());
+    if (m_reloading && m_closedFile == m_window.DataFileName()) m_pane->LoadNodeStates();
+    m_reloading = false;
+  }
+  // The window applies settings after a file loaded too; the rebuild that
+  // follows keeps the expanded and focused tasks.
+  void ApplySettings() override {
+    const bool loaded = m_pane->Model().List() != nullptr;
+    if (loaded) m_pane->SaveNodeStates();
+    m_pane->ApplySettings();
+    if (loaded) m_pane->LoadNodeStates();
+  }
   void SaveState() override { m_pane->SaveState(); }
 
  private:
   TfrmZLVMain& m_window;
-  QPointer<TTaskTreePane> m_pane;  // its slot's panel may go first
+  QPointer<TTaskTreePane> m_pane;
+  bool m_reloading = false;
+  QString m_closedFile;  // its slot's panel may go first
 };
 
 }  // namespace
