@@ -42,7 +42,8 @@ class TContactsSlotPane final : public TMainPane {
   QPointer<TContactsPane> m_pane;  // its slot's panel may go first
 };
 
-// The notes pane as the window's notes slot holds it: what it shows is
+// The notes pane as the window's notes slot holds it (its font comes with the
+// window's own settings step): what it shows is
 // written whenever the window saves everything.
 class TNotesSlotPane final : public TMainPane {
  public:
@@ -52,7 +53,6 @@ class TNotesSlotPane final : public TMainPane {
   QWidget& Widget() override { return *m_pane; }
   void DataFileClosing() override { m_pane->DataFileClosing(); }
   void DataFileLoaded() override { m_pane->DataFileLoaded(); }
-  void ApplySettings() override { m_pane->ApplyNotesFont(); }
   void SaveState() override { m_pane->WriteNotesPane(); }
 
  private:
