@@ -271,6 +271,11 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void ApplyTaskTreeColumns();
   void ApplyTaskTreeLook(bool animatedToggle, int todoFontSize, bool rowSelect);
   void ApplyScheduleLook();
+  // What the to-do pane asks of the schedule (main_window_task_tree.cpp):
+  // show a task's scheduled item (Go to Schedule), and the month calendar's
+  // selected day (Schedule Task to on a task without a due date).
+  void GoToScheduledItem(TAppointment& item);
+  double CalendarSelectedDay() const;
   void ApplyNotesFont();
   void RefillNotesPane();
   void ApplyTaskFilter();

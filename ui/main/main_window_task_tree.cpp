@@ -1,10 +1,13 @@
-// TfrmZLVMain: the to-do pane in its slot, its menu and its hooks.
+// TfrmZLVMain: the to-do pane in its slot, its menu and its hooks, and the
+// window's task-tree steps.
 #include <QMenuBar>
 #include <QPointer>
 
 #include "data/items/appointment.h"
 #include "ui/dialogs/app_properties.h"
+#include "ui/dialogs/attachments_window.h"
 #include "ui/main/main_window.h"
+#include "ui/main/notes_pane.h"
 #include "ui/main/pane_slots.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -63,7 +66,51 @@ void TfrmZLVMain::MakeTaskTree() {
   hooks.EditAppointment = [](TAppointment& item, bool isAggregatedParent) {
     return EditAppointment(item, isAggregatedParent);
   };
+  hooks.ShowAttachments = [](TAppointment& item) { ShowAttachments(1, item.ID(), &item); };
+  hooks.TaskLeaving = [this](TAppointment& item) {
+    if (m_notesPane->ShownItem() == &item) m_notesPane->ClearShownObject();
+  };
+  // The notes pane shows the focused task's notes while "UseForTaskNotes"
+  // is on; with none it falls back to its own note.
+  hooks.SelectionChanged = [this](TAppointment* focused) {
+    if (!RC.Values().GetBool(QStringLiteral("UseForTaskNotes")) || !NotesMemoCanFocus()) return;
+    if (focused == nullptr && m_notesPane->ShownKind() != TNotesPane::TKind::Item) return;
+    if (focused != nullptr && m_notesPane->ShownItem() == focused) return;
+    m_notesPane->ShowItem(focused);
+  };
+  // The schedule's side (its pane fills these seams in main_window_seams.cpp
+  // or a file of its own): Go to Schedule, the calendar's day for Schedule
+  // Task to, and the requery after a task was scheduled. Go to To-do and
+  // drops from the planners come the other way: TaskTree().GoToTask and the
+  // tree model's drop of the task format.
+  hooks.GoToScheduledItem = [this](TAppointment& item) {
+    GoToScheduledItem(item);
+    RequerySchedule();
+  };
+  hooks.CalendarDate = [this] { return CalendarSelectedDay(); };
+  hooks.ScheduleChanged = [this] { RequerySchedule(); };
   connect(&m_taskTree->Model(), &TTaskTreeModel::VisibilityChanged, this, [this] { UpdateStatusBar(); });
+}
+
+// The window's task-tree steps. The slot's pane follows the file's load and
+// close, the settings and the saving of its state itself (TTodoSlotPane
+// above), so the steps that would repeat that work do nothing here.
+void TfrmZLVMain::ApplyTaskTreeSetup() {}
+void TfrmZLVMain::ApplyTaskTreeColumns() {}
+void TfrmZLVMain::ApplyTaskTreeLook(bool /*animatedToggle*/, int /*todoFontSize*/, bool /*rowSelect*/) {}
+void TfrmZLVMain::ApplyGridlineSettings() {}
+void TfrmZLVMain::ApplyManualSorting() {}
+void TfrmZLVMain::RebuildTaskTree() {}
+void TfrmZLVMain::ClearTaskTree() {}
+void TfrmZLVMain::SortTaskTree() {}
+void TfrmZLVMain::SaveTaskTreeColumns() {}
+// Compact and repair and the timed save keep the expanded and focused tasks
+// in "NodeStates" themselves.
+void TfrmZLVMain::SaveNodeStates() {
+  if (m_taskTree != nullptr) m_taskTree->SaveNodeStates();
+}
+void TfrmZLVMain::LoadNodeStates() {
+  if (m_taskTree != nullptr && m_taskTree->Model().List() != nullptr) m_taskTree->LoadNodeStates();
 }
 
 int TfrmZLVMain::VisibleTaskCount() const {

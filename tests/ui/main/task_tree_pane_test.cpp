@@ -17,6 +17,7 @@
 #include "tests/data/qstring_printer.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/main/task_tree_window.h"
+#include "ui/main/notes_pane.h"
 
 namespace zelvane {
 namespace {
@@ -97,6 +98,70 @@ TEST(TaskTreePaneTest, KeysBuildATreeThatTheFileKeepsAndTheNextStartShows) {
   EXPECT_EQ(world.Shape(), QStringList({"Attic", "Garden", "  Dig", "  Plant"}));
   EXPECT_TRUE(world.Model().IsExpanded(world.Node("Garden")));
   EXPECT_EQ(world.View().CurrentNode(), world.Node("Dig"));
+}
+
+TEST(TaskTreePaneTest, TheDialogEditsSubtasksTasksAndNotesAndTheAttachmentsCellOpensItsWindow) {
+  TTaskTreeWindow world({"INSERT INTO TTask (IsATask, Description) VALUES (True, 'Trip')"});
+  world.Show();
+  TTaskTreeView& view = world.View();
+  view.setColumnHidden(kColNotes, false);
+  view.setColumnHidden(kColAttachments, false);
+  // Ctrl+Y: a new subtask of the selected task through the dialog.
+  view.SelectNodes({world.Node("Trip")});
+  {
+    TModalScript script{[](QDialog& form) {
+      auto& description = test::Child<QLineEdit>(form, "Edit1");
+      description.clear();
+      QTest::keyClicks(&description, "Visa");
+      QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    }};
+    QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(script.Answered(), 1);
+  }
+  world.Show();
+  EXPECT_EQ(world.Shape(), QStringList({"Trip", "  Visa"}));
+  EXPECT_EQ(world.Stored("ID_Parent", "Visa"), world.Stored("ID", "Trip"));
+  // Ctrl+E: the selected task in the dialog; OK stores the change.
+  view.SelectNodes({world.Node("Visa")});
+  {
+    TModalScript script{[](QDialog& form) {
+      auto& description = test::Child<QLineEdit>(form, "Edit1");
+      EXPECT_EQ(description.text(), QStringLiteral("Visa"));
+      QTest::keyClicks(&description, " form");
+      QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    }};
+    QTest::keyClick(&view, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(script.Answered(), 1);
+  }
+  world.Show();
+  EXPECT_EQ(world.Stored("Description", "Visa form"), QStringLiteral("Visa form"));
+  // The user's selection shows the task's notes in the notes pane.
+  world.ClickCell("Trip", kColTask);
+  EXPECT_EQ(world.window->NotesPane().ShownItem(), world.Model().NodeItem(world.Node("Trip")));
+  // A click in the selected task's Notes cell opens the dialog on it;
+  // Cancel changes nothing.
+  {
+    QString shown;
+    TModalScript script{[&shown](QDialog& form) {
+      shown = test::Child<QLineEdit>(form, "Edit1").text();
+      QTest::mouseClick(&test::Child<QPushButton>(form, "Button2"), Qt::LeftButton);
+    }};
+    world.ClickCell("Trip", kColNotes);
+    EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }));
+    EXPECT_EQ(shown, QStringLiteral("Trip"));
+  }
+  world.Show();
+  // A click in its Attachments cell opens the task's attachments window.
+  {
+    QString opened;
+    TModalScript script{[&opened](QDialog& form) {
+      opened = form.objectName();
+      form.reject();
+    }};
+    world.ClickCell("Trip", kColAttachments);
+    EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }));
+    EXPECT_EQ(opened, QStringLiteral("frmAttachments"));
+  }
 }
 
 TEST(TaskTreePaneTest, TypingADigitInTheByCellOpensTheDateEditorOnThatDay) {

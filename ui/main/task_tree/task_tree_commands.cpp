@@ -245,6 +245,16 @@ void TTaskTreePane::ScheduleTask() {
     m_model->NodeChanged(node);
     if (Hooks.TasksChanged) Hooks.TasksChanged();
   });
+  if (Hooks.ScheduleChanged) Hooks.ScheduleChanged();
+}
+
+void TTaskTreePane::ShowAttachments(TNodeId node) {
+  TAppointment* item = m_model->NodeItem(node);
+  if (item == nullptr || !Hooks.ShowAttachments) return;
+  Run([&] {
+    Hooks.ShowAttachments(*item);
+    m_model->NodeChanged(node);
+  });
 }
 
 void TTaskTreePane::GoToLinkedApp() {

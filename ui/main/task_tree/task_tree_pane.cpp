@@ -205,8 +205,16 @@ void TTaskTreePane::ConnectView() {
   connect(&view, &TTaskTreeView::QuickTaskRequested, this, [this](bool asChild) { QuickTask(asChild); });
   connect(&view, &TTaskTreeView::DeleteRequested, this, [this] { DeleteTasks(); });
   connect(&view, &TTaskTreeView::EditRequested, this, [this] { EditTask(); });
+  connect(&view, &TTaskTreeView::AttachmentsRequested, this, [this](TNodeId node) { ShowAttachments(node); });
   connect(&view, &TTaskTreeView::HeaderClicked, this, [this](int column) { HeaderClick(column); });
-  connect(&view, &TTaskTreeView::SelectionChangedByUser, this, [this] { UpdateActionStates(); });
+  connect(&view, &TTaskTreeView::SelectionChangedByUser, this, [this] {
+    UpdateActionStates();
+    if (!Hooks.SelectionChanged) return;
+    const TNodeId focused = m_view->CurrentNode();
+    const QModelIndex index = m_model->IndexOfNode(focused);
+    const bool shown = index.isValid() && m_view->selectionModel()->isSelected(index);
+    Hooks.SelectionChanged(shown ? m_model->NodeItem(focused) : nullptr);
+  });
   connect(&view, &TTaskTreeView::FinishedToggled, this, [this](TNodeId node) {
     Run([&] { ToggleTaskFinished(*m_model, node); });
   });

@@ -62,6 +62,14 @@ struct TTaskTreeHooks {
   std::function<double()> CalendarDate;
   // Shows a scheduled item in the schedule (Go to Schedule).
   std::function<void(TAppointment& item)> GoToScheduledItem;
+  // A task got a scheduled item (Schedule Task to): the schedule requeries.
+  std::function<void()> ScheduleChanged;
+  // The attachments window of a task (a click in its Attachments cell);
+  // the item's count is saved by it.
+  std::function<void(TAppointment& item)> ShowAttachments;
+  // The user changed the selection: the focused task while it is selected,
+  // else null (the notes pane shows its notes).
+  std::function<void(TAppointment* focused)> SelectionChanged;
   // Brings the to-do pane into view.
   std::function<void()> ShowPane;
 };
@@ -169,6 +177,8 @@ class TTaskTreePane : public QWidget {
   void PickNames(int column);
   // The priority menu of the Priority cell, at a screen position.
   void ShowPriorityMenu(TNodeId node, const QPoint& globalPos);
+  // The Attachments cell: the attachments window of the task.
+  void ShowAttachments(TNodeId node);
   QMenu& HeaderMenu() { return *m_headerMenu; }
 
  private:

@@ -293,6 +293,10 @@ void TTaskTreeView::mouseReleaseEvent(QMouseEvent* event) {
         QTreeView::mouseReleaseEvent(event);
         if (pressedOnSelected == index) emit EditRequested();
         return;
+      case kColAttachments:
+        QTreeView::mouseReleaseEvent(event);
+        if (pressedOnSelected == index) emit AttachmentsRequested(node);
+        return;
       default:
         break;
     }

@@ -12,6 +12,7 @@
 //                                                    PriorityMenuRequested
 //   a click in a selected Notes cell, a double click on a task without
 //   subtasks                                         EditRequested
+//   a click in a selected Attachments cell           AttachmentsRequested
 //   a left click on a header other than the row numbers  HeaderClicked
 // Typing a printable character in a column with an editor opens it with
 // that character; in the Task, Finished, Completed and Priority columns it
@@ -67,6 +68,7 @@ class TTaskTreeView : public QTreeView {
   void CompletionClicked(TNodeId node, int percent);
   void PriorityMenuRequested(TNodeId node, QPoint globalPos);
   void EditRequested();
+  void AttachmentsRequested(TNodeId node);
   void HeaderClicked(int column);
   void SelectionChangedByUser();
 
