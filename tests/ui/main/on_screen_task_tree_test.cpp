@@ -9,8 +9,11 @@
 #include "data/settings/program_settings.h"
 #include "data/shared/display_switches.h"
 #include "data/task_tree/task_columns.h"
+#include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
+#include "tests/ui/controls/screenshot.h"
 #include "tests/ui/main/task_tree_window.h"
+#include "ui/main/notes_pane.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -166,6 +169,49 @@ TEST_F(OnScreen, ATaskDraggedWithTheMouseOntoAnotherBecomesItsSubtask) {
   EXPECT_EQ(world.ShownRows(), world.Shape());
   EXPECT_EQ(world.Stored("ID_Parent", "Old chore"), world.Stored("ID", "Tax return"));
   test::SaveScreenshot(test::GrabFromScreen(*world.window), "task_tree_dragged");
+}
+
+TEST_F(OnScreen, TheWindowShowsTheSelectedTasksNotesItsDialogAndItsAttachments) {
+  TTaskTreeWindow world(Sample());
+  world.window->resize(1200, 640);
+  world.Show();
+  TTaskTreeView& view = world.View();
+  view.setColumnHidden(kColAttachments, false);
+  world.Pane().ExpandAll(true);
+  world.ClickCell("Tax return", kColTask);
+  ASSERT_TRUE(test::WaitUntil([&] { return world.window->NotesPane().ShownItem() != nullptr; }));
+  EXPECT_EQ(world.window->NotesPane().ShownItem()->Description, QStringLiteral("Tax return"));
+  QTest::qWait(100);
+  test::SaveScreenshot(test::GrabFromScreen(*world.window), "task_tree_window_notes_pane");
+
+  QImage dialog;
+  QImage attachments;
+  {
+    test::TModalScript script{[&](QDialog& form) {
+      QTest::qWaitForWindowExposed(&form);
+      QTest::qWait(100);
+      dialog = test::GrabFromScreen(form);
+      form.reject();
+    }};
+    QTest::keyClick(&view, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(script.Answered(), 1);
+  }
+  world.Show();
+  {
+    test::TModalScript script{[&](QDialog& form) {
+      QTest::qWaitForWindowExposed(&form);
+      QTest::qWait(100);
+      attachments = test::GrabFromScreen(form);
+      form.reject();
+    }};
+    world.ClickCell("Tax return", kColAttachments);
+    EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }));
+  }
+  ASSERT_FALSE(dialog.isNull());
+  ASSERT_FALSE(attachments.isNull());
+  test::SaveScreenshot(dialog, "task_tree_edit_task_dialog");
+  test::SaveScreenshot(attachments, "task_tree_attachments_window");
+  EXPECT_GT(test::InkPixels(dialog, dialog.rect()), 1000) << "the dialog shows nothing";
 }
 
 }  // namespace
