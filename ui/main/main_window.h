@@ -56,6 +56,7 @@ class QTimer;
 
 namespace zelvane {
 
+class TTaskTreePane;
 class TContactsPane;
 class TNotesPane;
 class TNotificationArea;
@@ -130,6 +131,8 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // the notes pane defines it) and the contact under the cards' cursor.
   void* NotesPaneObject = nullptr;
   std::unique_ptr<TContact> CurrentContact;
+  // The to-do pane in its slot (main_window_task_tree.cpp).
+  TTaskTreePane& TaskTree() { return *m_taskTree; }
   // The contact cards and the notes pane in their slots (contact_notes_panes.cpp).
   TContactsPane& ContactsPane() { return *m_contactsPane; }
   TNotesPane& NotesPane() { return *m_notesPane; }
@@ -236,6 +239,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void MakeMenus();
   // The contact cards and the notes pane take their slots, with their menus.
   void MakeContactAndNotesPanes();
+  // The to-do pane takes its slot, with its menu and hooks.
+  void MakeTaskTree();
+  int VisibleTaskCount() const;
   // Before the data file closes for good: the notes pane writes what it
   // shows, the attachments opened in other programs are finished.
   void SavePanesForExit();
@@ -281,6 +287,11 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void ApplyTaskTreeColumns();
   void ApplyTaskTreeLook(bool animatedToggle, int todoFontSize, bool rowSelect);
   void ApplyScheduleLook();
+  // What the to-do pane asks of the schedule (main_window_task_tree.cpp):
+  // show a task's scheduled item (Go to Schedule), and the month calendar's
+  // selected day (Schedule Task to on a task without a due date).
+  void GoToScheduledItem(TAppointment& item);
+  double CalendarSelectedDay() const;
   void ApplyNotesFont();
   void RefillNotesPane();
   void ApplyTaskFilter();
@@ -321,6 +332,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   QLabel* m_todoStatus = nullptr;
   QLabel* m_scheduleStatus = nullptr;
   QLabel* m_quickNotesStatus = nullptr;
+  TTaskTreePane* m_taskTree = nullptr;      // owned by its slot
   TContactsPane* m_contactsPane = nullptr;  // owned by its slot
   TNotesPane* m_notesPane = nullptr;        // owned by its slot
   QString m_dataFileName;

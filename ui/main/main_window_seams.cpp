@@ -5,9 +5,12 @@
 // own bodies here, or moves them to a file of its own, when it comes. Until
 // then a seam does nothing, or the least that keeps the window usable (said
 // beside it).
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
+#include "data/shared/date_serial.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane {
@@ -42,24 +45,17 @@ void TfrmZLVMain::LoadFilterList() {}
 void TfrmZLVMain::ApplyTaskFilter() {}
 void TfrmZLVMain::FilterScheduleItems() {}
 
-// --- The task tree
-void TfrmZLVMain::ApplyTaskTreeSetup() {}
-void TfrmZLVMain::ApplyTaskTreeColumns() {}
-void TfrmZLVMain::ApplyTaskTreeLook(bool /*animatedToggle*/, int /*todoFontSize*/, bool /*rowSelect*/) {}
-void TfrmZLVMain::RebuildTaskTree() {}
-void TfrmZLVMain::ClearTaskTree() {}
-void TfrmZLVMain::SortTaskTree() {}
-void TfrmZLVMain::ApplyGridlineSettings() {}
-void TfrmZLVMain::ApplyManualSorting() {}
-void TfrmZLVMain::LoadNodeStates() {}
-void TfrmZLVMain::SaveNodeStates() {}
-void TfrmZLVMain::SaveTaskTreeColumns() {}
+// --- The task tree: main_window_task_tree.cpp
 void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 
 // --- The schedule and the month calendar
 void TfrmZLVMain::ApplyScheduleSetup() {}
 void TfrmZLVMain::ApplyScheduleLook() {}
 void TfrmZLVMain::RequerySchedule() {}
+// Until the schedule pane: Go to Schedule shows nothing, and the calendar's
+// day is today.
+void TfrmZLVMain::GoToScheduledItem(TAppointment& /*item*/) {}
+double TfrmZLVMain::CalendarSelectedDay() const { return std::floor(DateTimeToSerial(QDateTime::currentDateTime())); }
 
 // --- Quick notes and contacts
 

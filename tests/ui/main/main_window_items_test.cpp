@@ -34,7 +34,6 @@ TEST(MainWindowItemsTest, TheListsFollowTheFileAndTheStatusBarAndPanesCountThem)
   EXPECT_EQ(world.Text("TodoStatus"), QStringLiteral("2 / 1 / 2"));
   EXPECT_EQ(world.Text("ScheduleStatus"), QStringLiteral("0 / 1"));
   EXPECT_EQ(world.Text("QuickNotesStatus"), QStringLiteral("1"));
-  EXPECT_EQ(world.Text("pnlTodoPlaceholder"), QStringLiteral("To-do: 2 tasks loaded"));
   EXPECT_EQ(world.Text("pnlSchedulePlaceholder"), QStringLiteral("Schedule: 1 scheduled items loaded"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Zelvane - items.zlv"));
 
@@ -43,7 +42,6 @@ TEST(MainWindowItemsTest, TheListsFollowTheFileAndTheStatusBarAndPanesCountThem)
   DM->Q_Task->Refresh();
   EXPECT_EQ(window.Appointments().Count(), 4);
   EXPECT_EQ(world.Text("TodoStatus"), QStringLiteral("3 / 2 / 3"));
-  EXPECT_EQ(world.Text("pnlTodoPlaceholder"), QStringLiteral("To-do: 3 tasks loaded"));
 }
 
 class OnScreenMainWindowItems : public test::TOnScreenTest {};
@@ -54,8 +52,7 @@ TEST_F(OnScreenMainWindowItems, TheStatusBarAndThePanesShowTheCounts) {
   const QImage shot = test::GrabFromScreen(window);
   test::SaveScreenshot(shot, "main_window_item_counts");
   test::ExpectTextsDrawn(shot, window,
-                         {"TodoStatus", "ScheduleStatus", "QuickNotesStatus", "pnlTodoPlaceholder",
-                          "pnlSchedulePlaceholder"});
+                         {"TodoStatus", "ScheduleStatus", "QuickNotesStatus", "pnlSchedulePlaceholder"});
 }
 
 }  // namespace
