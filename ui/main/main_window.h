@@ -215,7 +215,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void ExecuteNewTask();
   void ExecuteNewScheduledItem();
   void GoToTask(TAppointment& item);
-  void GoToScheduledItem(TAppointment& item);
+  // GoToScheduledItem: below, with what the to-do pane asks of the schedule.
 
   // --- TPlacementOwner: "WindowPos" of the settings file
   TWindowPlacement Placement() const override;

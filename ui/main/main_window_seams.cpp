@@ -61,12 +61,9 @@ double TfrmZLVMain::CalendarSelectedDay() const { return std::floor(DateTimeToSe
 
 // --- Reminders, the notification area, timers and global shortcuts: in
 // notification_area_seams.cpp. What they reach of the task tree and the
-// schedule is here: the "new" commands (the tray menu and the global
-// shortcuts run them) and going to an item (the pop-up's entries).
-void TfrmZLVMain::ExecuteNewTask() {}
+// schedule is here: the "new" command of the schedule (the tray menu and the
+// global shortcuts run it); the task tree's are in main_window_task_tree.cpp.
 void TfrmZLVMain::ExecuteNewScheduledItem() {}
-void TfrmZLVMain::GoToTask(TAppointment& /*item*/) {}
-void TfrmZLVMain::GoToScheduledItem(TAppointment& /*item*/) {}
 
 // --- Dialogs of other parts
 void TfrmZLVMain::CloseSplash() {}

@@ -100,9 +100,21 @@ void TfrmZLVMain::ApplyTaskTreeColumns() {}
 void TfrmZLVMain::ApplyTaskTreeLook(bool /*animatedToggle*/, int /*todoFontSize*/, bool /*rowSelect*/) {}
 void TfrmZLVMain::ApplyGridlineSettings() {}
 void TfrmZLVMain::ApplyManualSorting() {}
-void TfrmZLVMain::RebuildTaskTree() {}
+// Imports and other changes of the list outside the tree's own commands.
+void TfrmZLVMain::RebuildTaskTree() {
+  if (m_taskTree != nullptr && m_taskTree->Model().List() != nullptr) m_taskTree->RebuildTaskTree();
+}
+// The tray menu, the global shortcuts and the reminder pop-up.
+void TfrmZLVMain::ExecuteNewTask() {
+  if (m_taskTree != nullptr) m_taskTree->NewTask();
+}
+void TfrmZLVMain::GoToTask(TAppointment& item) {
+  if (m_taskTree != nullptr) m_taskTree->GoToTask(item);
+}
 void TfrmZLVMain::ClearTaskTree() {}
-void TfrmZLVMain::SortTaskTree() {}
+void TfrmZLVMain::SortTaskTree() {
+  if (m_taskTree != nullptr) m_taskTree->SortTaskTree();
+}
 void TfrmZLVMain::SaveTaskTreeColumns() {}
 // Compact and repair and the timed save keep the expanded and focused tasks
 // in "NodeStates" themselves.
