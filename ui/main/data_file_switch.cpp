@@ -12,6 +12,7 @@
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/schedule_pane.h"
 
 namespace zelvane {
 
@@ -56,6 +57,7 @@ void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
   DM->DB->Open();
   DM->RefreshAllDatasets();
   m_itemLists.LoadFromDataModule(*DM);
+  if (m_schedulePane != nullptr) m_schedulePane->RequerySchedule();
   UpdateStatusBar();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window_texts.h"
 #include "ui/main/print_commands.h"
+#include "ui/main/schedule_pane.h"
 
 namespace zelvane {
 
@@ -49,14 +50,18 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   m_dataFileLabel->setTextFormat(Qt::PlainText);
   m_dataFileLabel->setAlignment(Qt::AlignCenter);
   m_dataFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setCentralWidget(m_dataFileLabel);
-  resize(640, 400);
+  statusBar()->addWidget(m_dataFileLabel, 1);
   setWindowTitle(ApplicationTitle());
   new TPrintCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
   SetDMHost(this);
+  // The schedule pane reads the settings just loaded.
+  m_schedulePane = new TSchedulePane(*this, m_itemLists.Appointments);
+  setCentralWidget(m_schedulePane);
+  resize(900, 600);
+  connect(m_schedulePane, &TSchedulePane::ScheduleChanged, this, &TfrmZLVMain::UpdateStatusBar);
   UpdateStatusBar();
   SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
                                            : commandLineFile);
@@ -78,6 +83,7 @@ void TfrmZLVMain::UpdateStatusBar() {
 
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
   m_itemLists.ReloadItemList(tasks);
+  if (m_schedulePane != nullptr) m_schedulePane->RequerySchedule();
   UpdateStatusBar();
 }
 

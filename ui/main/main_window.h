@@ -33,6 +33,10 @@
 class QLabel;
 
 namespace zelvane {
+class TSchedulePane;
+}
+
+namespace zelvane {
 
 class TfrmZLVMain : public QMainWindow, public TDMHost {
   Q_OBJECT
@@ -59,6 +63,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
 
   TAppointmentList& Appointments() { return m_itemLists.Appointments; }
   TNoteList& QuickNotes() { return m_itemLists.QuickNotes; }
+  // The schedule pane (ui/main/schedule_pane.h): calendar, planner views
+  // and the schedule's commands.
+  TSchedulePane* SchedulePane() const { return m_schedulePane; }
   // The status bar's counts, from the item lists.
   void UpdateStatusBar();
 
@@ -77,6 +84,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
   QLabel* m_scheduleStatus;
   QLabel* m_quickNotesStatus;
   TMainItemLists m_itemLists;
+  TSchedulePane* m_schedulePane = nullptr;
   QString m_dataFileName;
   bool m_shutDown = false;
 };
