@@ -198,7 +198,8 @@ QPoint TPlannerView::PointOf(double moment) const {
   const int x = grid.left() + static_cast<int>((column + 0.5) * ColumnWidth());
   if (m_view == TScheduleView::Week) return QPoint(x, grid.top() + grid.height() / 2);
   const double row = (moment - day) * 1440 / m_resolution - m_firstRow;
-  return QPoint(x, grid.top() + static_cast<int>((std::floor(row) + 0.5) * RowHeight()));
+  // A moment on a row boundary belongs to the row it starts.
+  return QPoint(x, grid.top() + static_cast<int>((std::floor(row + 1e-6) + 0.5) * RowHeight()));
 }
 
 QRect TPlannerView::ItemRect(int index) const {

@@ -80,6 +80,8 @@ class TPlannerView : public QWidget {
   void EmptyActivated();  // double click on an empty cell or day
   void ItemMoved(int index, double newStart, double newEnd, bool wholeDay);
   void CharTyped(QChar character);
+  // Enter, Insert or Delete pressed in the planner.
+  void CommandKey(int key);
   void PeriodStep(int direction);
   void ContextMenuAt(const QPoint& globalPos);
 

@@ -182,6 +182,12 @@ void TPlannerView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
       emit PeriodStep(1);
       return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+      emit CommandKey(event->key());
+      return;
     default:
       break;
   }

@@ -108,6 +108,13 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   connect(Planner, &TPlannerView::CharTyped, this, [this](QChar c) {
     if (m_view == TScheduleView::OneDay || m_view == TScheduleView::CustomDays) NewScheduledItem(c);
   });
+  // Enter, Insert and Delete belong to the planner only: elsewhere they edit text.
+  connect(Planner, &TPlannerView::CommandKey, this, [this](int key) {
+    if (key == Qt::Key_Delete) DeleteScheduledItem();
+    else if (key == Qt::Key_Insert) NewScheduledItem();
+    else if (AEditApp->isEnabled()) EditScheduledItem();
+    else NewScheduledItem();
+  });
   connect(Planner, &TPlannerView::PeriodStep, this, &TSchedulePane::StepPeriod);
   connect(Planner, &TPlannerView::ItemMoved, this, &TSchedulePane::MoveItem);
   connect(Planner, &TPlannerView::ContextMenuAt, this, [this](const QPoint& global) {
@@ -186,21 +193,6 @@ void TSchedulePane::MakeActions(QMainWindow& window) {
   ScheduleMenu->addActions({AOneDay, ACustomDays, AWeek, AMonth});
   ScheduleMenu->addSeparator();
   ScheduleMenu->addActions({AGoToToday, AShowCalendar});
-  // Enter, Insert and Delete belong to the planner only: elsewhere they edit text.
-  auto plannerKey = [this](QKeySequence keys, auto handler) {
-    auto* action = new QAction(Planner);
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    Planner->addAction(action);
-    connect(action, &QAction::triggered, this, handler);
-  };
-  plannerKey(QKeySequence(Qt::Key_Insert), [this] { NewScheduledItem(); });
-  plannerKey(QKeySequence(Qt::Key_Delete), [this] { DeleteScheduledItem(); });
-  for (auto key : {Qt::Key_Return, Qt::Key_Enter})
-    plannerKey(QKeySequence(key), [this] {
-      if (AEditApp->isEnabled()) EditScheduledItem();
-      else NewScheduledItem();
-    });
 }
 
 void TSchedulePane::ApplyPlannerSettings() {

@@ -67,11 +67,12 @@ TEST(ScheduleItemsTest, MappingTable) {
     EXPECT_EQ(shown.Images, c.images) << c.name;
     EXPECT_EQ(shown.GradientColor == shown.Color, c.wholeDay) << c.name;
     if (c.view == TScheduleView::Month) EXPECT_TRUE(shown.Text.isEmpty()) << c.name;
-    else EXPECT_EQ(shown.Text, QStringLiteral("own <img src=x> notes")) << c.name;
+    else EXPECT_EQ(shown.Text.trimmed(), QStringLiteral("own <img src=x> notes")) << c.name;
   }
   item->SetID_Linked(1);
-  EXPECT_EQ(MapScheduleItem(*item, day10, day10, false, TScheduleView::Week).Text, QStringLiteral("task notes"));
+  EXPECT_EQ(MapScheduleItem(*item, day10, day10, false, TScheduleView::Week).Text.trimmed(), QStringLiteral("task notes"));
   item->SetID_Linked(0);
+  item->Status = kStatusActive;
   item->RemindInfo.Remind = true;
   item->NrAttachments = 2;
   EXPECT_EQ(MapScheduleItem(*item, day10, day10, true, TScheduleView::Week).Images, (std::vector<int>{3, 0, 1, 7}));

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "tests/ui/controls/screenshot.h"
 #include "ui/controls/ner_calendar.h"
 #include "ui/controls/planner_view.h"
+#include "ui/controls/themed_edit.h"
 #include "ui/dialogs/app_properties.h"
 #include "ui/main/main_window.h"
 #include "ui/main/schedule_pane.h"
@@ -234,6 +236,8 @@ TEST(SchedulePaneTest, DeletingOneOccurrenceThenTheSeries) {
   TAppointment* daily =
       world.Add(QStringLiteral("Daily"), day, 9 * kHour, 30, QStringLiteral("RRULE:FREQ=DAILY;COUNT=5"));
   const std::int32_t id = daily->ID();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
   test::Child<QAction>(*world.window, "ACustomDays").trigger();
   pane.SpinEdit1->setValue(5);
   pane.GoToDate(Day10());
@@ -276,6 +280,8 @@ TEST(SchedulePaneTest, DeletingOneOccurrenceThenTheSeries) {
 TEST(SchedulePaneTest, ALetterTypedIntoTheDayPlannerStartsANewItem) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
   test::Child<QAction>(*world.window, "AOneDay").trigger();
   pane.GoToDate(Day10());
   TPlannerView& planner = *pane.Planner;
@@ -320,8 +326,7 @@ TEST(SchedulePaneTest, ARowWrittenByAnotherInstanceShowsAfterARequery) {
   EXPECT_TRUE(pane.Planner->Items().empty());
   vsx::TVSXQuery query(nullptr);
   query.SetDatabaseName("DB");
-  query.SetSQLText("INSERT INTO TTask (IsATask, Description, BeginDate, Duration) VALUES (False, 'From elsewhere', " +
-                   std::to_string(static_cast<int>(Serial(Day10()))) + ", 30)");
+  query.SetSQLText("INSERT INTO TTask (IsATask, Description, BeginDate, Duration) VALUES (False, 'From elsewhere', '2026-03-10', 30)");
   query.ExecSQL();
   world.Reload();
   ASSERT_EQ(pane.Planner->Items().size(), 1u);
