@@ -54,6 +54,7 @@ class TVSXQuery;
 namespace zelvane {
 
 class TAppointmentList;
+class TMyFileStream;
 class TRecurrencyHandler;
 class TRecurringSeries;
 struct TCETaskRecord;
@@ -165,6 +166,10 @@ class TAppointment {
   void SaveToDataset(vsx::TVSXQuery& query);
   void LoadAssigneeIDs(platform::TDataSet& query, TArrayOfInteger& ids) const;
   void LoadCategoryIDs(platform::TDataSet& query, TArrayOfInteger& ids) const;
+  // One item record of an old-format tasks section, of the version in
+  // LegacyFileVersion (data/oldformat/legacy_file.h); returns the record's
+  // parent and link positions in the file (negative: none).
+  std::pair<std::int32_t, std::int32_t> LoadFromStream(TMyFileStream& stream);
   void SaveAssigneeIDs(vsx::TVSXQuery& query, const TArrayOfInteger& ids) const;
   void SaveCategoryIDs(vsx::TVSXQuery& query, const TArrayOfInteger& ids) const;
 

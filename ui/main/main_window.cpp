@@ -5,13 +5,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QStatusBar>
 
 #include "data/dm/data_module.h"
+#include "data/items/program_item_lists.h"
 #include "data/settings/program_settings.h"
 #include "data/settings/settings_startup.h"
 #include "data/shared/folders.h"
 #include "engine/sql/components/database.h"
+#include "engine/sql/components/query.h"
 #include "ui/controls/application.h"
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
@@ -51,16 +55,23 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   m_dataFileLabel->setAlignment(Qt::AlignCenter);
   m_dataFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   statusBar()->addWidget(m_dataFileLabel, 1);
+  // The schedule pane comes into its place once the settings are loaded.
+  m_scheduleHost = new QWidget(this);
+  m_scheduleHost->setObjectName(QStringLiteral("SchedulePaneHost"));
+  (new QVBoxLayout(m_scheduleHost))->setContentsMargins(0, 0, 0, 0);
+  setCentralWidget(MakeContactAndNotesPanes(m_scheduleHost));
+  if (auto* panes = qobject_cast<QSplitter*>(m_scheduleHost->parentWidget())) panes->setStretchFactor(0, 3);
+  resize(1100, 640);
   setWindowTitle(ApplicationTitle());
   new TPrintCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
   SetDMHost(this);
+  SetProgramItemLists(&m_itemLists);
   // The schedule pane reads the settings just loaded.
   m_schedulePane = new TSchedulePane(*this, m_itemLists.Appointments);
-  setCentralWidget(m_schedulePane);
-  resize(900, 600);
+  m_scheduleHost->layout()->addWidget(m_schedulePane);
   connect(m_schedulePane, &TSchedulePane::ScheduleChanged, this, &TfrmZLVMain::UpdateStatusBar);
   UpdateStatusBar();
   SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
@@ -69,6 +80,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
 
 TfrmZLVMain::~TfrmZLVMain() {
   SaveAndShutDown();
+  SetProgramItemLists(nullptr);
   if (DMHost() == this) SetDMHost(nullptr);
   SetSettings(nullptr);
 }
@@ -84,6 +96,18 @@ void TfrmZLVMain::UpdateStatusBar() {
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
   m_itemLists.ReloadItemList(tasks);
   if (m_schedulePane != nullptr) m_schedulePane->RequerySchedule();
+  UpdateStatusBar();
+}
+
+void TfrmZLVMain::ARefresh() {
+  if (DM == nullptr || !DM->DB->Connected()) return;
+  try {
+    // The task query's refresh reloads Appointments (ReloadItemList).
+    DM->RefreshAllDatasets();
+    m_itemLists.QuickNotes.LoadFromDataset(*DM->Q_Note);
+  } catch (const std::exception& error) {
+    ShowExceptionMessage(error);
+  }
   UpdateStatusBar();
 }
 
@@ -122,6 +146,8 @@ void TfrmZLVMain::QuitInstance() {
 void TfrmZLVMain::SaveAndShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  SavePanesForExit();
+  if (DM != nullptr) DM->StopLockWork();
   RC.SaveToIniFile(GetSettingsFileName());
   if (DM == nullptr || !DM->DB->Connected()) return;
   try {
