@@ -208,6 +208,19 @@ QRect TPlannerView::ItemRect(int index) const {
   return {};
 }
 
+QRect TPlannerView::ImageRect(int index, int position) const {
+  if (m_view == TScheduleView::Month || index < 0 || index >= static_cast<int>(m_items.size())) return {};
+  if (position < 0 || position >= static_cast<int>(m_items[index].Images.size())) return {};
+  for (const Piece& piece : m_pieces) {
+    if (piece.Item != index || !piece.First) continue;
+    const int size = std::min(fontMetrics().height(), piece.Rect.height() - 4);
+    if (size < 8) return {};
+    const QRect image(piece.Rect.left() + 3 + position * (size + 2), piece.Rect.top() + 2, size, size);
+    return piece.Rect.contains(image) ? image : QRect();
+  }
+  return {};
+}
+
 int TPlannerView::ItemAt(const QPoint& point) const {
   // Later pieces are painted over earlier ones.
   for (auto it = m_pieces.rbegin(); it != m_pieces.rend(); ++it)
@@ -390,6 +403,13 @@ void TPlannerView::PaintPiece(QPainter& painter, const Piece& piece) {
     const int barWidth = (piece.Rect.width() - 2) * item.Completion / 100;
     painter.fillRect(QRect(piece.Rect.left() + 1, piece.Rect.bottom() - 3, barWidth, 3), QColor(0, 160, 0));
   }
+  // The pictures lead the first piece; the caption follows them.
+  for (int position = 0; piece.First && position < static_cast<int>(item.Images.size()); ++position) {
+    const QRect image = ImageRect(piece.Item, position);
+    if (!image.isValid()) break;
+    PaintImage(painter, image, item.Images[position], ToQColor(selected ? item.SelectionTextColor : item.CaptionTextColor));
+    textRect.setLeft(image.right() + 3);
+  }
   QFont font = painter.font();
   font.setStrikeOut(item.StrikeOut);
   painter.setFont(font);
@@ -404,6 +424,42 @@ void TPlannerView::PaintPiece(QPainter& painter, const Piece& piece) {
   painter.restore();
   font.setStrikeOut(false);
   painter.setFont(font);
+}
+
+// The item pictures: 3 open and 4 done (the completion box), 0 recurring,
+// 1 reminder, 2 belongs to a task, 5 inactive, 6 delegated, 7 attachments,
+// 8 deferred.
+void TPlannerView::PaintImage(QPainter& painter, const QRect& rect, int image, const QColor& ink) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (image == 3 || image == 4) {
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(box, 2, 2);
+    if (image == 4) {
+      painter.setPen(QPen(QColor(0, 140, 0), std::max(1.5, rect.height() / 7.0), Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+      const QPolygonF check{{box.left() + box.width() * 0.2, box.top() + box.height() * 0.55},
+                            {box.left() + box.width() * 0.42, box.top() + box.height() * 0.78},
+                            {box.left() + box.width() * 0.82, box.top() + box.height() * 0.25}};
+      painter.drawPolyline(check);
+    }
+    painter.restore();
+    return;
+  }
+  static const QString kGlyphs[] = {QStringLiteral("\u21BB"), QStringLiteral("\u25D4"), QStringLiteral("\u2691"),
+                                    QString(), QString(), QStringLiteral("\u2205"), QStringLiteral("\u2192"),
+                                    QStringLiteral("\u2261"), QStringLiteral("\u00BB")};
+  if (image >= 0 && image < static_cast<int>(std::size(kGlyphs))) {
+    QFont font = painter.font();
+    font.setPixelSize(std::max(6, rect.height() - 1));
+    font.setStrikeOut(false);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(rect, Qt::AlignCenter, kGlyphs[image]);
+  }
+  painter.restore();
 }
 
 void TPlannerView::PaintDays(QPainter& painter) {

@@ -15,8 +15,9 @@
 // over); dragging an item moves it (Days: to the time under the mouse,
 // snapped to the resolution, or into the all-day band; Week and Month: to
 // another day, its time kept); dragging an item's lower edge in Days
-// resizes it; double clicks ask for an edit or a new item; the wheel and
-// the period keys scroll the rows or step the period.
+// resizes it; a click on its completion box asks to toggle it; double
+// clicks ask for an edit or a new item; the wheel and the period keys
+// scroll the rows or step the period.
 // Texts are drawn as plain text. Times are date-time numbers.
 // Ownership: holds copies of the items. Threads: user-interface thread only.
 #pragma once
@@ -73,6 +74,9 @@ class TPlannerView : public QWidget {
   QPoint PointOf(double moment) const;
   QRect ItemRect(int index) const;
   int ItemAt(const QPoint& point) const;
+  // The picture at `position` in an item's list of pictures, drawn at the
+  // top left of its first piece (day and week views; empty where none is).
+  QRect ImageRect(int index, int position) const;
 
  signals:
   void SelectionChanged();
@@ -84,6 +88,8 @@ class TPlannerView : public QWidget {
   void CommandKey(int key);
   void PeriodStep(int direction);
   void ContextMenuAt(const QPoint& globalPos);
+  // A click on an item's first picture, its completion box (day and week views).
+  void CompletionClicked(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -112,6 +118,7 @@ class TPlannerView : public QWidget {
   void PaintWeek(QPainter& painter);
   void PaintMonth(QPainter& painter);
   void PaintPiece(QPainter& painter, const Piece& piece);
+  static void PaintImage(QPainter& painter, const QRect& rect, int image, const QColor& ink);
   int Rows() const { return 1440 / m_resolution; }
   int RowHeight() const;
   int VisibleRows() const;

@@ -43,6 +43,11 @@ void TPlannerView::mousePressEvent(QMouseEvent* event) {
   m_pressPoint = point;
   if (index >= 0) {
     SelectIndex(index);
+    if (ImageRect(index, 0).contains(point)) {
+      m_drag = Drag::None;
+      emit CompletionClicked(index);
+      return;
+    }
     const TScheduleItem& item = m_items[index];
     m_dragAnchor = MomentAt(point);
     m_dragStart = item.Start;

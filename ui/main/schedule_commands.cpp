@@ -1,12 +1,15 @@
 // The schedule's commands: new, edit, delete (one occurrence or all),
 // duplicate, and items moved or resized with the mouse.
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
+#include "data/filters/filter_state.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/items/item_store.h"
 #include "data/recurrence/recurrence_handler.h"
+#include "data/schedule/schedule_completion.h"
 #include "data/schedule/schedule_texts.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
@@ -58,6 +61,16 @@ void TSchedulePane::NewScheduledItem(QChar firstChar) {
   item->SetDuration(wholeDay ? WholeMinutes(std::ceil(end - 1e-9) - std::floor(start)) - 1
                              : std::max<std::int64_t>(1, WholeMinutes(end - start)));
   item->DateCreated = std::floor(ClockNow());
+  // A new item under a filter applied to the schedule takes the filter's
+  // category and assignee, so that it stays visible.
+  if (Filter != nullptr && Filter->ApplyToSchedule()) {
+    auto joined = [](TArrayOfInteger ids, int id) {
+      if (id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+      return ids;
+    };
+    item->SetCategoryIDs(joined(item->CategoryIDs(), Filter->GetCategoryFilterID()));
+    item->SetAssigneeIDs(joined(item->AssigneeIDs(), Filter->GetAssigneeFilterID()));
+  }
   PendingFirstChar = firstChar;
   bool saved = false;
   try {
@@ -169,6 +182,19 @@ void TSchedulePane::MoveItem(int index, double newStart, double newEnd, bool who
     item->SetRecurringString(item->RecurringString());
   }
   item->UpdateNextAlarm(true, false);
+  SaveItem(*item);
+  AfterChange();
+}
+
+void TSchedulePane::ToggleCompletion(int index) {
+  if (index < 0 || index >= static_cast<int>(Planner->Items().size())) return;
+  const TScheduleItem shown = Planner->Items()[index];
+  TAppointment* item = m_appointments.FindByID(shown.ID);
+  if (item == nullptr) {
+    RequerySchedule();
+    return;
+  }
+  ToggleScheduleCompletion(*item, shown, ClockToday());
   SaveItem(*item);
   AfterChange();
 }

@@ -8,13 +8,17 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QToolBar>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "data/dm/data_module.h"
+#include "data/filters/filter_state.h"
+#include "data/filters/schedule_filter.h"
 #include "engine/sql/components/database.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
@@ -51,7 +55,7 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
       SpinEdit1(new QSpinBox(this)),
       m_window(window),
       m_appointments(appointments),
-      m_toolBar(new QToolBar(this)),
+      m_toolBar(new QWidget(this)),
       m_daysLabel(new QLabel(this)),
       m_splitter(new QSplitter(this)) {
   setObjectName(QStringLiteral("SchedulePane"));
@@ -81,6 +85,11 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   m_daysLabel->setObjectName(QStringLiteral("DaysLabelItem"));
   m_daysLabel->setText(texts.Text(QStringLiteral("DaysLabelItem")));
   m_toolBar->setObjectName(QStringLiteral("ScheduleToolBar"));
+  // A row of buttons that never hides one in an overflow menu: the pane
+  // keeps the width they need.
+  auto* bar = new QHBoxLayout(m_toolBar);
+  bar->setContentsMargins(2, 2, 2, 2);
+  bar->setSpacing(1);
   m_splitter->setObjectName(QStringLiteral("Splitter3"));
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(NerCalendar1);
@@ -93,6 +102,9 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   layout->addWidget(m_splitter, 1);
   MakeActions(window);
 
+  connect(m_splitter, &QSplitter::splitterMoved, this, [](int position, int) {
+    Settings().Values().SetValue(QStringLiteral("CalendarSize"), position);
+  });
   connect(NerCalendar1, &TNerCalendar::OnChange, this, &TSchedulePane::CalendarChanged);
   connect(NerCalendar1, &TNerCalendar::OnClickWeek, this, [this](const QDate& monday) {
     SetScheduleView(static_cast<int>(TScheduleView::Week));
@@ -117,17 +129,58 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   });
   connect(Planner, &TPlannerView::PeriodStep, this, &TSchedulePane::StepPeriod);
   connect(Planner, &TPlannerView::ItemMoved, this, &TSchedulePane::MoveItem);
+  connect(Planner, &TPlannerView::CompletionClicked, this, &TSchedulePane::ToggleCompletion);
   connect(Planner, &TPlannerView::ContextMenuAt, this, [this](const QPoint& global) {
     UpdateActionStates();
     ScheduleMenu->popup(global);
   });
 
+  NerCalendar1->SetDate(QDate::currentDate());
+  AShowCalendar->setChecked(true);
+  SetScheduleView(1);
+}
+
+void TSchedulePane::ApplySetup() {
+  {
+    const QSignalBlocker quiet(SpinEdit1);  // the setting is read, not written
+    SpinEdit1->setValue(ClampCustomDays(SettingInt("NrOfDays", 5)));
+  }
   ApplyPlannerSettings();
   ApplyCalendarLayout();
-  NerCalendar1->setVisible(Settings().Values().GetBool(QStringLiteral("ShowCalendar"), true));
-  AShowCalendar->setChecked(NerCalendar1->isVisible());
-  NerCalendar1->SetDate(QDate::currentDate());
+  const bool showCalendar = Settings().Values().GetBool(QStringLiteral("ShowCalendar"), true);
+  {
+    const QSignalBlocker quiet(AShowCalendar);
+    AShowCalendar->setChecked(showCalendar);
+  }
+  NerCalendar1->setVisible(showCalendar);
   SetScheduleView(SettingInt("CalView", 1));
+}
+
+void TSchedulePane::ApplyLook() {
+  ApplyPlannerSettings();
+  CalendarChanged();
+}
+
+void TSchedulePane::FilterScheduleItems() { RequerySchedule(); }
+
+void TSchedulePane::DataFileClosing() {
+  // The shown pieces name items of the list about to be emptied.
+  Planner->SetItems({});
+  m_boldDaysValid = false;
+  m_loaded = false;
+}
+
+void TSchedulePane::DataFileLoaded() {
+  m_loaded = true;
+  RequerySchedule();
+}
+
+void TSchedulePane::AddToolButton(QAction* action) {
+  auto* button = new QToolButton(m_toolBar);
+  button->setDefaultAction(action);
+  button->setAutoRaise(true);
+  button->setObjectName(action->objectName() + QStringLiteral("Button"));
+  m_toolBar->layout()->addWidget(button);
 }
 
 void TSchedulePane::MakeActions(QMainWindow& window) {
@@ -161,18 +214,19 @@ void TSchedulePane::MakeActions(QMainWindow& window) {
     view->setCheckable(true);
     view->setData(tag++);
     m_viewGroup->addAction(view);
-    m_toolBar->addAction(view);
+    AddToolButton(view);
     connect(view, &QAction::triggered, this, [this, view] {
       Settings().Values().SetValue(QStringLiteral("CalView"), view->data().toInt());
       SetScheduleView(view->data().toInt());
     });
   }
-  m_toolBar->addWidget(m_daysLabel)->setObjectName(QStringLiteral("DaysLabelAction"));
-  m_toolBar->addWidget(SpinEdit1)->setObjectName(QStringLiteral("SpinEdit1Action"));
-  m_toolBar->addSeparator();
-  m_toolBar->addAction(prev);
-  m_toolBar->addAction(AGoToToday);
-  m_toolBar->addAction(next);
+  m_toolBar->layout()->addWidget(m_daysLabel);
+  m_toolBar->layout()->addWidget(SpinEdit1);
+  static_cast<QHBoxLayout*>(m_toolBar->layout())->addSpacing(8);
+  AddToolButton(prev);
+  AddToolButton(AGoToToday);
+  AddToolButton(next);
+  static_cast<QHBoxLayout*>(m_toolBar->layout())->addStretch(1);
   AShowCalendar->setCheckable(true);
   connect(prev, &QAction::triggered, this, [this] { StepPeriod(-1); });
   connect(next, &QAction::triggered, this, [this] { StepPeriod(1); });
@@ -209,9 +263,6 @@ void TSchedulePane::ApplyCalendarLayout() {
   m_splitter->setOrientation(left ? Qt::Horizontal : Qt::Vertical);
   const int size = std::max(160, SettingInt("CalendarSize", left ? 230 : 180));
   m_splitter->setSizes({size, 10000});
-  connect(m_splitter, &QSplitter::splitterMoved, this, [this](int position, int) {
-    Settings().Values().SetValue(QStringLiteral("CalendarSize"), position);
-  }, Qt::UniqueConnection);
 }
 
 void TSchedulePane::SetScheduleView(int number) {
@@ -219,10 +270,6 @@ void TSchedulePane::SetScheduleView(int number) {
   const bool custom = m_view == TScheduleView::CustomDays;
   m_daysLabel->setVisible(custom);
   SpinEdit1->setVisible(custom);
-  for (QAction* action : m_toolBar->actions())
-    if (action->objectName() == QLatin1String("DaysLabelAction") ||
-        action->objectName() == QLatin1String("SpinEdit1Action"))
-      action->setVisible(custom);
   for (QAction* view : m_viewGroup->actions())
     view->setChecked(view->data().toInt() == static_cast<int>(m_view));
   CalendarChanged();
@@ -270,8 +317,20 @@ void TSchedulePane::UpdatePlannerHeaders() {
 }
 
 void TSchedulePane::RequerySchedule() {
+  // Reopening Q_App may ask the window for a requery again.
+  if (m_requerying) return;
+  m_requerying = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_requerying};
   TWaitCursor wait;
   const TSchedulePeriod period = Planner->Period();
+  if (!m_loaded) {
+    Planner->SetItems({});
+    UpdateActionStates();
+    return;
+  }
   if (DM != nullptr && DM->DB != nullptr && DM->DB->Connected()) {
     try {
       // The data module's scheduled rows follow the period shown.
@@ -281,7 +340,14 @@ void TSchedulePane::RequerySchedule() {
       // leaves Q_App wider than needed.
     }
   }
-  Planner->SetItems(CollectScheduleItems(m_appointments, period, m_view));
+  std::vector<TScheduleItem> shown = CollectScheduleItems(m_appointments, period, m_view);
+  if (Filter != nullptr && Filter->ApplyToSchedule()) {
+    const TFilterVerdict& verdict = Filter->Verdict();
+    std::erase_if(shown, [&](const TScheduleItem& piece) {
+      return !PlannerItemVisible(m_appointments, piece.ID, true, verdict);
+    });
+  }
+  Planner->SetItems(std::move(shown));
   m_boldDaysValid = false;
   NerCalendar1->update();
   UpdateActionStates();

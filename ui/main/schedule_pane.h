@@ -38,11 +38,11 @@ class QMainWindow;
 class QMenu;
 class QSpinBox;
 class QSplitter;
-class QToolBar;
 
 namespace zelvane {
 
 class TAppointmentList;
+class TFilterState;
 class TNerCalendar;
 class TPlannerView;
 
@@ -80,6 +80,19 @@ class TSchedulePane : public QWidget {
   // "BeginTime" as a fraction of a day.
   static double GetDayBeginTime();
   void ApplyCalendarLayout();
+  // The settings of the views ("CalView", "NrOfDays", "ShowCalendar",
+  // "CalendarLayout", "CalendarSize") and of the planners' look
+  // ("TimeResolution", break and day-begin times, "StartingDayOfWeek").
+  void ApplySetup();
+  void ApplyLook();
+  // The active filter (the filter pane's state; none: every item shows).
+  // While its Apply to Schedule is on, the planners show only the items
+  // that pass it, and new items take its category and assignee.
+  TFilterState* Filter = nullptr;
+  void FilterScheduleItems();
+  // The window's item list is about to be emptied / holds a file's items.
+  void DataFileClosing();
+  void DataFileLoaded();
   void UpdateActionStates();
 
   // The start and end a new item gets from the selection of the view.
@@ -90,6 +103,8 @@ class TSchedulePane : public QWidget {
   void EditScheduledItem();
   void DeleteScheduledItem();
   void DuplicateScheduledItem();
+  // The completion box of the planner's item `index` clicked.
+  void ToggleCompletion(int index);
 
  signals:
   // After every change of scheduled items made here (the window's counts).
@@ -97,6 +112,7 @@ class TSchedulePane : public QWidget {
 
  private:
   void MakeActions(QMainWindow& window);
+  void AddToolButton(QAction* action);
   void CalendarChanged();
   void StepPeriod(int direction);
   void UpdatePlannerHeaders();
@@ -108,7 +124,7 @@ class TSchedulePane : public QWidget {
 
   QMainWindow& m_window;
   TAppointmentList& m_appointments;
-  QToolBar* m_toolBar;
+  QWidget* m_toolBar;
   QLabel* m_daysLabel;
   QSplitter* m_splitter;
   QActionGroup* m_viewGroup;
@@ -119,6 +135,8 @@ class TSchedulePane : public QWidget {
   QDate m_boldFirst;
   int m_boldMonths = 0;
   bool m_boldDaysValid = false;
+  bool m_loaded = false;
+  bool m_requerying = false;  // the list holds a data file's items
 };
 
 }  // namespace zelvane

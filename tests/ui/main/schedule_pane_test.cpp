@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +21,9 @@
 #include <memory>
 
 #include "data/dm/data_module.h"
+#include "data/filters/filter_fields.h"
+#include "data/filters/filter_state.h"
+#include "data/shared/clock.h"
 #include "data/dm/data_module_host.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
@@ -53,17 +58,25 @@ class ScheduleWorld {
   ScheduleWorld() {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
+    // Without the first-start question and the tip of the day.
+    QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
+    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();
     DM = m_dm.get();
     m_dm->CreateDataFile(File());
     m_dm->DB->Close();
-    window = std::make_unique<TfrmZLVMain>(File());
-    window->resize(900, 640);
-    pane = window->SchedulePane();
+    window = std::make_unique<TfrmZLVMain>();
+    frmZLVMain = window.get();
+    EXPECT_TRUE(window->FormCreate({File(), false, {}}));
+    window->resize(1400, 960);
+    pane = &window->SchedulePane();
   }
   ~ScheduleWorld() {
     window.reset();
+    frmZLVMain = nullptr;
     SetDMHost(nullptr);
     DM = nullptr;
     m_dm.reset();
@@ -131,6 +144,10 @@ void AnswerMessage(test::TModalScript& script, const char* button) {
 TEST(SchedulePaneTest, ViewsCalendarAndPlannerStayInStep) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  // The pane sits in the window's schedule slot.
+  EXPECT_EQ(pane.parentWidget()->objectName(), QStringLiteral("pnlSchedule"));
   Settings().Values().SetValue(QStringLiteral("StartingDayOfWeek"), 1);
   pane.GoToDate(Day10());
 
@@ -316,6 +333,78 @@ TEST(SchedulePaneTest, ALetterTypedIntoTheDayPlannerStartsANewItem) {
   for (int i = 0; i < world.window->Appointments().Count(); ++i)
     copies += world.window->Appointments()[i]->Description == shown.Caption;
   EXPECT_EQ(copies, 2);
+}
+
+TEST(SchedulePaneTest, TheCompletionBoxTogglesAnItemAndAnOccurrence) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  TAppointment* single = world.Add(QStringLiteral("Single"), day, 9 * kHour, 60);
+  TAppointment* daily = world.Add(QStringLiteral("Daily"), day - 5, 12 * kHour, 60, QStringLiteral("RRULE:FREQ=DAILY"));
+  const std::int32_t singleID = single->ID();
+  const std::int32_t dailyID = daily->ID();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  planner.SetDayBegin(8 * kHour);
+  auto clickBox = [&](std::int32_t id) {
+    const QRect box = planner.ImageRect(IndexOf(planner, id), 0);
+    ASSERT_TRUE(box.isValid());
+    QTest::mouseClick(&planner, Qt::LeftButton, {}, box.center());
+  };
+  // A single item: done today, then open again.
+  clickBox(singleID);
+  world.Reload();
+  TAppointment* reread = world.window->Appointments().FindByID(singleID);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->Completed, 100);
+  EXPECT_EQ(reread->DateCompleted, std::floor(ClockToday()));
+  EXPECT_TRUE(planner.Items()[IndexOf(planner, singleID)].StrikeOut);
+  clickBox(singleID);
+  world.Reload();
+  EXPECT_EQ(world.window->Appointments().FindByID(singleID)->Completed, 0);
+  EXPECT_EQ(world.window->Appointments().FindByID(singleID)->DateCompleted, 0);
+
+  // An occurrence: done up to its day; the next day stays open.
+  clickBox(dailyID);
+  world.Reload();
+  reread = world.window->Appointments().FindByID(dailyID);
+  EXPECT_EQ(reread->Completed, 100);
+  EXPECT_EQ(reread->DateCompleted, day);
+  EXPECT_EQ(planner.Items()[IndexOf(planner, dailyID)].Completion, 100);
+  pane.GoToDate(Day10().addDays(1));
+  EXPECT_EQ(planner.Items()[IndexOf(planner, dailyID)].Completion, 0);
+  // Reopened on the 10th: done up to the day before.
+  pane.GoToDate(Day10());
+  clickBox(dailyID);
+  world.Reload();
+  EXPECT_EQ(world.window->Appointments().FindByID(dailyID)->DateCompleted, day - 1);
+  EXPECT_EQ(planner.Items()[IndexOf(planner, dailyID)].Completion, 0);
+}
+
+TEST(SchedulePaneTest, TheActiveFilterHidesItemsWhileAppliedToTheSchedule) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  world.Add(QStringLiteral("Call the bank"), day, 9 * kHour, 30);
+  world.Add(QStringLiteral("Lunch"), day, 12 * kHour, 60);
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  ASSERT_EQ(pane.Planner->Items().size(), 2u);
+  TFilterState filter;
+  filter.SetRow(0, TFilterRule(kFieldDescription, kRelContains, QStringLiteral("call")));
+  pane.Filter = &filter;
+  filter.SetApplyToSchedule(true);
+  pane.FilterScheduleItems();
+  ASSERT_EQ(pane.Planner->Items().size(), 1u);
+  EXPECT_EQ(pane.Planner->Items()[0].Caption, QStringLiteral("Call the bank"));
+  // Off for the schedule: every item shows again.
+  filter.SetApplyToSchedule(false);
+  pane.FilterScheduleItems();
+  EXPECT_EQ(pane.Planner->Items().size(), 2u);
+  pane.Filter = nullptr;
 }
 
 TEST(SchedulePaneTest, ARowWrittenByAnotherInstanceShowsAfterARequery) {
