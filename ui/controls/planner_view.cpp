@@ -185,6 +185,16 @@ double TPlannerView::MomentAt(const QPoint& point) const {
   return day + row * m_resolution * kMinuteDays;
 }
 
+double TPlannerView::HeaderDayAt(const QPoint& point) const {
+  if (m_view != TScheduleView::OneDay && m_view != TScheduleView::CustomDays) return 0;
+  if (!m_period.From.isValid() || point.y() < 0 || point.y() >= kHeaderHeight) return 0;
+  const QRect grid = GridRect();
+  if (point.x() < grid.left() || point.x() > grid.right()) return 0;
+  const int column =
+      std::clamp(static_cast<int>((point.x() - grid.left()) / ColumnWidth()), 0, ColumnCount() - 1);
+  return DateToSerial(m_period.From) + column;
+}
+
 QPoint TPlannerView::PointOf(double moment) const {
   const QRect grid = GridRect();
   const double day = std::floor(moment);

@@ -71,6 +71,8 @@ class TPlannerView : public QWidget {
   // moment, the rectangle of an item's first piece.
   double MomentAt(const QPoint& point) const;
   bool InAllDayBand(const QPoint& point) const;
+  // The day of the day-header column at a point (day views), else 0.
+  double HeaderDayAt(const QPoint& point) const;
   QPoint PointOf(double moment) const;
   QRect ItemRect(int index) const;
   int ItemAt(const QPoint& point) const;

@@ -135,6 +135,7 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
     ScheduleMenu->popup(global);
   });
 
+  InstallDropTargets();
   NerCalendar1->SetDate(QDate::currentDate());
   AShowCalendar->setChecked(true);
   SetScheduleView(1);

@@ -25,7 +25,10 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <QDate>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "data/schedule/schedule_items.h"
 #include "data/schedule/schedule_period.h"
@@ -35,12 +38,15 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMainWindow;
+class QMimeData;
+class QTimer;
 class QMenu;
 class QSpinBox;
 class QSplitter;
 
 namespace zelvane {
 
+class TAppointment;
 class TAppointmentList;
 class TFilterState;
 class TNerCalendar;
@@ -103,6 +109,19 @@ class TSchedulePane : public QWidget {
   void EditScheduledItem();
   void DeleteScheduledItem();
   void DuplicateScheduledItem();
+  // Tasks dropped on the schedule: each gets a scheduled item linked both
+  // ways, the first at `moment`, the next where the one before ends (moving
+  // on to the next day's begin past "EndTime"); or whole-day items on `day`
+  // (a drop on the day header). Returns the new items.
+  std::vector<TAppointment*> ScheduleTasks(const std::vector<TAppointment*>& tasks, double moment);
+  std::vector<TAppointment*> ScheduleTasksWholeDay(const std::vector<TAppointment*>& tasks, double day);
+  // The tasks a drag carries, in the tree's order (the window reads its task
+  // format); none: the drag is refused.
+  std::function<std::vector<TAppointment*>(const QMimeData&)> DroppedTasks;
+  // After tasks got their items (the window refreshes their tree rows).
+  std::function<void(const std::vector<TAppointment*>&)> TasksScheduled;
+  // "EndTime" as a fraction of a day.
+  static double GetDayEndTime();
   // The completion box of the planner's item `index` clicked.
   void ToggleCompletion(int index);
 
@@ -113,6 +132,10 @@ class TSchedulePane : public QWidget {
  private:
   void MakeActions(QMainWindow& window);
   void AddToolButton(QAction* action);
+  void InstallDropTargets();
+  std::vector<TAppointment*> TasksOf(const QMimeData* data) const;
+  void AfterTasksScheduled(const std::vector<TAppointment*>& made);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void CalendarChanged();
   void StepPeriod(int direction);
   void UpdatePlannerHeaders();
@@ -136,7 +159,10 @@ class TSchedulePane : public QWidget {
   int m_boldMonths = 0;
   bool m_boldDaysValid = false;
   bool m_loaded = false;
-  bool m_requerying = false;  // the list holds a data file's items
+  bool m_requerying = false;
+  // The calendar day a drag rests on, and the timer that shows it.
+  QTimer* m_calendarHoverTimer = nullptr;
+  QDate m_calendarHoverDay;  // the list holds a data file's items
 };
 
 }  // namespace zelvane

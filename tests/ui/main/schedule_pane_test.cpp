@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -405,6 +406,102 @@ TEST(SchedulePaneTest, TheActiveFilterHidesItemsWhileAppliedToTheSchedule) {
   pane.FilterScheduleItems();
   EXPECT_EQ(pane.Planner->Items().size(), 2u);
   pane.Filter = nullptr;
+}
+
+// A drag of tasks as the tree makes one: the test's own format names them.
+std::unique_ptr<QMimeData> TaskDrag(const std::vector<std::int32_t>& ids) {
+  auto data = std::make_unique<QMimeData>();
+  QStringList names;
+  for (std::int32_t id : ids) names << QString::number(id);
+  data->setData(QStringLiteral("application/x-test-tasks"), names.join(QLatin1Char(',')).toLatin1());
+  return data;
+}
+
+void SendDrag(QWidget& target, QEvent::Type type, const QPoint& point, const QMimeData& data) {
+  if (type == QEvent::Drop) {
+    QDropEvent event(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+  } else {
+    QDragMoveEvent event(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier, type);
+    QApplication::sendEvent(&target, &event);
+  }
+}
+
+TEST(SchedulePaneTest, TasksDroppedOnACalendarDayAndOnTheHeaderAreScheduled) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  TAppointmentList& list = world.window->Appointments();
+  std::vector<std::int32_t> ids;
+  for (const char* name : {"Write", "Review", "Send"}) {
+    auto* task = new TAppointment(&list);
+    task->IsATask = true;
+    task->Description = QString::fromLatin1(name);
+    task->SetDuration(60);
+    list.Store().SaveTask(*task);
+    list.Add(task);
+    ids.push_back(task->ID());
+  }
+  pane.DroppedTasks = [&list](const QMimeData& data) {
+    std::vector<TAppointment*> tasks;
+    for (const QByteArray& id : data.data(QStringLiteral("application/x-test-tasks")).split(','))
+      if (TAppointment* task = list.FindByID(id.toInt())) tasks.push_back(task);
+    return tasks;
+  };
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  const QDate target = Day10().addDays(2);
+  TNerCalendar& calendar = *pane.NerCalendar1;
+  QPoint onTarget;
+  for (int y = 0; y < calendar.height() && onTarget.isNull(); y += 3)
+    for (int x = 0; x < calendar.width() && onTarget.isNull(); x += 3) {
+      QDate day;
+      if (calendar.DateAtPos({x, y}, day) && day == target) onTarget = {x, y};
+    }
+  ASSERT_FALSE(onTarget.isNull());
+  const auto drag = TaskDrag(ids);
+  // Held over the day for half a second: the planner shows that day.
+  SendDrag(calendar, QEvent::DragEnter, onTarget, *drag);
+  SendDrag(calendar, QEvent::DragMove, onTarget, *drag);
+  QTRY_COMPARE_WITH_TIMEOUT(pane.Planner->Period().From, target, 2000);
+  // Dropped: 09:00, 10:00 and 11:00 ("WorkBeginTime" 18), each linked to its task.
+  QDate day;
+  ASSERT_TRUE(calendar.DateAtPos(onTarget, day));
+  SendDrag(calendar, QEvent::Drop, onTarget, *drag);
+  world.Reload();
+  const double targetDay = Serial(target);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    TAppointment* task = world.window->Appointments().FindByID(ids[i]);
+    ASSERT_NE(task, nullptr);
+    TAppointment* item = world.window->Appointments().FindByID(task->ID_Linked());
+    ASSERT_NE(item, nullptr) << i;
+    EXPECT_FALSE(item->IsATask);
+    EXPECT_EQ(item->BeginDate, targetDay);
+    EXPECT_NEAR(item->Time, (9 + static_cast<double>(i)) * kHour, 1e-6);
+    EXPECT_EQ(item->ID_Linked(), ids[i]);
+  }
+  pane.GoToDate(target);
+  EXPECT_EQ(pane.Planner->Items().size(), 3u);
+
+  // Onto the day header of the next day: whole-day items, whatever is selected.
+  pane.Planner->SelectIndex(0);
+  const auto one = TaskDrag({ids[0]});
+  pane.GoToDate(target.addDays(1));
+  const QPoint header(pane.Planner->width() / 2, 10);
+  ASSERT_EQ(pane.Planner->HeaderDayAt(header), targetDay + 1);
+  SendDrag(*pane.Planner, QEvent::DragEnter, header, *one);
+  SendDrag(*pane.Planner, QEvent::Drop, header, *one);
+  ASSERT_EQ(pane.Planner->Items().size(), 1u);
+  EXPECT_TRUE(pane.Planner->Items()[0].InHeader);
+  world.Reload();
+  TAppointment* wholeDay = world.window->Appointments().FindByID(pane.Planner->Items()[0].ID);
+  ASSERT_NE(wholeDay, nullptr);
+  EXPECT_TRUE(wholeDay->WholeDay);
+  EXPECT_EQ(wholeDay->BeginDate, targetDay + 1);
+  // The items of the day before did not move.
+  pane.GoToDate(target);
+  EXPECT_EQ(pane.Planner->Items().size(), 3u);
 }
 
 TEST(SchedulePaneTest, ARowWrittenByAnotherInstanceShowsAfterARequery) {
