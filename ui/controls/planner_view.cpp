@@ -394,6 +394,7 @@ void TPlannerView::paintEvent(QPaintEvent*) {
   painter.setClipping(false);
   if (hasFocus()) {
     painter.setPen(QPen(palette().highlight().color(), 1));
+    painter.setBrush(Qt::NoBrush);  // a frame only, whatever the last item left
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 }
@@ -408,6 +409,7 @@ void TPlannerView::PaintPiece(QPainter& painter, const Piece& piece) {
   painter.setBrush(gradient);
   painter.setPen(QPen(selected ? palette().highlight().color() : palette().mid().color(), selected ? 2 : 1));
   painter.drawRect(piece.Rect.adjusted(0, 0, -1, -1));
+  painter.setBrush(Qt::NoBrush);
   QRect textRect = piece.Rect.adjusted(4, 1, -3, -1);
   if (item.Completion > 0 && item.Completion < 100 && piece.Rect.height() > 8) {
     const int barWidth = (piece.Rect.width() - 2) * item.Completion / 100;

@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSplitter>
 #include <QTimer>
 #include <cmath>
 
@@ -53,6 +54,10 @@ std::vector<TAppointment*> TSchedulePane::TasksOf(const QMimeData* data) const {
 
 bool TSchedulePane::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (watched == static_cast<QObject*>(m_splitter)) {
+    if (type == QEvent::Resize) ApplyPendingCalendarSize();
+    return QWidget::eventFilter(watched, event);
+  }
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop &&
       type != QEvent::DragLeave)
     return QWidget::eventFilter(watched, event);

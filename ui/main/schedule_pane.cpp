@@ -136,6 +136,7 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   });
 
   InstallDropTargets();
+  m_splitter->installEventFilter(this);
   NerCalendar1->SetDate(QDate::currentDate());
   AShowCalendar->setChecked(true);
   SetScheduleView(1);
@@ -262,8 +263,17 @@ double TSchedulePane::GetDayBeginTime() { return SettingInt("BeginTime", 16) / 4
 void TSchedulePane::ApplyCalendarLayout() {
   const bool left = SettingInt("CalendarLayout", 0) != 0;
   m_splitter->setOrientation(left ? Qt::Horizontal : Qt::Vertical);
-  const int size = std::max(160, SettingInt("CalendarSize", left ? 230 : 180));
-  m_splitter->setSizes({size, 10000});
+  m_pendingCalendarSize = std::max(160, SettingInt("CalendarSize", left ? 230 : 180));
+  ApplyPendingCalendarSize();
+}
+
+// A splitter without a size yet shares its sizes out wrongly: the
+// calendar's size waits until the splitter has one.
+void TSchedulePane::ApplyPendingCalendarSize() {
+  const int extent = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
+  if (m_pendingCalendarSize <= 0 || extent <= m_pendingCalendarSize) return;
+  m_splitter->setSizes({m_pendingCalendarSize, extent - m_pendingCalendarSize - m_splitter->handleWidth()});
+  m_pendingCalendarSize = 0;
 }
 
 void TSchedulePane::SetScheduleView(int number) {

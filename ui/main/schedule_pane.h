@@ -133,6 +133,7 @@ class TSchedulePane : public QWidget {
   void MakeActions(QMainWindow& window);
   void AddToolButton(QAction* action);
   void InstallDropTargets();
+  void ApplyPendingCalendarSize();
   std::vector<TAppointment*> TasksOf(const QMimeData* data) const;
   void AfterTasksScheduled(const std::vector<TAppointment*>& made);
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,6 +161,7 @@ class TSchedulePane : public QWidget {
   bool m_boldDaysValid = false;
   bool m_loaded = false;
   bool m_requerying = false;
+  int m_pendingCalendarSize = 0;
   // The calendar day a drag rests on, and the timer that shows it.
   QTimer* m_calendarHoverTimer = nullptr;
   QDate m_calendarHoverDay;  // the list holds a data file's items

@@ -72,7 +72,7 @@ class ScheduleWorld {
     window = std::make_unique<TfrmZLVMain>();
     frmZLVMain = window.get();
     EXPECT_TRUE(window->FormCreate({File(), false, {}}));
-    window->resize(1400, 960);
+    window->resize(1300, 720);
     pane = &window->SchedulePane();
   }
   ~ScheduleWorld() {
@@ -548,6 +548,8 @@ TEST_F(OnScreenSchedulePane, EachViewWithItsItems) {
     pane.Planner->SetDayBegin(8 * kHour);
     const QImage shot = test::GrabFromScreen(*world.window);
     test::SaveScreenshot(shot, QString::fromLatin1(view.shot));
+    // The pane alone, larger than its quarter of the window.
+    test::SaveScreenshot(pane.grab().toImage(), QString::fromLatin1(view.shot) + QStringLiteral("_pane"));
     EXPECT_FALSE(pane.Planner->Items().empty()) << view.action;
   }
   // The schedule menu, open over the window.
