@@ -28,19 +28,11 @@
 #include "data/shared/date_captions.h"
 #include "ui/controls/ner_calendar.h"
 #include "ui/controls/planner_view.h"
+#include "ui/controls/wait_cursor.h"
 
 namespace zelvane {
 
 namespace {
-
-// The hourglass while the schedule reloads, restored however it ends.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 int SettingInt(const char* name, int fallback) {
   return Settings().Values().GetInt(QString::fromLatin1(name), fallback);

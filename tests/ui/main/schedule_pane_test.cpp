@@ -40,6 +40,7 @@
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/screenshot.h"
+#include "tests/ui/main/contact_notes_world.h"
 #include "ui/controls/ner_calendar.h"
 #include "ui/controls/planner_view.h"
 #include "ui/controls/themed_edit.h"
@@ -52,40 +53,15 @@ namespace {
 
 constexpr double kHour = 1.0 / 24;
 
-// The window in a folder of its own over a new data file; items are added
-// through the window's own list and saved into the file.
-class ScheduleWorld {
+// The window in a folder of its own over a new data file (shown, as the
+// panes' world opens it); items are added through the window's own list and
+// saved into the file.
+class ScheduleWorld : public test::TContactNotesWorld {
  public:
   ScheduleWorld() {
-    EXPECT_TRUE(m_folder.isValid());
-    SetExeFolderOverride(m_folder.path());
-    // Without the first-start question and the tip of the day.
-    QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
-    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
-    settings.close();
-    vsx::StartUpComponentLayer();
-    m_dm = std::make_unique<TDM>();
-    DM = m_dm.get();
-    m_dm->CreateDataFile(File());
-    m_dm->DB->Close();
-    window = std::make_unique<TfrmZLVMain>();
-    frmZLVMain = window.get();
-    EXPECT_TRUE(window->FormCreate({File(), false, {}}));
     window->resize(1300, 720);
     pane = &window->SchedulePane();
   }
-  ~ScheduleWorld() {
-    window.reset();
-    frmZLVMain = nullptr;
-    SetDMHost(nullptr);
-    DM = nullptr;
-    m_dm.reset();
-    vsx::ShutDownComponentLayer();
-    SetExeFolderOverride({});
-  }
-
-  QString File() const { return m_folder.filePath(QStringLiteral("schedule.zlv")); }
 
   TAppointment* Add(const QString& description, double day, double time, int minutes, const QString& rule = {},
                     bool wholeDay = false) {
@@ -107,12 +83,7 @@ class ScheduleWorld {
   // The file read again: the lists reload from the task query.
   void Reload() { DM->Q_Task->Refresh(); }
 
-  std::unique_ptr<TfrmZLVMain> window;
   TSchedulePane* pane = nullptr;
-
- private:
-  QTemporaryDir m_folder;
-  std::unique_ptr<TDM> m_dm;
 };
 
 QDate Day10() { return QDate(2026, 3, 10); }  // a Tuesday
