@@ -61,6 +61,8 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeActions();
   MakeMenus();
   MakeTaskTree();
+  MakeSchedulePane();
+  ConnectScheduleToTaskTree();
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);

@@ -60,6 +60,7 @@ class TTaskTreePane;
 class TContactsPane;
 class TNotesPane;
 class TNotificationArea;
+class TSchedulePane;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -136,6 +137,8 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // The contact cards and the notes pane in their slots (contact_notes_panes.cpp).
   TContactsPane& ContactsPane() { return *m_contactsPane; }
   TNotesPane& NotesPane() { return *m_notesPane; }
+  // The calendar and planners in the schedule slot (schedule_slot.cpp).
+  TSchedulePane& SchedulePane() { return *m_schedulePane; }
   int ZoomPane = 0;
   bool StartingUp = true;
   bool Updating = false;
@@ -242,6 +245,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // The to-do pane takes its slot, with its menu and hooks.
   void MakeTaskTree();
   int VisibleTaskCount() const;
+  void MakeSchedulePane();
+  // Tasks dropped from the tree onto the schedule; the tree's rows after.
+  void ConnectScheduleToTaskTree();
   // Before the data file closes for good: the notes pane writes what it
   // shows, the attachments opened in other programs are finished.
   void SavePanesForExit();
@@ -335,6 +341,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   TTaskTreePane* m_taskTree = nullptr;      // owned by its slot
   TContactsPane* m_contactsPane = nullptr;  // owned by its slot
   TNotesPane* m_notesPane = nullptr;        // owned by its slot
+  TSchedulePane* m_schedulePane = nullptr;  // owned by its slot
   QString m_dataFileName;
   bool m_shutDown = false;
   bool m_terminated = false;

@@ -43,27 +43,17 @@ void TfrmZLVMain::KeepWindowOnScreen() {
 // --- Filters
 void TfrmZLVMain::LoadFilterList() {}
 void TfrmZLVMain::ApplyTaskFilter() {}
-void TfrmZLVMain::FilterScheduleItems() {}
 
 // --- The task tree: main_window_task_tree.cpp
 void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 
-// --- The schedule and the month calendar
-void TfrmZLVMain::ApplyScheduleSetup() {}
-void TfrmZLVMain::ApplyScheduleLook() {}
-void TfrmZLVMain::RequerySchedule() {}
-// Until the schedule pane: Go to Schedule shows nothing, and the calendar's
-// day is today.
-void TfrmZLVMain::GoToScheduledItem(TAppointment& /*item*/) {}
-double TfrmZLVMain::CalendarSelectedDay() const { return std::floor(DateTimeToSerial(QDateTime::currentDateTime())); }
+// --- The schedule and the month calendar: schedule_slot.cpp
 
 // --- Quick notes and contacts
 
 // --- Reminders, the notification area, timers and global shortcuts: in
-// notification_area_seams.cpp. What they reach of the task tree and the
-// schedule is here: the "new" command of the schedule (the tray menu and the
-// global shortcuts run it); the task tree's are in main_window_task_tree.cpp.
-void TfrmZLVMain::ExecuteNewScheduledItem() {}
+// notification_area_seams.cpp; the "new" commands and going to an item they
+// run are in main_window_task_tree.cpp and schedule_slot.cpp.
 
 // --- Dialogs of other parts
 void TfrmZLVMain::CloseSplash() {}

@@ -34,7 +34,7 @@ TEST(MainWindowItemsTest, TheListsFollowTheFileAndTheStatusBarAndPanesCountThem)
   EXPECT_EQ(world.Text("TodoStatus"), QStringLiteral("2 / 1 / 2"));
   EXPECT_EQ(world.Text("ScheduleStatus"), QStringLiteral("0 / 1"));
   EXPECT_EQ(world.Text("QuickNotesStatus"), QStringLiteral("1"));
-  EXPECT_EQ(world.Text("pnlSchedulePlaceholder"), QStringLiteral("Schedule: 1 scheduled items loaded"));
+  EXPECT_EQ(window.TaskTree().Model().rowCount(), 2) << "the two root tasks";
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Zelvane - items.zlv"));
 
   // Another instance adds a task; refreshing the task query reloads the list.
@@ -52,7 +52,7 @@ TEST_F(OnScreenMainWindowItems, TheStatusBarAndThePanesShowTheCounts) {
   const QImage shot = test::GrabFromScreen(window);
   test::SaveScreenshot(shot, "main_window_item_counts");
   test::ExpectTextsDrawn(shot, window,
-                         {"TodoStatus", "ScheduleStatus", "QuickNotesStatus", "pnlSchedulePlaceholder"});
+                         {"TodoStatus", "ScheduleStatus", "QuickNotesStatus"});
 }
 
 }  // namespace
