@@ -83,7 +83,7 @@ bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
   }
   bool pushed = false;
   try {
-    LoadMostUpdated(sessionID);
+    RefreshCountersForRead(sessionID);
     DiskPages().TablePagesCache().PushTable(sessionID, this);
     pushed = true;
     // Another process may have changed the rows since this session's
@@ -97,6 +97,29 @@ bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
     throw;
   }
   return true;
+}
+
+void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID) {
+  // The counters block is read past the cache (a few file reads) unless
+  // nobody else has committed to the file since this session last read it
+  // here and this process has committed nothing meanwhile: then it holds
+  // what is in memory already. Block A's counter costs one read.
+  TVSXDiskPageManager& pages = DiskPages();
+  const std::uint64_t stamp = pages.OtherWritersStamp();
+  const bool unchanged = m_readCounters.Valid && m_readCounters.SessionID == sessionID &&
+                         m_readCounters.Stamp == stamp && m_readCounters.CommitCounter == pages.CommitCounter() &&
+                         m_readCounters.ChangeStamp == Records().ChangeStamp();
+  if (unchanged) {
+    // What LoadMostUpdated leaves besides the counters: the stamp the page
+    // checks compare with while the read lock is held.
+    TVSXDiskTablePagesCacheManager& cache = pages.TablePagesCache();
+    const TVSXDTPCTableInfo& info = cache.TableInfo(sessionID, this);
+    if (info.LockCount1 + info.LockCount4 > 0) cache.SetStamp(sessionID, this, Records().ChangeStamp());
+    return;
+  }
+  m_readCounters.Valid = false;
+  LoadMostUpdated(sessionID);
+  m_readCounters = {true, sessionID, stamp, pages.CommitCounter(), Records().ChangeStamp()};
 }
 
 void TVSXDiskTableData::EndRead(TVSXCursor& cursor) noexcept {
