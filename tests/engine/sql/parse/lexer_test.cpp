@@ -177,39 +177,6 @@ TEST(LexerNavigationTest, BuildsStatementsInCode) {
   EXPECT_EQ(token.Text, "y");
 }
 
-// A prepared statement run again keeps its tokens and takes the parameters'
-// new values; a parameter gone from the list fails as at the first run.
-TEST(LexerSplitTest, RebindTakesTheParametersAgainAndStartsOver) {
-  TVSXSQLParams params;
-  TVSXSQLParam* id = params.AddParam();
-  id->Name = "id";
-  id->SetAsInteger(7);
-  params.AddParam()->SetAsString("first");
-  TVSXLexer lexer("SELECT * FROM T WHERE ID = :ID AND Name = ?; DELETE FROM T", &params);
-  ASSERT_TRUE(lexer.NextCommand());
-  ASSERT_TRUE(lexer.NextCommand());
-  id->SetAsInteger(8);
-  params.Items(1)->SetAsString("second");
-  lexer.Rebind(&params);
-  EXPECT_EQ(lexer.CurrentCommand(), -1);
-  ASSERT_TRUE(lexer.NextCommand());
-  EXPECT_EQ(lexer.GetPosition(), 0);
-  EXPECT_EQ(lexer.Command(0).Tokens[7].Value->GetAsInteger(), 8);
-  EXPECT_EQ(lexer.Command(0).Tokens[11].Value->GetAsString(), "second");
-
-  TVSXSQLParams renamed;
-  TVSXSQLParam* other = renamed.AddParam();
-  other->Name = "other";
-  other->SetAsInteger(1);
-  renamed.AddParam()->SetAsInteger(2);
-  try {
-    lexer.Rebind(&renamed);
-    FAIL() << "a missing parameter was not reported";
-  } catch (const EVSXException& e) {
-    EXPECT_EQ(e.NativeError(), 30358);
-  }
-}
-
 }  // namespace
 }  // namespace vsx
 

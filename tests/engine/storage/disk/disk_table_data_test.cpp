@@ -21,6 +21,20 @@ namespace {
 using testutil::NativeErrorOf;
 using testutil::RaisedBy;
 
+// Opens cursor (of any session) and posts a row of Items with only its ID.
+void PostId(contract::ContractCursor& cursor, std::int32_t id) {
+  cursor.Open();
+  std::byte* row = cursor.AllocRecordBuffer();
+  cursor.CurrentRecord = row;
+  cursor.InitRecord(row, false);
+  TVSXVariant value;
+  value.SetAsInteger(id);
+  cursor.SetFieldValue(value, kIdField, true, row);
+  cursor.Post(true);
+  EXPECT_EQ(cursor.LastResult, kCursorResultOK);
+  cursor.FreeRecordBuffer(row);
+}
+
 class DiskTableDataTest : public ::testing::Test {
  protected:
   void TearDown() override { platform::FileFaults::Reset(); }
@@ -305,16 +319,7 @@ TEST_F(DiskTableDataTest, ASecondSessionsRowsAreSeenAtTheNextRead) {
   ItemsCursor reader(file);
   auto writerSession = file.NewSession();
   contract::ContractCursor writer(*writerSession, kItems);
-  writer.Open();
-  std::byte* row = writer.AllocRecordBuffer();
-  writer.CurrentRecord = row;
-  writer.InitRecord(row, false);
-  TVSXVariant value;
-  value.SetAsInteger(5);
-  writer.SetFieldValue(value, kIdField, true, row);
-  writer.Post(true);
-  ASSERT_EQ(writer.LastResult, kCursorResultOK);
-  writer.FreeRecordBuffer(row);
+  PostId(writer, 5);
   EXPECT_EQ(reader.cursor->GetRecordCount(), 1);
   EXPECT_EQ(reader.Walk().size(), 1u);
 }
@@ -380,16 +385,7 @@ TEST_F(DiskTableDataTest, AKeptLoadCountsTheRowsOfTheSessionThatOpensIt) {
   writerSession->StartTransaction();
   {
     contract::ContractCursor writer(*writerSession, kItems);
-    writer.Open();
-    std::byte* row = writer.AllocRecordBuffer();
-    writer.CurrentRecord = row;
-    writer.InitRecord(row, false);
-    TVSXVariant value;
-    value.SetAsInteger(5);
-    writer.SetFieldValue(value, kIdField, true, row);
-    writer.Post(true);
-    ASSERT_EQ(writer.LastResult, kCursorResultOK);
-    writer.FreeRecordBuffer(row);
+    PostId(writer, 5);
   }
   {
     ItemsCursor reader(file);
