@@ -209,21 +209,21 @@ TEST(LexerSplitTest, ScriptWithParameters) {
 // new values; a parameter gone from the list fails as at the first run.
 TEST(LexerSplitTest, RebindTakesTheParametersAgainAndStartsOver) {
   TVSXSQLParams params;
+  params.AddParam()->SetAsString("first");
   TVSXSQLParam* id = params.AddParam();
   id->Name = "id";
   id->SetAsInteger(7);
-  params.AddParam()->SetAsString("first");
-  TVSXLexer lexer("SELECT * FROM T WHERE ID = :ID AND Name = ?; DELETE FROM T", &params);
+  TVSXLexer lexer("SELECT * FROM T WHERE Name = ? AND ID = :ID; DELETE FROM T", &params);
   ASSERT_TRUE(lexer.NextCommand());
   ASSERT_TRUE(lexer.NextCommand());
+  params.Items(0)->SetAsString("second");
   id->SetAsInteger(8);
-  params.Items(1)->SetAsString("second");
   lexer.Rebind(&params);
   EXPECT_EQ(lexer.CurrentCommand(), -1);
   ASSERT_TRUE(lexer.NextCommand());
   EXPECT_EQ(lexer.GetPosition(), 0);
-  EXPECT_EQ(lexer.Command(0).Tokens[7].Value->GetAsInteger(), 8);
-  EXPECT_EQ(lexer.Command(0).Tokens[11].Value->GetAsString(), "second");
+  EXPECT_EQ(lexer.Command(0).Tokens[7].Value->GetAsString(), "second");
+  EXPECT_EQ(lexer.Command(0).Tokens[11].Value->GetAsInteger(), 8);
 
   TVSXSQLParams renamed;
   TVSXSQLParam* other = renamed.AddParam();
