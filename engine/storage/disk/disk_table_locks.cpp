@@ -105,10 +105,12 @@ void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID) {
   // here and this process has committed nothing meanwhile: then it holds
   // what is in memory already. Block A's counter costs one read.
   TVSXDiskPageManager& pages = DiskPages();
-  const std::uint64_t stamp = pages.OtherWritersStamp();
+  // Memory first: after a change of this process the block is read anyway,
+  // without a look at block A.
   const bool unchanged = m_readCounters.Valid && m_readCounters.SessionID == sessionID &&
-                         m_readCounters.Stamp == stamp && m_readCounters.CommitCounter == pages.CommitCounter() &&
-                         m_readCounters.ChangeStamp == Records().ChangeStamp();
+                         m_readCounters.CommitCounter == pages.CommitCounter() &&
+                         m_readCounters.ChangeStamp == Records().ChangeStamp() &&
+                         pages.OtherWritersStamp() == m_readCounters.Stamp;
   if (unchanged) {
     // What LoadMostUpdated leaves besides the counters: the stamp the page
     // checks compare with while the read lock is held.
@@ -118,6 +120,9 @@ void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID) {
     return;
   }
   m_readCounters.Valid = false;
+  // The stamp as last taken, not read again: a commit made since it was
+  // taken still moves the next one, so the load is only ever trusted less.
+  const std::uint64_t stamp = pages.KnownOtherWritersStamp();
   LoadMostUpdated(sessionID);
   m_readCounters = {true, sessionID, stamp, pages.CommitCounter(), Records().ChangeStamp()};
 }
