@@ -8,6 +8,7 @@
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/main/main_window_world.h"
+#include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
 namespace {
