@@ -101,8 +101,13 @@ void TfrmZLVMain::ApplyTaskTreeLook(bool /*animatedToggle*/, int /*todoFontSize*
 void TfrmZLVMain::ApplyGridlineSettings() {}
 void TfrmZLVMain::ApplyManualSorting() {}
 // Imports and other changes of the list outside the tree's own commands.
+// A rebuild renumbers the nodes: the expanded and focused tasks are noted
+// by ID first and found again after.
 void TfrmZLVMain::RebuildTaskTree() {
-  if (m_taskTree != nullptr && m_taskTree->Model().List() != nullptr) m_taskTree->RebuildTaskTree();
+  if (m_taskTree == nullptr || m_taskTree->Model().List() == nullptr) return;
+  m_taskTree->SaveNodeStates();
+  m_taskTree->RebuildTaskTree();
+  m_taskTree->LoadNodeStates();
 }
 // The tray menu, the global shortcuts and the reminder pop-up.
 void TfrmZLVMain::ExecuteNewTask() {
