@@ -25,7 +25,10 @@
 #include "ui/main/main_window_texts.h"
 #include "ui/main/exchange_commands.h"
 #include "ui/main/main_window_commands.h"
+#include "data/reminders/reminder_scheduler.h"
+#include "ui/main/notification_area.h"
 #include "ui/main/print_commands.h"
+#include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
 
@@ -57,6 +60,9 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   setCentralWidget(central);
   MakeActions();
   MakeMenus();
+  MakeTaskTree();
+  MakeSchedulePane();
+  ConnectScheduleToTaskTree();
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);
@@ -64,6 +70,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   new TExchangeCommands(*this);
   MakeStatusBar();
   MakeTimers();
+  m_notificationArea = std::make_unique<TNotificationArea>(*this);
   MakeFrame();
 
   SetSettings(&RC);
@@ -106,8 +113,7 @@ void TfrmZLVMain::MakeStatusBar() {
 
 void TfrmZLVMain::UpdateStatusBar() {
   const TItemCounts counts = m_lists.Counts();
-  // Until the task tree filters, every task is visible.
-  m_todoStatus->setText(TodoStatusText(counts.Tasks, counts));
+  m_todoStatus->setText(TodoStatusText(VisibleTaskCount(), counts));
   m_scheduleStatus->setText(ScheduleStatusText(counts));
   m_quickNotesStatus->setText(QString::number(m_lists.QuickNotes.Count()));
   UpdateFileStatus();
@@ -134,8 +140,8 @@ void TfrmZLVMain::ShowCaption() {
 
 // --- The data module's host ----------------------------------------------------
 
-void TfrmZLVMain::StopReminderTimer() {}
-void TfrmZLVMain::StartReminderTimer() {}
+void TfrmZLVMain::StopReminderTimer() { m_notificationArea->Scheduler().Stop(); }
+void TfrmZLVMain::StartReminderTimer() { RebuildAlarmQueue(); }
 
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
   // The reminder queue points into the list: emptied first, rebuilt after.
@@ -225,8 +231,10 @@ void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
     case TInstanceMessage::Probe:
       return;
     case TInstanceMessage::Show:
-      ForceForegroundWindow(*this);
-      RunCommand([this] { ApplicationRestored(); });
+      // From the notification area too, asking for the restore password.
+      RunCommand([this] {
+        if (RestoreFromTray()) ApplicationRestored();
+      });
       return;
     case TInstanceMessage::Quit:
       // Exits without a question, as the end of the session does.
