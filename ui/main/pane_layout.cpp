@@ -283,15 +283,26 @@ void TPaneLayout::ArrangePanes(int pane, bool force) {
 void TPaneLayout::ApplySizes() {
   const TKeyValues& settings = m_window.RC.Values();
   QSplitter& columns = m_slots.Columns();
-  if (m_slots.Column(true).isVisibleTo(&m_window) && m_slots.Column(false).isVisibleTo(&m_window)) {
-    const int client = columns.width() > 0 ? columns.width() : m_window.width();
+  const int client = columns.width() > 0 ? columns.width() : m_window.width();
+  const bool leftShown = m_slots.Column(true).isVisibleTo(&m_window);
+  const bool rightShown = m_slots.Column(false).isVisibleTo(&m_window);
+  if (leftShown && rightShown) {
     const int left = LeftColumnWidth(settings.GetInt(QStringLiteral("LeftWidth")), client);
     columns.setSizes({left, std::max(1, client - left)});
+  } else {
+    // A splitter keeps the share of a part hidden while the window was
+    // hidden (a zoom kept from the last run): the shown part takes it all.
+    columns.setSizes({leftShown ? client : 0, leftShown ? 0 : client});
   }
   for (bool leftColumn : {true, false}) {
     QSplitter& column = m_slots.Column(leftColumn);
-    if (!column.widget(0)->isVisibleTo(&column) || !column.widget(1)->isVisibleTo(&column)) continue;
     const int height = column.height() > 0 ? column.height() : m_window.height();
+    const bool topShown = column.widget(0)->isVisibleTo(&column);
+    const bool bottomShown = column.widget(1)->isVisibleTo(&column);
+    if (!topShown || !bottomShown) {
+      column.setSizes({topShown ? height : 0, topShown ? 0 : height});
+      continue;
+    }
     const int bottom =
         settings.GetInt(leftColumn ? QStringLiteral("BottomLeftHeight") : QStringLiteral("BottomRightHeight"));
     const int bounded = std::clamp(bottom, kLeastColumnWidth, std::max(kLeastColumnWidth, height - kLeastColumnWidth));

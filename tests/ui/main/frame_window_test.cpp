@@ -101,6 +101,11 @@ TEST(FrameWindowTest, ViewKeysZoomAPaneAndTheCaptionButtonGoesBackToAll) {
   EXPECT_TRUE(world.Shown("pnlRight"));
   EXPECT_FALSE(world.Shown("pnlLeft"));
   EXPECT_FALSE(world.Shown("pnlTodo"));
+  // The zoomed pane takes the whole room of the panes.
+  QTest::qWait(20);
+  const QWidget& panes = world.Widget("pnlPanes");
+  EXPECT_GE(world.Widget("pnlContacts").width(), panes.width() - 8);
+  EXPECT_GE(world.Widget("pnlContacts").height(), panes.height() - 8);
   EXPECT_TRUE(world.Action("AViewContacs").isChecked());
   EXPECT_EQ(qobject_cast<QTabBar*>(&world.Widget("SpTBXTabSet1"))->currentIndex(), 3);
   // Only the zoomed pane's caption has the previous/next pair.
@@ -120,6 +125,17 @@ TEST(FrameWindowTest, ViewKeysZoomAPaneAndTheCaptionButtonGoesBackToAll) {
   QTest::mouseDClick(&world.Widget("pnlScheduleCaption"), Qt::LeftButton);
   EXPECT_EQ(window.ZoomPane, 2);
   EXPECT_EQ(window.RC.Values().GetInt(QStringLiteral("ZoomPane")), 2);
+  // With the contacts under the schedule, the zoomed schedule takes their
+  // room too, not just its quarter.
+  window.RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
+  world.Key(QKeySequence(Qt::ALT | Qt::Key_0));
+  QTest::qWait(20);
+  EXPECT_TRUE(world.Shown("pnlContacts"));
+  world.Key(QKeySequence(Qt::ALT | Qt::Key_2));
+  QTest::qWait(20);
+  EXPECT_FALSE(world.Shown("pnlContacts"));
+  EXPECT_GE(world.Widget("pnlSchedule").height(), panes.height() - 8);
+  EXPECT_GE(world.Widget("pnlSchedule").width(), panes.width() - 8);
 }
 
 TEST(FrameWindowTest, TheDeletedTabNeverStaysActiveAndOpensTheDeletedItems) {
@@ -170,6 +186,12 @@ TEST(FrameWindowTest, TheLayoutAndTheColumnWidthAreKeptAcrossARestart) {
   EXPECT_EQ(world.window->ZoomPane, 4);
   EXPECT_TRUE(world.Shown("pnlNotes"));
   EXPECT_FALSE(world.Shown("pnlTodo"));
+  // The zoom, arranged before the window showed, gives the notes the whole
+  // width and height, not the quarter they had.
+  QTest::qWait(20);
+  const QWidget& panes = world.Widget("pnlPanes");
+  EXPECT_GE(world.Widget("pnlNotes").width(), panes.width() - 8);
+  EXPECT_GE(world.Widget("pnlNotes").height(), panes.height() - 8);
   EXPECT_FALSE(world.window->PaneLayout().TBView->isVisibleTo(world.window.get()));
   world.Key(QKeySequence(Qt::ALT | Qt::Key_0));
   EXPECT_TRUE(world.Shown("pnlContacts"));

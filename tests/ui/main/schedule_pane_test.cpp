@@ -55,11 +55,14 @@ constexpr double kHour = 1.0 / 24;
 
 // The window in a folder of its own over a new data file (shown, as the
 // panes' world opens it); items are added through the window's own list and
-// saved into the file.
+// saved into the file. The schedule is zoomed (View > Schedule), as a user
+// working in it does: in its quarter, under the toolbars and beside the
+// contacts, the day planner shows only a few hours.
 class ScheduleWorld : public test::TContactNotesWorld {
  public:
   ScheduleWorld() {
     window->resize(1300, 720);
+    window->ArrangePanes(2, false);
     pane = &window->SchedulePane();
   }
 

@@ -109,7 +109,9 @@ class TTaskTreeWindow {
   }
   QModelIndex Index(const QString& description, int column) { return Model().IndexOfNode(Node(description), column); }
   QRect Cell(const QString& description, int column) { return View().visualRect(Index(description, column)); }
+  // The cell is scrolled into view first, as a user does in a narrow column.
   void ClickCell(const QString& description, int column, Qt::KeyboardModifiers modifiers = {}) {
+    View().scrollTo(Index(description, column));
     const QRect cell = Cell(description, column);
     EXPECT_TRUE(cell.isValid()) << description.toStdString() << " has no visible cell " << column;
     QTest::mouseClick(View().viewport(), Qt::LeftButton, modifiers, cell.center());
