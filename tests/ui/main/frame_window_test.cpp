@@ -31,6 +31,7 @@
 #include "data/window/program_version.h"
 #include "ui/controls/themed_combo_box.h"
 #include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/on_screen.h"
 #include "tests/ui/main/dialog_answers.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/controls/open_link.h"
@@ -209,6 +210,29 @@ TEST(FrameWindowTest, ToolbarButtonsRunTheWindowsOwnCommands) {
   QObject::connect(&refresh, &QAction::triggered, [&ran] { ++ran; });
   QTest::mouseClick(main.widgetForAction(&refresh), Qt::LeftButton);
   EXPECT_EQ(ran, 1);
+}
+
+// The pane toolbars' defaults name the tree's, the schedule's, the notes'
+// and the contacts' commands: each toolbar holds those actions themselves.
+TEST(FrameWindowTest, ThePaneToolbarsHoldThePanesOwnCommands) {
+  TFrameWorld world;
+  world.window->resize(1300, 720);
+  TToolbars& toolbars = world.window->Toolbars();
+  for (const TToolbarState& state : TToolbars::DefaultLayout().Toolbars) {
+    SCOPED_TRACE(state.Name.toStdString());
+    QToolBar& toolbar = *toolbars.Toolbar(state.Name);
+    for (const QString& item : state.Items) {
+      if (item == QLatin1String("-")) continue;
+      EXPECT_TRUE(toolbar.actions().contains(&world.Action(item.toLatin1().constData()))) << item.toStdString();
+    }
+  }
+  // The schedule toolbar's first button opens a new scheduled item.
+  QToolBar& schedule = *toolbars.Toolbar(QStringLiteral("TBSchedule"));
+  QWidget* newItem = schedule.widgetForAction(&world.Action("ANewApp"));
+  ASSERT_NE(newItem, nullptr);
+  test::TModalScript script{[](QDialog& dialog) { dialog.reject(); }};
+  QTest::mouseClick(newItem, Qt::LeftButton);
+  EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }));
 }
 
 QDropEvent* DropOn(QWidget& target, const QPoint& at, QMimeData& mime) {
