@@ -51,6 +51,7 @@ void SetSetting(const char* name, bool value) { Settings().Values().SetValue(QLa
 }  // namespace
 
 void SetBackupExclusiveAccess(TBackupExclusiveAccess access) { ExclusiveAccess() = std::move(access); }
+TBackupExclusiveAccess BackupExclusiveAccess() { return ExclusiveAccess(); }
 
 TLocalizedTexts& TfrmBackup::Texts() {
   static TLocalizedTexts texts(

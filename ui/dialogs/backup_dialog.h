@@ -47,6 +47,8 @@ struct TBackupExclusiveAccess {
   QString RefusedMessage;  // shown with Abort and Retry
 };
 void SetBackupExclusiveAccess(TBackupExclusiveAccess access);
+// The registered calls (empty Request: access granted without asking).
+TBackupExclusiveAccess BackupExclusiveAccess();
 
 class TfrmBackup : public QDialog {
  public:

@@ -16,6 +16,7 @@
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/backup_commands.h"
 #include "ui/main/print_commands.h"
 
 namespace zelvane {
@@ -53,6 +54,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   resize(640, 400);
   setWindowTitle(ApplicationTitle());
   new TPrintCommands(*this);
+  new TBackupCommands(*this);
 
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
