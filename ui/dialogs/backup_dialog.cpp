@@ -198,7 +198,7 @@ void TfrmBackup::UpdateStrings() {
   m_button2->setMinimumSize(m_button1->minimumSize());
   m_folder->setMinimumWidth(m_folder->fontMetrics().averageCharWidth() * 40);
   setMinimumSize(sizeHint());
-  resize(minimumSize().expandedTo(size()));
+  resize(isVisible() ? minimumSize().expandedTo(size()) : minimumSize());
 }
 
 void TfrmBackup::LoadSettings() {

@@ -75,7 +75,6 @@ TLocalizedTexts& TfrmChangePassword::Texts() {
 
 TfrmChangePassword::TfrmChangePassword(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmChangePassword"));
-  setSizeGripEnabled(true);
   auto makeEdit = [this](const char* name) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QLatin1String(name));
@@ -135,7 +134,7 @@ void TfrmChangePassword::UpdateStrings() {
   m_button1->setMinimumSize(buttonSize);
   m_button2->setMinimumSize(buttonSize);
   setMinimumSize(sizeHint().expandedTo(QSize(267, 172)));
-  resize(minimumSize().expandedTo(size()));
+  resize(isVisible() ? minimumSize().expandedTo(size()) : minimumSize());
 }
 
 void TfrmChangePassword::Button1Click() {
