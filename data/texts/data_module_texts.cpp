@@ -57,6 +57,8 @@ TLocalizedTexts& siLang_DM() {
           {"IDS_55", "Select categories"},
           {"IDS_59", "Select assignees"},
           {"IDS_63", "Select contacts"},
+          // colour selectors
+          {"IDS_43", "No color"},
           // item model
           {"IDS_10", "Contact \"%s\" does not exist. Do you want to add it now?"},
           {"IDS_11", "Category \"%s\" does not exist. Do you want to add it now?"},
