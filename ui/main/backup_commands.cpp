@@ -8,6 +8,7 @@
 
 #include "data/dm/data_module.h"
 #include "data/texts/localized_texts.h"
+#include "ui/main/menu_places.h"
 #include "engine/sql/components/database.h"
 #include "ui/dialogs/backup_dialog.h"
 #include "ui/dialogs/data_file_password.h"
@@ -33,14 +34,6 @@ QMenu* MenuOf(QMainWindow& window, const char* name) {
   QMenu* menu = window.menuBar()->addMenu(BackupCommandTexts().Text(QLatin1String(name) + QStringLiteral(".Caption")));
   menu->setObjectName(QLatin1String(name));
   return menu;
-}
-
-QAction* LastSeparator(const QMenu& menu) {
-  const QList<QAction*> actions = menu.actions();
-  for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-    if ((*it)->isSeparator()) return *it;
-  }
-  return nullptr;
 }
 
 bool DataFileOpen() { return DM != nullptr && DM->DB != nullptr && DM->DB->Connected(); }

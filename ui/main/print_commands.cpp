@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "data/texts/localized_texts.h"
+#include "ui/main/menu_places.h"
 #include "ui/dialogs/print/print_dialog.h"
 #include "ui/main/main_window.h"
 
@@ -30,15 +31,6 @@ QMenu* FileMenuOf(QMainWindow& window, bool& made) {
   QMenu* menu = window.menuBar()->addMenu(QString());
   menu->setObjectName(QStringLiteral("FileMenu"));
   return menu;
-}
-
-// The last separator of the menu, or null.
-QAction* LastSeparator(const QMenu& menu) {
-  const QList<QAction*> actions = menu.actions();
-  for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-    if ((*it)->isSeparator()) return *it;
-  }
-  return nullptr;
 }
 
 }  // namespace
