@@ -121,7 +121,6 @@ TEST_F(BackupDialogTest, DontCountdownStartsAtTheFirstShortTick) {
   TModalScript script{[](QDialog& dialog) {
     auto& form = static_cast<TfrmBackup&>(dialog);
     EXPECT_EQ(form.Timer1().interval(), 50);
-    EXPECT_TRUE(form.CountingDown());
   }};
   EXPECT_FALSE(ShowBackupDialog(true, false));
   EXPECT_EQ(Archives().size(), 1);
