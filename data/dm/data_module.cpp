@@ -1,5 +1,6 @@
 #include "data/dm/data_module.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "data/dm/dataset_fields.h"
@@ -32,13 +33,22 @@ TDM::TDM()
   MakeComponents();
   BindEvents();
   LockTimer = m_lockTimer.get();
-  LockTimer->setInterval(2000);
+  LockTimer->setInterval(m_lockTimings.PollMs);
+  QObject::connect(LockTimer, &QTimer::timeout, [this] { LockTimerTimer(); });
+  m_waitTimer = std::make_unique<QTimer>();
+  QObject::connect(m_waitTimer.get(), &QTimer::timeout, [this] { WaitRetryTimer(); });
+  m_laterTimer = std::make_unique<QTimer>();
+  m_laterTimer->setSingleShot(true);
+  QObject::connect(m_laterTimer.get(), &QTimer::timeout, [this] { RunPendingRefresh(); });
   UpdateStrings();
   DB->Close();
+  StartLockTimer();
 }
 
 TDM::~TDM() {
   m_languageLink.Reset();
+  StopLockWork();
+  m_laterTimer->stop();
   // Datasets first (queries before tables), then the file: as DB.Close does.
   try {
     DB->Close();
@@ -133,6 +143,7 @@ void TDM::BindEvents() {
   DB->OnChangeDatabaseSettingsProgress = [this](platform::TObject*, int percent, bool&) {
     DBChangeDatabaseSettingsProgress(percent);
   };
+  BindErrorHandlers();
 }
 
 // --- Texts ------------------------------------------------------------------
@@ -150,6 +161,11 @@ void TDM::siLang_DMChangeLanguage() { UpdateStrings(); }
 
 std::array<vsx::TVSXQuery*, 7> TDM::SharedDatasets() const {
   return {Q_TaskContact, Q_TaskCategory, Q_Task, Q_App, Q_Contact, Q_Category, Q_Note};
+}
+
+std::array<platform::TDataSet*, 13> TDM::OwnDataSets() const {
+  return {Q_Task,         Q_App,        Q_Contact, Q_Category,     Q_Note,   Q_TaskContact, Q_TaskCategory,
+          Q_LinkedNumber, Q_Attachment, Q_Temp,    Q_CreateTables, T_System, T_Temp};
 }
 
 void TDM::RefreshAllDatasets() {

@@ -26,8 +26,10 @@
 //   Q_Temp, T_Temp  free for any part to load SQL or a table name into.
 //   T_System        the one-row system table; opening it on an empty table
 //                   adds the row, and every post of it flushes the file.
-//   LockTimer       2000 ms; made with its interval and not started: the
-//                   exclusive-access poll connects its tick and runs it.
+//   LockTimer       the exclusive-access poll (exclusive_lock.cpp), every
+//                   LockTimings().PollMs; started with the module when an
+//                   application object exists (tests without one call
+//                   LockTimerTimer themselves).
 // Posting a row of Q_Task, Q_App, Q_Contact or Q_Note stamps LastChanged
 // with now and gives a row without UID a new one (a UID once given is kept).
 // Deleting a category through Q_Category first removes its TTaskCategory
@@ -41,6 +43,23 @@
 // touching the SQL; RemoveAppDateWindow selects every scheduled item again
 // and reopens Q_App.
 //
+// Exclusive access between instances (exclusive_lock.cpp). States of an
+// instance: normal (shared connection, LockTimer polling); requesting
+// (inside RequestExclusiveLock); holding (exclusive connection, timer
+// stopped) until ReleaseExclusiveLock; waiting (connection closed, overlay
+// shown, a retry every WaitRetryMs from a timer, so the window repaints and
+// the program can still be quit) until the file opens again.
+//
+// Dataset errors (error_handlers.cpp): every dataset of the module but
+// Q_CreateTables, T_Temp and Q_Note has its edit, post and delete errors
+// answered by the three handlers below; a row another process changed is
+// read again and the operation retried; what needs the main window's
+// refresh gets it once the operation has returned and nothing is edited.
+//
+// Upgrade (upgrade_data_file.cpp): UpgradeDataFile brings an older file to
+// the current schema when it opens; a restructure a killed process left
+// half done is undone first, so no row is lost.
+//
 // Errors: the engine's exceptions (vsx::EVSXException, the platform's
 //  database errors) pass to the caller of every operation here.
 // Threads: user-interface thread only.
@@ -49,13 +68,19 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "data/dm/lock_timings.h"
 #include "data/texts/language_manager.h"
+#include "platform/data_access/data_set_types.h"
 
+class QElapsedTimer;
 class QTimer;
 
 namespace platform {
+class EDatabaseError;
 class TComponent;
 class TDataSet;
 class TDataSource;
@@ -140,6 +165,86 @@ class TDM {
   // Reloads the module's texts and the status names from siLang_DM.
   void UpdateStrings();
 
+  // --- Exclusive access between instances (exclusive_lock.cpp)
+  // Asks the other instances to let go (the request in the TSystem row),
+  // waits at most timeoutSeconds (cut to LockTimings().RequesterWaitSeconds)
+  // for this instance's session to be the only one and opens the file
+  // exclusively; true when it holds the file alone. Every other way out
+  // (refused, timed out, Abort, an error, which then passes on) withdraws
+  // the request and restores the shared connection, the datasets that were
+  // open, the poll and the window.
+  bool RequestExclusiveLock(const QString& reason, int timeoutSeconds);
+  // Withdraws the request, returns to shared mode and, with refreshAll,
+  // reopens the shared datasets and has the main window reload its lists.
+  void ReleaseExclusiveLock(bool refreshAll);
+  // The poll: an idle instance that finds a live request closes the file and
+  // waits (WaitWhileLocked); a stale request is cleared.
+  void LockTimerTimer();
+  // Closes the file, shows the overlay and tries to come back every
+  // WaitRetryMs; returns at once.
+  void WaitWhileLocked(const QString& reason);
+  // One attempt of the waiting instance to come back (its timer's tick).
+  void WaitRetryTimer();
+  // No transaction, and no dataset of the module or of the database
+  // component is being edited or inserted.
+  bool IsDatabaseIdle() const;
+  // Requests the lock until it is granted or the user, asked with
+  // strErrExclusive, aborts (platform::EAbort).
+  void LockExclusivelyOrAbort(const QString& reason);
+  // Restructures table under the exclusive lock (reason IDS_93 and the
+  // table's name); while the lock is refused the user may retry or abort
+  // (platform::EAbort). A restructure that does not complete raises.
+  void RestructureExclusive(vsx::TVSXTable& table);
+  bool HoldsExclusiveLock() const noexcept { return m_lockState == TLockState::Holding; }
+  bool WaitingWhileLocked() const noexcept { return m_lockState == TLockState::Waiting; }
+  // Stops polling and waiting (the overlay goes): the program is ending. A
+  // request still counting gives up at its next pause and leaves the file
+  // closed.
+  void StopLockWork();
+  const TLockTimings& LockTimings() const noexcept { return m_lockTimings; }
+  void SetLockTimings(const TLockTimings& timings);
+
+  // --- Dataset errors and the password (error_handlers.cpp)
+  void Q_TaskEditError(platform::TDataSet& dataSet, platform::EDatabaseError& error, platform::TDataAction& action);
+  void Q_TaskDeleteError(platform::TDataSet& dataSet, platform::EDatabaseError& error, platform::TDataAction& action);
+  void Q_TaskPostError(platform::TDataSet& dataSet, platform::EDatabaseError& error, platform::TDataAction& action);
+  // OnPassword of DB: asks through the registered prompt; a password with
+  // characters outside Windows-1252 is refused with a message and asked
+  // again; the typed text is wiped once DB has it.
+  void DBPassword(bool& continueOpen);
+  // OnNeedRepair of DB: the question IDS_86; on Yes the main window's
+  // ARepair runs once the open has returned. doRepair stays false.
+  void DBNeedRepair(bool& doRepair);
+  // While one exists, an edit whose row another process deleted (-6) is
+  // not answered by the handler but passes to the code that edits, which
+  // writes the item as a new row (the item model's save).
+  class TRowGoneHandledByCaller {
+   public:
+    explicit TRowGoneHandledByCaller(TDM* dm) : m_dm(dm) {
+      if (m_dm) ++m_dm->m_rowGoneHandledByCaller;
+    }
+    ~TRowGoneHandledByCaller() {
+      if (m_dm) --m_dm->m_rowGoneHandledByCaller;
+    }
+    TRowGoneHandledByCaller(const TRowGoneHandledByCaller&) = delete;
+    TRowGoneHandledByCaller& operator=(const TRowGoneHandledByCaller&) = delete;
+
+   private:
+    TDM* m_dm;
+  };
+  // Whether the main window's refresh is due once the module is idle.
+  bool RefreshPending() const noexcept { return m_refreshPending; }
+  // Runs the due refresh now when the module is idle (else it stays due).
+  void RunPendingRefresh();
+
+  // --- Upgrade of older data files (upgrade_data_file.cpp)
+  // Opens the database and brings it to the current schema (see the file);
+  // shows IDS_112 and IDS_113 when anything but the page size changed. A
+  // current file is only opened.
+  void UpgradeDataFile();
+  // Tests: called with each step's number (1 to 6) before it runs.
+  std::function<void(int step)> UpgradeStepHook;
+
   // --- Event handlers bound to the components, public because the main
   // window calls Q_ContactAfterScroll itself when the contact cards change.
   void Q_TaskAfterOpen();
@@ -161,8 +266,29 @@ class TDM {
   void siLang_DMChangeLanguage();
 
  private:
+  enum class TLockState { Normal, Requesting, Holding, Waiting };
+
   void MakeComponents();
   void BindEvents();
+  void BindErrorHandlers();
+  void StartLockTimer();
+  // Every dataset the module owns.
+  std::array<platform::TDataSet*, 13> OwnDataSets() const;
+  // Requesting's steps and ways out (exclusive_lock.cpp).
+  bool OpenForCounting();
+  bool WaitForSoleSession(std::int64_t deadlineMs, const QElapsedTimer& clock);
+  void RestoreAfterRefusal(const std::vector<platform::TDataSet*>& wereOpen);
+  void ComeBackFromWaiting();
+  // The shared datasets were reopened, not refreshed: what their refresh
+  // events tell the main window is told now.
+  void NotifyDatasetsReopened();
+  // The main window's refresh, once the current operation has returned.
+  void RefreshLater();
+  void RepairLater();
+  // A row another process changed (-4, -5): read again and the operation
+  // retried, the main window's refresh due afterwards; false (action left
+  // alone) when the row is gone by now.
+  bool RetryWithRowReread(platform::TDataSet& dataSet, platform::TDataAction& action);
   // Q_TaskContact, Q_TaskCategory, Q_Task, Q_App, Q_Contact, Q_Category,
   // Q_Note: the order of refreshing and of enabling their controls.
   std::array<vsx::TVSXQuery*, 7> SharedDatasets() const;
@@ -174,6 +300,17 @@ class TDM {
   TLanguageObserverLink m_languageLink;
   double m_appWindowFrom = 0;
   double m_appWindowTo = 0;
+  TLockTimings m_lockTimings;
+  TLockState m_lockState = TLockState::Normal;
+  std::unique_ptr<QTimer> m_waitTimer;
+  QString m_waitReason;
+  // The request this instance wrote (LockTime), to withdraw only its own.
+  double m_requestTime = 0;
+  std::unique_ptr<QTimer> m_laterTimer;
+  bool m_refreshPending = false;
+  bool m_repairPending = false;
+  int m_rowGoneHandledByCaller = 0;
+  bool m_stopping = false;
 };
 
 // The program's data module: set by the program's main block, null in tests

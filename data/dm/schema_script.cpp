@@ -1,5 +1,7 @@
 #include "data/dm/schema_script.h"
 
+#include <cstring>
+
 namespace zelvane {
 
 // Each statement ends in ");" and the column lists follow the tables' stored order.
@@ -124,5 +126,11 @@ CREATE TABLE TAttachment (
   FileContent BLOB BLOBBlockSize 102400 BLOBCompressionAlgorithm BZIP BLOBCompressionMode 9
 );
 )sql";
+
+const char* AttachmentTableScript() {
+  // The last statement of the script.
+  static const char* const statement = std::strstr(kCreateTablesScript, "CREATE TABLE TAttachment");
+  return statement;
+}
 
 }  // namespace zelvane

@@ -15,4 +15,8 @@ namespace zelvane {
 
 extern const char* const kCreateTablesScript;
 
+// The statement of the script that makes TAttachment, for files made before
+// the table existed.
+const char* AttachmentTableScript();
+
 }  // namespace zelvane

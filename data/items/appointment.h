@@ -37,6 +37,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "data/items/item_types.h"
 #include "data/shared/int_array.h"
@@ -52,6 +53,7 @@ class TVSXQuery;
 namespace zelvane {
 
 class TAppointmentList;
+class TMyFileStream;
 class TRecurrencyHandler;
 class TRecurringSeries;
 struct TCETaskRecord;
@@ -163,6 +165,10 @@ class TAppointment {
   void SaveToDataset(vsx::TVSXQuery& query);
   void LoadAssigneeIDs(platform::TDataSet& query, TArrayOfInteger& ids) const;
   void LoadCategoryIDs(platform::TDataSet& query, TArrayOfInteger& ids) const;
+  // One item record of an old-format tasks section, of the version in
+  // LegacyFileVersion (data/oldformat/legacy_file.h); returns the record's
+  // parent and link positions in the file (negative: none).
+  std::pair<std::int32_t, std::int32_t> LoadFromStream(TMyFileStream& stream);
   void SaveAssigneeIDs(vsx::TVSXQuery& query, const TArrayOfInteger& ids) const;
   void SaveCategoryIDs(vsx::TVSXQuery& query, const TArrayOfInteger& ids) const;
 

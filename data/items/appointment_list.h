@@ -41,6 +41,8 @@ class TDataSet;
 namespace zelvane {
 
 class TItemStore;
+class TMyFileStream;
+struct TLegacyNames;
 
 class TAppointmentList {
  public:
@@ -79,6 +81,11 @@ class TAppointmentList {
 
   // Reloads the whole list from an open query over TTask (appointment_list_load.cpp).
   void LoadFromDataset(platform::TDataSet& query);
+  // Replaces the list with the tasks section of an old-format file, its
+  // parents, links and notes rebuilt; the items keep ID 0 until saved
+  // (data/oldformat/legacy_tasks.cpp). Names, when given, collect the
+  // records' project and assignee names.
+  void LoadFromStream(TMyFileStream& stream, TLegacyNames* names = nullptr);
   // Soft delete: marks the rows deleted, then removes the items.
   void DeleteItem(TAppointment* item);
   // Every entry of `items` (a view) is marked deleted once and removed; at the

@@ -267,6 +267,9 @@ void TAppointment::WriteRowValues(const TItemColumns& c) {
 
 void TAppointment::SaveToDataset(vsx::TVSXQuery& query) {
   TAppWindowLift lift(query);
+  // A row gone meanwhile is this routine's to answer (below), not the data
+  // module's error handler's.
+  TDM::TRowGoneHandledByCaller rowGone(DM);
   // A parent set before it had an ID is named by its ID from now on.
   GetParent();
   GetLinked();

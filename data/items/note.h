@@ -24,6 +24,7 @@ class TVSXQuery;
 
 namespace zelvane {
 
+class TMyFileStream;
 class TNoteList;
 
 class TNote {
@@ -48,6 +49,8 @@ class TNote {
   void LoadFromDataset(platform::TDataSet& dataSet, bool locate);
   // Edits the note's row, else appends one; posts; takes the row's ID.
   void SaveToDataset(vsx::TVSXQuery& query);
+  // One note record of an old-format file: DateTime, then Content.
+  void LoadFromStream(TMyFileStream& stream);
 
  private:
   friend class TNoteList;

@@ -16,6 +16,8 @@ class TDataSet;
 
 namespace zelvane {
 
+class TMyFileStream;
+
 class TNoteList {
  public:
   TNoteList();
@@ -41,6 +43,9 @@ class TNoteList {
 
   // Empties the list, opens the query, and appends one note per row.
   void LoadFromDataset(platform::TDataSet& query);
+  // Replaces the list with the notes section of an old-format file
+  // (data/oldformat/legacy_notes.cpp).
+  void LoadFromStream(TMyFileStream& stream);
   // Marks the note's row of Q_Note deleted when it is found, then removes and
   // frees the note; nothing for nullptr.
   void DeleteNote(TNote* note);

@@ -71,6 +71,7 @@ TLocalizedTexts& siLang_DM() {
           {"strErrExclusive",
            "It's currently not possible to open file exclusively - someone else is using it at this "
            "moment\nPlease try again later."},
+          {"strDoYouWantToRetry", "Do you want to retry?"},
           // new data file
           {"strErrFileExists", "File \"%s\" already exists. A new data file never replaces one."},
           // dataset errors
@@ -95,6 +96,10 @@ TLocalizedTexts& siLang_DM() {
           {"IDS_110", "Error while creating table"},
           {"IDS_112", "File successfully upgraded."},
           {"IDS_113", "Please use Tools | Compact and Repair to optimize file"},
+          // password of the data file
+          {"strErrPasswordChars",
+           "The password holds characters a data file password cannot hold (only those of the Western "
+           "European code page can be used). Please type it again."},
       });
   return texts;
 }

@@ -11,7 +11,9 @@
 #include "platform/exception.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window.h"
+#include "ui/main/contacts_pane.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/notes_pane.h"
 
 namespace zelvane {
 
@@ -26,10 +28,9 @@ bool TfrmZLVMain::SwitchDataFile(const QString& requested) {
                  TMsgDlgBtn::mbOK);
     }
     OpenWithDatasets(fileName);
-  } catch (const platform::EAbort&) {
-    return false;
   } catch (const std::exception& error) {
-    ShowExceptionMessage(error);
+    // A silent abort (the user gave up an upgrade's restructure) shows nothing.
+    if (dynamic_cast<const platform::EAbort*>(&error) == nullptr) ShowExceptionMessage(error);
     ShowDataFile({});
     if (!previous.isEmpty()) {
       try {
@@ -47,15 +48,28 @@ bool TfrmZLVMain::SwitchDataFile(const QString& requested) {
 }
 
 void TfrmZLVMain::OpenWithDatasets(const QString& fileName) {
-  // The lists hold the items of the file that is open, or none.
+  // The lists hold the items of the file that is open, or none; the panes
+  // write what they show first and let go of the lists.
+  ContactsPane().DataFileClosing();
+  NotesPane().DataFileClosing();
+  CurrentContact.reset();
   Appointments().Clear();
   QuickNotes().Clear();
   UpdateStatusBar();
   DM->DB->Close();
   DM->DB->SetDatabaseFileName(QFile::encodeName(fileName).toStdString());
-  DM->DB->Open();
+  // Opens the file (its password asked for when it is protected) and brings
+  // an older one to the current schema.
+  try {
+    DM->UpgradeDataFile();
+  } catch (...) {
+    DM->DB->Close();
+    throw;
+  }
   DM->RefreshAllDatasets();
   m_itemLists.LoadFromDataModule(*DM);
+  ContactsPane().DataFileLoaded();
+  NotesPane().DataFileLoaded();
   UpdateStatusBar();
 }
 

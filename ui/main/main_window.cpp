@@ -8,10 +8,12 @@
 #include <QStatusBar>
 
 #include "data/dm/data_module.h"
+#include "data/items/program_item_lists.h"
 #include "data/settings/program_settings.h"
 #include "data/settings/settings_startup.h"
 #include "data/shared/folders.h"
 #include "engine/sql/components/database.h"
+#include "engine/sql/components/query.h"
 #include "ui/controls/application.h"
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/message_win.h"
@@ -50,8 +52,8 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   m_dataFileLabel->setTextFormat(Qt::PlainText);
   m_dataFileLabel->setAlignment(Qt::AlignCenter);
   m_dataFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setCentralWidget(m_dataFileLabel);
-  resize(640, 400);
+  setCentralWidget(MakeContactAndNotesPanes(m_dataFileLabel));
+  resize(960, 600);
   setWindowTitle(ApplicationTitle());
   new TPrintCommands(*this);
   new TBackupCommands(*this);
@@ -59,6 +61,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
   SetSettings(&RC);
   LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
   SetDMHost(this);
+  SetProgramItemLists(&m_itemLists);
   UpdateStatusBar();
   SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
                                            : commandLineFile);
@@ -66,6 +69,7 @@ TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
 
 TfrmZLVMain::~TfrmZLVMain() {
   SaveAndShutDown();
+  SetProgramItemLists(nullptr);
   if (DMHost() == this) SetDMHost(nullptr);
   SetSettings(nullptr);
 }
@@ -80,6 +84,18 @@ void TfrmZLVMain::UpdateStatusBar() {
 
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
   m_itemLists.ReloadItemList(tasks);
+  UpdateStatusBar();
+}
+
+void TfrmZLVMain::ARefresh() {
+  if (DM == nullptr || !DM->DB->Connected()) return;
+  try {
+    // The task query's refresh reloads Appointments (ReloadItemList).
+    DM->RefreshAllDatasets();
+    m_itemLists.QuickNotes.LoadFromDataset(*DM->Q_Note);
+  } catch (const std::exception& error) {
+    ShowExceptionMessage(error);
+  }
   UpdateStatusBar();
 }
 
@@ -118,6 +134,8 @@ void TfrmZLVMain::QuitInstance() {
 void TfrmZLVMain::SaveAndShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  SavePanesForExit();
+  if (DM != nullptr) DM->StopLockWork();
   RC.SaveToIniFile(GetSettingsFileName());
   if (DM == nullptr || !DM->DB->Connected()) return;
   try {

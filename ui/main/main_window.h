@@ -16,16 +16,20 @@
 // and the number of quick notes (QuickNotesStatus).
 // Requests of other starts (HandleInstanceRequest): show restores and
 // raises the window, quit saves and exits, open switches to the file.
-// Exit (closing the window, or quit): SaveAndShutDown saves "LastDB" and the
-// settings, flushes the data file's buffers and closes the database, once.
+// Exit (closing the window, or quit): SaveAndShutDown stops the data
+// module's lock work (a wait for another instance ends there), saves
+// "LastDB" and the settings, flushes the data file's buffers and closes the
+// database, once.
 // Ownership: the data module DM must outlive the window.
 // Threads: user-interface thread only.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 #include "data/dm/data_module_host.h"
+#include "data/items/contact.h"
 #include "data/items/main_item_lists.h"
 #include "data/settings/registry_center.h"
 #include "ui/main/instance_protocol.h"
@@ -33,6 +37,9 @@
 class QLabel;
 
 namespace zelvane {
+
+class TContactsPane;
+class TNotesPane;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost {
   Q_OBJECT
@@ -62,8 +69,24 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
   // The status bar's counts, from the item lists.
   void UpdateStatusBar();
 
+  // The contact cards and the notes pane (contact_notes_panes.cpp), and
+  // the contact under the cards' cursor (made by the data module).
+  TContactsPane& ContactsPane() { return *m_contactsPane; }
+  TNotesPane& NotesPane() { return *m_notesPane; }
+  std::unique_ptr<TContact> CurrentContact;
+
   // --- TDMHost
   void ReloadItemList(vsx::TVSXQuery& tasks) override;
+  void ClearNotesPaneObject() override;
+  void RedrawContactCards() override;
+  void FreeCurrentContact() override;
+  void MakeCurrentContact(vsx::TVSXQuery& contacts) override;
+  bool NotesMemoCanFocus() override;
+  bool ContactCardsFocused() override;
+  void ShowCurrentContactInNotesPane() override;
+  void UpdateActionStates() override;
+  // Every dataset read again, with the item lists and the status bar.
+  void ARefresh() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,11 +94,17 @@ class TfrmZLVMain : public QMainWindow, public TDMHost {
  private:
   void OpenWithDatasets(const QString& fileName);
   void ShowDataFile(const QString& fileName);
+  QWidget* MakeContactAndNotesPanes(QWidget* dataFileView);
+  // Before the data file closes for good: the notes pane writes what it
+  // shows, the attachments opened in other programs are finished.
+  void SavePanesForExit();
 
   QLabel* m_dataFileLabel;
   QLabel* m_todoStatus;
   QLabel* m_scheduleStatus;
   QLabel* m_quickNotesStatus;
+  TContactsPane* m_contactsPane = nullptr;
+  TNotesPane* m_notesPane = nullptr;
   TMainItemLists m_itemLists;
   QString m_dataFileName;
   bool m_shutDown = false;

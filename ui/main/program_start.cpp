@@ -10,6 +10,7 @@
 #include "data/shared/desktop_formats.h"
 #include "data/shared/folders.h"
 #include "engine/sql/components/engine_startup.h"
+#include "ui/dialogs/data_module_prompts.h"
 #include "ui/dialogs/engine_dialogs.h"
 #include "ui/main/command_line.h"
 #include "ui/main/instance_client.h"
@@ -57,6 +58,7 @@ int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
   ApplyDesktopFormats();
   vsx::EngineStartup();
   InstallEngineDialogs();
+  InstallDataModulePrompts();
 
   std::unique_ptr<TInstanceServer> server;
   if (decision.Place) {
@@ -84,6 +86,7 @@ int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
   }
   DM = nullptr;
   server.reset();
+  RemoveDataModulePrompts();
   RemoveEngineDialogs();
   return result;
 }

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine/sql/exec/organiser_bench_world.h"
+#include "bench/engine/sql/components/organiser_bench_world.h"
 #include "bench/engine/storage/sqlite_yardstick.h"
 #include "data/dm/data_module.h"
 #include "engine/sql/components/database.h"

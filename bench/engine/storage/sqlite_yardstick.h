@@ -1,18 +1,25 @@
 // bench/engine/storage/sqlite_yardstick.h
-// What the storage benchmarks that measure against SQLite share: a scratch
-// folder removed afterwards, and an SQLite database with 4096-byte pages in
-// WAL mode whose statements raise on failure.
+// What the benchmarks that measure against SQLite share: a scratch folder
+// removed afterwards, an SQLite database with 4096-byte pages in WAL mode
+// whose statements raise on failure, the peak memory of one run, and
+// Pairing: both sides timed in every iteration, the side that runs first
+// alternating, each case reporting the median ratio and its spread.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -102,5 +109,120 @@ class SqliteDatabase {
 inline double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
+
+// The CPU time the process has used, in seconds: unlike the wall clock, it
+// does not count the time other programs held the processors.
+inline double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The process's resident memory in kB: the peak since the last
+// ResetPeakMemory ("VmHWM") or now ("VmRSS"); 0 where /proc lacks it.
+inline std::int64_t ResidentKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
+  return 0;
+}
+// Sets the peak to the memory resident now (Linux: "5" to clear_refs).
+inline void ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+// The memory a run adds at its peak over what was resident before it, in MB.
+inline double PeakGrowthMb(const std::function<void()>& run) {
+  ResetPeakMemory();
+  const std::int64_t before = ResidentKb("VmRSS");
+  run();
+  return static_cast<double>(std::max<std::int64_t>(0, ResidentKb("VmHWM") - before)) / 1024.0;
+}
+
+// Both sides of a case timed in every iteration. The side that runs first
+// alternates, so that neither always finds the caches the other warmed.
+// Manual time is the engine's. At the end the counters give each side's
+// median wall milliseconds, the median of the per-iteration ratios engine /
+// SQLite (above 1: the engine is slower) and their spread (ratio_min,
+// ratio_max), the median ratio of the CPU time each side used (cpu_ratio:
+// steadier on a loaded machine, blind to waits on the disk), the row count,
+// and each side's peak memory growth when a case measured it (Memory).
+class Pairing {
+ public:
+  explicit Pairing(benchmark::State& state) : m_state(state) {}
+  ~Pairing() {
+    if (m_ratios.empty() || m_state.error_occurred()) return;
+    m_state.counters["vsx_ms"] = 1000 * Median(m_engineTimes);
+    m_state.counters["sqlite_ms"] = 1000 * Median(m_sqliteTimes);
+    m_state.counters["ratio"] = Median(m_ratios);
+    m_state.counters["ratio_min"] = *std::min_element(m_ratios.begin(), m_ratios.end());
+    m_state.counters["ratio_max"] = *std::max_element(m_ratios.begin(), m_ratios.end());
+    m_state.counters["cpu_ratio"] = Median(m_cpuRatios);
+    if (m_rows >= 0) m_state.counters["rows"] = static_cast<double>(m_rows);
+    if (m_engineMb >= 0) {
+      m_state.counters["vsx_peak_mb"] = m_engineMb;
+      m_state.counters["sqlite_peak_mb"] = m_sqliteMb;
+    }
+  }
+  Pairing(const Pairing&) = delete;
+  Pairing& operator=(const Pairing&) = delete;
+
+  // Times both runs (each returns its row count, -1 for "not counted");
+  // false, with the benchmark skipped and the message, when the engine
+  // raised or the two disagree on the row count.
+  bool Iteration(const std::function<std::int64_t()>& engine, const std::function<std::int64_t()>& sqlite) {
+    std::int64_t engineRows = 0, sqliteRows = 0;
+    double engineTime = 0, sqliteTime = 0, engineCpu = 0, sqliteCpu = 0;
+    auto timed = [](const std::function<std::int64_t()>& run, std::int64_t& rows, double& wall, double& cpu) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = CpuSeconds();
+      rows = run();
+      cpu = CpuSeconds() - c0;
+      wall = Seconds(std::chrono::steady_clock::now() - t0);
+    };
+    auto runEngine = [&] { timed(engine, engineRows, engineTime, engineCpu); };
+    auto runSqlite = [&] { timed(sqlite, sqliteRows, sqliteTime, sqliteCpu); };
+    const bool engineFirst = m_ratios.size() % 2 == 0;
+    try {
+      if (engineFirst) runEngine();
+      runSqlite();
+      if (!engineFirst) runEngine();
+    } catch (const std::exception& e) {
+      m_state.SkipWithError(e.what());
+      return false;
+    }
+    m_state.SetIterationTime(engineTime);
+    m_engineTimes.push_back(engineTime);
+    m_sqliteTimes.push_back(sqliteTime);
+    m_ratios.push_back(sqliteTime > 0 ? engineTime / sqliteTime : 0);
+    m_cpuRatios.push_back(sqliteCpu > 0 ? engineCpu / sqliteCpu : 0);
+    m_rows = engineRows;
+    if (engineRows != sqliteRows) {
+      m_state.SkipWithError(("row counts differ: Vorsalix " + std::to_string(engineRows) + ", SQLite " +
+                             std::to_string(sqliteRows)).c_str());
+      return false;
+    }
+    return true;
+  }
+  // Each side's peak memory growth over one run, outside the timing.
+  void Memory(const std::function<void()>& engine, const std::function<void()>& sqlite) {
+    m_engineMb = PeakGrowthMb(engine);
+    m_sqliteMb = PeakGrowthMb(sqlite);
+  }
+
+ private:
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  }
+
+  benchmark::State& m_state;
+  std::vector<double> m_engineTimes, m_sqliteTimes, m_ratios, m_cpuRatios;
+  std::int64_t m_rows = 0;
+  double m_engineMb = -1, m_sqliteMb = -1;
+};
 
 }  // namespace bench

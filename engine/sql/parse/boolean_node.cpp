@@ -141,8 +141,28 @@ void TVSXExprNodeBoolean::EvaluateLike() {
   Result().SetAsBoolean(matches != (Kind() == ekNotLike));
 }
 
+bool TVSXExprNodeBoolean::CanUseBetweenIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef,
+                                             std::int32_t sessionID) {
+  TVSXSearchSides sides;
+  // A range covers one column: a later column of the index cannot narrow it.
+  if (columnNo != 0 || !FindBetweenSide(*this, sides)) return false;
+  const TVSXExprNodeField& field = *sides.Field;
+  if (!FieldNamesIndexColumn(field, indexDef, 0, sessionID) || IsBLOBBaseType(field.BaseType())) return false;
+  const bool isString = IsStringBaseType(field.BaseType());
+  // BETWEEN compares text without regard to case: only a column that
+  // orders so serves it.
+  if (isString && !indexDef.GetColumn(0).CaseInsensitive) return false;
+  for (std::int32_t bound = 1; bound <= 2; ++bound) {
+    TVSXExprNode& value = Operand(bound);
+    if (isString && value.GetSize() >= sides.Field->GetSize()) return false;
+    if (!ValueKeepsFieldOrder(field, value)) return false;
+  }
+  return true;
+}
+
 bool TVSXExprNodeBoolean::CanUseIndexColumn(std::int32_t columnNo, std::uint8_t previousOperator,
                                             const TVSXIndexDef& indexDef, std::int32_t sessionID) {
+  if (Kind() == ekBetween) return CanUseBetweenIndex(columnNo, indexDef, sessionID);
   TVSXSearchSides sides;
   if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) return false;
   if (!FieldNamesIndexColumn(*sides.Field, indexDef, columnNo, sessionID)) return false;
@@ -152,8 +172,17 @@ bool TVSXExprNodeBoolean::CanUseIndexColumn(std::int32_t columnNo, std::uint8_t 
 void TVSXExprNodeBoolean::AddScanCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDef& indexDef,
                                            TVSXAbstractExpression* expression) {
   TVSXSearchSides sides;
-  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) RaisePointerIsNil(20254);
   const bool descending = indexDef.GetColumnCount() > 0 && indexDef.GetColumn(0).Descending;
+  if (Kind() == ekBetween) {
+    if (!FindBetweenSide(*this, sides)) RaisePointerIsNil(20254);
+    // Unrecorded: the term stays and decides each row of the range.
+    AddKeyCondition(conditions, indexDef, *sides.Field, descending ? sckLessOrEqual : sckGreaterOrEqual, false,
+                    &Operand(1).Evaluate(), expression, nullptr, 20254, 20255);
+    AddKeyCondition(conditions, indexDef, *sides.Field, descending ? sckGreaterOrEqual : sckLessOrEqual, false,
+                    &Operand(2).Evaluate(), expression, nullptr, 20254, 20255);
+    return;
+  }
+  if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) RaisePointerIsNil(20254);
   const std::uint8_t kind = Kind() == ekIsNull ? sckEqual : (descending ? sckLess : sckGreater);
   AddKeyCondition(conditions, indexDef, *sides.Field, kind, false, nullptr, expression, this, 20254, 20255);
 }

@@ -23,7 +23,11 @@
 // GetDataType: LOGICAL.
 // Index use: IS NULL and IS NOT NULL over an inner field offer a key
 // condition: = NULL, and > NULL (< NULL on a descending column) since NULL
-// keys order before every value. AddScanCondition raises 20254 "Pointer is
+// keys order before every value. "field BETWEEN low AND high" with constant
+// (or outer) bounds offers two conditions on the first column of an index
+// (>= low and <= high; the other way round on a descending column), left
+// unrecorded so that the term still decides each row of the range; text
+// only on a case-insensitive column, as BETWEEN compares text. AddScanCondition raises 20254 "Pointer is
 // nil" for a field without a cursor and 20255 "Invalid index for search" for
 // an index without columns.
 #pragma once
@@ -51,6 +55,7 @@ class TVSXExprNodeBoolean : public TVSXExprNode {
                            TVSXAbstractExpression* expression) override;
 
  private:
+  bool CanUseBetweenIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef, std::int32_t sessionID);
   void EvaluateAndOr(bool isAnd);
   void EvaluateIn();
   void EvaluateBetween();

@@ -21,7 +21,8 @@ bool IsAndNode(const TVSXExprNode* node) noexcept {
 bool IsIndexTerm(const TVSXExprNode& node) noexcept {
   const std::uint8_t kind = node.Kind();
   if (dynamic_cast<const TVSXExprNodeComparison*>(&node)) return IsComparisonKind(kind);
-  return (kind == ekIsNull || kind == ekIsNotNull) && dynamic_cast<const TVSXExprNodeBoolean*>(&node);
+  return (kind == ekIsNull || kind == ekIsNotNull || kind == ekBetween) &&
+         dynamic_cast<const TVSXExprNodeBoolean*>(&node);
 }
 
 }  // namespace

@@ -112,6 +112,15 @@ bool FindNullTestSide(TVSXExprNode& nullTest, TVSXSearchSides& sides) {
   return sides.Field != nullptr;
 }
 
+bool FindBetweenSide(TVSXExprNode& between, TVSXSearchSides& sides) {
+  sides = {};
+  if (between.OperandCount() != 3) return false;
+  TVSXExprNodeField* field = InnerField(between.Operand(0));
+  if (!field || !IsValueSide(between.Operand(1)) || !IsValueSide(between.Operand(2))) return false;
+  sides.Field = field;
+  return true;
+}
+
 bool FieldNamesIndexColumn(const TVSXExprNodeField& field, const TVSXIndexDef& indexDef, std::int32_t columnNo,
                            std::int32_t sessionID) {
   if (columnNo < 0 || columnNo >= indexDef.GetColumnCount()) return false;

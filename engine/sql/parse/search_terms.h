@@ -41,6 +41,9 @@ struct TVSXSearchSides {
 bool FindComparisonSides(TVSXExprNode& comparison, TVSXSearchSides& sides);
 // The field of a null test; false when its operand is no inner field.
 bool FindNullTestSide(TVSXExprNode& nullTest, TVSXSearchSides& sides);
+// The field of "field BETWEEN low AND high" with constant or outer-reference
+// bounds; false when it offers no search. The bounds are operands 1 and 2.
+bool FindBetweenSide(TVSXExprNode& between, TVSXSearchSides& sides);
 
 // The field names index column columnNo, and for column 0 the index is not a
 // temporary index of another session.

@@ -67,7 +67,20 @@ bool TVSXDiskTableData::UnlockRecord(std::int32_t sessionID, const TVSXRecordID&
 bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
   if (!MultiUser()) return true;
   const std::int32_t sessionID = cursor.SessionID();
+  TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
+  // A statement (or an earlier read) of this session already holds a table
+  // lock whose stamp is valid: no other process can have changed the table
+  // since the stamp was read, so its counters, its pages and this session's
+  // temporary indexes are current. The read only nests its lock (counted in
+  // memory) and names the table for the page checks; reading the counters
+  // block again for every row would cost a file read per row.
+  const TVSXDTPCTableInfo& held = cache.TableInfo(sessionID, this);
+  const bool current = held.LockCount1 + held.LockCount4 > 0 && held.StampValid;
   if (!LockTable(sessionID, kTableLockRead, kReadLockAttempts, kReadLockDelay, true)) return false;
+  if (current) {
+    cache.PushTable(sessionID, this);
+    return true;
+  }
   bool pushed = false;
   try {
     LoadMostUpdated(sessionID);

@@ -150,6 +150,10 @@ bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   cursor.CurrentPosition = recordID;
   CheckUniqueKeys(cursor, nullptr);
   Indexes().InsertIntoIndexes(cursor);
+  // A read above (a temporary index rebuilt for another process's rows)
+  // reloads the counters from the file: the row's own value must not be
+  // stored as unused.
+  Fields().KeepAutoincValuesOf(cursor.CurrentRecord);
   SaveMostUpdated(sessionID);
   CommitRowChange(cursor);
   operation.Complete();

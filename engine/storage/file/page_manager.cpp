@@ -1,6 +1,8 @@
 #include "engine/storage/file/page_manager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
@@ -11,15 +13,27 @@
 
 namespace vsx {
 
-std::int32_t TVSXPageManager::CachedPagesFor(std::int64_t availableBytes) noexcept {
-  const std::int64_t pages = std::max<std::int64_t>(availableBytes, 0) / kBytesPerCachedPage;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(pages, kMaxCachedPagesLimit));
+namespace {
+std::atomic<std::int64_t> g_cacheBytesLimit{0};
+}  // namespace
+
+void TVSXPageManager::SetCacheBytesLimit(std::int64_t bytes) noexcept {
+  g_cacheBytesLimit = std::max<std::int64_t>(bytes, 0);
+}
+
+std::int32_t TVSXPageManager::CachedPagesFor(std::int64_t availableBytes, std::uint16_t pageSize) noexcept {
+  const std::int64_t limit = g_cacheBytesLimit > 0 ? g_cacheBytesLimit.load() : kMaxCacheBytes;
+  const std::int64_t bytes = std::min(std::max<std::int64_t>(availableBytes, 0) / kAvailableMemoryShare, limit);
+  const std::int64_t pages = bytes / std::max<std::int64_t>(pageSize, 1);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(pages, std::numeric_limits<std::int32_t>::max()));
 }
 
 TVSXPageManager::TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize)
     : m_pageSize(pageSize),
       m_pageHeaderSize(pageHeaderSize),
-      m_maxCachedPages(CachedPagesFor(EngineMemoryManager().GetAvailableMemory())) {}
+      m_availableBytes(EngineMemoryManager().GetAvailableMemory()) {
+  m_maxCachedPages = CachedPagesFor(m_availableBytes, pageSize);
+}
 
 TVSXPageManager::~TVSXPageManager() {
   // Lists destroy their own pages; nothing here can throw.
@@ -31,6 +45,7 @@ void TVSXPageManager::SetGeometry(std::uint16_t pageSize, std::uint16_t pageHead
   m_pageSize = pageSize;
   m_pageHeaderSize = pageHeaderSize;
   m_spare.reset();  // its buffer has the old size
+  if (!m_maxCachedPagesSet) m_maxCachedPages = CachedPagesFor(m_availableBytes, pageSize);
 }
 
 std::int32_t TVSXPageManager::RandomCounterStart() {

@@ -77,9 +77,12 @@ struct TVSXPageSessionEntry {
 
 class TVSXPageManager {
  public:
-  // The largest shared cache, whatever the memory.
-  static constexpr std::int32_t kMaxCachedPagesLimit = 1000;
-  static constexpr std::int64_t kBytesPerCachedPage = 65536;
+  // The shared cache is bounded by memory: a sixteenth of the memory
+  // available when the manager is made, at most kMaxCacheBytes (or the
+  // process-wide limit SetCacheBytesLimit gives), in pages of the manager's
+  // size; SetMaxCachedPages sets a count instead.
+  static constexpr std::int64_t kMaxCacheBytes = std::int64_t{64} << 20;
+  static constexpr std::int64_t kAvailableMemoryShare = 16;
 
   TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize);
   virtual ~TVSXPageManager();
@@ -126,7 +129,12 @@ class TVSXPageManager {
     return static_cast<std::uint16_t>(m_pageSize - m_pageHeaderSize);
   }
   std::int32_t MaxCachedPages() const noexcept { return m_maxCachedPages; }
-  void SetMaxCachedPages(std::int32_t value) noexcept { m_maxCachedPages = value; }
+  void SetMaxCachedPages(std::int32_t value) noexcept {
+    m_maxCachedPages = value;
+    m_maxCachedPagesSet = true;
+  }
+  // The cache's byte bound for managers made from now on (0: kMaxCacheBytes).
+  static void SetCacheBytesLimit(std::int64_t bytes) noexcept;
   bool MultiUser() const noexcept { return m_multiUser; }
   void SetMultiUser(bool value) noexcept { m_multiUser = value; }
   TVSXSortedPageList& SharedCache() noexcept { return m_sharedCache; }
@@ -139,8 +147,8 @@ class TVSXPageManager {
   std::size_t DetachedPageCount() const noexcept { return m_detached.size(); }
   void CheckInvariants() const;
 
-  // min(available memory / 64 KiB, 1000), computed in 64 bits.
-  static std::int32_t CachedPagesFor(std::int64_t availableBytes) noexcept;
+  // min(available memory / 16, the byte limit) / page size, in 64 bits.
+  static std::int32_t CachedPagesFor(std::int64_t availableBytes, std::uint16_t pageSize) noexcept;
 
  protected:
   void SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) noexcept;
@@ -171,7 +179,9 @@ class TVSXPageManager {
   std::uint16_t m_pageHeaderSize;
   bool m_multiUser = false;
   std::int32_t m_maxCachedPages;
-  TVSXSortedPageList m_sharedCache;
+  bool m_maxCachedPagesSet = false;
+  std::int64_t m_availableBytes = 0;  // when the manager was made
+  TVSXSortedPageList m_sharedCache{0, false};
   std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
   std::vector<std::unique_ptr<TVSXPage>> m_detached;
   std::unique_ptr<TVSXPage> m_spare;  // reset, with a buffer of one page

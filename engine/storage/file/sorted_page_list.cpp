@@ -18,7 +18,7 @@ constexpr std::size_t kBufferKeptWhenEmpty = 256;
 }
 }  // namespace
 
-TVSXSortedPageList::TVSXSortedPageList(std::int32_t initialCount) {
+TVSXSortedPageList::TVSXSortedPageList(std::int32_t initialCount, bool ordered) : m_ordered(ordered) {
   if (initialCount > 0) {
     m_capacity = initialCount;
     m_pageNos.reserve(static_cast<std::size_t>(initialCount));
@@ -61,9 +61,10 @@ void TVSXSortedPageList::AdjustCapacity(bool grew) {
 TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   if (!page) RaiseNilPointer(20166);
   const std::int32_t pageNo = page->PageNo();
-  const std::size_t at = LowerBound(pageNo);
-  if (at < m_pageNos.size() && m_pageNos[at] == pageNo)
+  const std::size_t at = m_ordered ? LowerBound(pageNo) : m_pageNos.size();
+  if (m_ordered ? at < m_pageNos.size() && m_pageNos[at] == pageNo : m_places.count(pageNo) != 0)
     throw std::logic_error("TVSXSortedPageList: page " + std::to_string(pageNo) + " is already listed");
+  if (!m_ordered) m_places.reserve(m_places.size() + 1);
   // Reserve first so that a failed allocation leaves both arrays as they were.
   m_pageNos.reserve(m_pageNos.size() + 1);
   m_items.reserve(m_items.size() + 1);
@@ -72,6 +73,7 @@ TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   TVSXPage& result = *page;
   m_pageNos.insert(m_pageNos.begin() + static_cast<std::ptrdiff_t>(at), pageNo);
   m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter, use});
+  if (!m_ordered) m_places.emplace(pageNo, at);
   AdjustCapacity(true);
   if constexpr (kCheckInvariants) CheckAround(at, true);
   return result;
@@ -86,8 +88,13 @@ std::unique_ptr<TVSXPage> TVSXSortedPageList::Delete(std::int32_t pageNo) {
   Item& item = m_items[static_cast<std::size_t>(index)];
   std::unique_ptr<TVSXPage> page = std::move(item.page);
   m_useOrder.erase(item.use);
-  m_pageNos.erase(m_pageNos.begin() + index);
-  m_items.erase(m_items.begin() + index);
+  if (m_ordered) {
+    m_pageNos.erase(m_pageNos.begin() + index);
+    m_items.erase(m_items.begin() + index);
+  } else {
+    m_places.erase(pageNo);
+    MoveIntoPlace(static_cast<std::size_t>(index));
+  }
   page->m_list = nullptr;
   AdjustCapacity(false);
   if constexpr (kCheckInvariants) CheckAround(static_cast<std::size_t>(index), false);
@@ -99,7 +106,22 @@ TVSXPage* TVSXSortedPageList::Find(std::int32_t pageNo) const noexcept {
   return index < 0 ? nullptr : m_items[static_cast<std::size_t>(index)].page.get();
 }
 
+void TVSXSortedPageList::MoveIntoPlace(std::size_t index) {
+  const std::size_t last = m_items.size() - 1;
+  if (index != last) {
+    m_pageNos[index] = m_pageNos[last];
+    m_items[index] = std::move(m_items[last]);
+    m_places[m_pageNos[index]] = index;
+  }
+  m_pageNos.pop_back();
+  m_items.pop_back();
+}
+
 std::int32_t TVSXSortedPageList::IndexOf(std::int32_t pageNo) const noexcept {
+  if (!m_ordered) {
+    const auto found = m_places.find(pageNo);
+    return found == m_places.end() ? -1 : static_cast<std::int32_t>(found->second);
+  }
   const std::size_t at = LowerBound(pageNo);
   if (at < m_pageNos.size() && m_pageNos[at] == pageNo) return static_cast<std::int32_t>(at);
   return -1;
@@ -119,11 +141,17 @@ void TVSXSortedPageList::CheckCounts() const {
   if (m_pageNos.size() != m_items.size()) Broken(2, "page numbers and pages differ in count");
   if (Count() > m_capacity) Broken(3, "count above capacity");
   if (m_useOrder.size() != m_items.size()) Broken(4, "the use order and the pages differ in count");
+  if (!m_ordered && m_places.size() != m_items.size()) Broken(1, "the hash and the pages differ in count");
 }
 
 void TVSXSortedPageList::CheckItem(std::size_t i) const {
   const std::string at = "page " + std::to_string(m_pageNos[i]) + " at " + std::to_string(i);
-  if (i > 0 && m_pageNos[i - 1] >= m_pageNos[i]) Broken(1, at + " follows " + std::to_string(m_pageNos[i - 1]));
+  if (m_ordered && i > 0 && m_pageNos[i - 1] >= m_pageNos[i])
+    Broken(1, at + " follows " + std::to_string(m_pageNos[i - 1]));
+  if (!m_ordered) {
+    const auto place = m_places.find(m_pageNos[i]);
+    if (place == m_places.end() || place->second != i) Broken(1, at + " is not where the hash places it");
+  }
   const TVSXPage* page = m_items[i].page.get();
   if (!page || page->PageNo() != m_pageNos[i] || page->List() != this)
     Broken(2, at + " is missing, renumbered or claimed by another list");
@@ -133,6 +161,12 @@ void TVSXSortedPageList::CheckItem(std::size_t i) const {
 
 void TVSXSortedPageList::CheckAround(std::size_t at, bool usedLast) const {
   CheckCounts();
+  if (!m_ordered) {
+    // The page at at, and after a Delete the one moved there.
+    if (at < m_items.size()) CheckItem(at);
+    if (usedLast && m_useOrder.back() != m_items[at].page.get()) Broken(4, "the page just used is not the most recent");
+    return;
+  }
   const std::size_t end = std::min(at + 2, m_items.size());
   for (std::size_t i = at > 0 ? at - 1 : 0; i < end; ++i) CheckItem(i);
   if (!usedLast) return;

@@ -4,6 +4,12 @@
 // page manager uses one for its shared cache of clean pages and one per
 // session for the session's changed pages.
 //
+// A list made unordered (the shared cache, which no caller walks in order)
+// keeps its pages in no particular order and finds each through a hash of
+// its number, so that a lookup, an insert and a delete cost the same however
+// many pages the cache holds; indexes (operator[]) then only serve to visit
+// every page, and a Delete may move the last page into the freed place.
+//
 // Contract
 //  * The list owns its pages: Insert takes a page over (and sets its List),
 //    Delete hands it back to the caller (and clears its List); the destructor
@@ -20,7 +26,8 @@
 //    commit itself).
 // Invariants (CheckInvariants(), engine/storage/base/invariants.h; a debug
 // build checks the pages beside each Insert, Delete and Touch)
-//  1. Page numbers ascend strictly: each number at most once.
+//  1. Page numbers ascend strictly: each number at most once (unordered:
+//     each number at most once, and the hash names each page's place).
 //  2. Every listed page has the number it is listed under and names this
 //     list as its List.
 //  3. Count <= Capacity, and no use stamp lies ahead of the use counter.
@@ -34,6 +41,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/file/page.h"
@@ -42,7 +50,7 @@ namespace vsx {
 
 class TVSXSortedPageList {
  public:
-  explicit TVSXSortedPageList(std::int32_t initialCount = 0);
+  explicit TVSXSortedPageList(std::int32_t initialCount = 0, bool ordered = true);
   ~TVSXSortedPageList();
   TVSXSortedPageList(const TVSXSortedPageList&) = delete;
   TVSXSortedPageList& operator=(const TVSXSortedPageList&) = delete;
@@ -57,6 +65,7 @@ class TVSXSortedPageList {
 
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_pageNos.size()); }
   std::int32_t Capacity() const noexcept { return m_capacity; }
+  bool Ordered() const noexcept { return m_ordered; }
   TVSXPage& operator[](std::int32_t index) const { return *m_items.at(static_cast<std::size_t>(index)).page; }
 
  private:
@@ -77,7 +86,12 @@ class TVSXSortedPageList {
   void CheckAround(std::size_t at, bool usedLast) const;
   void AdjustCapacity(bool grew);
 
-  std::vector<std::int32_t> m_pageNos;  // ascending, parallel to m_items
+  // Unordered: the item after a Delete moved the last one into its place.
+  void MoveIntoPlace(std::size_t index);
+
+  bool m_ordered = true;
+  std::vector<std::int32_t> m_pageNos;  // ascending (when ordered), parallel to m_items
+  std::unordered_map<std::int32_t, std::size_t> m_places;  // unordered: page number -> index
   std::vector<Item> m_items;
   UseOrder m_useOrder;  // least recently used first
   std::uint64_t m_useCounter = 0;

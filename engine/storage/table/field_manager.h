@@ -32,6 +32,12 @@
 //  NextAutoincValueForSession(S, F)  NextAutoincValue, remembered by S.
 //  UpdateAutoincValue(S, F, V)  V greater than the counter: the counter
 //      becomes V and S remembers it; otherwise nothing changes.
+//  KeepAutoincValuesOf(B)  every counter below the value of its non-NULL
+//      field in the memory-form row B becomes that value (nothing is
+//      remembered): a table that read its counters again from the file
+//      between drawing a row's value and storing them (a multi-user
+//      read while the row is inserted) never stores a counter below a row
+//      it holds, which would hand the same value out again.
 //  GetLastAutoincValue(S, F)  S's last value of the field; without one, in
 //      a multi-user connection 30012 "No SequenceLastValue in session for
 //      sequence '%s'. Call GetNextVal first" (the field's name), else the
@@ -86,6 +92,7 @@ class TVSXBaseFieldManager {
   virtual std::int64_t GetLastAutoincValue(TVSXBaseSession& session, std::int32_t fieldNo);
 
   void UpdateAutoincValue(TVSXBaseSession& session, std::int32_t fieldNo, std::int64_t value);
+  void KeepAutoincValuesOf(const std::byte* buffer);
   void ResetAutoincValues();
   bool LoadAutoincValues(std::span<const std::byte> buffer, std::size_t& pos);
   void SaveAutoincValues(std::vector<std::byte>& buffer) const;

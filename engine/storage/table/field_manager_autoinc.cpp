@@ -124,6 +124,15 @@ void TVSXBaseFieldManager::UpdateAutoincValue(TVSXBaseSession& session, std::int
   RememberInSession(session, field, value);
 }
 
+void TVSXBaseFieldManager::KeepAutoincValuesOf(const std::byte* buffer) {
+  for (std::int32_t i = 0; i < m_fieldDefs.GetCount() && static_cast<std::size_t>(i) < m_autoincValues.size(); ++i) {
+    const TVSXFieldDef& field = m_fieldDefs.GetFieldDef(i);
+    if (!IsAutoincAdvancedType(field.AdvancedType()) || IsFieldNull(i, buffer)) continue;
+    std::int64_t& counter = m_autoincValues[static_cast<std::size_t>(i)];
+    counter = std::max(counter, ReadIntegerField(field, buffer));
+  }
+}
+
 void TVSXBaseFieldManager::ApplyAutoincValues(TVSXBaseSession& session, std::byte* buffer) {
   struct Pending {
     std::int32_t FieldNo;

@@ -5,6 +5,8 @@
 // A is the child, B the parent; the file is made before forking.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/sql/components/dataset_engine_error.h"
 #include "tests/engine/sql/components/dataset_fixture.h"
 
@@ -109,6 +111,40 @@ TEST_F(DataSetProcessTest, ChangesAndDeletionsByTheOtherProcessAreRefusedWithThe
   for (changed.dataSet->First(); !changed.dataSet->Eof(); changed.dataSet->Next())
     prios.push_back(changed.dataSet->FieldByName("Prio")->GetAsInteger());
   EXPECT_EQ(prios, (std::vector<int>{1, 7}));
+}
+
+// Both append at the same time, each waiting for the table as long as it
+// takes: every row gets its own ID, whichever process drew it.
+TEST_F(DataSetProcessTest, RowsAppendedByTwoProcessesAtOnceGetDistinctIDs) {
+  constexpr int kRows = 150;
+  auto append = [this](const char* name) {
+    auto session = Connect(file, true);
+    TCursorDataSet appender(*session, "Tasks");
+    appender.Waits.PostTableTries = 2000;
+    appender.Waits.PostTableSleep = 1;
+    appender.Open();
+    for (int i = 0; i < kRows; ++i) {
+      appender.Append();
+      appender.FieldByName("Name")->SetAsString(name);
+      appender.Post();
+    }
+  };
+  ChildProcess a([&](ChildChannel& ch) {
+    ch.Send('r');
+    if (ch.Receive() != 'g') return 1;
+    try { append("a"); } catch (const std::exception& e) { fprintf(stderr, "child %s\n", e.what()); return 5; }
+    return 0;
+  });
+  ASSERT_EQ(a.Receive(), 'r');
+  a.Send('g');
+  append("b");
+  EXPECT_EQ(a.Wait(), 0);
+  Side check(file);
+  std::set<int> ids;
+  for (check.dataSet->First(); !check.dataSet->Eof(); check.dataSet->Next())
+    ids.insert(check.dataSet->FieldByName("ID_Task")->GetAsInteger());
+  EXPECT_EQ(check.dataSet->RecordCount(), 3 + 2 * kRows);
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(3 + 2 * kRows));
 }
 
 }  // namespace

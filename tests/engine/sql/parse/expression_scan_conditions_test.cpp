@@ -155,6 +155,18 @@ const ExpectedCase kExpected[] = {
     {"AMOUNT > 1", {}},
     {"ID + 0 > 5", {}},
     {"ID > 5 OR ID < 2", {}},
+    // BETWEEN: >= low and <= high on the first column, the term left to
+    // decide each row; text only where the column ignores case, as BETWEEN.
+    {"ID BETWEEN 2 AND 5",
+     {"BY_ID 5 1 2 nodes=0", "BY_ID 4 1 5 nodes=0", "BY_ID_DESC 4 1 2 nodes=0", "BY_ID_DESC 5 1 5 nodes=0"}},
+    {"NAME BETWEEN 'b' AND 'c'", {"BY_NAME_CI 5 1 b nodes=0", "BY_NAME_CI 4 1 c nodes=0"}},
+    {"ID NOT BETWEEN 2 AND 5", {}},
+    {"ID BETWEEN 2 AND 5.5", {}},
+    {"2 BETWEEN ID AND 5", {}},
+    {"NAME BETWEEN 'a' AND 'a text longer than the field'", {}},
+    {"NAME = 'bob' AND ID BETWEEN 1 AND 3",
+     {"BY_NAME 1 1 bob nodes=1", "BY_NAME_ID 1 1 bob nodes=1", "BY_ID 5 1 1 nodes=0", "BY_ID 4 1 3 nodes=0",
+      "BY_ID_DESC 4 1 1 nodes=0", "BY_ID_DESC 5 1 3 nodes=0"}},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ExpectedConditions, ::testing::ValuesIn(kExpected));
 
@@ -215,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Conditions, IndexSearchModel,
                                            "UPPER(NAME) = 'BOB'", "LOWER(NAME) = 'bob'", "ID IS NULL",
                                            "ID IS NOT NULL", "NAME IS NULL", "NAME = 'bob' AND ID = 3",
                                            "NAME = 'bob' AND ID IS NULL", "ID > 2 AND ID < 6",
-                                           "NAME <> 'x' AND NAME >= 'B'", "ID = 3 AND AMOUNT > 1"));
+                                           "NAME <> 'x' AND NAME >= 'B'", "ID = 3 AND AMOUNT > 1",
+                                           "ID BETWEEN 2 AND 5", "ID BETWEEN 5 AND 2", "ID BETWEEN NULL AND 5",
+                                           "NAME BETWEEN 'B' AND 'bob'", "ID BETWEEN 1 AND 4 AND NAME = 'bob'"));
 
 }  // namespace
 }  // namespace vsx

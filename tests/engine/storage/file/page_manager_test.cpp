@@ -387,14 +387,21 @@ TEST_F(PageManagerTest, CheckInvariantsNamesWhatIsBroken) {
   EXPECT_NO_THROW(pm.CheckInvariants());
 }
 
-TEST(PageManagerSizing, CachedPagesUse64BitArithmetic) {
+TEST(PageManagerSizing, TheCacheIsBoundedByMemoryInPagesOfItsSize) {
   constexpr std::int64_t kGiB = std::int64_t{1} << 30;
-  EXPECT_EQ(TVSXPageManager::CachedPagesFor(5 * 65536), 5);
-  EXPECT_EQ(TVSXPageManager::CachedPagesFor(4 * kGiB + 5 * 65536), 1000);  // 32 bits would give 5
-  EXPECT_EQ(TVSXPageManager::CachedPagesFor(-1), 0);
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  // A sixteenth of the available memory, in pages of the manager's size.
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 4096), 256);
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 1024), 1024);
+  // At most the byte limit; 64 bits throughout (32 would wrap above 4 GiB).
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(64 * kGiB + 5 * 65536, 4096), (64 * kMiB) / 4096);
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(-1, 4096), 0);
+  TVSXPageManager::SetCacheBytesLimit(8 * kMiB);
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kGiB, 4096), 2048);
+  TVSXPageManager::SetCacheBytesLimit(0);
   platform::SetAvailablePhysicalMemoryOverride(std::uint64_t{16} * static_cast<std::uint64_t>(kGiB) + 65536);
   FakePageManager pm;
-  EXPECT_EQ(pm.MaxCachedPages(), 1000);
+  EXPECT_EQ(pm.MaxCachedPages(), TVSXPageManager::kMaxCacheBytes / pm.PageSize());
   platform::SetAvailablePhysicalMemoryOverride(std::nullopt);
 }
 

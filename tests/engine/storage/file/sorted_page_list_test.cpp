@@ -44,9 +44,13 @@ TEST_F(SortedPageListTest, DeleteHandsThePageBack) {
   EXPECT_EQ(list.Capacity(), 0);
 }
 
-// Random inserts, deletes and touches against std::map: order, lookups and
-// the least recently used page must match.
-TEST_F(SortedPageListTest, RandomOperationsMatchAModel) {
+// Random inserts, deletes and touches against std::map: lookups and the
+// least recently used page must match, and the order where the list keeps
+// one (the shared cache's unordered list finds pages by a hash instead).
+class SortedPageListModel : public SortedPageListTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SortedPageListModel, RandomOperationsMatchAModel) {
+  TVSXSortedPageList list(0, GetParam());
   const unsigned seed = 77;
   std::mt19937 rng(seed);
   std::map<std::int32_t, std::uint64_t> model;  // page -> last use
@@ -79,11 +83,20 @@ TEST_F(SortedPageListTest, RandomOperationsMatchAModel) {
   }
   std::int32_t i = 0;
   for (const auto& [pageNo, _] : model) {
-    EXPECT_EQ(list[i].PageNo(), pageNo);
-    EXPECT_EQ(list.IndexOf(pageNo), i);
+    if (GetParam()) {
+      EXPECT_EQ(list[i].PageNo(), pageNo);
+      EXPECT_EQ(list.IndexOf(pageNo), i);
+    } else {
+      ASSERT_GE(list.IndexOf(pageNo), 0);
+      EXPECT_EQ(list[list.IndexOf(pageNo)].PageNo(), pageNo);
+    }
     ++i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(OrderedAndUnordered, SortedPageListModel, ::testing::Bool());
+
+
 
 TEST_F(SortedPageListTest, CapacityGrowsAndShrinksByDoublingSteps) {
   for (int p = 0; p < 2001; ++p) list.Insert(MakePage(p));

@@ -1,7 +1,10 @@
 // The organiser's own work on Vorsalix and on SQLite, in one run
-// (organiser_bench_world.h). Each case times both engines in every
-// iteration, Vorsalix first; the counters give each side's mean
-// milliseconds per iteration and the ratio Vorsalix / SQLite.
+// (organiser_bench_world.h), through the components the organiser uses.
+// Each case times both engines in every iteration, the one that runs first
+// alternating; the counters give each side's median milliseconds per
+// iteration, the median ratio Vorsalix / SQLite and its spread, and for
+// the queries each side's peak memory. A query's two results are compared
+// value by value before it is timed.
 //   Insert100kTasks        a new database: the three tables made, 100 000
 //                          tasks inserted in one transaction (Vorsalix
 //                          through the cursor, as the organiser's table
@@ -30,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine/sql/exec/organiser_bench_world.h"
+#include "bench/engine/sql/components/organiser_bench_world.h"
 
 namespace {
 
@@ -44,10 +47,20 @@ using vsx::bench::organiser::TaskRow;
 void Query(benchmark::State& state, const std::string& sql, const std::vector<Param>& params,
            const std::string& sqliteSql = "", bool live = false) {
   OrganiserWorld& world = OrganiserWorld::Get();
+  const std::string& other = sqliteSql.empty() ? sql : sqliteSql;
   Pairing pairing(state);
+  if (sql.rfind("SELECT", 0) == 0) {
+    try {
+      world.Sides().Verify(sql, params, other, live);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+    pairing.Memory([&] { world.RunEngine(sql, params, live); }, [&] { world.RunSqlite(other, params); });
+  }
   for (auto _ : state) {
     if (!pairing.Iteration([&] { return world.RunEngine(sql, params, live); },
-                           [&] { return world.RunSqlite(sqliteSql.empty() ? sql : sqliteSql, params); }))
+                           [&] { return world.RunSqlite(other, params); }))
       break;
   }
 }

@@ -9,11 +9,12 @@
 //
 // Vorsalix builds its tables through the local cursor (field and index
 // definitions, Post), the way the organiser's table datasets insert; the
-// queries run through the SQL processor of a local session with named
-// parameters. SQLite gets the same rows and statements; its dates are
-// REAL day numbers (whole days since 1899-12-30), its logicals 0 and 1, its
-// ID an INTEGER PRIMARY KEY. Each SQLite statement is prepared for every
-// run, as the processor parses its text for every run.
+// queries run as the organiser runs them: through a TVSXQuery over a
+// database component opened shared and multi-user, with named parameters,
+// prepared once (component_yardstick.h). SQLite gets the same rows and
+// statements, each prepared once; its dates are REAL day numbers (whole
+// days since 1899-12-30), its logicals 0 and 1, its ID an INTEGER PRIMARY
+// KEY.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -30,9 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/sql/components/component_yardstick.h"
 #include "bench/engine/storage/sqlite_yardstick.h"
-#include "engine/sql/exec/sql_processor.h"
-#include "engine/sql/exec/sql_processor_install.h"
+#include "engine/sql/components/database.h"
+#include "engine/sql/components/engine_startup.h"
 #include "engine/sql/parse/expression_factory.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
@@ -409,14 +411,7 @@ inline void InsertSqliteTask(::bench::SqliteDatabase& db, sqlite3_stmt* insert, 
 
 // --- the world the queries read ------------------------------------------
 
-// Named parameters of one query run, bound on both sides by name.
-// Dates go to SQLite as REAL day numbers.
-struct Param {
-  enum Kind : std::uint8_t { kInteger, kDate, kDateTime };
-  const char* name;
-  Kind kind;
-  double value;
-};
+using vsx::bench::Param;
 
 class OrganiserWorld {
  public:
@@ -432,59 +427,68 @@ class OrganiserWorld {
     return *world;
   }
 
-  TVSXLocalSession& Engine() { return *m_engine; }
+  vsx::TVSXDatabase& Engine() { return *m_engine; }
   ::bench::SqliteDatabase& Sqlite() { return *m_sqlite; }
   const std::vector<TaskRow>& Tasks() const { return m_tasks; }
+  vsx::bench::PreparedSides& Sides() { return *m_sides; }
 
-  // The statement run through the engine's processor; every value of the
-  // result read; the row count (rows affected for a statement without a
-  // result). live: the result asked for as a live one (RequestLive), as
-  // the organiser's own task and schedule queries ask.
-  std::int64_t RunEngine(const std::string& sql, const std::vector<Param>& params, bool live = false);
-  std::int64_t RunSqlite(const std::string& sql, const std::vector<Param>& params);
+  // The statement through a TVSXQuery prepared once (component_yardstick.h);
+  // every value of the result read; the row count (rows changed for a
+  // statement without a result).
+  std::int64_t RunEngine(const std::string& sql, const std::vector<Param>& params, bool live = false) {
+    return m_sides->RunEngine(sql, params, live);
+  }
+  std::int64_t RunSqlite(const std::string& sql, const std::vector<Param>& params) {
+    return m_sides->RunSqlite(sql, params);
+  }
 
  private:
   OrganiserWorld();
 
   ::bench::ScratchDir m_dir;
   std::vector<TaskRow> m_tasks;
-  std::unique_ptr<TVSXLocalSession> m_engine;
-  std::unique_ptr<TVSXLocalSQLProcessor> m_processor;
+  std::unique_ptr<vsx::TVSXDatabase> m_engine;
   std::unique_ptr<::bench::SqliteDatabase> m_sqlite;
+  std::unique_ptr<vsx::bench::PreparedSides> m_sides;
 };
 
+// The engine's file is filled through a local cursor, then closed and
+// opened again through a database component as the organiser opens it.
 inline OrganiserWorld::OrganiserWorld() {
-  InstallExpressionLayer();
-  InstallStatementLayer();
+  EngineStartup();
   m_tasks = MakeTasks(kTasks, 32);
   const auto links = MakeLinks(kTasks, 33);
   const char* categoryNames[kCategories] = {"Business", "Personal", "Holiday", "Phone calls", "Meetings", "Travel",
                                             "Family", "Health", "Finance", "Home", "Garden", "Hobby"};
 
-  m_engine = NewEngineDatabase("organiser", m_dir.File("organiser.vsx"));
-  CreateEngineSchema(*m_engine);
-  m_engine->StartTransaction();
+  const std::string fileName = m_dir.File("organiser.vsx");
   {
-    EngineInserter tasks(*m_engine, "TTask");
-    for (const TaskRow& r : m_tasks) InsertEngineTask(tasks, r);
-    EngineInserter categories(*m_engine, "TCategory");
-    for (const char* name : categoryNames) {
-      categories.Begin();
-      const std::string text = name;
-      categories.Value(1, [&](TVSXVariant& x) { x.SetAsWideString(std::u16string(text.begin(), text.end())); });
-      categories.Value(2, [&](TVSXVariant& x) { x.SetAsInteger(0xFFFFFF); });
-      categories.Post();
+    std::unique_ptr<TVSXLocalSession> filler = NewEngineDatabase("organiserfill", fileName);
+    CreateEngineSchema(*filler);
+    filler->StartTransaction();
+    {
+      EngineInserter tasks(*filler, "TTask");
+      for (const TaskRow& r : m_tasks) InsertEngineTask(tasks, r);
+      EngineInserter categories(*filler, "TCategory");
+      for (const char* name : categoryNames) {
+        categories.Begin();
+        const std::string text = name;
+        categories.Value(1, [&](TVSXVariant& x) { x.SetAsWideString(std::u16string(text.begin(), text.end())); });
+        categories.Value(2, [&](TVSXVariant& x) { x.SetAsInteger(0xFFFFFF); });
+        categories.Post();
+      }
+      EngineInserter linkRows(*filler, "TTaskCategory");
+      for (const auto& [task, category] : links) {
+        linkRows.Begin();
+        linkRows.Value(0, [&](TVSXVariant& x) { x.SetAsInteger(task); });
+        linkRows.Value(1, [&](TVSXVariant& x) { x.SetAsInteger(category); });
+        linkRows.Post();
+      }
     }
-    EngineInserter linkRows(*m_engine, "TTaskCategory");
-    for (const auto& [task, category] : links) {
-      linkRows.Begin();
-      linkRows.Value(0, [&](TVSXVariant& x) { x.SetAsInteger(task); });
-      linkRows.Value(1, [&](TVSXVariant& x) { x.SetAsInteger(category); });
-      linkRows.Post();
-    }
+    filler->Commit(false);
+    filler->SetConnected(false);
   }
-  m_engine->Commit(false);
-  m_processor = std::make_unique<TVSXLocalSQLProcessor>(*m_engine);
+  m_engine = vsx::bench::OpenAsOrganiser("organiser", fileName);
 
   m_sqlite = std::make_unique<::bench::SqliteDatabase>(m_dir.File("organiser.sqlite"), false);
   CreateSqliteSchema(*m_sqlite);
@@ -506,126 +510,9 @@ inline OrganiserWorld::OrganiserWorld() {
   }
   sqlite3_finalize(insert);
   m_sqlite->Exec("COMMIT");
+  m_sides = std::make_unique<vsx::bench::PreparedSides>(*m_engine, *m_sqlite);
 }
 
-inline std::int64_t OrganiserWorld::RunEngine(const std::string& sql, const std::vector<Param>& params, bool live) {
-  m_processor->RequestLive = live;
-  m_processor->Params().Clear();
-  for (const Param& p : params) {
-    TVSXSQLParam& param = *m_processor->Params().AddParam();
-    param.Name = p.name;
-    if (p.kind == Param::kInteger) {
-      param.Clear(btInteger);
-      param.SetAsInteger(static_cast<std::int32_t>(p.value));
-    } else if (p.kind == Param::kDate) {
-      param.Clear(btDate);
-      param.SetAsDate(p.value);
-    } else {
-      param.Clear(btDateTime);
-      param.SetAsDateTime(p.value);
-    }
-  }
-  m_processor->SetSQLText(sql);
-  TVSXCursor* cursor = m_processor->ExecuteScript();
-  if (!cursor) return m_processor->RowsAffected;
-  const TVSXFieldDefs& shown = cursor->FieldDefs ? *cursor->FieldDefs : *cursor->TableFieldDefs;
-  std::byte* saved = cursor->CurrentRecord;
-  std::byte* record = cursor->AllocRecordBuffer();
-  TVSXVariant value;
-  std::string bytes;
-  std::int64_t rows = 0;
-  cursor->First();
-  for (;;) {
-    cursor->CurrentRecord = record;
-    if (cursor->GetRecord(grmNext) != grrRecordRead) break;
-    for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
-      const TVSXFieldDef& field = shown.GetFieldDef(i);
-      if (IsBLOBBaseType(field.BaseType())) {
-        cursor->ReadBLOBValue(cursor->FieldDefs ? field.FieldNo() : i, record, bytes);
-        benchmark::DoNotOptimize(bytes);
-      } else {
-        cursor->GetFieldValue(value, i, false);
-        benchmark::DoNotOptimize(value);
-      }
-    }
-    ++rows;
-  }
-  cursor->CurrentRecord = saved;
-  cursor->FreeRecordBuffer(record);
-  return rows;
-}
-
-inline std::int64_t OrganiserWorld::RunSqlite(const std::string& sql, const std::vector<Param>& params) {
-  sqlite3_stmt* statement = m_sqlite->Prepare(sql.c_str());
-  for (const Param& p : params) {
-    const int index = sqlite3_bind_parameter_index(statement, (std::string(":") + p.name).c_str());
-    if (index == 0) {
-      sqlite3_finalize(statement);
-      throw std::runtime_error(std::string("sqlite: no parameter ") + p.name);
-    }
-    if (p.kind == Param::kInteger) sqlite3_bind_int(statement, index, static_cast<int>(p.value));
-    else sqlite3_bind_double(statement, index, p.value);
-  }
-  const bool hasResult = sqlite3_column_count(statement) > 0;
-  const std::int64_t rows = m_sqlite->ReadAll(statement);
-  return hasResult ? rows : sqlite3_changes(m_sqlite->Handle());
-}
-
-// --- pairing the two sides -----------------------------------------------
-
-// Each side's time summed over the iterations; manual time is Vorsalix's;
-// at the end the counters give each side's mean milliseconds and the ratio
-// Vorsalix / SQLite (above 1: Vorsalix is slower).
-class Pairing {
- public:
-  explicit Pairing(benchmark::State& state) : m_state(state) {}
-  ~Pairing() {
-    const double n = static_cast<double>(m_state.iterations());
-    if (n == 0 || m_state.error_occurred()) return;
-    m_state.counters["vsx_ms"] = 1000 * m_engine / n;
-    m_state.counters["sqlite_ms"] = 1000 * m_sqlite / n;
-    m_state.counters["ratio"] = m_sqlite > 0 ? m_engine / m_sqlite : 0;
-    if (m_rows >= 0) m_state.counters["rows"] = static_cast<double>(m_rows);
-  }
-  Pairing(const Pairing&) = delete;
-  Pairing& operator=(const Pairing&) = delete;
-
-  // Times both runs; false (the benchmark skipped with the message) when
-  // the engine raised, or when the two disagree on the row count.
-  // Each run returns its row count, or -1 for "not counted".
-  bool Iteration(const std::function<std::int64_t()>& engine, const std::function<std::int64_t()>& sqlite) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::int64_t engineRows = 0;
-    try {
-      engineRows = engine();
-    } catch (const std::exception& e) {
-      const auto t1 = std::chrono::steady_clock::now();
-      sqlite();
-      const double sqliteMs = 1000 * ::bench::Seconds(std::chrono::steady_clock::now() - t1);
-      m_state.SkipWithError((std::string("Vorsalix: ") + e.what() + " (SQLite alone: " + std::to_string(sqliteMs) +
-                             " ms)").c_str());
-      return false;
-    }
-    const auto t1 = std::chrono::steady_clock::now();
-    const std::int64_t sqliteRows = sqlite();
-    const auto t2 = std::chrono::steady_clock::now();
-    m_state.SetIterationTime(::bench::Seconds(t1 - t0));
-    m_engine += ::bench::Seconds(t1 - t0);
-    m_sqlite += ::bench::Seconds(t2 - t1);
-    m_rows = engineRows;
-    if (engineRows != sqliteRows) {
-      m_state.SkipWithError(("row counts differ: Vorsalix " + std::to_string(engineRows) + ", SQLite " +
-                             std::to_string(sqliteRows)).c_str());
-      return false;
-    }
-    return true;
-  }
-
- private:
-  benchmark::State& m_state;
-  double m_engine = 0;
-  double m_sqlite = 0;
-  std::int64_t m_rows = 0;
-};
+using ::bench::Pairing;
 
 }  // namespace vsx::bench::organiser
