@@ -51,6 +51,14 @@ TBackupCommands::TBackupCommands(QMainWindow& window)
   connect(AChangePassword, &QAction::triggered, this, [] {
     if (DataFileOpen()) ChangeDataFilePassword(*DM);
   });
+  // Backups and password changes take the data module's exclusive access.
+  SetBackupExclusiveAccess({[](const QString& reason, int timeoutSeconds) {
+                              return DM != nullptr && DM->RequestExclusiveLock(reason, timeoutSeconds);
+                            },
+                            [] {
+                              if (DM != nullptr) DM->ReleaseExclusiveLock(true);
+                            },
+                            QString()});
   QMenu* fileMenu = MenuOf(window, "FileMenu");
   fileMenu->insertAction(LastSeparator(*fileMenu), ABackup);
   QMenu* toolsMenu = MenuOf(window, "ToolsMenu");
