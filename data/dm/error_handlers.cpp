@@ -16,7 +16,7 @@
 #include "data/dm/data_module_host.h"
 #include "data/texts/data_module_texts.h"
 #include "engine/sql/components/database.h"
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/table.h"
 #include "engine/storage/base/secret_text.h"

@@ -10,7 +10,7 @@
 #include "data/items/item_store.h"
 #include "data/items/item_text.h"
 #include "engine/sql/components/database.h"
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "engine/sql/components/query.h"
 #include "platform/data_access/field.h"
 #include "platform/platform_variant.h"

@@ -12,12 +12,11 @@ namespace {
 
 const QString kWindowPos = QStringLiteral("WindowPos");
 
-// Atomically replaces fileName by the ini text, through its ".~ini" copy.
+}  // namespace
+
 bool ReplaceIniFile(const TIniFile& ini, const QString& fileName) {
   return ini.ReplaceFile(fileName, TRegistryCenter::BackupCopyName(fileName));
 }
-
-}  // namespace
 
 TRegistryCenter::TRegistryCenter() {
   SetKey(QStringLiteral("\\SOFTWARE\\Morrowtide Software\\Zelvane"));

@@ -71,6 +71,12 @@ class TRegistryCenter {
 
 // Fills values with the program's settings, in their fixed order.
 void AddProgramSettings(TKeyValues& values);
+
+// Writes ini in place of fileName in one step: into its ".~ini" copy
+// (BackupCopyName), then renamed over it; false (fileName untouched, no copy
+// left) when a step fails. Other writers of the settings file (the
+// recent-files list) save through it too.
+bool ReplaceIniFile(const TIniFile& ini, const QString& fileName);
 inline constexpr int kProgramSettingCount = 206;
 
 }  // namespace zelvane

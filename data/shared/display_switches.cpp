@@ -5,6 +5,8 @@ namespace zelvane {
 bool AggregateParentPropOn = true;
 bool AggregatePriorityOn = false;
 bool BoldParentTasksOn = true;
+bool BoldRootTasksOn = false;
+int TaskColorMode = 0;
 
 bool IsAggregatedColumn(int column) {
   if (!AggregateParentPropOn) return false;

@@ -1,13 +1,14 @@
 // data/shared/display_switches.h
 // The display switches: program-wide copies of the settings
-// "AggregateParentProp", "AggregatePriority" and "BoldParentTasks". They tell
-// the item model whether parent tasks roll up their subtasks' values and the
-// task tree which columns show rolled-up values and whether parent rows are
-// bold. Copies rather than settings lookups, because the tree reads them for
+// "AggregateParentProp", "AggregatePriority", "BoldParentTasks", "TaskColor"
+// and "BoldRootTasks". They tell the item model whether parent tasks roll up
+// their subtasks' values and the task tree which columns show rolled-up
+// values, whether parent and top-level rows are bold and how a task's colour
+// shows. Copies rather than settings lookups, because the tree reads them for
 // every cell it paints.
 //
 // Owner: the main window's settings application is the only writer; it sets
-// all three from the settings store (settings/program_settings.h) whenever
+// all of them from the settings store (settings/program_settings.h) whenever
 // settings are applied. Everything else only reads them. Until then they hold
 // the settings' defaults. A test that sets them puts the old values back.
 // Threads: user-interface thread only, writes and reads alike. They are plain
@@ -19,6 +20,10 @@ namespace zelvane {
 extern bool AggregateParentPropOn;  // "AggregateParentProp", default true
 extern bool AggregatePriorityOn;    // "AggregatePriority", default false
 extern bool BoldParentTasksOn;      // "BoldParentTasks", default true
+extern bool BoldRootTasksOn;        // "BoldRootTasks", default false
+// "TaskColor", default 0: 0 plain, 1 text in the task's colour, 2 row
+// background in the task's colour.
+extern int TaskColorMode;
 
 // Whether a task-tree column (fixed index 0..17) shows a rolled-up value: with
 // AggregateParentPropOn the columns 2, 3, 4, 6, 7 and 11, and 12 as well when

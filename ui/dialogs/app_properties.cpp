@@ -23,14 +23,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/dm/data_module.h"
 #include "data/dm/name_lists.h"
 #include "data/editing/item_edit_session.h"
+#include "data/editing/row_journal.h"
 #include "data/items/appointment.h"
 #include "data/shared/control_lists.h"
 #include "data/shared/date_serial.h"
 #include "data/shared/user_formats.h"
 #include "data/texts/data_module_texts.h"
 #include "data/texts/localized_texts.h"
+#include "engine/sql/components/query.h"
+#include "platform/data_access/field.h"
 #include "ui/controls/button_edit.h"
 #include "ui/controls/button_size.h"
 #include "ui/controls/checked_date_edit.h"
@@ -38,6 +42,7 @@
 #include "ui/controls/color_selector.h"
 #include "ui/controls/dialog_buttons.h"
 #include "ui/controls/form_bounds.h"
+#include "ui/controls/formatting_frame.h"
 #include "ui/controls/help_topic.h"
 #include "ui/controls/item_images.h"
 #include "ui/controls/open_link.h"
@@ -46,6 +51,7 @@
 #include "ui/controls/themed_spin_edit.h"
 #include "ui/controls/timestamp.h"
 #include "ui/dialogs/app_properties_p.h"
+#include "ui/dialogs/attachments_frame.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/controls/application.h"
 #include "data/items/item_text.h"
@@ -209,6 +215,7 @@ TfrmAppProperties::TfrmAppProperties(TItemEditSession& session, bool isAggregate
   m_languageLink = TLanguageManager::Instance().AddObserver([this] { UpdateStrings(); });
   UpdateStrings();
 
+  BuildAttachmentsPage();
   m_editItem->Assign(session.Source());
   ConnectHandlers();
   LoadControls();
@@ -439,10 +446,11 @@ QWidget* TfrmAppProperties::BuildNotesPage() {
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(4);
-  // The formatting toolbar goes here when it comes.
   m_notesToolbarPlace = new QVBoxLayout;
   m_notesToolbarPlace->setObjectName(QStringLiteral("NotesToolbarPlace"));
   column->addLayout(m_notesToolbarPlace);
+  m_formatting = Named(new TfrmFormatting(page), "frmFormatting1");
+  m_notesToolbarPlace->addWidget(m_formatting);
   m_lblNotesReadOnly = Named(new QLabel(page), "lblNotesReadOnly");
   m_lblNotesReadOnly->setWordWrap(true);
   m_lblNotesReadOnly->hide();
@@ -476,7 +484,28 @@ QWidget* TfrmAppProperties::BuildNotesPage() {
   });
   auto* stamp = new QShortcut(InsertTimestampShortcut(), m_memo1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
   connect(stamp, &QShortcut::activated, this, [this] { InsertTimestamp(*m_memo1); });
+  m_formatting->UseDialogBackground();
+  m_formatting->AttachEditor(m_memo1);
   return page;
+}
+
+void TfrmAppProperties::BuildAttachmentsPage() {
+  // The session has opened Q_Attachment for the item (ID 0 when new).
+  if (m_session.Mode() == TItemEditSession::TMode::Joined && DM != nullptr && DM->Q_Attachment->Active()) {
+    // Cancel must put back what the frame writes inside the owner's
+    // transaction: the item's rows as they are, and every row added.
+    TRowJournal& journal = m_session.Journal();
+    journal.NoteNewRowsAbove("TAttachment");
+    vsx::TVSXQuery& rows = *DM->Q_Attachment;
+    platform::TField* id = rows.FieldByName("ID");
+    for (rows.First(); !rows.Eof(); rows.Next()) journal.NoteRow("TAttachment", id->GetAsInteger());
+  }
+  m_attachmentsFrame = Named(new TfrmAttachmentsFrame(this), "frmAttachmentsFrame1");
+  m_attachmentsFrame->Refresh();
+  AddAttachmentsPage(*m_attachmentsFrame, m_attachmentsFrame->CaptionText());
+  m_attachmentsFrame->CaptionChanged = [this](const QString& caption) {
+    m_pageControl->setTabText(m_pageControl->indexOf(m_attachmentsFrame), caption);
+  };
 }
 
 void TfrmAppProperties::FillLists() {
@@ -522,6 +551,9 @@ void TfrmAppProperties::UpdateStrings() {
   m_label9->setToolTip(Text("Label9.Hint"));
   m_speedButton1->setText(Text("SpeedButton1.Caption"));
   m_pageControl->setTabText(0, Text("tsNotes.Caption"));
+  if (m_attachmentsFrame != nullptr) {
+    m_pageControl->setTabText(m_pageControl->indexOf(m_attachmentsFrame), m_attachmentsFrame->CaptionText());
+  }
   m_lblNotesReadOnly->setText(Text("lblNotesReadOnly.Caption"));
   for (QAction* action : m_notesMenu->actions()) {
     action->setText(Texts().Text(action->objectName() + QStringLiteral(".Caption")));

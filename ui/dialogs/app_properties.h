@@ -24,9 +24,18 @@
 //   AssigneeEdit (completion while typing, "..." pick buttons when a picker
 //   is registered, ui/dialogs/item_pickers.h); Label9 "Scheduled: Yes/No";
 //   SpeedButton1 "&Recurring..."; PageControl with the page "Notes" (Memo1, a
-//   rich edit; NotesToolbarPlace is where the formatting toolbar goes) and
-//   the place of the attachments page (AddAttachmentsPage); Button1 "&Ok",
-//   Button2 "&Cancel", Button3 "&Help".
+//   rich edit, under the formatting toolbar frmFormatting1 in
+//   NotesToolbarPlace, disabled with read-only notes) and the page
+//   "Attachments (n)" (frmAttachmentsFrame1 over the session's Q_Attachment,
+//   added through AddAttachmentsPage); Button1 "&Ok", Button2 "&Cancel",
+//   Button3 "&Help".
+// Attachments: the frame's writes go into the session's transaction; OK
+// counts the rows into NrAttachments and gives new rows the item's ID (the
+// session), and first asks about changed opened copies; Cancel discards the
+// copies. Inside a joined transaction the rows of the item and every row
+// added are noted in the session's journal before the frame can write, so
+// that Cancel restores them (a deleted row cannot come back: the owner must
+// then roll back, as for any row the journal cannot restore).
 // The rules the handlers follow are data/editing/app_properties_rules.h.
 // Differences from the program's description, each a mended fault:
 //  * "Scheduled: No" only records the moment chosen; the scheduled item is
@@ -72,6 +81,8 @@ class TButtonEdit;
 class TCheckedDateEdit;
 class TClickLabel;
 class TColorSelector;
+class TfrmAttachmentsFrame;
+class TfrmFormatting;
 class TItemEditSession;
 class TLocalizedTexts;
 class TzqTBXEdit;
@@ -132,6 +143,8 @@ class TfrmAppProperties : public QDialog {
 
   // OK: writes the edits (the dialog stays open when that fails).
   void accept() override;
+  // Cancel, Escape, the close box: the opened attachment copies are removed.
+  void reject() override;
 
   // --- Controls
   TzqTBXEdit& Edit1() { return *m_edit1; }
@@ -159,6 +172,8 @@ class TfrmAppProperties : public QDialog {
   TzqTBXJvRichEdit& Memo1() { return *m_memo1; }
   QTabWidget& PageControl() { return *m_pageControl; }
   QVBoxLayout& NotesToolbarPlace() { return *m_notesToolbarPlace; }
+  TfrmFormatting& frmFormatting1() { return *m_formatting; }
+  TfrmAttachmentsFrame& frmAttachmentsFrame1() { return *m_attachmentsFrame; }
   QMenu& NotesMenu() { return *m_notesMenu; }
   QPushButton& Button1() { return *m_button1; }
   QPushButton& Button2() { return *m_button2; }
@@ -177,6 +192,7 @@ class TfrmAppProperties : public QDialog {
   void Build();
   QWidget* BuildPropertyGrid();
   QWidget* BuildNotesPage();
+  void BuildAttachmentsPage();
   void ConnectHandlers();
   void FillLists();
   void LockAggregatedFields(bool isAggregatedParent);
@@ -259,6 +275,8 @@ class TfrmAppProperties : public QDialog {
   TzqTBXJvRichEdit* m_memo1 = nullptr;
   QTabWidget* m_pageControl = nullptr;
   QVBoxLayout* m_notesToolbarPlace = nullptr;
+  TfrmFormatting* m_formatting = nullptr;
+  TfrmAttachmentsFrame* m_attachmentsFrame = nullptr;
   QMenu* m_notesMenu = nullptr;
   QPushButton* m_button1 = nullptr;
   QPushButton* m_button2 = nullptr;

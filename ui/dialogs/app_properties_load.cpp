@@ -21,6 +21,7 @@
 #include "ui/controls/checked_date_edit.h"
 #include "ui/controls/click_label.h"
 #include "ui/controls/color_selector.h"
+#include "ui/controls/formatting_frame.h"
 #include "ui/controls/item_images.h"
 #include "ui/controls/themed_edit.h"
 #include "ui/controls/themed_rich_edit.h"
@@ -85,6 +86,7 @@ void TfrmAppProperties::LoadControls() {
   LoadRichText(NotesToBytes(notes), *m_memo1->document());
   m_memo1->document()->setModified(false);
   m_memo1->setReadOnly(m_notesReadOnly);
+  m_formatting->setEnabled(!m_notesReadOnly);
   m_lblNotesReadOnly->setVisible(m_notesReadOnly);
 
   m_checkBox1->setChecked(item.RemindInfo.Remind);

@@ -15,6 +15,7 @@
 #include "ui/controls/themed_rich_edit.h"
 #include "ui/dialogs/app_properties.h"
 #include "ui/dialogs/app_properties_p.h"
+#include "ui/dialogs/attachments_frame.h"
 #include "ui/dialogs/message_win.h"
 
 namespace zelvane {
@@ -48,6 +49,8 @@ void TfrmAppProperties::accept() {
   if (RefuseEndBeforeBegin()) return;
   AskToMoveReminder();
   WriteNotes();
+  // Edits made to opened attachment copies go into the file with the item.
+  m_attachmentsFrame->FinishOpenedCopies();
   TAppointment* made = nullptr;
   try {
     made = m_session.ApplyOk(*m_editItem, {m_scheduleRequested, m_scheduleMoment});
@@ -61,6 +64,11 @@ void TfrmAppProperties::accept() {
     host->UpdateActionStates();
   }
   QDialog::accept();
+}
+
+void TfrmAppProperties::reject() {
+  m_attachmentsFrame->DiscardOpenedCopies();
+  QDialog::reject();
 }
 
 bool EditAppointment(TAppointment& item, bool isAggregatedParent) {

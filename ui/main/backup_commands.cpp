@@ -8,7 +8,6 @@
 
 #include "data/dm/data_module.h"
 #include "data/texts/localized_texts.h"
-#include "ui/main/menu_places.h"
 #include "engine/sql/components/database.h"
 #include "ui/dialogs/backup_dialog.h"
 #include "ui/dialogs/data_file_password.h"
@@ -19,10 +18,7 @@ namespace {
 TLocalizedTexts& BackupCommandTexts() {
   static TLocalizedTexts texts(QStringLiteral("siLangBackupCommands"),
                                {
-                                   {"FileMenu.Caption", "&File"},
                                    {"ToolsMenu.Caption", "&Tools"},
-                                   {"ABackup.Caption", "&Backup..."},
-                                   {"ABackup.Hint", "Back up the data file into a zip archive"},
                                    {"AChangePassword.Caption", "Change &Password..."},
                                    {"AChangePassword.Hint", "Protect the data file with a password, or change it"},
                                });
@@ -41,13 +37,9 @@ bool DataFileOpen() { return DM != nullptr && DM->DB != nullptr && DM->DB->Conne
 }  // namespace
 
 TBackupCommands::TBackupCommands(QMainWindow& window)
-    : QObject(&window), ABackup(new QAction(&window)), AChangePassword(new QAction(&window)) {
+    : QObject(&window), AChangePassword(new QAction(&window)) {
   setObjectName(QStringLiteral("BackupCommands"));
-  ABackup->setObjectName(QStringLiteral("ABackup"));
   AChangePassword->setObjectName(QStringLiteral("AChangePassword"));
-  connect(ABackup, &QAction::triggered, this, [] {
-    if (DataFileOpen()) ShowBackupDialog(false, true);
-  });
   connect(AChangePassword, &QAction::triggered, this, [] {
     if (DataFileOpen()) ChangeDataFilePassword(*DM);
   });
@@ -59,25 +51,20 @@ TBackupCommands::TBackupCommands(QMainWindow& window)
                               if (DM != nullptr) DM->ReleaseExclusiveLock(true);
                             },
                             QString()});
-  QMenu* fileMenu = MenuOf(window, "FileMenu");
-  fileMenu->insertAction(LastSeparator(*fileMenu), ABackup);
   QMenu* toolsMenu = MenuOf(window, "ToolsMenu");
   toolsMenu->addAction(AChangePassword);
-  // The menus know when they open whether a file is open.
-  for (QMenu* menu : {fileMenu, toolsMenu}) connect(menu, &QMenu::aboutToShow, this, [this] { UpdateEnabled(); });
+  // The menu knows when it opens whether a file is open.
+  connect(toolsMenu, &QMenu::aboutToShow, this, [this] { UpdateEnabled(); });
   m_languageLink = TLanguageManager::Instance().AddObserver([this] { UpdateStrings(); });
   UpdateStrings();
 }
 
 void TBackupCommands::UpdateEnabled() {
-  ABackup->setEnabled(DataFileOpen());
   AChangePassword->setEnabled(DataFileOpen());
 }
 
 void TBackupCommands::UpdateStrings() {
   TLocalizedTexts& texts = BackupCommandTexts();
-  ABackup->setText(texts.Text(QStringLiteral("ABackup.Caption")));
-  ABackup->setStatusTip(texts.Text(QStringLiteral("ABackup.Hint")));
   AChangePassword->setText(texts.Text(QStringLiteral("AChangePassword.Caption")));
   AChangePassword->setStatusTip(texts.Text(QStringLiteral("AChangePassword.Hint")));
 }

@@ -1,14 +1,14 @@
 // ui/main/backup_commands.h
-// TBackupCommands: the main window's backup and password commands.
-//  * ABackup "&Backup..." in the File menu (before its last separator, like
-//    the print commands): the backup dialog, not automatic, taking
-//    exclusive access (ShowBackupDialog, ui/dialogs/backup_dialog.h);
+// TBackupCommands: the main window's data-file password command and the
+// exclusive access the backups and password changes take.
 //  * AChangePassword "Change &Password..." in the Tools menu (the menu named
 //    "ToolsMenu", made when the window has none): the data file's password
-//    (ChangeDataFilePassword, ui/dialogs/data_file_password.h).
-// Both are disabled while no data file is open. The automatic backup at
-// start-up and shut-down and before an import call ShowBackupDialog
-// themselves.
+//    (ChangeDataFilePassword, ui/dialogs/data_file_password.h); disabled
+//    while no data file is open.
+//  * The backup dialog and the password change take the data module's
+//    exclusive access (SetBackupExclusiveAccess, ui/dialogs/backup_dialog.h).
+// The window's own "&Backup..." (ABackup) and the automatic backups reach
+// the backup dialog through TfrmZLVMain::ShowBackupDialog.
 // Captions come from the table "siLangBackupCommands" and follow the
 // language.
 // Ownership: a child of the window. Threads: user-interface thread only.
@@ -27,7 +27,6 @@ class TBackupCommands : public QObject {
  public:
   explicit TBackupCommands(QMainWindow& window);
 
-  QAction* ABackup;
   QAction* AChangePassword;
 
   void UpdateStrings();

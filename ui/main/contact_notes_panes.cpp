@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMenuBar>
-#include <QSplitter>
+#include <QPointer>
 #include <QTextEdit>
 
 #include "data/attachments/opened_attachments.h"
@@ -21,21 +21,53 @@
 #include "ui/main/contacts_pane.h"
 #include "ui/main/main_window.h"
 #include "ui/main/notes_pane.h"
+#include "ui/main/pane_slots.h"
 #include "ui/main/pane_texts.h"
 
 namespace zelvane {
 
-QWidget* TfrmZLVMain::MakeContactAndNotesPanes(QWidget* dataFileView) {
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
-  splitter->setObjectName(QStringLiteral("pnlPanes"));
-  m_contactsPane = new TContactsPane(splitter);
-  m_notesPane = new TNotesPane(m_itemLists.QuickNotes, splitter);
-  dataFileView->setParent(splitter);
-  splitter->addWidget(dataFileView);
-  splitter->addWidget(m_contactsPane);
-  splitter->addWidget(m_notesPane);
-  splitter->setStretchFactor(1, 1);
-  splitter->setStretchFactor(2, 1);
+namespace {
+
+// The cards as the window's contacts slot holds them.
+class TContactsSlotPane final : public TMainPane {
+ public:
+  TContactsSlotPane() : m_pane(new TContactsPane) {}
+  ~TContactsSlotPane() override { delete m_pane.data(); }
+  TContactsPane& Pane() { return *m_pane; }
+  QWidget& Widget() override { return *m_pane; }
+  void DataFileClosing() override { m_pane->DataFileClosing(); }
+  void DataFileLoaded() override { m_pane->DataFileLoaded(); }
+
+ private:
+  QPointer<TContactsPane> m_pane;  // its slot's panel may go first
+};
+
+// The notes pane as the window's notes slot holds it (its font comes with the
+// window's own settings step): what it shows is
+// written whenever the window saves everything.
+class TNotesSlotPane final : public TMainPane {
+ public:
+  explicit TNotesSlotPane(TNoteList& quickNotes) : m_pane(new TNotesPane(quickNotes)) {}
+  ~TNotesSlotPane() override { delete m_pane.data(); }
+  TNotesPane& Pane() { return *m_pane; }
+  QWidget& Widget() override { return *m_pane; }
+  void DataFileClosing() override { m_pane->DataFileClosing(); }
+  void DataFileLoaded() override { m_pane->DataFileLoaded(); }
+  void SaveState() override { m_pane->WriteNotesPane(); }
+
+ private:
+  QPointer<TNotesPane> m_pane;
+};
+
+}  // namespace
+
+void TfrmZLVMain::MakeContactAndNotesPanes() {
+  auto contacts = std::make_unique<TContactsSlotPane>();
+  auto notesSlot = std::make_unique<TNotesSlotPane>(m_lists.QuickNotes);
+  m_contactsPane = &contacts->Pane();
+  m_notesPane = &notesSlot->Pane();
+  m_panes->SetPane(TPaneKind::Contacts, std::move(contacts));
+  m_panes->SetPane(TPaneKind::Notes, std::move(notesSlot));
 
   TContactsPane& cards = *m_contactsPane;
   TNotesPane& notes = *m_notesPane;
@@ -80,9 +112,21 @@ QWidget* TfrmZLVMain::MakeContactAndNotesPanes(QWidget* dataFileView) {
   for (QAction* action : contactsMenu->actions() + notesMenu->actions()) {
     if (action->shortcutContext() == Qt::WindowShortcut) addAction(action);
   }
-  return splitter;
 }
 
+void TfrmZLVMain::WriteNotesPane() {
+  m_notesPane->WriteNotesPane();
+  NotesDirty = false;
+}
+
+void TfrmZLVMain::ApplyNotesFont() { m_notesPane->ApplyNotesFont(); }
+
+void TfrmZLVMain::RefillNotesPane() { m_notesPane->FillQuickNotesCombo(); }
+
+void TfrmZLVMain::FillQuickNotesCombo() { m_notesPane->FillQuickNotesCombo(); }
+
+// Before the data file closes for good: the notes pane writes what it shows,
+// the attachments opened in other programs are finished.
 void TfrmZLVMain::SavePanesForExit() {
   m_notesPane->WriteNotesPane();
   if (DM == nullptr || DM->Q_Attachment == nullptr) return;

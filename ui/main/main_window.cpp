@@ -1,111 +1,221 @@
+// TfrmZLVMain: its controls, what it answers the data module, its placement,
+// the window events that stand for the application's, and other starts'
+// requests. The life cycle and the commands live in the files named in
+// main_window.h.
 #include "ui/main/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include "data/dm/data_module.h"
 #include "data/items/program_item_lists.h"
+#include "data/items/contact.h"
 #include "data/settings/program_settings.h"
-#include "data/settings/settings_startup.h"
-#include "data/shared/folders.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/query.h"
 #include "ui/controls/application.h"
 #include "ui/controls/foreground_window.h"
-#include "ui/dialogs/message_win.h"
+#include "ui/dialogs/progress_dialog.h"
 #include "ui/main/main_window_texts.h"
 #include "ui/main/backup_commands.h"
+#include "ui/main/main_window_commands.h"
 #include "ui/main/print_commands.h"
 
 namespace zelvane {
 
 TfrmZLVMain* frmZLVMain = nullptr;
+int UsePasswordMode = 0;
 
-QString DefaultDataFileName() {
-  return GetDefaultDataFolder() + QStringLiteral("Default.zlv");
+TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
+  setObjectName(QStringLiteral("frmZLVMain"));
+  setWindowTitle(ApplicationTitle());
+  resize(900, 620);
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("pnlClient"));
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(2, 2, 2, 2);
+  m_panes = std::make_unique<TPaneSlots>(*central, [this](TPaneKind kind) {
+    switch (kind) {
+      case TPaneKind::Todo:
+        return m_lists.Counts().Tasks;
+      case TPaneKind::Schedule:
+        return m_lists.Counts().Scheduled;
+      case TPaneKind::Contacts:
+        return DM != nullptr && DM->Q_Contact->Active() ? DM->Q_Contact->RecordCount() : 0;
+      case TPaneKind::Notes:
+        return m_lists.QuickNotes.Count();
+    }
+    return 0;
+  });
+  layout->addWidget(&m_panes->Root());
+  setCentralWidget(central);
+  MakeActions();
+  MakeMenus();
+  MakeContactAndNotesPanes();
+  // Print and Print Preview join the File menu above Exit.
+  new TPrintCommands(*this);
+  // Change Password joins the Tools menu.
+  new TBackupCommands(*this);
+  MakeStatusBar();
+  MakeTimers();
+
+  SetSettings(&RC);
+  RC.SetPlacementOwner(this);
+  SetDMHost(this);
+  SetProgramItemLists(&m_lists);
+  m_languageLink = TLanguageManager::Instance().AddObserver([this] { UpdateStrings(); });
+  UpdateStrings();
 }
 
-TfrmZLVMain::TfrmZLVMain(const QString& commandLineFile)
-    : m_dataFileLabel(new QLabel(this)),
-      m_todoStatus(new QLabel(this)),
-      m_scheduleStatus(new QLabel(this)),
-      m_quickNotesStatus(new QLabel(this)) {
-  setObjectName(QStringLiteral("frmZLVMain"));
-  const TLocalizedTexts& texts = MainWindowTexts();
+TfrmZLVMain::~TfrmZLVMain() {
+  if (m_created && !m_shutDown) SaveAndShutDown();
+  m_panes->DataFileClosing();
+  m_alarmQueue->Clear();
+  SetProgramItemLists(nullptr);
+  if (DMHost() == this) SetDMHost(nullptr);
+  RC.SetPlacementOwner(nullptr);
+  if (&Settings() == &RC) SetSettings(nullptr);
+}
+
+void TfrmZLVMain::MakeStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  m_statusLabel = new QLabel(this);
+  m_statusLabel->setObjectName(QStringLiteral("StatusLabel"));
+  m_statusLabel->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(m_statusLabel, 1);
+  m_todoStatus = new QLabel(this);
   m_todoStatus->setObjectName(QStringLiteral("TodoStatus"));
-  m_todoStatus->setToolTip(texts.Text(QStringLiteral("TodoStatus.Hint")));
+  m_scheduleStatus = new QLabel(this);
   m_scheduleStatus->setObjectName(QStringLiteral("ScheduleStatus"));
-  m_scheduleStatus->setToolTip(texts.Text(QStringLiteral("ScheduleStatus.Hint")));
+  m_quickNotesStatus = new QLabel(this);
   m_quickNotesStatus->setObjectName(QStringLiteral("QuickNotesStatus"));
-  m_quickNotesStatus->setToolTip(texts.Text(QStringLiteral("QuickNotesStatus.Hint")));
   for (QLabel* item : {m_todoStatus, m_scheduleStatus, m_quickNotesStatus}) {
     // Panels of their own, as a status bar's counts stand apart.
     item->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     item->setContentsMargins(6, 0, 6, 0);
     statusBar()->addPermanentWidget(item);
   }
-  m_dataFileLabel->setObjectName(QStringLiteral("DataFileLabel"));
-  m_dataFileLabel->setTextFormat(Qt::PlainText);
-  m_dataFileLabel->setAlignment(Qt::AlignCenter);
-  m_dataFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  setCentralWidget(MakeContactAndNotesPanes(m_dataFileLabel));
-  resize(960, 600);
-  setWindowTitle(ApplicationTitle());
-  new TPrintCommands(*this);
-  new TBackupCommands(*this);
-
-  SetSettings(&RC);
-  LoadSettingsAtStartup(RC, GetSettingsFileName(), GetExeFolder());
-  SetDMHost(this);
-  SetProgramItemLists(&m_itemLists);
-  UpdateStatusBar();
-  SwitchDataFile(commandLineFile.isEmpty() ? RC.Values().GetString(QStringLiteral("LastDB"))
-                                           : commandLineFile);
-}
-
-TfrmZLVMain::~TfrmZLVMain() {
-  SaveAndShutDown();
-  SetProgramItemLists(nullptr);
-  if (DMHost() == this) SetDMHost(nullptr);
-  SetSettings(nullptr);
 }
 
 void TfrmZLVMain::UpdateStatusBar() {
-  const TItemCounts counts = m_itemLists.Counts();
+  const TItemCounts counts = m_lists.Counts();
   // Until the task tree filters, every task is visible.
   m_todoStatus->setText(TodoStatusText(counts.Tasks, counts));
   m_scheduleStatus->setText(ScheduleStatusText(counts));
-  m_quickNotesStatus->setText(QString::number(m_itemLists.QuickNotes.Count()));
+  m_quickNotesStatus->setText(QString::number(m_lists.QuickNotes.Count()));
 }
 
+void TfrmZLVMain::MakeTimers() {
+  auto timer = [this](const char* name, void (TfrmZLVMain::*tick)()) {
+    auto* made = new QTimer(this);
+    made->setObjectName(QString::fromLatin1(name));
+    connect(made, &QTimer::timeout, this, [this, tick] { RunCommand([this, tick] { (this->*tick)(); }); });
+    return made;
+  };
+  AutosaveTimer = timer("AutosaveTimer", &TfrmZLVMain::AutosaveTimerTimer);
+  AutominimizeTimer = timer("AutominimizeTimer", &TfrmZLVMain::AutominimizeTimerTimer);
+  DayChangedTimer = timer("DayChangedTimer", &TfrmZLVMain::DayChangedTimerTimer);
+  DayChangedTimer->setInterval(60 * 1000);
+}
+
+void TfrmZLVMain::ShowCaption() {
+  const QString lastDB = RC.Values().GetString(QStringLiteral("LastDB"));
+  setWindowTitle(lastDB.isEmpty() ? ApplicationTitle()
+                                  : ApplicationTitle() + QStringLiteral(" - ") + QFileInfo(lastDB).fileName());
+}
+
+// --- The data module's host ----------------------------------------------------
+
+void TfrmZLVMain::StopReminderTimer() {}
+void TfrmZLVMain::StartReminderTimer() {}
+
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
-  m_itemLists.ReloadItemList(tasks);
+  // The reminder queue points into the list: emptied first, rebuilt after.
+  m_alarmQueue->Clear();
+  m_panes->DataFileClosing();
+  m_lists.ReloadItemList(tasks);
+  m_panes->DataFileLoaded();
   UpdateStatusBar();
 }
+
+void TfrmZLVMain::SetProgressPosition(int percent) { ::zelvane::SetProgressPosition(percent); }
+
+void TfrmZLVMain::SetProgressMessage(const QString& message) { ::zelvane::SetProgressMessage(message); }
 
 void TfrmZLVMain::ARefresh() {
   if (DM == nullptr || !DM->DB->Connected()) return;
-  try {
-    // The task query's refresh reloads Appointments (ReloadItemList).
+  // Called by the data module after another instance held the file alone:
+  // an error here is shown, never thrown back into the data module.
+  RunCommand([this] {
     DM->RefreshAllDatasets();
-    m_itemLists.QuickNotes.LoadFromDataset(*DM->Q_Note);
-  } catch (const std::exception& error) {
-    ShowExceptionMessage(error);
-  }
-  UpdateStatusBar();
+    m_alarmQueue->Clear();
+    m_panes->DataFileClosing();
+    m_lists.LoadFromDataModule(*DM);
+  });
+  ShowLoadedData();
 }
 
-void TfrmZLVMain::ShowDataFile(const QString& fileName) {
-  m_dataFileName = fileName;
-  m_dataFileLabel->setText(QDir::toNativeSeparators(fileName));
-  setWindowTitle(fileName.isEmpty()
-                     ? ApplicationTitle()
-                     : ApplicationTitle() + QStringLiteral(" - ") + QFileInfo(fileName).fileName());
+// --- Placement -------------------------------------------------------------------
+
+TWindowPlacement TfrmZLVMain::Placement() const {
+  const QRect bounds = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  return {isMaximized(), bounds.x(), bounds.y(), bounds.width(), bounds.height()};
 }
+
+void TfrmZLVMain::SetPlacement(const TWindowPlacement& placement) {
+  if (placement.Width > 0 && placement.Height > 0) {
+    setGeometry(placement.Left, placement.Top, placement.Width, placement.Height);
+  }
+  setWindowState(placement.Maximized ? (windowState() | Qt::WindowMaximized)
+                                     : (windowState() & ~Qt::WindowMaximized));
+}
+
+// --- Window events standing for the application's --------------------------------
+
+void TfrmZLVMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  const bool wasMinimized = change->oldState().testFlag(Qt::WindowMinimized);
+  if (isMinimized() && !wasMinimized) {
+    RunCommand([this] { ApplicationMinimized(); });
+  } else if (!isMinimized() && wasMinimized) {
+    RunCommand([this] { ApplicationRestored(); });
+  }
+}
+
+void TfrmZLVMain::ApplicationMinimized() {
+  if (RC.Values().GetBool(QStringLiteral("HideOnMinimize"))) HideApplicationWindow();
+  if (RC.Values().GetBool(QStringLiteral("SaveOnMinimize"))) SaveAll();
+}
+
+void TfrmZLVMain::ApplicationRestored() {
+  ForceForegroundWindow(*this);
+  UpdateActionStates();
+  KeepWindowOnScreen();
+}
+
+void TfrmZLVMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+bool TfrmZLVMain::event(QEvent* event) {
+  // The status line shows the long hint of what is under the cursor.
+  if (event->type() == QEvent::StatusTip) {
+    m_statusLabel->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+// --- Other starts' requests --------------------------------------------------------
 
 void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
   if (m_shutDown) return;  // requests that waited behind a quit
@@ -114,45 +224,28 @@ void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
       return;
     case TInstanceMessage::Show:
       ForceForegroundWindow(*this);
+      RunCommand([this] { ApplicationRestored(); });
       return;
     case TInstanceMessage::Quit:
-      QuitInstance();
+      // Exits without a question, as the end of the session does.
+      CloseFlags.ForceExit = true;
+      CloseFlags.SkipExitConfirmation = true;
+      SaveAndShutDown();
+      close();
+      // Also ends a message box that is open now: every event loop stops.
+      // During the creation no message loop runs yet, where quit() does
+      // nothing: exit() ends the creation's open questions, and FormCreate
+      // then returns false.
+      if (m_creating) {
+        QApplication::exit(0);
+      } else {
+        QApplication::quit();
+      }
       return;
     case TInstanceMessage::OpenFile:
-      SwitchDataFile(request.FileName);
+      RunCommand([this, &request] { OpenDataFile(request.FileName); });
       return;
   }
-}
-
-void TfrmZLVMain::QuitInstance() {
-  SaveAndShutDown();
-  close();
-  // Also ends a message box that is open now: every event loop stops.
-  QApplication::quit();
-}
-
-void TfrmZLVMain::SaveAndShutDown() {
-  if (m_shutDown) return;
-  m_shutDown = true;
-  SavePanesForExit();
-  if (DM != nullptr) DM->StopLockWork();
-  RC.SaveToIniFile(GetSettingsFileName());
-  if (DM == nullptr || !DM->DB->Connected()) return;
-  try {
-    DM->DB->FlushBuffers();
-  } catch (const std::exception& error) {
-    ShowExceptionMessage(error);
-  }
-  try {
-    DM->DB->Close();
-  } catch (const std::exception& error) {
-    ShowExceptionMessage(error);
-  }
-}
-
-void TfrmZLVMain::closeEvent(QCloseEvent* event) {
-  SaveAndShutDown();
-  event->accept();
 }
 
 }  // namespace zelvane

@@ -69,17 +69,21 @@ int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
   {
     TDM dataModule;
     DM = &dataModule;
-    TfrmZLVMain window(decision.CommandLine.CommandLineFile);
+    TfrmZLVMain window;
     frmZLVMain = &window;
-    if (server)
-      server->SetRequestHandler(
-          [&window](const TInstanceRequest& request) { window.HandleInstanceRequest(request); });
-    if (decision.CommandLine.StartMinimized) {
-      window.showMinimized();
-    } else {
-      window.show();
+    // The creation opens the first data file and shows the window; from
+    // then on other starts' requests are heard. The user may end the program
+    // from the start-up dialog, and a quit may come while the creation's last
+    // questions are open: then no message loop runs.
+    auto hearRequests = [&server, &window] {
+      if (server)
+        server->SetRequestHandler(
+            [&window](const TInstanceRequest& request) { window.HandleInstanceRequest(request); });
+    };
+    if (window.FormCreate({decision.CommandLine.CommandLineFile, decision.CommandLine.StartMinimized,
+                           hearRequests})) {
+      result = QApplication::exec();
     }
-    result = QApplication::exec();
     if (server) server->SetRequestHandler({});
     frmZLVMain = nullptr;
     window.SaveAndShutDown();

@@ -24,8 +24,12 @@
 //  Exclusive and SilentMode are restored and the After handler runs.
 //
 // Compact raises on every failure (30456 "Operation %s failed: %s" with
-// the Log when the copy was not clean); repair returns false with Log
-// ("Unknown error" when empty); change of settings refuses a MaxConnections
+// the Log when the copy was not clean). Repair never raises and never ends
+// the process: a copy that completed takes the file's place even when rows
+// or values could not be read (each a line of Log, left out of the copy;
+// BLOB values are read whole, decompressed, before they are copied); it
+// returns true only when Log stays empty, else false with Log ("Unknown
+// error" when a failure left no line); change of settings refuses a MaxConnections
 // below 1 with 20274 before any file is made, and on success the component
 // takes the new Password and CryptoAlgorithm. A failed or aborted copy
 // deletes the ".tmp" file and leaves the database file untouched.

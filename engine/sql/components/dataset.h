@@ -35,7 +35,7 @@
 // datasets in its list when it closes (CloseDataSet).
 //
 // Errors: record-level failures of the cursor as EVSXEngineError
-// (dataset_engine_error.h) through the platform's edit, post and delete
+// (engine/sql/exec/engine_row_error.h) through the platform's edit, post and delete
 // paths; a missing cursor as EVSXException "Nil pointer occured" with the
 // operation's own code; the other texts as the operations below say.
 // Threads: one thread at a time.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/sql/components/dataset.h"
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "engine/storage/base/engine_error.h"
 #include "platform/data_access/database_error.h"
 

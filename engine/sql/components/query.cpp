@@ -222,6 +222,15 @@ void TVSXQuery::CopyParamsToProcessor() {
         value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), btBlob, true);
         break;
       }
+      case platform::ftMemo:
+      case platform::ftFmtMemo: {
+        // A memo is text of any length: it goes in as a string (with its
+        // terminator), which MEMO columns take and compare with; the value
+        // type MEMO itself has no conversion from text.
+        const std::string text = param.GetAsString();
+        value.SetData(text.c_str(), static_cast<std::int32_t>(text.size() + 1), btString, true);
+        break;
+      }
       default:
         value.SetAsVariant(param.Value());
         break;

@@ -1,5 +1,6 @@
 // Repairing: what can be read of a damaged file copied into a new one
 // (database_maintenance.h).
+#include <exception>
 #include <string>
 
 #include "engine/sql/components/database.h"
@@ -9,23 +10,30 @@
 
 namespace vsx {
 
+// The copy holds everything that could be read: it replaces the file even
+// when rows were left out, so the user works on a file that reads whole, and
+// the log says what was lost. True only when nothing was.
 bool TVSXDatabase::RepairDatabase(std::string& log) {
   log.clear();
   const std::string copyName = m_databaseFileName + ".tmp";
-  bool result = false;
+  bool copied = false;
   try {
-    result = RepairDatabaseToFile(copyName, log);
+    copied = RepairDatabaseToFile(copyName, log);
+    if (copied) ReplaceDatabaseFile(copyName, m_databaseFileName, "RepairDatabase");
+  } catch (const std::exception& error) {
+    copied = false;
+    if (!log.empty() && log.back() != '\n') log += "\r\n";
+    log += error.what();
   } catch (...) {
-    DiscardDatabaseCopy(copyName);
-    throw;
+    copied = false;
+    log += "Unknown error";
   }
-  if (!result) {
+  if (!copied) {
     if (log.empty()) log = "Unknown error";
     DiscardDatabaseCopy(copyName);
     return false;
   }
-  ReplaceDatabaseFile(copyName, m_databaseFileName, "RepairDatabase");
-  return true;
+  return log.empty();
 }
 
 bool TVSXDatabase::RepairDatabaseToFile(const std::string& fileName, std::string& log) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/constraint_defs.h"
 #include "engine/storage/table/cursor_result.h"
@@ -32,12 +33,16 @@ class BufferedCursor {
     cursor.Session = &session;
     cursor.TableName = tableName;
   }
+  // Never raises: a table that failed to open has no buffer to free, and the
+  // copy's own outcome is what counts, not the release's.
   ~BufferedCursor() {
-    cursor.FreeRecordBuffer(m_record);
+    try {
+      if (m_record) cursor.FreeRecordBuffer(m_record);
+    } catch (...) {
+    }
     try {
       cursor.CloseTable();
     } catch (...) {
-      // Closing reports nothing here: the copy's own outcome is what counts.
     }
   }
   BufferedCursor(const BufferedCursor&) = delete;
@@ -196,6 +201,7 @@ class TableCopier {
     const std::int32_t fieldCount = from.TableFieldDefs->GetCount();
     for (std::int32_t i = 0; i < fieldCount; ++i) {
       try {
+        if (m_job.RepairTable) CheckBLOBReads(from, i);
         from.CopyFieldValueTo(i, true, i, to);
       } catch (const std::exception& e) {
         const std::string& field = from.TableFieldDefs->GetFieldDef(i).Name();
@@ -221,6 +227,16 @@ class TableCopier {
     if (!failure) failure = std::make_exception_ptr(EVSXException(to.LastResult, reason));
     Problem(Header() + platform::Format("Record #%d was not imported due to error: %s", {n, reason}) + kLineEnd,
             failure);
+  }
+
+  // A repair copies a BLOB's stored bytes as they are; reading the value
+  // whole first (decompressed, its blocks checked) keeps a value that can
+  // never be read again out of the new file.
+  static void CheckBLOBReads(TVSXLocalCursor& from, std::int32_t fieldNo) {
+    const TVSXFieldDef& field = from.TableFieldDefs->GetFieldDef(fieldNo);
+    if (!IsBLOBBaseType(field.BaseType()) || IsFieldNull(fieldNo, from.CurrentRecord)) return;
+    std::string value;
+    from.ReadBLOBValue(fieldNo, from.CurrentRecord, value);
   }
 
   const TVSXTableCopyJob& m_job;

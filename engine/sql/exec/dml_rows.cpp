@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/sql/exec/engine_row_error.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
@@ -32,7 +33,8 @@ std::int32_t UsedTextSize(const TVSXVariant& value) {
 
 // A BLOB or MEMO field's value goes through the cursor's BLOB stream into
 // CurrentRecord: the record holds only a reference. A text keeps its
-// characters, not its terminator. False for other fields.
+// characters, not its terminator; an empty value makes the field NULL, as
+// an empty literal does. False for other fields.
 bool WriteBLOBValue(TVSXCursor& cursor, const TVSXVariant& value, std::int32_t tableFieldNo, bool inserting) {
   const std::uint8_t type = cursor.TableFieldDefs->GetFieldDef(tableFieldNo).BaseType();
   if (!IsBLOBBaseType(type)) return false;
@@ -45,6 +47,13 @@ bool WriteBLOBValue(TVSXCursor& cursor, const TVSXVariant& value, std::int32_t t
     text = value.GetAsString();
     bytes = reinterpret_cast<const std::byte*>(text.data());
     size = static_cast<std::int32_t>(text.size());
+  }
+  if (size <= 0) {
+    // An empty value replaces the old one as an empty literal does: the
+    // stream would keep the old value when nothing is written to it.
+    const TVSXVariant none(type);
+    cursor.SetFieldValue(none, tableFieldNo, true, cursor.CurrentRecord);
+    return true;
   }
   std::int32_t shownNo = -1;
   for (std::int32_t i = 0; cursor.FieldDefs && i < cursor.FieldDefs->GetCount(); ++i)
@@ -110,8 +119,7 @@ void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t 
 
 void CheckRowResult(const TVSXCursor& cursor) {
   if (cursor.LastResult == kCursorResultOK) return;
-  throw platform::EDatabaseError("Vorsalix Engine Error # " + std::to_string(cursor.LastResult) + " " +
-                                 CursorResultText(cursor.LastResult, cursor.LastErrorText));
+  RaiseEngineError(cursor.LastResult, cursor.LastErrorText);
 }
 
 void CancelQuietly(TVSXCursor& cursor, bool wasInsert) noexcept {

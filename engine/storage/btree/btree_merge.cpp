@@ -43,8 +43,7 @@ void TVSXBTreePageController::MergeIntoPrevious(std::int32_t sessionID, TVSXBTre
   sibling.SetNextPageNo(m_page.NextPageNo());
   if constexpr (kCheckInvariants) sibling.Controller().CheckFill();
 
-  path.LevelUp();
-  TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, path.CurrentPageNo());
+  TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, ClimbToParent(path));
   parent->DeleteSeparator(sessionID, path, /*mergedIntoPrevious=*/true, nullptr);
   path.LevelDown();
 }
@@ -62,8 +61,7 @@ void TVSXBTreePageController::MergeIntoNext(std::int32_t sessionID, TVSXBTreePag
   // The separator of the sibling's subtree becomes its true first key.
   sibling.GetFirstKey(sessionID, firstKey.data());
 
-  path.LevelUp();
-  TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, path.CurrentPageNo());
+  TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, ClimbToParent(path));
   parent->DeleteSeparator(sessionID, path, /*mergedIntoPrevious=*/false, firstKey.data());
   path.LevelDown();
 }

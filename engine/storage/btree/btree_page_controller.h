@@ -124,6 +124,10 @@ class TVSXBTreePageController {
               bool forward);
   // Sets PrevPageNo (or NextPageNo) of page pageNo, when it is not -1.
   void LinkNeighbour(std::int32_t sessionID, std::int32_t pageNo, bool setPrev, std::int32_t value);
+  // Moves path up to this page's parent and returns its page number. A page
+  // that is not the root but has no parent on the path lies in a damaged
+  // tree: 20299.
+  std::int32_t ClimbToParent(TVSXKeyPath& path);
 
   TVSXBTreePage& m_page;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/storage/base/invariants.h"
+#include "engine/storage/btree/btree_errors.h"
 #include "engine/storage/btree/btree_page.h"
 #include "engine/storage/btree/btree_page_controller.h"
 
@@ -27,6 +28,12 @@ void TVSXBTreePageController::LinkNeighbour(std::int32_t sessionID, std::int32_t
   }
 }
 
+std::int32_t TVSXBTreePageController::ClimbToParent(TVSXKeyPath& path) {
+  if (path.CurrentLevel() < 1) RaiseDamagedIndexPage(m_page.GetPageNo());
+  path.LevelUp();
+  return path.CurrentPageNo();
+}
+
 void TVSXBTreePageController::Split(std::int32_t sessionID, TVSXKeyPath& path) {
   const std::int32_t count = m_page.EntryCount();
   const std::int32_t half = count / 2;
@@ -38,8 +45,7 @@ void TVSXBTreePageController::Split(std::int32_t sessionID, TVSXKeyPath& path) {
   m_page.SetNextPageNo(right->GetPageNo());
   m_page.SetEntryCount(half);
 
-  path.LevelUp();
-  TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, path.CurrentPageNo());
+  TVSXBTreePagePtr parent = m_page.LoadPage(sessionID, ClimbToParent(path));
   parent->InsertSeparator(sessionID, right->EntryKey(0), path, right->GetPageNo());
   path.LevelDown();
   if constexpr (kCheckInvariants) {

@@ -34,7 +34,21 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
                                    "Cannot commit changes. Page %d was changed by another session meanwhile",
                                    {overwritten});
   }
-  TVSXDatabaseData::Commit(sessionID, flush);
+  {
+    // A commit not asked to flush never waits on the disk: its writes keep
+    // their order, which is all a killed process needs; a flushed one waits
+    // before and after its pages, then once more so it is on the disk when
+    // Commit returns.
+    TVSXDiskPageManager& pages = *m_pageManager;
+    const bool flushes = pages.FlushOnCommit();
+    pages.SetFlushOnCommit(flushes && flush);
+    struct Restore {
+      TVSXDiskPageManager& pages;
+      bool flushes;
+      ~Restore() { pages.SetFlushOnCommit(flushes); }
+    } restore{pages, flushes};
+    TVSXDatabaseData::Commit(sessionID, flush);
+  }
   if (flush) m_pageManager->DatabaseFile().FlushFileBuffers();
   m_lockManager->ReleaseTransactionLocks(sessionID);
 }

@@ -85,6 +85,83 @@ void TVSXDiskPageManager::NoteOtherWriters() noexcept {
   if (now != m_blockALeft && m_freeSpace) m_freeSpace->ForgetSearchHint();
 }
 
+void TVSXDiskPageManager::JournalRegion(std::int64_t position, std::int64_t length) {
+  if (!m_journal || !m_journal->Active()) return;
+  m_journal->Save(position, length);
+  m_journal->BeforeOverwrite(m_flushOnCommit);
+}
+
+void TVSXDiskPageManager::JournalPage(std::int32_t pageNo) {
+  if (m_freshPages.count(pageNo) == 0) JournalRegion(PagePosition(pageNo), PageSize());
+}
+
+// Every map page of the file is small beside the pages of a commit (one PFS
+// page per 8 x page-data-size pages): saving them all up front spares the
+// journal a flush for each map page the change happens to touch.
+void TVSXDiskPageManager::JournalMapPages() {
+  const std::int64_t count = HeaderPageCount();
+  const std::int64_t pfs = 8 * static_cast<std::int64_t>(PageDataSize());
+  const std::int64_t eam = 4 * static_cast<std::int64_t>(PageDataSize()) * PagesPerExtent();
+  if (pfs <= 0 || eam <= 0) return;
+  for (std::int64_t p = 0; p < count; p += pfs) m_journal->Save(PagePosition(static_cast<std::int32_t>(p)), PageSize());
+  for (std::int64_t k = 0; k * eam < count; ++k) {
+    const std::int64_t p = (k * eam) % pfs == 0 ? k * eam + 1 : k * eam;
+    if (p < count) m_journal->Save(PagePosition(static_cast<std::int32_t>(p)), PageSize());
+  }
+}
+
+bool TVSXDiskPageManager::RollBackInterruptedChange() noexcept {
+  if (!m_journal) return false;
+  try {
+    if (!m_journal->RollBack(m_header.Positions.HeaderPos, m_header.PageSize())) return false;
+  } catch (...) {
+    return false;
+  }
+  // The dead writer's pages are gone from the file; counters tell a
+  // multi-user cache so, and a single-user file has no other writer.
+  m_countsOnDisk = {-1, -2};
+  if (m_freeSpace) m_freeSpace->ForgetSearchHint();
+  return true;
+}
+
+bool TVSXDiskPageManager::RollBackOwnChange() noexcept {
+  std::vector<std::int32_t> written(m_freshPages.begin(), m_freshPages.end());
+  if (m_journal) {
+    for (const std::int64_t position : m_journal->SavedPositions())
+      if (position >= m_header.Positions.FirstPagePos)
+        written.push_back(static_cast<std::int32_t>((position - m_header.Positions.FirstPagePos) / PageSize()));
+  }
+  bool undone = false;
+  bool failed = false;
+  try {
+    undone = m_journal && m_journal->RollBack(m_header.Positions.HeaderPos, m_header.PageSize());
+  } catch (...) {
+    failed = true;
+  }
+  m_countsOnDisk = {-1, -2};
+  if (m_freeSpace) m_freeSpace->ForgetSearchHint();
+  if (undone || failed) {
+    // Undone now, or by the next holder of the header lock (the journal
+    // stays): either way the maps hold the reserve as the bracket found it,
+    // and the pages the change wrote are not what the file holds.
+    m_ownChangeUndone = true;
+    m_reserve = m_reserveAtBegin;
+    try {
+      for (const std::int32_t pageNo : written) DropPage(SharedCache(), pageNo);
+    } catch (...) {
+      // Detaching a pinned page only allocates; the page stays cached otherwise.
+    }
+  }
+  // Otherwise nothing applied: the file says the change is complete (its
+  // block A reached state 2 before the failure was reported), or it has no
+  // journal that fits and needs repair; the reserve stays as the change left it.
+  try {
+    ReadHeader();
+  } catch (...) {
+  }
+  return undone;
+}
+
 template <class Check>
 void TVSXDiskPageManager::BeginChange(int lockNativeCode, Check&& check) {
   if (m_changeDepth > 0) {
@@ -95,17 +172,29 @@ void TVSXDiskPageManager::BeginChange(int lockNativeCode, Check&& check) {
   TakeHeaderLock(lockNativeCode);
   try {
     ReadHeader();
+    // State 1 under the header lock: a writer died inside its change.
+    if (StateByte() != kStateConsistent && RollBackInterruptedChange()) ReadHeader();
     NoteOtherWriters();
-    // State 1 under the header lock: a change died half-way. Writing over it
-    // would mark torn pages consistent.
+    // Without a journal that fits, writing over it would mark torn pages
+    // consistent.
     if (StateByte() != kStateConsistent)
       throw EVSXException(
           kErrNeedsRepair,
           "Cannot write changes. The database file needs repair: a previous commit was not completed");
     check();
+    m_ownChangeUndone = false;
+    m_reserveAtBegin = m_reserve;
+    if (m_journal) {
+      m_journal->Begin(m_header.Positions.HeaderPos, m_header.PageSize());
+      m_journal->Save(m_header.Positions.HeaderPos, kBlockASize);
+      JournalMapPages();
+      for (const std::int32_t pageNo : m_journalAhead)
+        if (m_freshPages.count(pageNo) == 0) m_journal->Save(PagePosition(pageNo), PageSize());
+    }
     m_header.BlockA.SetState(kStateCommitting);
     WriteHeader(true);
   } catch (...) {
+    FinishBracket();
     ReleaseHeaderLock();
     throw;
   }
@@ -119,31 +208,48 @@ void TVSXDiskPageManager::BeginChange(int lockNativeCode, Check&& check) {
   }
 }
 
+void TVSXDiskPageManager::FinishBracket() noexcept {
+  if (m_journal) m_journal->End();
+  m_journalAhead.clear();
+  m_freshPages.clear();
+}
+
 void TVSXDiskPageManager::EndChange(bool commit) {
   if (--m_changeDepth > 0) return;
   HeaderLockScope lock(*this);
-  Flush();
-  if (commit)
-    m_header.BlockA.SetCommitCounter(
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(CommitCounter()) + 1u));
-  m_header.BlockA.SetState(kStateConsistent);
-  WriteHeader(false);
+  try {
+    Flush();
+    if (commit)
+      m_header.BlockA.SetCommitCounter(
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(CommitCounter()) + 1u));
+    m_header.BlockA.SetState(kStateConsistent);
+    WriteHeader(false);
+  } catch (...) {
+    RollBackOwnChange();
+    FinishBracket();
+    throw;
+  }
+  FinishBracket();
   NoteBlockALeft();
 }
 
 void TVSXDiskPageManager::AbandonChange() noexcept {
   if (--m_changeDepth > 0) return;
   // Nothing of the change reached the file: state 2 again leaves it exactly
-  // as it was. Otherwise it keeps state 1, as what was written is not known
-  // to be whole.
+  // as it was. Otherwise the journal takes it back; without one (or when
+  // that fails) it keeps state 1, as what was written is not known to be
+  // whole.
   if (m_writes == m_writesAtBegin) {
     try {
       m_header.BlockA.SetState(kStateConsistent);
       WriteHeader(false);
     } catch (...) {
-      // The file stays flagged; the change's own error is on its way out.
+      RollBackOwnChange();
     }
+  } else {
+    RollBackOwnChange();
   }
+  FinishBracket();
   ReleaseHeaderLock();
 }
 
@@ -270,9 +376,35 @@ void TVSXDiskPageManager::ApplyChanges(std::int32_t sessionID) {
   }
   std::vector<std::int32_t> added;
   for (std::int32_t i = 0; i < session->AddedPages.Count(); ++i) added.push_back(session->AddedPages[i]);
+  // What the journal saves before its one flush: the pages the commit
+  // overwrites. Pages it stores for the first time hold nothing to keep.
+  m_freshPages.insert(added.begin(), added.end());
+  m_journalAhead = toMaps;
+  for (std::int32_t i = 0; i < session->ChangedPages.Count(); ++i)
+    m_journalAhead.push_back(session->ChangedPages[i].PageNo());
 
+  try {
+    ApplyInChange(session, removed, toMaps, toReserve, added);
+  } catch (...) {
+    // Pages the change wrote went back with it and left the session: it can
+    // only roll back now, never commit the rest as if it were whole.
+    if (m_ownChangeUndone) session->Damaged = true;
+    throw;
+  }
+}
+
+void TVSXDiskPageManager::ApplyInChange(TVSXPageSessionEntry* session, const std::vector<std::int32_t>& removed,
+                                        const std::vector<std::int32_t>& toMaps,
+                                        const std::vector<std::int32_t>& toReserve,
+                                        const std::vector<std::int32_t>& added) {
+  const std::int32_t sessionID = session->SessionID;
   InChange(
-      kErrLockedApply, true, [&] { m_freeSpace->CheckPagesUsed(toMaps); },
+      kErrLockedApply, true,
+      [&] {
+        // A page of the reserve never stored has no last-commit content.
+        for (const std::int32_t p : toReserve) m_freshPages.insert(p);
+        m_freeSpace->CheckPagesUsed(toMaps);
+      },
       [&] {
         // As the page cache does it, but the releases reach the maps in one
         // operation, and the lists change only once the maps have: a change

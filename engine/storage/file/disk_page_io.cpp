@@ -41,6 +41,7 @@ void TVSXDiskPageManager::WritePage(TVSXPage& page) {
   AccessScope access(*this);
   CheckOpen(10469);
   if (!page.GetBuffer()) throw EVSXException(20038, "Invalid page buffer. Buffer is Nil");
+  JournalPage(page.PageNo());
   ++m_writes;
   // Writing stamps the page's counter (and CRC) in place.
   vsx::WritePage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.ChangeBuffer(), PageSize()),
@@ -66,6 +67,7 @@ void TVSXDiskPageManager::WritePageRegion(std::span<const std::byte> buffer, std
     throw EVSXException::CreateFmt(10477, "Error - invalid page offset = %d, page size = %d",
                                    {end, static_cast<int>(PageSize())});
   CheckOpen(10475);
+  JournalPage(pageNo);
   ++m_writes;
   m_file.WriteBuffer(buffer.first(static_cast<std::size_t>(count)), 10475, PagePosition(pageNo) + offset);
 }
@@ -89,6 +91,7 @@ void TVSXDiskPageManager::WritePageCounter(std::int32_t pageNo, std::int32_t val
   AccessScope access(*this);
   std::array<std::byte, 4> raw{};
   codec::StoreAt<0>(std::span(raw), value);
+  JournalPage(pageNo);
   ++m_writes;
   m_file.WriteBuffer(raw, 20198,
                      PagePosition(pageNo) + static_cast<std::int64_t>(page_header::kChangeCounter));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
@@ -9,6 +10,7 @@
 #include "engine/storage/file/disk_page_manager_p.h"
 #include "engine/storage/file/header_layout.h"
 #include "engine/storage/file/lock_map.h"
+#include "engine/storage/file/map_pages.h"
 #include "engine/storage/file/try_repeatedly.h"
 #include "platform/file_system.h"
 
@@ -18,6 +20,7 @@ TVSXDiskPageManager::TVSXDiskPageManager() : TVSXPageManager(kDefaultPageSize, T
 
 TVSXDiskPageManager::~TVSXDiskPageManager() {
   GiveReserveBack();
+  RemoveEmptyJournal();
   try {
     if (m_file.Opened()) m_file.CloseFile();
   } catch (...) {
@@ -45,6 +48,27 @@ void TVSXDiskPageManager::CreateFreeSpace() {
 
 void TVSXDiskPageManager::ReadHeader() {
   m_header.ReadBlockA(m_file);
+  TrustCountsOnlyWithinTheFile();
+}
+
+bool TVSXDiskPageManager::TrustCountsOnlyWithinTheFile() {
+  // A damaged count would drive a scan over pages that are not there or
+  // overflow the free-space arithmetic: the page count never exceeds the
+  // pages the file really holds (a writer grows the file before it counts
+  // the pages and counts them down before it cuts), and the last used page
+  // lies below it. What is out of bounds is cut to the bounds in memory;
+  // the caller decides whether that makes the file one to repair.
+  const std::int64_t size = m_file.GetSize();
+  const std::int64_t pageSize = std::max<std::int64_t>(m_header.PageSize(), 1);
+  const std::int64_t held = std::max<std::int64_t>(0, (size - m_header.Positions.FirstPagePos) / pageSize);
+  const std::int64_t count = HeaderPageCount();
+  const std::int64_t last = HeaderLastUsedPage();
+  const std::int64_t trustedCount = std::clamp<std::int64_t>(count, 0, std::min<std::int64_t>(held, std::numeric_limits<std::int32_t>::max()));
+  const std::int64_t trustedLast = std::clamp<std::int64_t>(last, -1, trustedCount - 1);
+  if (trustedCount == count && trustedLast == last) return true;
+  m_header.BlockA.SetPageCount(static_cast<std::int32_t>(trustedCount));
+  m_header.BlockA.SetLastUsedPage(static_cast<std::int32_t>(trustedLast));
+  return false;
 }
 
 void TVSXDiskPageManager::WriteHeader(bool check) {
@@ -57,8 +81,24 @@ void TVSXDiskPageManager::WriteHeader(bool check) {
     if (check && onDisk.CommitCounter() != CommitCounter() && onDisk.State() == kStateCommitting)
       throw EVSXException(20196, "Cannot write changes. Database file was modified by external application");
   }
+  JournalRegion(m_header.Positions.HeaderPos, kBlockASize);
   ++m_writes;
   m_header.WriteBlockA(m_file);
+}
+
+void TVSXDiskPageManager::RemoveEmptyJournal() noexcept {
+  if (!m_journal) return;
+  try {
+    AccessScope access(*this);
+    // Other writers open the journal only under the header lock.
+    if (m_file.Opened() && !m_file.LocksLost() && LockHeader()) {
+      m_journal->RemoveIfEmpty();
+      ReleaseHeaderLock();
+    }
+  } catch (...) {
+    // An empty journal left beside the file does no harm.
+  }
+  m_journal.reset();
 }
 
 void TVSXDiskPageManager::ReadBlockB() {
@@ -78,13 +118,14 @@ void TVSXDiskPageManager::CreateFile(const std::string& fileName, const TVSXPass
                                      std::uint16_t pagesPerExtent, std::uint16_t pageSize) {
   if (m_file.Opened())
     throw EVSXException::CreateFmt(10461, "Error - database file %s is in use.", {fileName});
-  // Extents of no pages would divide by zero in the map arithmetic.
-  if (pagesPerExtent == 0) throw EVSXException(20237, "Invalid database format");
+  if (!ValidPagesPerExtent(pagesPerExtent, static_cast<std::int32_t>(pageSize) - TVSXPage::kHeaderSize))
+    throw EVSXException(20237, "Invalid database format");
   m_password = password;
   SetMultiUser(false);
   m_exclusive = true;
   m_freeSpace.reset();
   CreateDatabaseFile(m_file, m_header, fileName, password, pageSize, pagesPerExtent, m_sleep);
+  m_journal = std::make_unique<TVSXRollbackJournal>(m_file);
   SetGeometry(pageSize, TVSXPage::kHeaderSize);
   CreateFreeSpace();
 }
@@ -107,13 +148,46 @@ void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& pa
   const TVSXOpenedHeader opened = OpenDatabaseHeader(m_file, m_header, password, m_sleep);
   needsRepair = opened.NeedsRepair;
   m_password = password;
-  if (PagesPerExtent() == 0) throw EVSXException(20237, "Invalid database format");
+  if (!ValidPagesPerExtent(PagesPerExtent(), m_header.PageDataSize()))
+    throw EVSXException(20237, "Invalid database format");
+  m_journal.reset();
+  if (!readOnly) m_journal = std::make_unique<TVSXRollbackJournal>(m_file);
+  if (opened.NeedsRepair && m_journal) {
+    // A change left at state 1 is undone from its journal under the header
+    // lock, which keeps every other writer out meanwhile; a writer still at
+    // work holds that lock, so the state is only read once it is done.
+    TakeHeaderLock(20230);
+    try {
+      ReadHeader();
+      if (StateByte() != kStateConsistent && RollBackInterruptedChange()) ReadHeader();
+      needsRepair = m_header.BlockA.NeedsRepair();
+    } catch (...) {
+      ReleaseHeaderLock();
+      throw;
+    }
+    ReleaseHeaderLock();
+  }
+  if (!TrustCountsOnlyWithinTheFile()) {
+    // Another process may have cut its free tail since the header was read
+    // (it counts the pages down first): only a second look under the header
+    // lock tells damage from that.
+    TakeHeaderLock(20230);
+    try {
+      m_header.ReadBlockA(m_file);
+      if (!TrustCountsOnlyWithinTheFile()) needsRepair = true;
+    } catch (...) {
+      ReleaseHeaderLock();
+      throw;
+    }
+    ReleaseHeaderLock();
+  }
   SetGeometry(static_cast<std::uint16_t>(m_header.PageSize()), TVSXPage::kHeaderSize);
   CreateFreeSpace();
 }
 
 void TVSXDiskPageManager::Close() {
   GiveReserveBack();
+  RemoveEmptyJournal();
   m_reserve.Clear();
   m_freeSpace.reset();
   try {

@@ -8,22 +8,32 @@
 // page reserve and the table pages cache.
 //
 // Changes to the file run in one bracket (ApplyChanges, taking a run of
-// pages for the reserve, giving pages back):
-//   1. header lock; re-read block A. State 1 there is a change that never
-//      finished: 20239, nothing is written (the file needs repair). Misuse
+// pages for the reserve, giving pages back), all or nothing through a
+// rollback journal beside the file (rollback_journal.h):
+//   1. header lock; re-read block A. State 1 there is a change a dead writer
+//      left: it is rolled back from its journal, or, with no journal that
+//      fits, 20239 and nothing is written (the file needs repair). Misuse
 //      (a page freed twice, a map page) is found here, before any write.
-//   2. state byte 1, block A written; flush            <- barrier 1
-//   3. the change: removed pages given back to the maps, changed pages
-//      written, pages taken for the reserve (maps and block A counts too)
-//   4. flush                                            <- barrier 2
-//   5. commit counter + 1 (for ApplyChanges only), state byte 2, block A
-//      written; header lock released.
-// A change that fails before anything of step 3 reached the file writes
-// state 2 back (the file is as it was); otherwise the file keeps state 1 and
-// opens flagged as needing repair. A crash before step 2, or while pages are
-// only handed out or given back, leaves the file as it was; one after step 5
-// leaves it consistent, at worst with reserved pages marked used that
-// nothing uses (repair gives them back).
+//   2. journal begun: block A, the map pages and the pages ApplyChanges
+//      will overwrite saved; journal flushed            <- barrier 0
+//   3. state byte 1, block A written; flush            <- barrier 1
+//   4. the change: removed pages given back to the maps, changed pages
+//      written, pages taken for the reserve (maps and block A counts too);
+//      a region not saved yet is saved (and the journal flushed) first
+//   5. flush                                            <- barrier 2
+//   6. commit counter + 1 (for ApplyChanges only), state byte 2, block A
+//      written (the commit point); journal emptied; header lock released.
+// Pages first stored by the change (taken from the reserve) are not saved:
+// nothing of the last commit lies in them. A change that fails after
+// writing is rolled back at once from its journal, with the reserve and the
+// cached pages it wrote (the session can then only roll back); one that
+// fails before writing puts state 2 back. A crash at any step leaves the
+// file as the last commit left it (steps 1-5, once the next header-lock
+// holder has rolled it back) or with this one whole (after step 6); only a
+// rollback that cannot write leaves the file needing repair. Flushes run
+// only when FlushOnCommit is on (a commit asked not to flush turns it off
+// for its bracket): the write order alone protects against a killed
+// process, the flushes against a lost machine.
 //
 // Errors: EVSXException with the codes of each operation. Close reports a
 // failed close; the destructor closes without throwing.
@@ -41,6 +51,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -53,6 +64,7 @@
 #include "engine/storage/file/page_codec.h"
 #include "engine/storage/file/page_manager.h"
 #include "engine/storage/file/page_reserve.h"
+#include "engine/storage/file/rollback_journal.h"
 #include "engine/storage/file/table_pages_cache.h"
 #include "engine/storage/file/try_repeatedly.h"
 
@@ -110,6 +122,8 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void Close();
   bool IsOpen() const noexcept { return m_file.Opened(); }
 
+  // Block A from the file; a page count beyond the pages the file holds, or
+  // a last used page outside it, is cut to the file in memory.
   void ReadHeader();
   void WriteHeader(bool check);
   void ReadBlockB();
@@ -166,9 +180,10 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
 
   bool FlushOnCommit() const noexcept { return m_flushOnCommit; }
   // Without flushes the writes stay ordered against a killed process but not
-  // against a lost machine: losing step 5's own write (power loss) leaves
-  // state 1 over whole pages.
+  // against a lost machine.
   void SetFlushOnCommit(bool value) noexcept { m_flushOnCommit = value; }
+  // The journal's flushes so far (tests and benchmarks count them).
+  std::uint64_t JournalFlushes() const noexcept { return m_journal ? m_journal->Flushes() : 0; }
   // The pause of every lock wait and reopen (tests count or forbid them).
   void SetSleepProc(TVSXSleepProc sleep) noexcept;
   const TVSXPageReserve& Reserve() const noexcept { return m_reserve; }
@@ -186,6 +201,8 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void SetFilePageCount(std::int32_t pageCount) override;
 
   void CheckOpen(int nativeCode) const;
+  // False when block A's counts had to be cut to the file (see ReadHeader).
+  bool TrustCountsOnlyWithinTheFile();
   void CreateFreeSpace();
   bool IsMapPageNo(std::int32_t pageNo) const noexcept;
   TVSXPageCipherKey CipherKey() const noexcept;
@@ -198,7 +215,22 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void BeginChange(int lockNativeCode, Check&& check);
   void EndChange(bool commit);
   void AbandonChange() noexcept;
+  void FinishBracket() noexcept;
+  void ApplyInChange(TVSXPageSessionEntry* session, const std::vector<std::int32_t>& removed,
+                     const std::vector<std::int32_t>& toMaps, const std::vector<std::int32_t>& toReserve,
+                     const std::vector<std::int32_t>& added);
+  void RemoveEmptyJournal() noexcept;
   void Flush();
+  // The rollback journal's part of the bracket (rollback_journal.h).
+  void JournalRegion(std::int64_t position, std::int64_t length);
+  void JournalPage(std::int32_t pageNo);
+  void JournalMapPages();
+  // Under the header lock with block A at state 1: the change a dead writer
+  // left is undone from its journal; false when there is none that fits.
+  bool RollBackInterruptedChange() noexcept;
+  // This object's own change failed after writing: the file goes back as it
+  // was and so do the reserve and the cached pages the change wrote.
+  bool RollBackOwnChange() noexcept;
   template <class Check, class Body>
   void InChange(int lockNativeCode, bool commit, Check&& check, Body&& body);
   // Block A as this object last left it; a different one means another
@@ -226,6 +258,11 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   std::uint64_t m_writes = 0;          // writes and resizes issued, counted before each is tried
   std::uint64_t m_writesAtBegin = 0;   // m_writes once the bracket's state 1 was written
   TVSXPageReserve m_reserve;
+  TVSXPageReserve m_reserveAtBegin;            // as the running bracket found it
+  std::unique_ptr<TVSXRollbackJournal> m_journal;  // none on a read-only file
+  std::vector<std::int32_t> m_journalAhead;    // pages the next bracket saves before its first flush
+  std::set<std::int32_t> m_freshPages;         // pages first stored by this bracket: nothing to keep
+  bool m_ownChangeUndone = false;              // the running bracket was rolled back after writing
   TVSXSleepProc m_sleep = SleepMilliseconds;
   bool m_exclusive = false;
   bool m_flushOnCommit = true;

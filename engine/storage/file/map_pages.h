@@ -27,6 +27,13 @@ inline constexpr bool IsMapPage(std::int64_t pageNo, std::int64_t pageDataSize,
   return (pageNo - 1) % pfs == 0 && (pageNo - 1) % eam == 0;
 }
 
+// Pages per extent a file may declare: at least one (the map arithmetic
+// divides by it) and no more than one PFS page covers, so an extent's pages
+// are always found in at most two PFS pages. A header beyond is damage.
+inline constexpr bool ValidPagesPerExtent(std::int64_t pagesPerExtent, std::int64_t pageDataSize) noexcept {
+  return pagesPerExtent >= 1 && pageDataSize > 0 && pagesPerExtent <= 8 * pageDataSize;
+}
+
 static_assert(IsMapPage(0, 4056, 8) && IsMapPage(1, 4056, 8) && !IsMapPage(2, 4056, 8));
 static_assert(IsMapPage(8 * 4056, 4056, 8) && IsMapPage(4 * 4056 * 8 + 1, 4056, 8));
 

@@ -4,7 +4,7 @@
 // refresh runs.
 #include <gtest/gtest.h>
 
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "engine/sql/components/table.h"
 #include "tests/data/dm/data_module_fixture.h"
 #include "tests/data/dm/recording_prompts.h"

@@ -17,10 +17,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAbstractItemModel>
+#include <QFile>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimeEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "data/editing/item_edit_session.h"
@@ -31,17 +36,20 @@
 #include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/screenshot.h"
 #include "tests/ui/controls/stress_languages.h"
 #include "tests/ui/dialogs/app_properties_fixture.h"
 #include "ui/controls/button_edit.h"
 #include "ui/controls/checked_date_edit.h"
 #include "ui/controls/click_label.h"
 #include "ui/controls/color_selector.h"
+#include "ui/controls/formatting_frame.h"
 #include "ui/controls/help_topic.h"
 #include "ui/controls/open_link.h"
 #include "ui/controls/themed_edit.h"
 #include "ui/controls/themed_rich_edit.h"
 #include "ui/controls/themed_spin_edit.h"
+#include "ui/dialogs/attachments_frame.h"
 #include "ui/dialogs/recurrence_editor.h"
 
 namespace zelvane {
@@ -386,6 +394,82 @@ TEST_F(AppPropertiesTest, LayoutOfEveryKindAtTheShortestAndLongestTexts) {
       test::ExpectNothingClipped(d.form);
     }
   }
+}
+
+// The Attachments page lists the item's rows; one added to a new task gets
+// the task's ID on OK and is counted, and the page shows it next time.
+TEST_F(AppPropertiesTest, TheAttachmentsPageListsAnAttachmentAddedToATask) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("plan.txt"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("the plan");
+  }
+  std::unique_ptr<TAppointment> task = NewTask();
+  task->Description = QStringLiteral("Plan the garden");
+  {
+    TOpenDialog d(*task);
+    QTabWidget& pages = d.form.PageControl();
+    ASSERT_EQ(pages.count(), 2);
+    EXPECT_EQ(pages.widget(1), &d.form.frmAttachmentsFrame1());
+    EXPECT_EQ(pages.tabText(1), QStringLiteral("Attachments"));
+    EXPECT_TRUE(d.form.frmAttachmentsFrame1().AddLinkedFile(file));
+    EXPECT_EQ(pages.tabText(1), QStringLiteral("Attachments (1)"));
+    d.form.accept();
+    EXPECT_EQ(d.form.result(), QDialog::Accepted);
+  }
+  ASSERT_NE(task->ID(), 0);
+  EXPECT_EQ(task->NrAttachments, 1);
+  EXPECT_EQ(Count("TAttachment", "ItemType = 1 AND ID_Item = " + std::to_string(task->ID())), 1);
+
+  TOpenDialog d(*task);
+  QTabWidget& pages = d.form.PageControl();
+  EXPECT_EQ(pages.tabText(1), QStringLiteral("Attachments (1)"));
+  QTableView& grid = d.form.frmAttachmentsFrame1().Grid();
+  ASSERT_EQ(grid.model()->rowCount(), 1);
+  EXPECT_TRUE(grid.model()->index(0, 0).data().toString().contains(QStringLiteral("plan.txt")))
+      << grid.model()->index(0, 0).data().toString().toStdString();
+  pages.setCurrentIndex(1);
+  d.form.show();
+  test::ExpectNothingClipped(d.form);
+  test::SaveScreenshot(d.form.grab().toImage(), QStringLiteral("app_properties_attachments"));
+}
+
+// The formatting toolbar sits above the notes: its Bold button makes the
+// selected words bold, and OK saves them so.
+TEST_F(AppPropertiesTest, TheToolbarsBoldButtonMakesSelectedNotesBoldAndOkSavesIt) {
+  TAppointment* task = SavedTask(QStringLiteral("Task"));
+  task->Notes = QStringList{QStringLiteral("{\\rtf1 plain words}")};
+  task->SaveToDataset(*dm->Q_Task);
+  auto wordIsBold = [](TzqTBXJvRichEdit& memo, const QString& word) {
+    QTextCursor cursor = memo.document()->find(word);
+    return cursor.charFormat().fontWeight() >= QFont::Bold;
+  };
+  {
+    TOpenDialog d(*task);
+    TfrmFormatting& toolbar = d.form.frmFormatting1();
+    EXPECT_EQ(toolbar.Editor(), &d.form.Memo1());
+    EXPECT_EQ(d.form.NotesToolbarPlace().indexOf(&toolbar), 0);
+    d.form.show();
+    QApplication::setActiveWindow(&d.form);
+    TzqTBXJvRichEdit& memo = d.form.Memo1();
+    EXPECT_LT(toolbar.mapTo(&d.form, QPoint(0, 0)).y(), memo.mapTo(&d.form, QPoint(0, 0)).y());
+    memo.setFocus();
+    memo.setTextCursor(memo.document()->find(QStringLiteral("words")));
+    QWidget* bold = toolbar.TBXToolbar1().widgetForAction(toolbar.ABold);
+    ASSERT_NE(bold, nullptr);
+    QTest::mouseClick(bold, Qt::LeftButton);
+    EXPECT_TRUE(wordIsBold(memo, QStringLiteral("words")));
+    EXPECT_FALSE(wordIsBold(memo, QStringLiteral("plain")));
+    d.form.accept();
+    EXPECT_EQ(d.form.result(), QDialog::Accepted);
+  }
+  TOpenDialog d(*task);
+  EXPECT_EQ(d.form.Memo1().toPlainText(), QStringLiteral("plain words"));
+  EXPECT_TRUE(wordIsBold(d.form.Memo1(), QStringLiteral("words")));
+  EXPECT_FALSE(wordIsBold(d.form.Memo1(), QStringLiteral("plain")));
 }
 
 }  // namespace

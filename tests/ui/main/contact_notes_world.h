@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,6 +35,11 @@ class TContactNotesWorld {
   explicit TContactNotesWorld(const std::function<void(TContactNotesWorld&)>& fill = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
+    // Without the first-start question and the tip of the day.
+    QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
+    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();
     DM = m_dm.get();
@@ -44,6 +50,7 @@ class TContactNotesWorld {
   }
   ~TContactNotesWorld() {
     window.reset();
+    frmZLVMain = nullptr;
     SetDMHost(nullptr);
     DM = nullptr;
     m_dm.reset();
@@ -52,13 +59,16 @@ class TContactNotesWorld {
   }
 
   void Open() {
-    window = std::make_unique<TfrmZLVMain>(File());
+    window = std::make_unique<TfrmZLVMain>();
+    frmZLVMain = window.get();
+    EXPECT_TRUE(window->FormCreate({File(), false, {}}));
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
   // Closes the window (everything is written) and opens it again.
   void Restart() {
     window.reset();
+    frmZLVMain = nullptr;
     Open();
   }
 

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -40,11 +42,19 @@ class MainWindowPrint : public test::PrintFileTest {
     dm->DB->Close();
     ASSERT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    window = std::make_unique<TfrmZLVMain>(FileName());
+    // Without the first-start question and the tip of the day.
+    QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.close();
+    window = std::make_unique<TfrmZLVMain>();
+    frmZLVMain = window.get();
+    ASSERT_TRUE(window->FormCreate({FileName(), false, {}}));
     ASSERT_EQ(window->DataFileName(), FileName());
   }
   void TearDown() override {
     window.reset();
+    frmZLVMain = nullptr;
     ForgetPrinterChoice();
     SetExeFolderOverride({});
     PrintFileTest::TearDown();

@@ -118,6 +118,24 @@ TEST_F(OnScreenProgram, AQuitWhileTheFirstStartsBoxIsOpenEndsTheOrganiserOnceThe
       << world.Settings().toStdString();
 }
 
+TEST_F(OnScreenProgram, AQuitWhileTheFirstStartQuestionIsOpenEndsTheOrganiser) {
+  TOrganiserWorld world;
+  QFile settings(world.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  settings.write("[\\Unsorted]\nFirstStart=1\n[\\Tips]\nShowTipOfTheDay=0\n");
+  settings.close();
+  auto organiser = world.Start({});
+  const auto box = m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit);
+  ASSERT_TRUE(box);
+  m_display.Close(*box);
+  ExpectMainWindow(*organiser, "Default.zlv");
+  // The window is shown and asks about update checks; the quit ends both.
+  world.RunToEnd({"/quit"});
+  EXPECT_EQ(test::WaitForEnd(*organiser), 0);
+  EXPECT_TRUE(world.Settings().contains("LastDB=" + QFile::encodeName(world.File("Default.zlv"))))
+      << world.Settings().toStdString();
+}
+
 TEST_F(OnScreenProgram, ASecondStartHandsItsFileToTheFirstAndQuitLeavesItWhole) {
   TOrganiserWorld world;
   auto organiser = StartOrganiserOnFirstOfTwoFiles(world);
@@ -215,11 +233,12 @@ TEST_F(OnScreenProgram, QuitWithNobodyRunningEndsAtOnceAndMakesNothing) {
   TOrganiserWorld world;
   // At once: no socket to wait on, no window; how long a bare start takes
   // on a busy machine is no fault of the program (see HandOverLimit).
+  const QByteArray settings = world.Settings();
   auto quit = world.Start({"/quit", "/m"});
   EXPECT_EQ(test::WaitForEnd(*quit), 0);
   EXPECT_TRUE(m_display.TitlesOf(quit->processId()).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(world.File("Default.zlv")));
-  EXPECT_FALSE(QFileInfo::exists(world.SettingsFile()));
+  EXPECT_EQ(world.Settings(), settings) << "the settings file is left as it was";
 }
 
 TEST_F(OnScreenProgram, ASocketLeftByAKilledOrganiserGoesToTheNextStart) {

@@ -27,6 +27,7 @@ class TOrganiserWorld {
   TOrganiserWorld() {
     EXPECT_TRUE(m_folder.isValid() && m_runtime.isValid());
     QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteSettings({});
   }
 
   QString Folder() const { return m_folder.path(); }
@@ -35,10 +36,13 @@ class TOrganiserWorld {
   QString SocketName() const { return m_runtime.path() + QStringLiteral("/zelvane/instance.socket"); }
   QString SettingsFile() const { return File(QStringLiteral("Zelvane.ini")); }
 
+  // The settings file: text, with the first-start question and the tip of
+  // the day off (the world starts with only those), which would otherwise
+  // stand in front of the window at each first start.
   void WriteSettings(const QByteArray& text) const {
     QFile file(SettingsFile());
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    file.write(text + "\n[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
   }
   QByteArray Settings() const {
     QFile file(SettingsFile());

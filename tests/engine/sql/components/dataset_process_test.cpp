@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "tests/engine/sql/components/dataset_fixture.h"
 
 namespace vsx::datasettest {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "platform/data_access/data_source.h"
 #include "platform/data_access/database_error.h"
 #include "tests/engine/sql/components/dataset_fixture.h"

@@ -175,6 +175,16 @@ TEST_F(DamagedTreeTest, AChainThatStepsOntoAnEmptyPageIsDamaged) {
   EXPECT_EQ(RaisedBy([&] { (void)h.Walk(true); }).code, 20299);
 }
 
+TEST_F(DamagedTreeTest, ARootThatClaimsToBeAChildCannotSplitIntoAParent) {
+  Damage(h.rootPageNo, 0, Hex("00"));
+  // Enough new keys at the end to split the leaves, the nodes and the root.
+  const int code = RaisedBy([&] {
+                     for (std::int32_t key = 31; key <= 200; ++key)
+                       h.Insert(PageKey(key).data(), PageValue(1).data());
+                   }).code;
+  EXPECT_EQ(code, 20299);
+}
+
 TEST(DamagedPageIndexTest, ALeafChainThatLoopsIsCaught) {
   testing::FakePageManager pm(kPageSize);
   TVSXBTreeRecordPageIndex index(pm);

@@ -283,14 +283,14 @@ Directory ReadDirectory(const TVSXPage& page) {
 
 // A child adds runs of pages (so the reserve is refilled outside commits and
 // topped up inside them), gives back older ones, discards every fourth
-// transaction, and is killed (kill -9) at random moments. Each time the file
-// opens flagged, or consistent: every live page whole and marked used, the
-// maps intact, nothing handed out that is live, and no more pages allocated
-// and unused than the reserve's cap and one transaction's worth.
-TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
+// transaction, and is killed (kill -9): in even rounds at a random moment,
+// in odd ones while it waits right after a chosen commit. Each time the file
+// opens without repair and consistent: every live page whole and marked
+// used, the maps intact, nothing handed out that is live, and no more pages
+// allocated and unused than the reserve's cap and one transaction's worth.
+TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentFile) {
   const unsigned seed = 4711;
   std::mt19937 rng(seed);
-  int flagged = 0;
   int consistent = 0;
   for (int round = 0; round < 16; ++round) {
     const bool flush = round % 4 == 0;
@@ -309,6 +309,9 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
       pm.Close();
     }
     const unsigned childSeed = static_cast<unsigned>(rng());
+    const bool betweenCommits = round % 2 == 1;
+    // Never a multiple of 4: those transactions are discarded, not committed.
+    const std::uint32_t pauseAfter = betweenCommits ? 1 + 4 * static_cast<std::uint32_t>(rng() % 6) : 0;
     testing_support::ChildProcess child([&](testing_support::ChildChannel& channel) {
       std::mt19937 local(childSeed);
       TVSXDiskPageManager pm;
@@ -343,21 +346,24 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
         pm.ApplyChanges(0);
         live = next;
         values = nextValues;
+        if (c == pauseAfter) {
+          channel.Send('C');
+          channel.Receive();  // killed while waiting here
+        }
       }
       return 0;
     });
     ASSERT_EQ(child.Receive(), 'R');
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+    if (betweenCommits)
+      ASSERT_EQ(child.Receive(), 'C');
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
     child.KillHard();
 
     TVSXDiskPageManager pm;
     const Opened o = Open(pm, file);
-    if (o.needsRepair) {
-      ++flagged;
-      EXPECT_EQ(StoredState(file), 1);
-      pm.Close();
-      continue;
-    }
+    ASSERT_FALSE(o.needsRepair);
+    EXPECT_EQ(StoredState(file), 2);
     ++consistent;
     TVSXDatabaseFreeSpaceManager& fsm = *pm.FreeSpace();
     ASSERT_NO_THROW(fsm.CheckInvariants());
@@ -379,8 +385,7 @@ TEST_F(DiskPageCommitTest, KilledAllocationsLeaveAConsistentOrFlaggedFile) {
     for (std::int32_t p : AddFilled(pm, 60, 0xEE)) EXPECT_EQ(live.count(p), 0u) << "page " << p;
     pm.Close();
   }
-  std::cout << "killed allocations: " << consistent << " consistent, " << flagged << " flagged for repair\n";
-  EXPECT_GT(consistent, 0);
+  EXPECT_EQ(consistent, 16);
 }
 
 // Two processes take pages from one file at the same time: neither is ever

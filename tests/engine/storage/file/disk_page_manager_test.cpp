@@ -299,9 +299,11 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
 
 // The commit writes state 1 and flushes before any page. When that flush
 // fails nothing of the change was written, so state 2 goes back and the file
-// is as it was. When the flush after the pages fails they are not known to be
-// whole: state 1 stays, no later change writes over it, the file opens flagged.
-TEST_F(DiskPageManagerTest, StateOneIsOnDiskBeforeAnyPageOfTheCommit) {
+// is as it was. When the flush after the pages fails, the journal takes the
+// change back at once: the file is as it was and the session can only roll
+// back. When that rollback fails too, the file keeps state 1 and the next
+// change rolls it back before it writes anything of its own.
+TEST_F(DiskPageManagerTest, AChangeThatFailsAfterWritingIsTakenBack) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   const std::vector<std::int32_t> pages = AddFilled(pm, 3, 1);
@@ -316,32 +318,42 @@ TEST_F(DiskPageManagerTest, StateOneIsOnDiskBeforeAnyPageOfTheCommit) {
   pm.ApplyChanges(0);  // the session's changes were kept
   for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 2);
 
+  const auto onDisk = [&](std::uint8_t value) {
+    const std::vector<std::byte> now = FileBytes(name);
+    for (std::int32_t p : pages)
+      if (now[380 + 4096 * static_cast<std::size_t>(p) + 40] != std::byte{value}) return false;
+    return true;
+  };
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 3);
   platform::FileFaults::Reset();
   platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/1);
   EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
-  EXPECT_EQ(StoredState(name), 1);
-  bytes = FileBytes(name);
-  for (std::int32_t p : pages) EXPECT_EQ(bytes[380 + 4096 * static_cast<std::size_t>(p) + 40], std::byte{3});
-
-  // The torn state is never written over by a later change.
+  EXPECT_EQ(StoredState(name), 2);
+  EXPECT_TRUE(onDisk(2));
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 4);
-  const int writes = platform::FileFaults::Calls(name, platform::TFileOp::Write);
-  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 20239);
-  for (std::int32_t left = pm.Reserve().Size(); left > 0; --left) pm.ReleasePage(pm.AddPage(1, 10));
-  EXPECT_EQ(RaisedBy([&] { pm.AddPage(1, 10); }).code, 20239);   // a run for the reserve
-  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), writes);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 20273);  // never half a transaction
+  pm.DiscardChanges(0);
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 2);
+
+  // The rollback's own flush fails as well: state 1 stays, with its journal.
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 5);
+  platform::FileFaults::Reset();
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 4, /*after=*/1);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
   EXPECT_EQ(StoredState(name), 1);
   pm.DiscardChanges(0);
-  pm.DiscardChanges(1);
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 6);
+  pm.ApplyChanges(0);
+  EXPECT_EQ(StoredState(name), 2);
+  EXPECT_TRUE(onDisk(6));
   pm.Close();
-  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), writes);
   TVSXDiskPageManager again;
-  EXPECT_TRUE(Open(again, name).needsRepair);
+  EXPECT_FALSE(Open(again, name).needsRepair);
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(again, 0, p), 6);
   again.Close();
 }
 
-TEST_F(DiskPageManagerTest, CommitFlushesTwiceAndWritesStateTwoLast) {
+TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileTwiceAndWritesStateTwoLast) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   const std::vector<std::int32_t> pages = AddFilled(pm, 10, 1);
@@ -349,6 +361,8 @@ TEST_F(DiskPageManagerTest, CommitFlushesTwiceAndWritesStateTwoLast) {
   platform::FileFaults::Reset();
   pm.ApplyChanges(0);
   EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Flush), 2);
+  // The originals of the ten pages, the maps and block A: one flush.
+  EXPECT_EQ(platform::FileFaults::Calls(name + "-journal", platform::TFileOp::Flush), 1);
   EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 12);  // block A, 10 pages, block A
   EXPECT_EQ(StoredState(name), 2);
 
@@ -495,13 +509,12 @@ TEST_F(DiskPageManagerTest, ADamagedEncipheredHeaderIsAnsweredAtOnce) {
 }
 
 // A child commits over and over and is killed (kill -9) at random moments.
-// Each time the file opens either flagged as needing repair, or with every
-// page of the last commit whole: never marked consistent over torn pages.
-TEST_F(DiskPageManagerTest, KilledCommitsLeaveAConsistentOrFlaggedFile) {
+// Each time the file opens without repair (a change cut short is rolled back
+// from its journal) with every page of the last commit whole.
+TEST_F(DiskPageManagerTest, KilledCommitsLeaveTheLastCommitWhole) {
   const unsigned seed = 777;
   std::mt19937 rng(seed);
   constexpr int kPages = 32;
-  int torn = 0;
   int whole = 0;
   for (int round = 0; round < 24; ++round) {
     // Without flushes the page writes fill most of a commit, so more kills
@@ -543,12 +556,8 @@ TEST_F(DiskPageManagerTest, KilledCommitsLeaveAConsistentOrFlaggedFile) {
 
     TVSXDiskPageManager pm;
     const Opened o = Open(pm, file);
-    if (o.needsRepair) {
-      ++torn;
-      EXPECT_EQ(StoredState(file), 1);
-      pm.Close();
-      continue;
-    }
+    EXPECT_FALSE(o.needsRepair);
+    EXPECT_EQ(StoredState(file), 2);
     ++whole;
     const auto expected = static_cast<std::uint8_t>(pm.CommitCounter() - 1);
     for (std::int32_t p : pages) {
@@ -563,8 +572,7 @@ TEST_F(DiskPageManagerTest, KilledCommitsLeaveAConsistentOrFlaggedFile) {
     for (std::int32_t p : AddFilled(pm, 3, 1)) EXPECT_EQ(std::count(pages.begin(), pages.end(), p), 0);
     pm.Close();
   }
-  std::cout << "killed commits: " << whole << " whole, " << torn << " flagged for repair\n";
-  EXPECT_GT(whole + torn, 0);
+  EXPECT_EQ(whole, 24);
 }
 
 }  // namespace

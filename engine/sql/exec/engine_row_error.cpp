@@ -1,4 +1,4 @@
-#include "engine/sql/components/dataset_engine_error.h"
+#include "engine/sql/exec/engine_row_error.h"
 
 #include "engine/storage/table/cursor_result.h"
 

@@ -1,8 +1,9 @@
-// engine/sql/components/dataset_engine_error.h
-// EVSXEngineError: how a dataset reports its cursor's record-level failures
-// (the cursor's LastResult, engine/storage/table/cursor_result.h). It is an
-// EDatabaseError, so the dataset's OnEditError, OnPostError and
-// OnDeleteError handlers see it.
+// engine/sql/exec/engine_row_error.h
+// EVSXEngineError: how a dataset and a SQL statement report a cursor's
+// record-level failures (the cursor's LastResult,
+// engine/storage/table/cursor_result.h), so a caller reads the same code
+// whichever way the row was refused. It is an EDatabaseError, so the
+// dataset's OnEditError, OnPostError and OnDeleteError handlers see it.
 //
 // Message: "Vorsalix Engine Error # " + the code in decimal + " " + ErrorText.
 // ErrorText comes from the code's text ("Error adding record" for -1 ...

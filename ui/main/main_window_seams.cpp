@@ -1,0 +1,95 @@
+// The main window's seams: steps of its creation, settings, saving and
+// shut-down that other parts of the program own. Their places in the
+// sequences are fixed (main_window_create.cpp, apply_settings.cpp,
+// save_all.cpp, shut_down.cpp, the data-file routines); each part fills its
+// own bodies here, or moves them to a file of its own, when it comes. Until
+// then a seam does nothing, or the least that keeps the window usable (said
+// beside it).
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/dialogs/backup_dialog.h"
+#include "ui/main/main_window.h"
+
+namespace zelvane {
+
+// --- Plug-ins
+void TfrmZLVMain::LoadPlugins() {}
+void TfrmZLVMain::UnloadPlugins() {}
+
+// --- Toolbars, language, layout of the panes, window on the screen
+void TfrmZLVMain::LoadToolbarLayout() {}
+void TfrmZLVMain::SaveToolbarLayout() {}
+void TfrmZLVMain::SetLanguage(const QString& /*language*/) {}
+void TfrmZLVMain::ArrangePanes(int /*pane*/, bool /*force*/) {}
+void TfrmZLVMain::ApplyPaneVisibility() {}
+
+// Until the pane layout's own: a stored placement from a larger screen is
+// pulled back onto the screen the window is on.
+void TfrmZLVMain::KeepWindowOnScreen() {
+  QScreen* screen = QGuiApplication::screenAt(geometry().center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  QRect bounds = geometry();
+  bounds.setSize(bounds.size().boundedTo(available.size()));
+  bounds.moveLeft(std::clamp(bounds.left(), available.left(), available.right() - bounds.width() + 1));
+  bounds.moveTop(std::clamp(bounds.top(), available.top(), available.bottom() - bounds.height() + 1));
+  if (bounds != geometry()) setGeometry(bounds);
+}
+
+// --- Filters
+void TfrmZLVMain::LoadFilterList() {}
+void TfrmZLVMain::ApplyTaskFilter() {}
+void TfrmZLVMain::FilterScheduleItems() {}
+
+// --- The task tree
+void TfrmZLVMain::ApplyTaskTreeSetup() {}
+void TfrmZLVMain::ApplyTaskTreeColumns() {}
+void TfrmZLVMain::ApplyTaskTreeLook(bool /*animatedToggle*/, int /*todoFontSize*/, bool /*rowSelect*/) {}
+void TfrmZLVMain::RebuildTaskTree() {}
+void TfrmZLVMain::ClearTaskTree() {}
+void TfrmZLVMain::SortTaskTree() {}
+void TfrmZLVMain::ApplyGridlineSettings() {}
+void TfrmZLVMain::ApplyManualSorting() {}
+void TfrmZLVMain::LoadNodeStates() {}
+void TfrmZLVMain::SaveNodeStates() {}
+void TfrmZLVMain::SaveTaskTreeColumns() {}
+void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
+
+// --- The schedule and the month calendar
+void TfrmZLVMain::ApplyScheduleSetup() {}
+void TfrmZLVMain::ApplyScheduleLook() {}
+void TfrmZLVMain::RequerySchedule() {}
+
+// --- Quick notes and contacts
+
+// --- Reminders, the notification area, timers and global shortcuts
+void TfrmZLVMain::RebuildAlarmQueue() {}
+void TfrmZLVMain::SetUpTrayIcon() {}
+void TfrmZLVMain::RemoveTrayIcon() {}
+// Until the notification area's own: minimised, so that the program stays
+// reachable from the task bar.
+void TfrmZLVMain::HideToSystray() { showMinimized(); }
+void TfrmZLVMain::HideApplicationWindow() {}
+void TfrmZLVMain::LoadKeyboardHook() {}
+void TfrmZLVMain::UnloadKeyboardHook() {}
+bool TfrmZLVMain::KeyboardHookActive() const { return false; }
+void TfrmZLVMain::StartNewDay() {}
+void TfrmZLVMain::AutosaveTimerTimer() {}
+void TfrmZLVMain::AutominimizeTimerTimer() {}
+void TfrmZLVMain::DayChangedTimerTimer() {}
+
+// --- Dialogs of other parts
+void TfrmZLVMain::CloseSplash() {}
+void TfrmZLVMain::ShowTipsDialog() {}
+void TfrmZLVMain::ShowCheckForUpdates(bool /*silent*/) {}
+void TfrmZLVMain::ShowOptions(int /*page*/) {}
+void TfrmZLVMain::ShowHelpTopic(int /*context*/) {}
+// Everything is saved first, so that the archive holds what the user sees.
+bool TfrmZLVMain::ShowBackupDialog(bool automatic, bool lockDatabase) {
+  SaveAll();
+  return ::zelvane::ShowBackupDialog(automatic, lockDatabase);
+}
+
+}  // namespace zelvane
