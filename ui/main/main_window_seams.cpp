@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "ui/dialogs/backup_dialog.h"
+#include "ui/dialogs/options_dialog.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane {
@@ -84,7 +85,13 @@ void TfrmZLVMain::DayChangedTimerTimer() {}
 void TfrmZLVMain::CloseSplash() {}
 void TfrmZLVMain::ShowTipsDialog() {}
 void TfrmZLVMain::ShowCheckForUpdates(bool /*silent*/) {}
-void TfrmZLVMain::ShowOptions(int /*page*/) {}
+// The dialog saves on OK and Apply, and the window takes the settings at once.
+void TfrmZLVMain::ShowOptions(int page) {
+  TfrmOptions::THooks hooks = TfrmOptions::Hooks();
+  hooks.Reapply = [this] { ReapplyOptions(); };
+  TfrmOptions::SetHooks(hooks);
+  ::zelvane::ShowOptions(page, this);
+}
 void TfrmZLVMain::ShowHelpTopic(int /*context*/) {}
 // Everything is saved first, so that the archive holds what the user sees.
 bool TfrmZLVMain::ShowBackupDialog(bool automatic, bool lockDatabase) {
