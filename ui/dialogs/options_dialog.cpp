@@ -30,7 +30,6 @@
 #include "data/shared/colors.h"
 #include "data/texts/localized_texts.h"
 #include "engine/sql/components/database.h"
-#include "ui/controls/button_edit.h"
 #include "ui/controls/button_size.h"
 #include "ui/controls/centring.h"
 #include "ui/controls/color_swatch.h"
@@ -169,8 +168,10 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
   connect(&Control<QPushButton>("Button6"), &QPushButton::clicked, this, [this] { PasswordClicked(); });
   connect(&Control<QToolButton>("SpeedButton1"), &QToolButton::clicked, this, [this] { ChooseSoundFile(); });
   connect(&Control<QToolButton>("SpeedButton2"), &QToolButton::clicked, this, [this] { PlaySoundClicked(); });
-  for (TButtonEdit* edit : findChildren<TButtonEdit*>()) {
-    connect(edit, &TButtonEdit::ButtonClick, this, [this, edit] {
+  for (int number = 1; number <= 12; ++number) {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("FilenameEdit%1").arg(number));
+    auto* browse = findChild<QToolButton*>(QStringLiteral("FilenameEdit%1Browse").arg(number));
+    connect(browse, &QToolButton::clicked, this, [this, edit] {
       QFileDialog dialog(this);
       dialog.setObjectName(QStringLiteral("ODDB"));
       dialog.setNameFilter(QtFileFilter(Texts().Text(QStringLiteral("FilenameEdit.Filter"))));

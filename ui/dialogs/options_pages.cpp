@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -16,9 +17,9 @@
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/texts/localized_texts.h"
-#include "ui/controls/button_edit.h"
 #include "ui/controls/color_swatch.h"
 #include "ui/controls/hot_key_edit.h"
 #include "ui/dialogs/options_dialog.h"
@@ -157,11 +158,14 @@ void TfrmOptions::MakePages() {
       auto* label = new QLabel(QStringLiteral("Ctrl+F%1").arg(i + 1), page);
       label->setObjectName(QStringLiteral("LabelCtrlF%1").arg(i + 1));
       const QByteArray name = QStringLiteral("FilenameEdit%1").arg(editNumbers[i]).toLatin1();
-      auto* edit = b.Make<TButtonEdit>(page, name.constData(), 70 + i);
+      auto* edit = b.Make<QLineEdit>(page, name.constData(), 70 + i);
       edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
+      auto* browse = b.Make<QToolButton>(page, (name + "Browse").constData(), 0);
+      browse->setText(QStringLiteral("..."));
       label->setBuddy(edit);
       grid->addWidget(label, i, 0);
       grid->addWidget(edit, i, 1);
+      grid->addWidget(browse, i, 2);
     }
     b.Column().addLayout(grid);
     b.Finish();
@@ -376,7 +380,9 @@ void TfrmOptions::UpdateStrings() {
       }
     }
     if (texts.Contains(name + hintSuffix)) widget->setToolTip(texts.Text(name + hintSuffix));
-    if (name.startsWith(QLatin1String("FilenameEdit"))) widget->setToolTip(texts.Text(QStringLiteral("FilenameEdit.Hint")));
+    if (name.startsWith(QLatin1String("FilenameEdit")))
+      widget->setToolTip(texts.Text(name.endsWith(QLatin1String("Browse")) ? QStringLiteral("FilenameEditBrowse.Hint")
+                                                                            : QStringLiteral("FilenameEdit.Hint")));
   }
   auto fillEntries = [&texts](QComboBox& box, const char* prefix) {
     for (int i = 0; i < box.count(); ++i) box.setItemText(i, texts.Text(QLatin1String(prefix) + QString::number(i)));
@@ -396,6 +402,17 @@ void TfrmOptions::UpdateStrings() {
     m_list->item(page)->setToolTip(texts.Text(kHints[page]));
   }
   m_list->setToolTip(texts.Text(QStringLiteral("ListView1.Hint")));
+  // The list is as wide as its longest name in bold (a changed page), and
+  // shows every page without scrolling.
+  QFont bold = m_list->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  int width = 0;
+  for (int page = 0; page < m_list->count(); ++page)
+    width = std::max(width, metrics.horizontalAdvance(m_list->item(page)->text()));
+  const int frame = 2 * m_list->frameWidth();
+  m_list->setFixedWidth(std::max(width + frame + metrics.averageCharWidth() * 3, m_list->minimumSizeHint().width()));
+  m_list->setMinimumHeight(std::max(m_list->sizeHintForRow(0), metrics.height()) * kPageCount + frame);
   for (QPushButton* button : {m_ok, m_cancel, m_apply, m_help})
     button->setText(texts.Text(button->objectName() + captionSuffix));
   UpdatePasswordCaption();

@@ -84,6 +84,7 @@ TLocalizedTexts& TfrmOptions::Texts() {
           {"Pane4", "Contacts"},
           // Database shortcuts
           {"FilenameEdit.Hint", "Associate a database file to a shortcut"},
+          {"FilenameEditBrowse.Hint", "Choose the database file"},
           // To-do
           {"CheckBox7.Caption", "Aggregate parent's properties"},
           {"CheckBox24.Caption", "Aggregate priority"},

@@ -1,0 +1,103 @@
+// The options and the backup through the main window, as a person uses
+// them: Tools > Options, a setting changed and OK, and the window works by
+// it at once; Cancel changes nothing; the setting survives a restart.
+// File > Backup... writes the archive of the open file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/ui/controls/modal_script.h"
+#include "tests/ui/main/main_window_world.h"
+#include "ui/dialogs/backup_dialog.h"
+#include "ui/dialogs/options_dialog.h"
+
+namespace zelvane {
+namespace {
+
+using test::TModalScript;
+
+class OptionsWindow : public test::TMainWindowWorld {};
+
+void ClickBox(QAbstractButton& box) { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2)); }
+
+// The options dialog answered: the timed autosave's box clicked, then
+// `button` ("Button1" OK or "Button2" Cancel).
+TModalScript::TAnswer ToggleTimedAutosave(const char* button) {
+  return [button](QDialog& dialog) {
+    auto* form = dynamic_cast<TfrmOptions*>(&dialog);
+    ASSERT_NE(form, nullptr) << dialog.objectName().toStdString();
+    EXPECT_EQ(form->CurrentPage(), 0);
+    ClickBox(form->Control<QCheckBox>("CheckBox36"));
+    QTest::mouseClick(&form->Control<QPushButton>(button), Qt::LeftButton);
+  };
+}
+
+TEST(OptionsWindowTest, ASettingChangedTakesEffectAtOnceAndSurvivesARestart) {
+  OptionsWindow world;
+  const QString file = world.File(QStringLiteral("Tasks.zlv"));
+  world.MakeDataFile(file);
+  ASSERT_TRUE(world.Start(file));
+  const bool initially = world.window->RC.Values().GetBool(QStringLiteral("SaveTimed"));
+  ASSERT_EQ(world.window->AutosaveTimer->isActive(), initially);
+  {
+    TModalScript script{ToggleTimedAutosave("Button2")};
+    world.window->AOptions->trigger();
+  }
+  EXPECT_EQ(world.window->AutosaveTimer->isActive(), initially);
+  EXPECT_EQ(world.window->RC.Values().GetBool(QStringLiteral("SaveTimed")), initially);
+  {
+    TModalScript script{ToggleTimedAutosave("Button1")};
+    world.window->AOptions->trigger();
+  }
+  EXPECT_EQ(world.window->AutosaveTimer->isActive(), !initially);
+  world.window->SaveAndShutDown();
+  world.window.reset();
+  frmZLVMain = nullptr;
+  ASSERT_TRUE(world.Start(file));
+  EXPECT_EQ(world.window->RC.Values().GetBool(QStringLiteral("SaveTimed")), !initially);
+  EXPECT_EQ(world.window->AutosaveTimer->isActive(), !initially);
+}
+
+TEST(OptionsWindowTest, TheDatabaseShortcutsCommandOpensItsPage) {
+  OptionsWindow world;
+  const QString file = world.File(QStringLiteral("Tasks.zlv"));
+  world.MakeDataFile(file);
+  ASSERT_TRUE(world.Start(file));
+  TModalScript script{[](QDialog& dialog) {
+    auto& form = dynamic_cast<TfrmOptions&>(dialog);
+    EXPECT_EQ(form.CurrentPage(), 2);
+    form.reject();
+  }};
+  world.window->AShortcutsDB->trigger();
+}
+
+TEST(OptionsWindowTest, FileBackupWritesTheArchiveOfTheOpenFile) {
+  OptionsWindow world;
+  const QString file = world.File(QStringLiteral("Tasks.zlv"));
+  world.MakeDataFile(file);
+  ASSERT_TRUE(world.Start(file));
+  const QString folder = world.File(QStringLiteral("backups"));
+  {
+    TModalScript script{[folder](QDialog& dialog) {
+      auto& form = dynamic_cast<TfrmBackup&>(dialog);
+      EXPECT_FALSE(form.CountingDown());  // by hand: no countdown
+      form.AdvDirectoryEdit1().setText(folder);
+      form.AdvSpinEdit1().setValue(3);
+      QTest::mouseClick(&form.Button1(), Qt::LeftButton);
+    }};
+    world.window->ABackup->trigger();
+  }
+  const QStringList archives = QDir(folder).entryList({QStringLiteral("Tasks *.zip")}, QDir::Files);
+  EXPECT_EQ(archives.size(), 1) << archives.join(u',').toStdString();
+  EXPECT_TRUE(DM->DB->Connected());  // reopened after the archive
+}
+
+}  // namespace
+}  // namespace zelvane
