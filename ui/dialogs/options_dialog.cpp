@@ -33,6 +33,7 @@
 #include "ui/controls/button_size.h"
 #include "ui/controls/centring.h"
 #include "ui/controls/color_swatch.h"
+#include "ui/controls/file_filter.h"
 #include "ui/controls/help_topic.h"
 #include "ui/controls/hot_key_edit.h"
 #include "ui/controls/modal_result.h"
@@ -47,18 +48,6 @@ namespace {
 constexpr int kHelpContexts[TfrmOptions::kPageCount] = {1330, 1340, 1350, 1360, 1370,
                                                         1380, 1390, 1400, 1410, 1420};
 constexpr const char* kLayoutBoxes[] = {"CBTopLeft", "CBTopRight", "CBBottomLeft", "CBBottomRight"};
-
-// "Wave Audio files (*.wav)|*.wav" as Qt's file dialogs write filters.
-QString QtFileFilter(const QString& programFilter) {
-  const QStringList parts = programFilter.split(u'|');
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString caption = parts[i];
-    if (!caption.contains(u'(')) caption += QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
-    filters << caption;
-  }
-  return filters.join(QStringLiteral(";;"));
-}
 
 bool DataFileHasPasswordNow() { return DM != nullptr && DM->DB != nullptr && !DM->DB->Password().empty(); }
 
@@ -174,7 +163,8 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
     connect(browse, &QToolButton::clicked, this, [this, edit] {
       QFileDialog dialog(this);
       dialog.setObjectName(QStringLiteral("ODDB"));
-      dialog.setNameFilter(QtFileFilter(Texts().Text(QStringLiteral("FilenameEdit.Filter"))));
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setNameFilter(QtFilter(Texts().Text(QStringLiteral("FilenameEdit.Filter"))));
       dialog.setDefaultSuffix(QStringLiteral("zlv"));
       if (!edit->text().isEmpty()) dialog.selectFile(edit->text());
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -447,9 +437,10 @@ void TfrmOptions::ChooseSoundFile() {
   auto& edit = Control<QLineEdit>("Edit1");
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("OD"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QtFileFilter(Texts().Text(QStringLiteral("OD.Filter"))));
+  dialog.setNameFilter(QtFilter(Texts().Text(QStringLiteral("OD.Filter"))));
   dialog.setDefaultSuffix(QStringLiteral("wav"));
   if (!edit.text().isEmpty()) dialog.selectFile(edit.text());
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
