@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/main/dialog_answers.h"
 #include "ui/controls/color_swatch.h"
+#include "ui/controls/help_topic.h"
 #include "ui/controls/hot_key_edit.h"
 #include "ui/controls/modal_result.h"
 #include "ui/controls/shortcut_code.h"
@@ -256,6 +259,66 @@ TEST_F(OptionsDialogTest, OpensAtTheAskedPageWithItsHelpTopic) {
   QTest::mouseClick(form.ListView1().viewport(), Qt::LeftButton, {},
                     form.ListView1().visualItemRect(form.ListView1().item(6)).center());
   EXPECT_EQ(form.CurrentPage(), 6);
+}
+
+TEST_F(OptionsDialogTest, ColourFontHelpAndPasswordButtons) {
+  bool protectedFile = false;
+  int passwordRuns = 0;
+  TfrmOptions::THooks hooks = TfrmOptions::Hooks();
+  hooks.ChangePassword = [&] {
+    ++passwordRuns;
+    protectedFile = true;
+    return true;
+  };
+  hooks.DataFileHasPassword = [&] { return protectedFile; };
+  TfrmOptions::SetHooks(hooks);
+  QList<int> topics;
+  SetHelpTopicHandler([&topics](int context) { topics << context; });
+  TfrmOptions form;
+  form.LoadAll();
+  form.show();
+  // A colour chosen in the colour dialog fills the swatch and marks the page.
+  form.SelectPage(4);
+  auto& swatch = form.Control<TColorSwatch>("Shape2");
+  {
+    TModalScript script{[](QDialog& dialog) {
+      auto& colours = dynamic_cast<QColorDialog&>(dialog);
+      EXPECT_EQ(colours.objectName(), QStringLiteral("CD"));
+      colours.setCurrentColor(QColor(0x10, 0x20, 0x30));
+      colours.accept();
+    }};
+    QTest::mouseClick(&swatch, Qt::LeftButton);
+  }
+  EXPECT_EQ(swatch.Color(), MakeColor(0x10, 0x20, 0x30));
+  EXPECT_TRUE(form.PageShownBold(4));
+  // The font dialog's choice shows in the sample.
+  form.SelectPage(6);
+  {
+    TModalScript script{[](QDialog& dialog) {
+      auto& fonts = dynamic_cast<QFontDialog&>(dialog);
+      QFont font = fonts.currentFont();
+      font.setPointSize(17);
+      fonts.setCurrentFont(font);
+      fonts.accept();
+    }};
+    QTest::mouseClick(&form.Control<QPushButton>("Button5"), Qt::LeftButton);
+  }
+  EXPECT_EQ(form.Control<QLabel>("Label15").font().pointSize(), 17);
+  // F1 and Help open the page's topic.
+  QTest::keyClick(&form, Qt::Key_F1);
+  QTest::mouseClick(&form.Button4(), Qt::LeftButton);
+  EXPECT_EQ(topics, (QList<int>{1390, 1390}));
+  // The password acts at once and the caption follows the file.
+  form.SelectPage(9);
+  auto& password = form.Control<QPushButton>("Button6");
+  EXPECT_EQ(password.text(), QStringLiteral("&Protect file with password"));
+  QTest::mouseClick(&password, Qt::LeftButton);
+  EXPECT_EQ(passwordRuns, 1);
+  EXPECT_EQ(password.text(), QStringLiteral("&Change file password"));
+  QTest::mouseClick(&form.Button1(), Qt::LeftButton);
+  EXPECT_EQ(Values().GetInt(QStringLiteral("NonworkColor")), MakeColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(Values().GetInt(QStringLiteral("NotesFontSize")), 17);
+  SetHelpTopicHandler({});
 }
 
 }  // namespace
