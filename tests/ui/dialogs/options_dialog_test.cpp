@@ -24,7 +24,6 @@
 #include "data/settings/options_tags.h"
 #include "data/settings/program_settings.h"
 #include "tests/ui/controls/modal_script.h"
-#include "tests/ui/main/dialog_answers.h"
 #include "ui/controls/color_swatch.h"
 #include "ui/controls/help_topic.h"
 #include "ui/controls/hot_key_edit.h"
@@ -64,6 +63,16 @@ class OptionsDialogTest : public ::testing::Test {
   int m_reapplied = 0;
   QStringList m_played;
 };
+
+// A message box answered with OK once it shows `text`.
+TModalScript::TAnswer MessageWith(const QString& text) {
+  return [text](QDialog& dialog) {
+    QStringList shown;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) shown << label->text();
+    EXPECT_TRUE(shown.join(u'\n').contains(text)) << shown.join(u'\n').toStdString();
+    dialog.done(mrOk);
+  };
+}
 
 void ClickBox(QAbstractButton& box) { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(6, box.height() / 2)); }
 
@@ -180,7 +189,7 @@ TEST_F(OptionsDialogTest, PlayWithAMissingFileSaysSoAndPlaysNothing) {
   const QString missing = m_folder.filePath(QStringLiteral("gone.wav"));
   form.Control<QLineEdit>("Edit1").setText(missing);
   {
-    TModalScript script{test::Box(QStringLiteral("File \"%1\" doesn't exists!").arg(missing))};
+    TModalScript script{MessageWith(QStringLiteral("File \"%1\" doesn't exists!").arg(missing))};
     QTest::mouseClick(&form.Control<QToolButton>("SpeedButton2"), Qt::LeftButton);
   }
   EXPECT_TRUE(m_played.isEmpty());
