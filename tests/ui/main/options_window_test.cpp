@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,6 +17,9 @@
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/dialogs/backup_dialog.h"
+#include "ui/dialogs/change_password.h"
+#include "ui/dialogs/data_module_prompts.h"
+#include "ui/dialogs/ask_password.h"
 #include "ui/dialogs/options_dialog.h"
 
 namespace zelvane {
@@ -97,6 +101,76 @@ TEST(OptionsWindowTest, FileBackupWritesTheArchiveOfTheOpenFile) {
   const QStringList archives = QDir(folder).entryList({QStringLiteral("Tasks *.zip")}, QDir::Files);
   EXPECT_EQ(archives.size(), 1) << archives.join(u',').toStdString();
   EXPECT_TRUE(DM->DB->Connected());  // reopened after the archive
+}
+
+// The change-password dialog answered as typed.
+TModalScript::TAnswer NewPassword(const QString& oldPassword, const QString& newPassword) {
+  return [=](QDialog& dialog) {
+    auto* form = dynamic_cast<TfrmChangePassword*>(&dialog);
+    ASSERT_NE(form, nullptr) << dialog.objectName().toStdString();
+    QTest::keyClicks(&form->Edit1(), oldPassword);
+    QTest::keyClicks(&form->Edit2(), newPassword);
+    QTest::keyClicks(&form->Edit3(), newPassword);
+    QTest::mouseClick(&form->Button1(), Qt::LeftButton);
+  };
+}
+
+bool FileHolds(const QString& fileName, const QString& text) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  return bytes.contains(text.toLatin1()) ||
+         bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+}
+
+TEST(OptionsWindowTest, AProtectedFileAsksForItsPasswordAtTheNextStartUntilTheProtectionIsRemoved) {
+  OptionsWindow world;
+  InstallDataModulePrompts();
+  const QString file = world.File(QStringLiteral("Tasks.zlv"));
+  const QString task = QStringLiteral("Plainly visible task");
+  world.MakeDataFile(file, {"INSERT INTO TTask (Description, Deleted, IsATask, Recurring, Remind) VALUES "
+                            "('Plainly visible task', FALSE, TRUE, FALSE, FALSE)"});
+  ASSERT_TRUE(FileHolds(file, task));
+  ASSERT_TRUE(world.Start(file));
+  auto* changePassword = world.window->findChild<QAction*>(QStringLiteral("AChangePassword"));
+  ASSERT_NE(changePassword, nullptr);
+  {
+    TModalScript script{NewPassword(QString(), QStringLiteral("Geheim1"))};
+    changePassword->trigger();
+  }
+  world.window->SaveAndShutDown();
+  world.window.reset();
+  frmZLVMain = nullptr;
+  EXPECT_FALSE(FileHolds(file, task));
+
+  // The next start asks, and the file opens with the password.
+  {
+    TModalScript script{[](QDialog& dialog) {
+      auto* prompt = dynamic_cast<TfrmAskPassword*>(&dialog);
+      ASSERT_NE(prompt, nullptr) << dialog.objectName().toStdString();
+      QTest::keyClicks(&prompt->Edit1(), QStringLiteral("Geheim1"));
+      QTest::mouseClick(&prompt->Button1(), Qt::LeftButton);
+    }};
+    ASSERT_TRUE(world.Start(file));
+  }
+  EXPECT_EQ(world.window->DataFileName(), file);
+  EXPECT_EQ(world.window->ItemLists().Counts().Tasks, 1);
+
+  // Removed: the start after that asks nothing.
+  {
+    TModalScript script{NewPassword(QStringLiteral("Geheim1"), QString())};
+    world.window->findChild<QAction*>(QStringLiteral("AChangePassword"))->trigger();
+  }
+  world.window->SaveAndShutDown();
+  world.window.reset();
+  frmZLVMain = nullptr;
+  EXPECT_TRUE(FileHolds(file, task));
+  {
+    TModalScript script;
+    ASSERT_TRUE(world.Start(file));
+  }
+  EXPECT_EQ(world.window->ItemLists().Counts().Tasks, 1);
+  SetDMPrompts(nullptr);
 }
 
 }  // namespace
