@@ -24,6 +24,7 @@
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/main/main_window_texts.h"
 #include "ui/main/backup_commands.h"
+#include "ui/main/exchange_commands.h"
 #include "ui/main/main_window_commands.h"
 #include "ui/main/print_commands.h"
 
@@ -62,6 +63,8 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   new TPrintCommands(*this);
   // Change Password joins the Tools menu.
   new TBackupCommands(*this);
+  // Import and Export join the File menu; the window becomes the exchange host.
+  new TExchangeCommands(*this);
   MakeStatusBar();
   MakeTimers();
 

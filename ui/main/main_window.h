@@ -216,6 +216,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool event(QEvent* event) override;
 
  private:
+  // The import commands re-apply the filters after an import.
+  friend class TExchangeCommands;
+
   void MakeActions();
   void MakeMenus();
   // The contact cards and the notes pane take their slots, with their menus.
