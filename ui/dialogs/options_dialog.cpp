@@ -1,7 +1,6 @@
 // ui/dialogs/options_dialog.cpp
 #include "ui/dialogs/options_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -16,11 +15,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSoundEffect>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "data/dm/data_module.h"
@@ -40,6 +37,7 @@
 #include "ui/dialogs/data_file_password.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/dialogs/options_dialog_p.h"
+#include "ui/dialogs/reminder_sound.h"
 
 namespace zelvane {
 
@@ -51,20 +49,8 @@ constexpr const char* kLayoutBoxes[] = {"CBTopLeft", "CBTopRight", "CBBottomLeft
 
 bool DataFileHasPasswordNow() { return DM != nullptr && DM->DB != nullptr && !DM->DB->Password().empty(); }
 
-void PlayWithMultimedia(const QString& soundFile) {
-  if (soundFile.isEmpty()) {
-    QApplication::beep();
-    return;
-  }
-  static QSoundEffect* effect = nullptr;  // lives as long as the program, plays on after the dialog
-  if (effect == nullptr) effect = new QSoundEffect(qApp);
-  effect->setSource(QUrl::fromLocalFile(soundFile));
-  effect->play();
-}
-
 TfrmOptions::THooks DefaultHooks() {
   TfrmOptions::THooks hooks;
-  hooks.PlaySound = PlayWithMultimedia;
   hooks.ChangePassword = [] { return DM != nullptr && ChangeDataFilePassword(*DM); };
   hooks.DataFileHasPassword = DataFileHasPasswordNow;
   return hooks;
@@ -81,7 +67,6 @@ TfrmOptions::THooks& TfrmOptions::Hooks() {
 
 void TfrmOptions::SetHooks(THooks hooks) {
   THooks defaults = DefaultHooks();
-  if (!hooks.PlaySound) hooks.PlaySound = defaults.PlaySound;
   if (!hooks.ChangePassword) hooks.ChangePassword = defaults.ChangePassword;
   if (!hooks.DataFileHasPassword) hooks.DataFileHasPassword = defaults.DataFileHasPassword;
   Hooks() = std::move(hooks);
@@ -453,7 +438,8 @@ void TfrmOptions::PlaySoundClicked() {
     MessageDlg(Texts().Text(25).replace(QStringLiteral("%s"), file), TMsgDlgType::mtError, TMsgDlgBtn::mbOK);
     return;
   }
-  if (Hooks().PlaySound) Hooks().PlaySound(file);
+  // The reminder's own player and rule: what is heard here is what a reminder plays.
+  PlayReminderSound(ReminderSoundName(file));
 }
 
 void TfrmOptions::PasswordClicked() {

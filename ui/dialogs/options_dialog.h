@@ -57,8 +57,6 @@ class TfrmOptions : public QDialog {
   // Where the dialog's steps reach the program; tests replace them.
   struct THooks {
     std::function<void()> Reapply;  // after every save
-    // Plays "notify" (empty) or an existing sound file.
-    std::function<void(const QString& soundFile)> PlaySound;
     std::function<bool()> ChangePassword;      // the password button's work
     std::function<bool()> DataFileHasPassword;  // the button's caption
     QString AutostartFile;  // empty: AutostartEntryFileName()

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFile>
 #include <QFontDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include "ui/controls/shortcut_code.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/options_dialog_p.h"
+#include "ui/dialogs/reminder_sound.h"
 
 namespace zelvane {
 namespace {
@@ -44,14 +46,15 @@ class OptionsDialogTest : public ::testing::Test {
     SetSettings(&m_store);
     TfrmOptions::THooks hooks;
     hooks.Reapply = [this] { ++m_reapplied; };
-    hooks.PlaySound = [this](const QString& file) { m_played << file; };
     hooks.ChangePassword = [] { return true; };
     hooks.DataFileHasPassword = [] { return false; };
     hooks.AutostartFile = AutostartFile();
     hooks.Executable = QStringLiteral("/opt/zelvane/zelvane");
     TfrmOptions::SetHooks(hooks);
+    SetReminderSoundPlayer([this](const QString& sound) { m_played << sound; });
   }
   void TearDown() override {
+    SetReminderSoundPlayer({});
     TfrmOptions::SetHooks({});
     SetSettings(nullptr);
   }
@@ -195,7 +198,12 @@ TEST_F(OptionsDialogTest, PlayWithAMissingFileSaysSoAndPlaysNothing) {
   EXPECT_TRUE(m_played.isEmpty());
   form.Control<QLineEdit>("Edit1").clear();
   QTest::mouseClick(&form.Control<QToolButton>("SpeedButton2"), Qt::LeftButton);
-  EXPECT_EQ(m_played, QStringList{QString()});  // the notify sound
+  EXPECT_EQ(m_played, QStringList{QStringLiteral("notify")});
+  const QString chime = m_folder.filePath(QStringLiteral("chime.wav"));
+  QFile(chime).open(QIODevice::WriteOnly);
+  form.Control<QLineEdit>("Edit1").setText(QStringLiteral(" ") + chime);
+  QTest::mouseClick(&form.Control<QToolButton>("SpeedButton2"), Qt::LeftButton);
+  EXPECT_EQ(m_played, (QStringList{QStringLiteral("notify"), chime}));
 }
 
 TEST_F(OptionsDialogTest, StartWithWindowsWritesAndRemovesTheAutostartEntry) {

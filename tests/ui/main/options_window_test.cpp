@@ -1,7 +1,8 @@
 // The options and the backup through the main window, as a person uses
 // them: Tools > Options, a setting changed and OK, and the window works by
 // it at once; Cancel changes nothing; the setting survives a restart.
-// File > Backup... writes the archive of the open file.
+// File > Backup... writes the archive of the open file; the automatic
+// backup at start-up asks only when it is on and a backup is due.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "data/shared/clock.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/dialogs/backup_dialog.h"
@@ -101,6 +103,40 @@ TEST(OptionsWindowTest, FileBackupWritesTheArchiveOfTheOpenFile) {
   const QStringList archives = QDir(folder).entryList({QStringLiteral("Tasks *.zip")}, QDir::Files);
   EXPECT_EQ(archives.size(), 1) << archives.join(u',').toStdString();
   EXPECT_TRUE(DM->DB->Connected());  // reopened after the archive
+}
+
+// A new file's last backup is the moment it was made, every day by default:
+// the start-up backup falls due the next day, and only when it is on does
+// its dialog stand in front of the window, counting down (Cancel stops it
+// and no retry follows while the window runs).
+TEST(OptionsWindowTest, TheStartUpBackupAsksOnlyWhenItIsOnAndABackupIsDue) {
+  struct TCase {
+    bool onStartup;
+    int daysLater;
+    bool asks;
+  };
+  for (const TCase& c : {TCase{true, 0, false}, TCase{true, 1, true}, TCase{false, 3, false}}) {
+    SCOPED_TRACE(testing::Message() << "on start-up " << c.onStartup << ", " << c.daysLater << " days later");
+    OptionsWindow world;
+    world.WriteSettings(QByteArray("[\\Unsorted]\nFirstStart=0\nBackupOnStartup=") + (c.onStartup ? "1" : "0") +
+                        "\n[\\Tips]\nShowTipOfTheDay=0\n");
+    const QString file = world.File(QStringLiteral("Tasks.zlv"));
+    world.MakeDataFile(file);
+    TScopedClock clock(ClockNow() + c.daysLater);
+    {
+      TModalScript script;
+      if (c.asks) {
+        script.Add([](QDialog& dialog) {
+          auto& form = dynamic_cast<TfrmBackup&>(dialog);
+          EXPECT_TRUE(form.CountingDown());
+          QTest::mouseClick(&form.Button2(), Qt::LeftButton);
+        });
+      }
+      ASSERT_TRUE(world.Start(file));
+    }
+    EXPECT_EQ(world.window->SkipBackupRetry, c.asks);
+    EXPECT_TRUE(DM->DB->Connected());
+  }
 }
 
 // The change-password dialog answered as typed.
