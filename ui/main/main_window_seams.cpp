@@ -5,6 +5,8 @@
 // own bodies here, or moves them to a file of its own, when it comes. Until
 // then a seam does nothing, or the least that keeps the window usable (said
 // beside it).
+#include "ui/dialogs/backup_dialog.h"
+#include "ui/dialogs/options_dialog.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane {
@@ -32,9 +34,17 @@ void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 void TfrmZLVMain::ShowDeletedItems() {}
 void TfrmZLVMain::ShowFindWindow() {}
 void TfrmZLVMain::ShowCheckForUpdates(bool /*silent*/) {}
-void TfrmZLVMain::ShowOptions(int /*page*/) {}
-// Until the backup dialog comes no backup is made; false as for a dialog
-// closed without a backup.
-bool TfrmZLVMain::ShowBackupDialog(bool /*automatic*/, bool /*lockDatabase*/) { return false; }
+// The dialog saves on OK and Apply, and the window takes the settings at once.
+void TfrmZLVMain::ShowOptions(int page) {
+  TfrmOptions::THooks hooks = TfrmOptions::Hooks();
+  hooks.Reapply = [this] { ReapplyOptions(); };
+  TfrmOptions::SetHooks(hooks);
+  ::zelvane::ShowOptions(page, this);
+}
+// Everything is saved first, so that the archive holds what the user sees.
+bool TfrmZLVMain::ShowBackupDialog(bool automatic, bool lockDatabase) {
+  SaveAll();
+  return ::zelvane::ShowBackupDialog(automatic, lockDatabase);
+}
 
 }  // namespace zelvane

@@ -25,6 +25,7 @@
 #include "platform/data_access/field.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane::test {
@@ -35,11 +36,12 @@ class TContactNotesWorld {
   explicit TContactNotesWorld(const std::function<void(TContactNotesWorld&)>& fill = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Without the first-start question and the tip of the day; the contact
-    // cards in the bottom-right quarter, so that all four panes show.
+    // Quiet: nothing stands in front of the window; the contact cards in
+    // the bottom-right quarter, so that all four panes show.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[\\Unsorted]\nFirstStart=0\nBottomRightContent=4\nBottomRightHeight=320\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.write(QByteArray(kQuietSettings)
+                       .replace("[\\Unsorted]\n", "[\\Unsorted]\nBottomRightContent=4\nBottomRightHeight=320\n"));
     settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();
