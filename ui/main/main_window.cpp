@@ -24,6 +24,7 @@
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/main/main_window_texts.h"
 #include "ui/main/main_window_commands.h"
+#include "ui/main/exchange_commands.h"
 #include "ui/main/print_commands.h"
 
 namespace zelvane {
@@ -59,6 +60,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);
+  new TExchangeCommands(*this);
   MakeStatusBar();
   MakeTimers();
 

@@ -57,6 +57,7 @@ class QTimer;
 namespace zelvane {
 
 class TContactsPane;
+class TExchangeCommands;
 class TNotesPane;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
@@ -210,6 +211,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool ShowBackupDialog(bool automatic, bool lockDatabase);
 
  protected:
+  // The update check's menu command opens the same dialog as the seam.
+  friend class TExchangeCommands;
+
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
