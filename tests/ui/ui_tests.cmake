@@ -21,6 +21,8 @@ if(TARGET zelvane-rapi)
   add_dependencies(ui_tests zelvane-rapi)
   target_compile_definitions(ui_tests PRIVATE ZELVANE_FAKE_RAPI="$<TARGET_FILE:zelvane-rapi>")
 endif()
+# The update dialog's tests read the local server's certificate from the source tree.
+target_compile_definitions(ui_tests PRIVATE ZELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
 set_tests_properties(ui_tests.scale200 PROPERTIES

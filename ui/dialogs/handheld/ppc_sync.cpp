@@ -85,7 +85,11 @@ TfrmPPCSync::TfrmPPCSync(TAppointmentList& lookupList, TAppointmentList& scanLis
   CenterOnMainWindow(*this);
 }
 
-TfrmPPCSync::~TfrmPPCSync() = default;
+TfrmPPCSync::~TfrmPPCSync() {
+  // The view and its model go before the pairs they show.
+  delete m_grid;
+  delete m_model;
+}
 
 void TfrmPPCSync::ShowError(const QString& text) { MessageDlg(text, TMsgDlgType::mtError, TMsgDlgBtn::mbOK); }
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/sync/sync_options.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -67,7 +68,7 @@ TfrmSyncOptions::TfrmSyncOptions(const TSyncOptionList& options) : m_options(opt
   for (std::size_t k = 0; k < m_kinds.size(); ++k) {
     TKind& kind = m_kinds[k];
     if (k > 0) grid->addWidget(Line(page));
-    grid->addWidget(kind.Check);
+    grid->addWidget(kind.Check, 0, Qt::AlignLeft);
     auto* radios = new QHBoxLayout;
     radios->setContentsMargins(20, 0, 0, 0);
     for (QRadioButton* radio : kind.Radios) radios->addWidget(radio);
@@ -137,11 +138,13 @@ TfrmSyncOptions::TKind TfrmSyncOptions::MakeKind(const QString& suffix, const QS
   kind.Suffix = suffix;
   kind.Check = new QCheckBox(caption, this);
   kind.Check->setObjectName(QStringLiteral("Chk") + suffix);
-  const QStringList names = {"All", "Filtered", "Selected", "Range"};
+  // Each kind's row is a choice of its own.
+  auto* group = new QButtonGroup(this);
   for (const QString& text : radios) {
     auto* radio = new QRadioButton(text, this);
     const QString name = text == QLatin1String("Date range") ? QStringLiteral("Range") : text;
     radio->setObjectName(suffix + name);
+    group->addButton(radio);
     kind.Radios.push_back(radio);
     connect(radio, &QRadioButton::toggled, this, [this] { UpdateEnabledStates(); });
   }
