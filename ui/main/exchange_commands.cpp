@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QUrl>
 
+#include "exchange/handheld/rapi_library.h"
 #include "ui/dialogs/handheld/ppc_sync.h"
 #include "ui/dialogs/sync/sync_options.h"
 #include "ui/dialogs/update/check_updates.h"
@@ -20,6 +21,9 @@ TExchangeCommands::TExchangeCommands(TfrmZLVMain& window)
       ACheckForUpdates(new QAction(QStringLiteral("Check For &Updates"), &window)),
       m_window(window) {
   setObjectName(QStringLiteral("ExchangeCommands"));
+  // The handheld bridge is bound once, as the program starts; without it the
+  // handheld command fails to connect, and nothing is said now.
+  LoadRapiLibraries();
   APPCSync->setObjectName(QStringLiteral("APPCSync"));
   ASyncOutlook->setObjectName(QStringLiteral("ASyncOutlook"));
   ACheckForUpdates->setObjectName(QStringLiteral("ACheckForUpdates"));

@@ -9,6 +9,8 @@
 //    (ui/dialogs/sync/sync_options.h, exchange/mailsuite/);
 //  * ACheckForUpdates "Check For &Updates": the update check, not silent
 //    (ui/dialogs/update/check_updates.h).
+// Made with the window, it binds the handheld bridge library
+// (exchange/handheld/rapi_library.h).
 // Ownership: a child of the window. Threads: user-interface thread only.
 #pragma once
 

@@ -139,18 +139,19 @@ void TfrmPPCSync::btnSyncClick() {
   if (m_sync->Pairs().empty()) return;
   SetBusy(true, QStringLiteral("Synchronizing..."));
   bool synchronized = false;
+  QString error;
   try {
     synchronized = m_sync->Synchronize(*m_tasks);
-  } catch (const std::exception& error) {
-    SetBusy(false, QString());
-    if (OnRefresh) OnRefresh();
-    ShowError(QString::fromUtf8(error.what()));
-    Scan();
-    return;
+  } catch (const std::exception& failure) {
+    error = QString::fromUtf8(failure.what());
   }
   SetBusy(false, QString());
-  if (!synchronized) return;
+  if (!synchronized && error.isEmpty()) return;
+  // The window's refresh loads the items afresh: the pairs' tasks go first.
+  m_sync->Pairs().clear();
+  m_model->Refresh();
   if (OnRefresh) OnRefresh();
+  if (!error.isEmpty()) ShowError(error);
   Scan();
 }
 
