@@ -161,7 +161,7 @@ QString ColumnName(int ids, const char* fixed) {
 // The moment an item ends (start day + time + duration), whole minutes
 // counted so that the time of day reads back exactly.
 double EndMoment(const TAppointment& item) {
-  const std::int64_t start = std::llround((DayOf(item.GetBeginDate()) + item.GetTime()) * 1440);
+  const std::int64_t start = std::llround((SerialDayOf(item.GetBeginDate()) + item.GetTime()) * 1440);
   const std::int64_t end = start + item.GetDuration();
   const std::int64_t day = end >= 0 ? end / 1440 : -((-end + 1439) / 1440);
   return static_cast<double>(day) + static_cast<double>(end - day * 1440) / 1440.0;

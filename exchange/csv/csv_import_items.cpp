@@ -67,7 +67,7 @@ void Apply(TAppointment& item, T target, const QString& text, THeld& held) {
       held.reminderDate = ReadCsvDate(text).value_or(item.GetBeginDate());
       break;
     case T::ReminderTime:
-      held.reminderTime = TimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime()));
+      held.reminderTime = SerialTimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime()));
       break;
     case T::RecurringString:
       item.SetRecurringString(AnsiText(text));
@@ -94,13 +94,13 @@ void Apply(TAppointment& item, T target, const QString& text, THeld& held) {
       item.SetBeginDate(ReadCsvDate(text).value_or(ClockToday()));
       break;
     case T::BeginTime:
-      item.SetTime(TimeOfDay(ReadCsvDateTime(text).value_or(DayBeginTime())));
+      item.SetTime(SerialTimeOfDay(ReadCsvDateTime(text).value_or(DayBeginTime())));
       break;
     case T::EndDate:
       held.endDate = ReadCsvDate(text).value_or(item.BeginDate);
       break;
     case T::EndTime:
-      held.endTime = TimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime() + TimeResolution() / 1440.0));
+      held.endTime = SerialTimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime() + TimeResolution() / 1440.0));
       break;
     case T::None:
       break;
@@ -137,10 +137,10 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
   if (held.reminderDate != 0 && held.reminderTime != 0) {
     TRemindInfo remind = item->RemindInfo;
     if (task) {
-      remind.RemindTime = DayOf(held.reminderDate) + held.reminderTime;
+      remind.RemindTime = SerialDayOf(held.reminderDate) + held.reminderTime;
     } else {
       const double start = item->BeginDate + item->GetTime();
-      const std::int64_t before = WholeMinutes(start - (DayOf(held.reminderDate) + held.reminderTime));
+      const std::int64_t before = WholeMinutes(start - (SerialDayOf(held.reminderDate) + held.reminderTime));
       if (before > INT32_MAX || before < INT32_MIN) throw ECsvError("Reminder out of range");
       remind.RemindMinBefore = static_cast<std::int32_t>(before);
     }
@@ -148,7 +148,7 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
   }
   if (!task && held.endDate != 0 && held.endTime != 0) {
     const std::int64_t minutes =
-        WholeMinutes((DayOf(held.endDate) + held.endTime) - (item->BeginDate + item->GetTime()));
+        WholeMinutes((SerialDayOf(held.endDate) + held.endTime) - (item->BeginDate + item->GetTime()));
     if (minutes > INT32_MAX) throw ECsvError("Duration out of range");
     item->SetDuration(minutes);
   }

@@ -125,21 +125,21 @@ std::int32_t ReadCsvDuration(const QString& text, std::int32_t otherwise) {
   }
 }
 
-double DayOf(double value) {
+double SerialDayOf(double value) {
   return std::trunc(value);
 }
 
-double TimeOfDay(double value) {
+double SerialTimeOfDay(double value) {
   // Whole milliseconds: what is left of a large day number's rounding goes.
   return std::round(std::fabs(value - std::trunc(value)) * 86400000) / 86400000;
 }
 
 QString CsvDateText(double value) {
-  return FromBytes(platform::FormatDateTime("ddddd", DayOf(value)));
+  return FromBytes(platform::FormatDateTime("ddddd", SerialDayOf(value)));
 }
 
 QString CsvTimeText(double value) {
-  return FromBytes(platform::FormatDateTime("tt", TimeOfDay(value)));
+  return FromBytes(platform::FormatDateTime("tt", SerialTimeOfDay(value)));
 }
 
 QString CsvDurationText(std::int64_t minutes) {

@@ -63,7 +63,7 @@ QString CsvBooleanText(bool value);
 QString CsvTaskOrderText(double value);
 
 // The time of day of a date-time number, and its day.
-double TimeOfDay(double value);
-double DayOf(double value);
+double SerialTimeOfDay(double value);
+double SerialDayOf(double value);
 
 }  // namespace zelvane

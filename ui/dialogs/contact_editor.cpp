@@ -267,6 +267,10 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   addressForm->addWidget(E_Country, 3, 3);
   addressForm->setColumnStretch(1, 3);
   addressForm->setColumnStretch(3, 2);
+  // Long labels beside them must widen the dialog, not squeeze the fields
+  // to a few letters.
+  for (QLineEdit* edit : {E_City, E_State, E_Zip})
+    edit->setMinimumWidth(10 * edit->fontMetrics().averageCharWidth() + 8);
   auto* users = new QGroupBox(texts.Text(QStringLiteral("UserFields")), this);
   auto* userForm = new QFormLayout(users);
   for (int i = 0; i < 4; ++i) userForm->addRow(lblUser[i], E_User[i]);

@@ -23,9 +23,10 @@
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/main/main_window_texts.h"
-#include "ui/main/main_window_commands.h"
 #include "ui/main/exchange_commands.h"
+#include "ui/main/main_window_commands.h"
 #include "ui/main/print_commands.h"
+#include "ui/main/sync_update_commands.h"
 
 namespace zelvane {
 
@@ -60,7 +61,10 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);
+  // Import and Export join the File menu; the window becomes the exchange host.
   new TExchangeCommands(*this);
+  // The handheld, mail-suite and update commands join the Tools menu.
+  new TSyncUpdateCommands(*this);
   MakeStatusBar();
   MakeTimers();
 

@@ -59,6 +59,7 @@ namespace zelvane {
 class TContactsPane;
 class TExchangeCommands;
 class TNotesPane;
+class TSyncUpdateCommands;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -212,7 +213,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
 
  protected:
   // The update check's menu command opens the same dialog as the seam.
-  friend class TExchangeCommands;
+  friend class TSyncUpdateCommands;
 
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -220,6 +221,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool event(QEvent* event) override;
 
  private:
+  // The import commands re-apply the filters after an import.
+  friend class TExchangeCommands;
+
   void MakeActions();
   void MakeMenus();
   // The contact cards and the notes pane take their slots, with their menus.

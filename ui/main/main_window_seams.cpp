@@ -82,7 +82,7 @@ void TfrmZLVMain::DayChangedTimerTimer() {}
 // --- Dialogs of other parts
 void TfrmZLVMain::CloseSplash() {}
 void TfrmZLVMain::ShowTipsDialog() {}
-// ShowCheckForUpdates: exchange_commands.cpp.
+// ShowCheckForUpdates: sync_update_commands.cpp.
 void TfrmZLVMain::ShowOptions(int /*page*/) {}
 void TfrmZLVMain::ShowHelpTopic(int /*context*/) {}
 // Until the backup dialog comes no backup is made; false as for a dialog

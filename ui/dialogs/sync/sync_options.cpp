@@ -16,14 +16,12 @@
 
 #include "data/shared/folders.h"
 #include "data/shared/user_formats.h"
-#include "exchange/exchange_host.h"
 #include "exchange/mailsuite/sync_outlook.h"
 #include "platform/exception.h"
 #include "ui/controls/button_size.h"
 #include "ui/controls/centring.h"
 #include "ui/dialogs/get_date_range.h"
 #include "ui/dialogs/message_win.h"
-#include "ui/dialogs/progress_dialog.h"
 
 namespace zelvane {
 namespace {
@@ -34,17 +32,6 @@ QFrame* Line(QWidget* parent) {
   line->setFrameShadow(QFrame::Sunken);
   return line;
 }
-
-// The progress window for the import, for as long as it runs.
-class TImportHost : public TExchangeHost {
- public:
-  void ShowProgress(const QString& caption, const QString& message, int max, bool canCancel) override {
-    ShowProgressDialog(caption, message, max, canCancel);
-  }
-  void StepProgress() override { zelvane::StepProgress(); }
-  bool ProgressCancelled() override { return zelvane::ProgressCancelled(); }
-  void CloseProgress() override { CloseProgressDialog(); }
-};
 
 }  // namespace
 
@@ -275,8 +262,6 @@ void RunSyncOutlookCommand(TAppointmentList& appointments, const std::function<v
   TSyncOptionList options;
   options.LoadFromFile(fileName);
   if (ShowSyncOptions(options) <= 0) return;
-  TImportHost host;
-  TScopedExchangeHost scoped(&host);
   TSyncOutlook import(options);
   import.ItemList = &appointments;
   try {
