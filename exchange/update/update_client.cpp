@@ -58,22 +58,26 @@ void TUpdateClient::FetchPage() {
     Fail(TUpdateError::Refused, QStringLiteral("The update address is not an https address"));
     return;
   }
+  GetCapped(m_config.PageUrl, kPageLimit, [this](const QByteArray& page) { emit PageRead(ReadMetaValues(page)); });
+}
+
+void TUpdateClient::GetCapped(const QUrl& url, qint64 limit, std::function<void(const QByteArray&)> done) {
   m_buffer.clear();
-  QNetworkReply* reply = Get(m_config.PageUrl);
-  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+  QNetworkReply* reply = Get(url);
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply, limit] {
     m_buffer += reply->readAll();
-    if (m_buffer.size() > kPageLimit) reply->abort();
+    if (m_buffer.size() > limit) reply->abort();
   });
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
+  connect(reply, &QNetworkReply::finished, this, [this, reply, limit, done = std::move(done)] {
     reply->deleteLater();
     if (m_reply != reply) return;
     m_reply.clear();
     m_buffer += reply->readAll();
-    if (reply->error() != QNetworkReply::NoError || m_buffer.size() > kPageLimit) {
+    if (reply->error() != QNetworkReply::NoError || m_buffer.size() > limit) {
       Fail(TUpdateError::Network, reply->errorString());
       return;
     }
-    emit PageRead(ReadMetaValues(m_buffer));
+    done(m_buffer);
   });
 }
 
@@ -85,24 +89,10 @@ void TUpdateClient::Download(const QUrl& url, const QString& targetFile) {
   }
   m_downloadUrl = url;
   m_target = targetFile;
-  m_buffer.clear();
   QUrl signatureUrl = url;
   signatureUrl.setPath(url.path() + QStringLiteral(".sig"));
-  QNetworkReply* reply = Get(signatureUrl);
-  connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-    m_buffer += reply->readAll();
-    if (m_buffer.size() > kSignatureLimit) reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
-    reply->deleteLater();
-    if (m_reply != reply) return;
-    m_reply.clear();
-    m_buffer += reply->readAll();
-    if (reply->error() != QNetworkReply::NoError || m_buffer.size() > kSignatureLimit) {
-      Fail(TUpdateError::Network, reply->errorString());
-      return;
-    }
-    m_signature = ReadSignatureFile(m_buffer);
+  GetCapped(signatureUrl, kSignatureLimit, [this](const QByteArray& contents) {
+    m_signature = ReadSignatureFile(contents);
     if (m_signature.isEmpty()) {
       Fail(TUpdateError::BadSignature, QStringLiteral("The download has no signature"));
       return;

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -65,6 +66,8 @@ class TUpdateClient : public QObject {
 
  private:
   QNetworkReply* Get(const QUrl& url);
+  // A small transfer read whole, at most limit bytes, then done.
+  void GetCapped(const QUrl& url, qint64 limit, std::function<void(const QByteArray&)> done);
   void Fail(TUpdateError error, const QString& detail);
   void DownloadFile();
   void FinishDownload();

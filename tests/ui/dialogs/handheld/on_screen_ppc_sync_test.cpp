@@ -29,13 +29,8 @@ namespace {
 
 using test::Child;
 
-// Lets events run until the condition holds or 15 s have passed (transfers
-// and the sanitizers take their time); the condition's value.
-bool WaitLong(const std::function<bool()>& condition) {
-  const QDeadlineTimer deadline(15000);
-  while (!condition() && !deadline.hasExpired()) QTest::qWait(10);
-  return condition();
-}
+// Transfers and the sanitizers take their time.
+constexpr int kLongWait = 15000;
 
 class OnScreenPPCSync : public dmtest::DataModuleTest {
  protected:
@@ -92,7 +87,7 @@ TEST_F(OnScreenPPCSync, GetListsThePairsAndSynchronizeCopiesThemOnce) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::mouseClick(&Child<QPushButton>(form, "btnGet"), Qt::LeftButton);
-  ASSERT_TRUE(WaitLong([&] { return form.Model().rowCount() == 3; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return form.Model().rowCount() == 3; }, kLongWait));
   EXPECT_EQ(Column(form, TTaskPairModel::kActionColumn), (QStringList{"<<", ">>", ">>"}));
   EXPECT_EQ(Column(form, TTaskPairModel::kRemoteColumn).first(), QStringLiteral("Buy stamps"));
   EXPECT_FALSE(Column(form, TTaskPairModel::kLocalColumn).contains(QStringLiteral("Move house")));
@@ -102,7 +97,7 @@ TEST_F(OnScreenPPCSync, GetListsThePairsAndSynchronizeCopiesThemOnce) {
   test::ExpectTextsDrawn(listed, form, {"btnGet", "btnSync", "btnOptions", "btnClose"});
 
   QTest::mouseClick(&Child<QPushButton>(form, "btnSync"), Qt::LeftButton);
-  ASSERT_TRUE(WaitLong([&] { return refreshed == 1 && Column(form, TTaskPairModel::kActionColumn).size() == 3; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return refreshed == 1 && Column(form, TTaskPairModel::kActionColumn).size() == 3; }, kLongWait));
   EXPECT_EQ(Column(form, TTaskPairModel::kActionColumn), (QStringList{"=", "=", "="}));
   TAppointment* stamps = list.FindByUID(QStringLiteral("PDA1001"));
   ASSERT_NE(stamps, nullptr);
@@ -112,7 +107,7 @@ TEST_F(OnScreenPPCSync, GetListsThePairsAndSynchronizeCopiesThemOnce) {
 
   // The list was built anew: a second press sends nothing twice.
   QTest::mouseClick(&Child<QPushButton>(form, "btnSync"), Qt::LeftButton);
-  ASSERT_TRUE(WaitLong([&] { return refreshed == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return refreshed == 2; }, kLongWait));
   TCETasks tasks;
   ASSERT_TRUE(tasks.Open());
   EXPECT_EQ(tasks.RecordCount(), 3);
@@ -156,7 +151,7 @@ TEST_F(OnScreenPPCSync, NoDeviceSaysSoAndLeavesTheListEmpty) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   test::TModalScript script{test::Box(QStringLiteral("Error connecting to Pocket PC"))};
   QTest::mouseClick(&Child<QPushButton>(form, "btnGet"), Qt::LeftButton);
-  ASSERT_TRUE(WaitLong([&] { return script.Answered() == 1 && Child<QPushButton>(form, "btnClose").isEnabled(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return script.Answered() == 1 && Child<QPushButton>(form, "btnClose").isEnabled(); }, kLongWait));
   EXPECT_EQ(form.Model().rowCount(), 0);
   EXPECT_EQ(Child<QPushButton>(form, "btnGet").text(), QStringLiteral("&Get"));
 }

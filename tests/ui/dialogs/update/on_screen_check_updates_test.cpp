@@ -27,13 +27,8 @@ namespace {
 
 using test::Child;
 
-// Lets events run until the condition holds or 15 s have passed (transfers
-// and the sanitizers take their time); the condition's value.
-bool WaitLong(const std::function<bool()>& condition) {
-  const QDeadlineTimer deadline(15000);
-  while (!condition() && !deadline.hasExpired()) QTest::qWait(10);
-  return condition();
-}
+// Transfers and the sanitizers take their time.
+constexpr int kLongWait = 15000;
 using updatetest::TAnswer;
 
 class OnScreenCheckUpdates : public test::TOnScreenTest {
@@ -105,7 +100,7 @@ TEST_F(OnScreenCheckUpdates, TheLatestVersionSaysSoAndTheButtonReadsClose) {
   Page(ProgramVersionText());
   TfrmCheckUpdates form(Config(), Hooks());
   form.show();
-  ASSERT_TRUE(WaitLong([&] { return form.NewVersionLabel().isVisible(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return form.NewVersionLabel().isVisible(); }, kLongWait));
   EXPECT_EQ(form.NewVersionLabel().text(), QStringLiteral("You have the latest version"));
   EXPECT_EQ(form.CloseBtn().text(), QStringLiteral("&Close"));
   EXPECT_GT(Settings().Values().GetFloat(QStringLiteral("LastAutoCheck")), 0);
@@ -122,7 +117,7 @@ TEST_F(OnScreenCheckUpdates, ANewerSignedPackageIsHandedToTheDesktopAfterTheShut
   test::TModalScript script{Yes(), Download()};
   TfrmCheckUpdates form(Config(), Hooks());
   form.show();
-  ASSERT_TRUE(WaitLong([&] { return calls.contains(QStringLiteral("terminate")); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return calls.contains(QStringLiteral("terminate")); }, kLongWait));
   EXPECT_EQ(calls, (QStringList{"remove tray", "shut down", "open bashrc", "terminate"}));
   EXPECT_EQ(form.TargetFile(), GetSettingsFolder() + QStringLiteral("Update/bashrc"));
   QFile file(form.TargetFile());
@@ -138,7 +133,7 @@ TEST_F(OnScreenCheckUpdates, ABadSignatureIsNeverOpenedAndTheFileIsGone) {
   test::TModalScript script{Yes(), Download(), test::Box(QStringLiteral("Cannot run installation file"))};
   TfrmCheckUpdates form(Config(), Hooks());
   form.show();
-  ASSERT_TRUE(WaitLong([&] { return script.Answered() == 3; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return script.Answered() == 3; }, kLongWait));
   EXPECT_EQ(calls, (QStringList{"remove tray"}));
   EXPECT_FALSE(QFile::exists(GetSettingsFolder() + QStringLiteral("Update/zelvane-9.0.deb")));
 }
@@ -148,7 +143,7 @@ TEST_F(OnScreenCheckUpdates, AServerThatIsDownIsAnErrorAndTheCheckIsStillRecorde
   test::TModalScript script{test::Box(QStringLiteral("Error accessing data from the web!"))};
   TfrmCheckUpdates form(Config(), Hooks());
   form.show();
-  ASSERT_TRUE(WaitLong([&] { return script.Answered() == 1; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }, kLongWait));
   EXPECT_GT(Settings().Values().GetFloat(QStringLiteral("LastAutoCheck")), 0);
   EXPECT_TRUE(calls.isEmpty());
 }
@@ -160,7 +155,7 @@ TEST_F(OnScreenCheckUpdates, CancelDuringADownloadAnsweredNoGoesOn) {
   test::TModalScript script{Yes(), Download()};
   TfrmCheckUpdates form(Config(), Hooks());
   form.show();
-  ASSERT_TRUE(WaitLong([&] { return form.Downloading() && form.SizeLabel().isVisible(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return form.Downloading() && form.SizeLabel().isVisible(); }, kLongWait));
   test::SaveScreenshot(test::GrabFromScreen(form), "check_updates_downloading");
   script.Add(test::Box(QStringLiteral("abort downloading"), mrNo));
   QTest::mouseClick(&form.CloseBtn(), Qt::LeftButton);
@@ -176,7 +171,7 @@ TEST_F(OnScreenCheckUpdates, ASilentCheckWithNothingNewClosesItself) {
   TfrmCheckUpdates form(Config(), Hooks());
   form.Silent = true;
   form.show();
-  ASSERT_TRUE(WaitLong([&] { return !form.isVisible(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !form.isVisible(); }, kLongWait));
   EXPECT_GT(Settings().Values().GetFloat(QStringLiteral("LastAutoCheck")), 0);
 }
 
