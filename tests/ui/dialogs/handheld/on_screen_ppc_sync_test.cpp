@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 
@@ -20,14 +21,24 @@
 #include "tests/exchange/handheld/fake_device.h"
 #include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
+#include "ui/controls/modal_result.h"
 #include "tests/ui/controls/on_screen.h"
-#include "tests/ui/main/dialog_answers.h"
 #include "ui/dialogs/handheld/ppc_sync.h"
 
 namespace zelvane {
 namespace {
 
 using test::Child;
+
+// A message box whose text holds part, closed with result.
+test::TModalScript::TAnswer Box(const QString& part, int result = mrOk) {
+  return [part, result](QDialog& dialog) {
+    QStringList texts;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(part)) << texts.join(QLatin1Char('\n')).toStdString();
+    dialog.done(result);
+  };
+}
 
 // Transfers and the sanitizers take their time.
 constexpr int kLongWait = 15000;
@@ -149,7 +160,7 @@ TEST_F(OnScreenPPCSync, NoDeviceSaysSoAndLeavesTheListEmpty) {
   form.CETasks().TimeOut = 100;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  test::TModalScript script{test::Box(QStringLiteral("Error connecting to Pocket PC"))};
+  test::TModalScript script{Box(QStringLiteral("Error connecting to Pocket PC"))};
   QTest::mouseClick(&Child<QPushButton>(form, "btnGet"), Qt::LeftButton);
   ASSERT_TRUE(test::WaitUntil([&] { return script.Answered() == 1 && Child<QPushButton>(form, "btnClose").isEnabled(); }, kLongWait));
   EXPECT_EQ(form.Model().rowCount(), 0);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 
@@ -18,14 +19,24 @@
 #include "tests/exchange/update/update_test_support.h"
 #include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
+#include "ui/controls/modal_result.h"
 #include "tests/ui/controls/on_screen.h"
-#include "tests/ui/main/dialog_answers.h"
 #include "ui/dialogs/update/check_updates.h"
 
 namespace zelvane {
 namespace {
 
 using test::Child;
+
+// A message box whose text holds part, closed with result.
+test::TModalScript::TAnswer Box(const QString& part, int result = mrOk) {
+  return [part, result](QDialog& dialog) {
+    QStringList texts;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(part)) << texts.join(QLatin1Char('\n')).toStdString();
+    dialog.done(result);
+  };
+}
 
 // Transfers and the sanitizers take their time.
 constexpr int kLongWait = 15000;
@@ -81,7 +92,7 @@ class OnScreenCheckUpdates : public test::TOnScreenTest {
   }
 
   // Yes to the question, Download in the information window.
-  static test::TModalScript::TAnswer Yes() { return test::Box(QStringLiteral("new version"), mrYes); }
+  static test::TModalScript::TAnswer Yes() { return Box(QStringLiteral("new version"), mrYes); }
   static test::TModalScript::TAnswer Download() {
     return [](QDialog& info) {
       EXPECT_EQ(info.objectName(), QStringLiteral("Tfrm_ShowInfoUpdate"));
@@ -130,7 +141,7 @@ TEST_F(OnScreenCheckUpdates, ABadSignatureIsNeverOpenedAndTheFileIsGone) {
   const QByteArray package(4000, 'z');
   updatetest::TTestKey stranger;
   Package(QStringLiteral("/files/zelvane-9.0.deb"), package, stranger.Sign(package));
-  test::TModalScript script{Yes(), Download(), test::Box(QStringLiteral("Cannot run installation file"))};
+  test::TModalScript script{Yes(), Download(), Box(QStringLiteral("Cannot run installation file"))};
   TfrmCheckUpdates form(Config(), Hooks());
   form.show();
   ASSERT_TRUE(test::WaitUntil([&] { return script.Answered() == 3; }, kLongWait));
@@ -140,7 +151,7 @@ TEST_F(OnScreenCheckUpdates, ABadSignatureIsNeverOpenedAndTheFileIsGone) {
 
 TEST_F(OnScreenCheckUpdates, AServerThatIsDownIsAnErrorAndTheCheckIsStillRecorded) {
   server.Close();
-  test::TModalScript script{test::Box(QStringLiteral("Error accessing data from the web!"))};
+  test::TModalScript script{Box(QStringLiteral("Error accessing data from the web!"))};
   TfrmCheckUpdates form(Config(), Hooks());
   form.show();
   ASSERT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }, kLongWait));
@@ -157,11 +168,11 @@ TEST_F(OnScreenCheckUpdates, CancelDuringADownloadAnsweredNoGoesOn) {
   form.show();
   ASSERT_TRUE(test::WaitUntil([&] { return form.Downloading() && form.SizeLabel().isVisible(); }, kLongWait));
   test::SaveScreenshot(test::GrabFromScreen(form), "check_updates_downloading");
-  script.Add(test::Box(QStringLiteral("abort downloading"), mrNo));
+  script.Add(Box(QStringLiteral("abort downloading"), mrNo));
   QTest::mouseClick(&form.CloseBtn(), Qt::LeftButton);
   EXPECT_TRUE(form.Downloading());
   EXPECT_TRUE(form.isVisible());
-  script.Add(test::Box(QStringLiteral("abort downloading"), mrYes));
+  script.Add(Box(QStringLiteral("abort downloading"), mrYes));
   QTest::mouseClick(&form.CloseBtn(), Qt::LeftButton);
   EXPECT_FALSE(form.isVisible());
 }
