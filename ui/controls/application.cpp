@@ -16,6 +16,13 @@ QWidget* MainWindow() {
   return nullptr;
 }
 
+namespace {
+int g_applicationTag = 0;
+}  // namespace
+
+int ApplicationTag() { return g_applicationTag; }
+void SetApplicationTag(int tag) { g_applicationTag = tag; }
+
 void ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -23,4 +23,9 @@ QWidget* MainWindow();
 // posted while it runs may wait for the next call.
 void ProcessMessages();
 
+// The application's tag: 1 while the program is hidden in the notification
+// area, else 0 (set by the main window; the reminder window reads it).
+int ApplicationTag();
+void SetApplicationTag(int tag);
+
 }  // namespace zelvane

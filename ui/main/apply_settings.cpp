@@ -41,7 +41,7 @@ void TfrmZLVMain::ApplyDisplaySwitches() {
   const TKeyValues& settings = RC.Values();
   AggregateParentPropOn = settings.GetBool(QStringLiteral("AggregateParentProp"));
   AggregatePriorityOn = settings.GetBool(QStringLiteral("AggregatePriority"));
-  TaskColorMode = settings.GetInt(QStringLiteral("TaskColor"));
+  TaskColorMode = TaskColorModeFromSetting(settings.GetInt(QStringLiteral("TaskColor")));
   BoldParentTasksOn = settings.GetBool(QStringLiteral("BoldParentTasks"));
   BoldRootTasksOn = settings.GetBool(QStringLiteral("BoldRootTasks"));
 }
@@ -81,8 +81,13 @@ void TfrmZLVMain::ApplySettings() {
   // then the notes pane is filled again, keeping the quick note it shows.
   ApplyNotesFont();
   RefillNotesPane();
-  // The keyboard hook is loaded when a global shortcut is on, never unloaded here.
-  if (AnyGlobalShortcutOn(settings) && !KeyboardHookActive()) LoadKeyboardHook();
+  // The keyboard hook is loaded when a global shortcut is on, never unloaded
+  // here; a running hook grabs the shortcuts as they are now.
+  if (AnyGlobalShortcutOn(settings) && !KeyboardHookActive()) {
+    LoadKeyboardHook();
+  } else if (KeyboardHookActive()) {
+    RenameShortcuts();
+  }
   // Automatic hiding.
   AutominimizeTimer->stop();
   AutominimizeTimer->setInterval(std::max(settings.GetInt(QStringLiteral("MinimizeTimeout")), 1) * 60000);

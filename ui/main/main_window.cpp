@@ -25,8 +25,11 @@
 #include "ui/main/main_window_texts.h"
 #include "ui/main/exchange_commands.h"
 #include "ui/main/main_window_commands.h"
+#include "data/reminders/reminder_scheduler.h"
+#include "ui/main/notification_area.h"
 #include "ui/main/print_commands.h"
 #include "ui/main/sync_update_commands.h"
+#include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
 
@@ -58,6 +61,9 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   setCentralWidget(central);
   MakeActions();
   MakeMenus();
+  MakeTaskTree();
+  MakeSchedulePane();
+  ConnectScheduleToTaskTree();
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);
@@ -67,6 +73,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   new TSyncUpdateCommands(*this);
   MakeStatusBar();
   MakeTimers();
+  m_notificationArea = std::make_unique<TNotificationArea>(*this);
 
   SetSettings(&RC);
   RC.SetPlacementOwner(this);
@@ -108,8 +115,7 @@ void TfrmZLVMain::MakeStatusBar() {
 
 void TfrmZLVMain::UpdateStatusBar() {
   const TItemCounts counts = m_lists.Counts();
-  // Until the task tree filters, every task is visible.
-  m_todoStatus->setText(TodoStatusText(counts.Tasks, counts));
+  m_todoStatus->setText(TodoStatusText(VisibleTaskCount(), counts));
   m_scheduleStatus->setText(ScheduleStatusText(counts));
   m_quickNotesStatus->setText(QString::number(m_lists.QuickNotes.Count()));
 }
@@ -135,8 +141,8 @@ void TfrmZLVMain::ShowCaption() {
 
 // --- The data module's host ----------------------------------------------------
 
-void TfrmZLVMain::StopReminderTimer() {}
-void TfrmZLVMain::StartReminderTimer() {}
+void TfrmZLVMain::StopReminderTimer() { m_notificationArea->Scheduler().Stop(); }
+void TfrmZLVMain::StartReminderTimer() { RebuildAlarmQueue(); }
 
 void TfrmZLVMain::ReloadItemList(vsx::TVSXQuery& tasks) {
   // The reminder queue points into the list: emptied first, rebuilt after.
@@ -226,8 +232,10 @@ void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
     case TInstanceMessage::Probe:
       return;
     case TInstanceMessage::Show:
-      ForceForegroundWindow(*this);
-      RunCommand([this] { ApplicationRestored(); });
+      // From the notification area too, asking for the restore password.
+      RunCommand([this] {
+        if (RestoreFromTray()) ApplicationRestored();
+      });
       return;
     case TInstanceMessage::Quit:
       // Exits without a question, as the end of the session does.

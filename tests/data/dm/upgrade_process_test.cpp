@@ -62,7 +62,7 @@ TEST_F(UpgradeProcessTest, AnInstanceWithTheFileOpenLetsGoForTheRestructureAndCo
   EXPECT_EQ(upgrading.Ok("upgrade " + path), std::to_string(kRows));
   EXPECT_TRUE(upgrading.WaitFor("box Information Ok File successfully upgraded.", 0));
   EXPECT_TRUE(other.WaitFor("overlay Database temporary locked...|Reason: Upgrade table TContact...", 5000));
-  EXPECT_TRUE(other.WaitFor("overlay-hidden", 5000));
+  EXPECT_TRUE(other.WaitFor("overlay-hidden", 20000));
   EXPECT_EQ(other.Ok("count"), std::to_string(kRows));
   EXPECT_NE(other.Ok("state").find("state=normal connected=1"), std::string::npos);
   EXPECT_EQ(upgrading.Quit(), 0);

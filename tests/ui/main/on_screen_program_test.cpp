@@ -319,3 +319,35 @@ TEST_F(OnScreenProgram, AnotherUsersRequestIsRefused) {
 
 }  // namespace
 }  // namespace zelvane
+
+namespace zelvane {
+namespace {
+
+// SIGTERM and SIGHUP end the organiser as the end of the session does: the
+// settings saved, the data file closed properly.
+TEST_F(OnScreenProgram, TerminationSignalsSaveAndTheFileReopensWhole) {
+  for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    TOrganiserWorld world;
+    auto organiser = StartOrganiserOnFirstOfTwoFiles(world);
+    ASSERT_EQ(::kill(static_cast<pid_t>(organiser->processId()), signalNumber), 0);
+    EXPECT_EQ(test::WaitForEnd(*organiser), 0);
+    EXPECT_TRUE(world.Settings().contains("LastDB=" + QFile::encodeName(world.File("first.zlv"))))
+        << world.Settings().toStdString();
+    TDM dataModule;
+    bool repairAsked = false;
+    dataModule.DB->OnNeedRepair = [&](auto&&, bool& doRepair) {
+      repairAsked = true;
+      doRepair = false;
+    };
+    dataModule.DB->SetDatabaseFileName(QFile::encodeName(world.File("first.zlv")).toStdString());
+    dataModule.DB->Open();
+    dataModule.RefreshAllDatasets();
+    EXPECT_EQ(dataModule.T_System->RecordCount(), 1);
+    EXPECT_FALSE(repairAsked) << "the file was not closed properly";
+    dataModule.DB->Close();
+  }
+}
+
+}  // namespace
+}  // namespace zelvane

@@ -1,0 +1,72 @@
+#include "data/reminders/reminder_answer.h"
+
+#include "data/items/appointment.h"
+#include "data/shared/clock.h"
+#include "data/shared/date_serial.h"
+#include "data/shared/durations.h"
+#include "data/shared/float_compare.h"
+#include "data/shared/user_formats.h"
+#include "platform/date_time.h"
+
+namespace zelvane {
+
+namespace {
+
+constexpr int kLeadOnClose = 5;  // minutes, as the window's first choice
+
+void SnoozeFromNow(TAppointment& item, double lead) {
+  const double moment = ClockNow() + lead;
+  TRemindInfo info = item.RemindInfo;
+  if (item.IsATask) info.RemindTime = moment;
+  item.SetRemindInfo(info);
+  item.SetNextAlarm(moment);
+}
+
+}  // namespace
+
+void DismissReminder(TAppointment& item) {
+  if (item.IsATask) {
+    TRemindInfo info = item.RemindInfo;
+    info.Remind = false;
+    item.SetRemindInfo(info);
+  }
+  item.UpdateNextAlarm(false, true);
+}
+
+TSnoozeResult SnoozeReminder(TAppointment& item, const QString& leadText, TSnoozeFrom from) {
+  const int minutes = ParseDuration(leadText);
+  if (minutes <= 0) return TSnoozeResult::Unreadable;
+  const double lead = MinutesToDays(minutes);
+  if (from == TSnoozeFrom::BeforeStart && !item.IsATask) {
+    const double occurrence = ReminderOccurrence(item);
+    const double moment = occurrence - lead;
+    if (FloatEqual(occurrence, 0) || moment <= ClockNow()) return TSnoozeResult::InThePast;
+    item.SetNextAlarm(moment);
+    return TSnoozeResult::Done;
+  }
+  SnoozeFromNow(item, lead);
+  return TSnoozeResult::Done;
+}
+
+void SnoozeOnClose(TAppointment& item, const QString& leadText) {
+  const int minutes = ParseDuration(leadText);
+  SnoozeFromNow(item, MinutesToDays(minutes > 0 ? minutes : kLeadOnClose));
+}
+
+double ReminderOccurrence(const TAppointment& item) { return item.NextOccurrence(item.NextAlarm); }
+
+QString DateTimeText(double moment) {
+  const QDateTime value = SerialToDateTime(moment);
+  const TUserFormats& formats = UserFormats();
+  return value.date().toString(formats.ShortDateFormat) + QLatin1Char(' ') +
+         value.time().toString(formats.ShortTimeFormat);
+}
+
+QString ReminderWhenText(const TAppointment& item, const QString& byDatePrefix) {
+  const double occurrence = ReminderOccurrence(item);
+  if (item.IsATask) return FloatEqual(occurrence, 0) ? QString() : byDatePrefix + DateTimeText(occurrence);
+  if (FloatEqual(occurrence, 0)) return DateTimeText(platform::ComposeDateTime(item.GetBeginDate(), item.GetTime()));
+  return DateTimeText(occurrence);
+}
+
+}  // namespace zelvane

@@ -1,0 +1,36 @@
+// ui/main/window_messages.h
+// TWindowMessages: what reaches the main window from the desktop rather
+// than from the user's clicks: the end of the desktop session, and SIGTERM /
+// SIGHUP. (Dropped files are the exchange commands', exchange_commands.h.)
+//
+//  * The end of the session (the session manager's commit request) and the
+//    signals save everything and end the program without a question
+//    (ForceExit, SkipExitConfirmation, SaveAndShutDown). A signal only writes
+//    a byte into a pipe (async-signal-safe); the event loop reads it.
+// Requests of other starts (show, quit, open a file) come through the
+// instance server (instance_server.h) to TfrmZLVMain::HandleInstanceRequest.
+// Threads: user-interface thread only (the signal handler aside).
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace zelvane {
+
+class TfrmZLVMain;
+
+class TWindowMessages : public QObject {
+ public:
+  explicit TWindowMessages(TfrmZLVMain& window);
+  ~TWindowMessages() override;
+
+  // Saves and ends as the end of the session does.
+  void EndProgram();
+
+ private:
+  TfrmZLVMain& m_window;
+  QSocketNotifier* m_signals = nullptr;
+};
+
+}  // namespace zelvane
