@@ -41,8 +41,19 @@ TSyncUpdateCommands::TSyncUpdateCommands(TfrmZLVMain& window)
 
 // The update check, manual or silent, with the window's part in it: the
 // notification-area icon, the shut-down before the package is opened, and
-// the way back when the desktop cannot open it.
+// the way back when the desktop cannot open it. One check at a time: the
+// running one is the window's child.
 void TfrmZLVMain::ShowCheckForUpdates(bool silent) {
+  if (auto* running = findChild<TfrmCheckUpdates*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (silent) return;
+    if (running->isVisible()) {
+      running->raise();
+      running->activateWindow();
+      return;
+    }
+    // A silent check still reading gives way to the one asked for.
+    delete running;
+  }
   TfrmCheckUpdates::THooks hooks;
   hooks.RemoveTrayIcon = [this] { RemoveTrayIcon(); };
   hooks.AddTrayIcon = [this] { SetUpTrayIcon(); };
@@ -55,7 +66,11 @@ void TfrmZLVMain::ShowCheckForUpdates(bool silent) {
   };
   hooks.CloseDatabaseAndTerminate = [this] { CloseDatabaseAndTerminate(); };
   hooks.OpenFile = [](const QString& fileName) { return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); };
-  ::zelvane::ShowCheckForUpdates(silent, std::move(hooks));
+  if (silent) {
+    StartSilentUpdateCheck(ProgramUpdateConfig(), std::move(hooks), this);
+  } else {
+    ::zelvane::ShowCheckForUpdates(ProgramUpdateConfig(), std::move(hooks), this);
+  }
 }
 
 }  // namespace zelvane

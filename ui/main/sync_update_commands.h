@@ -10,7 +10,9 @@
 //  * ACheckForUpdates "Check For &Updates": the update check, not silent
 //    (ui/dialogs/update/check_updates.h).
 // Made with the window, it binds the handheld bridge library
-// (exchange/handheld/rapi_library.h).
+// (exchange/handheld/rapi_library.h). The window's ShowCheckForUpdates is
+// here too: the silent daily check runs in the background, the window's
+// child, and shows nothing unless a newer version is offered.
 // Ownership: a child of the window. Threads: user-interface thread only.
 #pragma once
 

@@ -1,12 +1,14 @@
 // The exchange commands of the real main window on a data file the program
 // made: the Tools menu holds them, and "Synchronize to Pocket PC" runs the
 // handheld synchronisation against the fake device (or fails to connect
-// without the bridge library).
+// without the bridge library); the daily update check at a window start
+// runs in the background and says nothing when there is nothing to say.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,6 +24,7 @@
 #include "tests/ui/main/dialog_answers.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/dialogs/handheld/ppc_sync.h"
+#include "ui/dialogs/update/check_updates.h"
 
 namespace zelvane {
 namespace {
@@ -112,6 +115,43 @@ TEST_F(MainWindowExchange, WithoutTheBridgeLibraryTheSyncFailsToConnect) {
     QTest::mouseClick(&Child<QPushButton>(form, "btnClose"), Qt::LeftButton);
   }};
   Child<QAction>(*world.window, "APPCSync").trigger();
+}
+
+// An update address where nothing answers, on this machine: tests never
+// reach the network.
+const QByteArray kNoUpdateServer = "[\\Unsorted]\nUpdateURL=https://127.0.0.1:1/update.htm\n";
+
+// The window's running update check, if any.
+TfrmCheckUpdates* RunningCheck(TfrmZLVMain& window) {
+  return window.findChild<TfrmCheckUpdates*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TEST(MainWindowUpdateCheck, TheDailyCheckNeverHoldsTheStartAndSaysNothingWhenNoServerAnswers) {
+  test::TMainWindowWorld world;
+  world.WriteSettings(kNoUpdateServer + "[\\General]\nAutoCheck=1\n");
+  world.MakeDataFile(world.File("Tasks.zlv"));
+  test::TModalScript script;  // no dialog may show
+  ASSERT_TRUE(world.Start(world.File("Tasks.zlv")));
+  QPointer<TfrmCheckUpdates> check = RunningCheck(*world.window);
+  ASSERT_FALSE(check.isNull()) << "the start did not begin the daily check";
+  EXPECT_FALSE(check->isVisible());
+  EXPECT_GT(world.window->RC.Values().GetFloat(QStringLiteral("LastAutoCheck")), 0);
+  EXPECT_TRUE(test::WaitUntil([&] { return check.isNull(); }, 30000)) << "the check never ended";
+}
+
+TEST(MainWindowUpdateCheck, TheFirstStartsQuestionTurnsTheDailyCheckOnOrOff) {
+  for (const int answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    test::TMainWindowWorld world;
+    world.WriteSettings(kNoUpdateServer + "FirstStart=1\n");
+    world.MakeDataFile(world.File("Tasks.zlv"));
+    test::TModalScript script{test::Box(QStringLiteral("auto check for updates"), answer)};
+    ASSERT_TRUE(world.Start(world.File("Tasks.zlv")));
+    EXPECT_EQ(world.window->RC.Values().GetBool(QStringLiteral("AutoCheck")), answer == mrYes);
+    QPointer<TfrmCheckUpdates> check = RunningCheck(*world.window);
+    EXPECT_EQ(check.isNull(), answer == mrNo);
+    if (!check.isNull()) EXPECT_TRUE(test::WaitUntil([&] { return check.isNull(); }, 30000));
+  }
 }
 
 }  // namespace

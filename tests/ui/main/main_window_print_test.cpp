@@ -31,6 +31,7 @@
 #include "ui/dialogs/print/print_preview_form.h"
 #include "data/items/appointment.h"
 #include "data/task_tree/task_columns.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/main_window.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -48,10 +49,10 @@ class MainWindowPrint : public test::PrintFileTest {
     dm->DB->Close();
     ASSERT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Without the first-start question and the tip of the day.
+    // Without the first-start question, the tip of the day and the update check.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.write(test::kQuietSettings);
     settings.close();
     window = std::make_unique<TfrmZLVMain>();
     frmZLVMain = window.get();

@@ -3,8 +3,9 @@
 // program's main block makes it (the data module first, then the window and
 // its creation sequence), in a temporary folder the program counts as its
 // own (settings and the default data file live there: a copy that is not
-// installed). Its settings file starts with the first-start question and the
-// tip of the day off, unless a test writes its own.
+// installed). Its settings file has the quiet settings (quiet_settings.h:
+// no first-start question, tip of the day or update check) beside whatever
+// a test writes, unless the test sets them itself.
 // Data files are made through the data module, as the program makes them.
 #pragma once
 
@@ -24,11 +25,10 @@
 #include "engine/sql/components/engine_startup.h"
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/session_list.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane::test {
-
-inline const QByteArray kQuietSettings = "[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n";
 
 class TMainWindowWorld {
  public:
@@ -39,7 +39,7 @@ class TMainWindowWorld {
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();
     DM = m_dm.get();
-    WriteSettings(kQuietSettings);
+    WriteSettings({});
   }
   ~TMainWindowWorld() {
     window.reset();
@@ -61,7 +61,7 @@ class TMainWindowWorld {
   void WriteSettings(const QByteArray& text) const {
     QFile file(SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    file.write(WithQuietSettings(text));
   }
   QByteArray Settings() const {
     QFile file(SettingsFile());

@@ -108,8 +108,9 @@ QUrl TfrmCheckUpdates::ConfiguredPageUrl() {
   return QUrl(address.isEmpty() ? kDefaultUpdateURL : address);
 }
 
-TfrmCheckUpdates::TfrmCheckUpdates(TUpdateConfig config, THooks hooks)
-    : m_hooks(std::move(hooks)), m_client(new TUpdateClient(std::move(config), this)) {
+TfrmCheckUpdates::TfrmCheckUpdates(TUpdateConfig config, THooks hooks, QWidget* parent)
+    : QDialog(parent),
+      m_hooks(std::move(hooks)), m_client(new TUpdateClient(std::move(config), this)) {
   setObjectName(QStringLiteral("frmCheckUpdates"));
   setWindowTitle(ApplicationTitle());
   m_heading = new QLabel(Caption("Label1.Caption"), this);
@@ -183,11 +184,12 @@ void TfrmCheckUpdates::SetElided(QLabel& label, const QString& text) {
 
 void TfrmCheckUpdates::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!m_timer->isActive() && !m_client->Busy() && !m_finished) m_timer->start();
+  if (!m_checkStarted && !m_timer->isActive() && !m_finished) m_timer->start();
 }
 
 void TfrmCheckUpdates::StartCheck() {
   m_timer->stop();
+  m_checkStarted = true;
   Settings().Values().SetValue(QStringLiteral("LastAutoCheck"), ClockNow());
   m_client->FetchPage();
 }
@@ -211,6 +213,11 @@ void TfrmCheckUpdates::PageRead(const QMap<QString, QString>& values) {
   }
   m_newVersion->setText(Text(4) + version);
   m_newVersion->show();
+  if (!isVisible()) {
+    // A silent check has something to say: it shows itself now, beside the
+    // window (the question and the information window are modal).
+    show();
+  }
   const QString question = Text(5) + QStringLiteral("\r\n") + Text(6) + QStringLiteral("\r\n\r\r") + Text(7);
   if (MessageDlg(question, TMsgDlgType::mtWarning, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo) != mrYes) {
     Finish();
@@ -309,18 +316,36 @@ void TfrmCheckUpdates::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void ShowCheckForUpdates(bool silent, TfrmCheckUpdates::THooks hooks) {
+TUpdateConfig ProgramUpdateConfig() {
   TUpdateConfig config;
   config.PageUrl = TfrmCheckUpdates::ConfiguredPageUrl();
   config.PublicKey = MakerPublicKey();
+  return config;
+}
+
+void ShowCheckForUpdates(TUpdateConfig config, TfrmCheckUpdates::THooks hooks, QWidget* owner) {
   const std::function<void()> addTray = hooks.AddTrayIcon;
-  auto* dialog = new TfrmCheckUpdates(std::move(config), std::move(hooks));
-  dialog->Silent = silent;
+  auto* dialog = new TfrmCheckUpdates(std::move(config), std::move(hooks), owner);
   dialog->exec();
   const bool accepted = dialog->UpdateAccepted();
   dialog->Client().Cancel();
   delete dialog;
   if (accepted && addTray) addTray();
+}
+
+TfrmCheckUpdates* StartSilentUpdateCheck(TUpdateConfig config, TfrmCheckUpdates::THooks hooks, QWidget* owner) {
+  const std::function<void()> addTray = hooks.AddTrayIcon;
+  auto* dialog = new TfrmCheckUpdates(std::move(config), std::move(hooks), owner);
+  dialog->Silent = true;
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog, addTray] {
+    const bool accepted = dialog->UpdateAccepted();
+    dialog->Client().Cancel();
+    // Later: the check may still be on its way out of a hook.
+    dialog->deleteLater();
+    if (accepted && addTray) addTray();
+  });
+  dialog->StartCheck();
+  return dialog;
 }
 
 }  // namespace zelvane

@@ -1,13 +1,16 @@
 // ui/dialogs/update/check_updates.h
 // TfrmCheckUpdates: the update check (manual, or silent: the daily
-// automatic one, which closes itself when there is nothing to tell).
-//  1. 500 ms after showing: "LastAutoCheck" := now (even when the page
+// automatic one, which runs hidden in the background and shows itself only
+// when the page offers a newer version).
+//  1. 500 ms after showing (a silent check: at once, unshown):
+//     "LastAutoCheck" := now (even when the page
 //     cannot be read), then the page is read (exchange/update/
 //     update_client.h); its address is "UpdateURL" of "\Unsorted" in the
 //     settings file, else the maker's page.
 //  2. Not newer ("mxVersion" against the program's version): silent, the
 //     dialog closes; else "You have the latest version" and "&Close".
-//  3. Newer: "New version: <v>" and the question (Yes, No). No closes. Yes:
+//  3. Newer: "New version: <v>" (a silent check shows itself now, not
+//     modal) and the question (Yes, No). No closes. Yes:
 //     the notification-area icon goes (back when the dialog closes) and the
 //     information window shows the page with "&Download" and "&Cancel" and
 //     "C&heck for updates in the future" (setting "AutoCheck").
@@ -54,7 +57,7 @@ class TfrmCheckUpdates : public QDialog {
     std::function<bool(const QString& fileName)> OpenFile;
   };
 
-  TfrmCheckUpdates(TUpdateConfig config, THooks hooks);
+  TfrmCheckUpdates(TUpdateConfig config, THooks hooks, QWidget* parent = nullptr);
   ~TfrmCheckUpdates() override;
 
   bool Silent = false;
@@ -106,10 +109,20 @@ class TfrmCheckUpdates : public QDialog {
   bool m_downloading = false;
   bool m_listening = true;
   bool m_finished = false;
+  bool m_checkStarted = false;
   QString m_target;
 };
 
-// The dialog with the program's hooks, modal; frees itself when closed.
-void ShowCheckForUpdates(bool silent, TfrmCheckUpdates::THooks hooks);
+// The program's configuration: the configured address, the maker's key.
+TUpdateConfig ProgramUpdateConfig();
+
+// The manual check: the dialog, modal, over owner (the main window).
+void ShowCheckForUpdates(TUpdateConfig config, TfrmCheckUpdates::THooks hooks, QWidget* owner);
+
+// The silent check: starts it and returns at once (a window start never
+// waits for it). Nothing shows unless the page offers a newer version; page
+// and transfer errors pass unsaid. The check is owner's child (the window
+// finds it there, and it goes with the window) and frees itself when done.
+TfrmCheckUpdates* StartSilentUpdateCheck(TUpdateConfig config, TfrmCheckUpdates::THooks hooks, QWidget* owner);
 
 }  // namespace zelvane

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
@@ -177,13 +178,48 @@ TEST_F(OnScreenCheckUpdates, CancelDuringADownloadAnsweredNoGoesOn) {
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(OnScreenCheckUpdates, ASilentCheckWithNothingNewClosesItself) {
-  Page(QStringLiteral("0.0.0.1"));
-  TfrmCheckUpdates form(Config(), Hooks());
-  form.Silent = true;
-  form.show();
-  ASSERT_TRUE(test::WaitUntil([&] { return !form.isVisible(); }, kLongWait));
-  EXPECT_GT(Settings().Values().GetFloat(QStringLiteral("LastAutoCheck")), 0);
+// The silent check runs unshown and frees itself; only a newer version
+// brings it (and its question) to the screen.
+TEST_F(OnScreenCheckUpdates, ASilentCheckShowsNothingUnlessANewerVersionIsOffered) {
+  struct TCase {
+    const char* name;
+    QString version;  // empty: the server is down
+    bool asks;
+  };
+  const TCase cases[] = {
+      {"the same version", ProgramVersionText(), false},
+      {"an older version", QStringLiteral("0.0.0.1"), false},
+      {"a newer version", QStringLiteral("999.0"), true},
+      {"server down", QString(), false},  // last: the server stays closed
+  };
+  QWidget owner;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings().Values().SetValue(QStringLiteral("LastAutoCheck"), 0.0);
+    if (c.version.isEmpty()) {
+      server.Close();
+    } else {
+      Page(c.version);
+    }
+    bool shownWhenAsked = false;
+    test::TModalScript script;
+    if (c.asks) {
+      script.Add([&](QDialog& box) {
+        auto* form = owner.findChild<TfrmCheckUpdates*>();
+        shownWhenAsked = form->isVisible();
+        test::SaveScreenshot(test::GrabFromScreen(*form), "check_updates_silent_newer");
+        Box(QStringLiteral("new version"), mrNo)(box);
+      });
+    }
+    QPointer<TfrmCheckUpdates> check = StartSilentUpdateCheck(Config(), Hooks(), &owner);
+    ASSERT_FALSE(check.isNull());
+    EXPECT_FALSE(check->isVisible()) << "shown before the page was read";
+    EXPECT_GT(Settings().Values().GetFloat(QStringLiteral("LastAutoCheck")), 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return check.isNull(); }, kLongWait)) << "the check never ended";
+    EXPECT_EQ(script.Answered(), c.asks ? 1 : 0);
+    EXPECT_EQ(shownWhenAsked, c.asks);
+    EXPECT_TRUE(calls.isEmpty());
+  }
 }
 
 }  // namespace
