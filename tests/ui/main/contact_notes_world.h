@@ -36,7 +36,7 @@ class TContactNotesWorld {
   explicit TContactNotesWorld(const std::function<void(TContactNotesWorld&)>& fill = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Without the first-start question, the tip of the day and the update check.
+    // Quiet: nothing stands in front of the window.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(kQuietSettings);

@@ -3,9 +3,8 @@
 // program's main block makes it (the data module first, then the window and
 // its creation sequence), in a temporary folder the program counts as its
 // own (settings and the default data file live there: a copy that is not
-// installed). Its settings file has the quiet settings (quiet_settings.h:
-// no first-start question, tip of the day or update check) beside whatever
-// a test writes, unless the test sets them itself.
+// installed). Its settings file has the quiet settings (quiet_settings.h)
+// beside whatever a test writes, unless the test sets them itself.
 // Data files are made through the data module, as the program makes them.
 #pragma once
 

@@ -1,6 +1,8 @@
 // tests/ui/main/quiet_settings.h
-// The settings that keep a window start in a test quiet: no first-start
-// question, no tip of the day, no daily update check (it would reach for the
+// The settings a test's window or program starts with unless it tests one of
+// them: no first-start question, no tip of the day, no automatic backup at
+// start-up (its countdown would stand in front of the window whenever a
+// file's backup falls due) and no daily update check (it would reach for the
 // network, and with something to say open its window). A test of one of
 // these writes its own value for it, which stays.
 // WithQuietSettings adds each quiet value the text does not set to the
@@ -21,6 +23,7 @@ inline QByteArray WithQuietSettings(const QByteArray& text) {
   };
   static constexpr TQuiet kQuiet[] = {
       {"[\\Unsorted]", "FirstStart", "0"},
+      {"[\\Unsorted]", "BackupOnStartup", "0"},
       {"[\\Tips]", "ShowTipOfTheDay", "0"},
       {"[\\General]", "AutoCheck", "0"},
   };
