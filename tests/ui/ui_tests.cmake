@@ -15,6 +15,14 @@ target_compile_definitions(ui_tests PRIVATE ZELVANE_EXECUTABLE="$<TARGET_FILE:ze
 target_compile_definitions(ui_tests PRIVATE ZELVANE_TARNWICK_PATH="$<TARGET_FILE:Tarnwick>")
 target_link_libraries(ui_tests PRIVATE X11::X11 X11::Xtst)
 add_dependencies(ui_tests Tarnwick)
+# The handheld synchronisation's tests run the dialog and the program against
+# the fake device (tests/exchange/handheld/fake_device/).
+if(TARGET zelvane-rapi)
+  add_dependencies(ui_tests zelvane-rapi)
+  target_compile_definitions(ui_tests PRIVATE ZELVANE_FAKE_RAPI="$<TARGET_FILE:zelvane-rapi>")
+endif()
+# The update dialog's tests read the local server's certificate from the source tree.
+target_compile_definitions(ui_tests PRIVATE ZELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
 set_tests_properties(ui_tests.scale200 PROPERTIES

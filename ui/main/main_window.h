@@ -58,9 +58,11 @@ namespace zelvane {
 
 class TTaskTreePane;
 class TContactsPane;
+class TExchangeCommands;
 class TNotesPane;
 class TNotificationArea;
 class TSchedulePane;
+class TSyncUpdateCommands;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -229,6 +231,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool ShowBackupDialog(bool automatic, bool lockDatabase);
 
  protected:
+  // The update check's menu command opens the same dialog as the seam.
+  friend class TSyncUpdateCommands;
+
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -60,7 +60,7 @@ void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 // --- Dialogs of other parts
 void TfrmZLVMain::CloseSplash() {}
 void TfrmZLVMain::ShowTipsDialog() {}
-void TfrmZLVMain::ShowCheckForUpdates(bool /*silent*/) {}
+// ShowCheckForUpdates: sync_update_commands.cpp.
 // The dialog saves on OK and Apply, and the window takes the settings at once.
 void TfrmZLVMain::ShowOptions(int page) {
   TfrmOptions::THooks hooks = TfrmOptions::Hooks();

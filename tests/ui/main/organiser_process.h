@@ -37,12 +37,13 @@ class TOrganiserWorld {
   QString SocketName() const { return m_runtime.path() + QStringLiteral("/zelvane/instance.socket"); }
   QString SettingsFile() const { return File(QStringLiteral("Zelvane.ini")); }
 
-  // The settings file: text, then the quiet settings (the world starts with
-  // only those): nothing a test is not about stands in front of the window.
+  // The settings file: text, with the quiet settings (quiet_settings.h; the
+  // world starts with only those) where text does not set them: nothing a
+  // test is not about stands in front of the window.
   void WriteSettings(const QByteArray& text) const {
     QFile file(SettingsFile());
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text + "\n" + kQuietSettings);
+    file.write(WithQuietSettings(text));
   }
   QByteArray Settings() const {
     QFile file(SettingsFile());
