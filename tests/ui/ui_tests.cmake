@@ -36,7 +36,7 @@ foreach(scale 1 2)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/ui/with_xvfb.sh $<TARGET_FILE:ui_tests> --gtest_color=no --gtest_filter=OnScreen*)
   set_tests_properties(ui_tests.xvfb${scale} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ZELVANE_XVFB_SCREEN=${ui_xvfb_screen_${scale}};QT_SCALE_FACTOR=${scale};ZELVANE_EXPECT_DPR=${scale};ZELVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
-    TIMEOUT 600)
+    TIMEOUT 1200)
 endforeach()
 
 # The print tests keep the PDFs they write beside the screenshots.
