@@ -28,6 +28,7 @@
 #include "data/reminders/reminder_scheduler.h"
 #include "ui/main/notification_area.h"
 #include "ui/main/print_commands.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
@@ -63,6 +64,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeTaskTree();
   MakeSchedulePane();
   ConnectScheduleToTaskTree();
+  MakeFilters();
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);

@@ -61,6 +61,7 @@ class TContactsPane;
 class TNotesPane;
 class TNotificationArea;
 class TSchedulePane;
+class TMainFilters;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -208,6 +209,11 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void SetProgressMessage(const QString& message) override;
   void ARefresh() override;
 
+  // --- Filters, find and deleted items (ui/main/filters/main_filters.cpp)
+  TMainFilters& Filters() { return *m_filters; }
+  void ApplyFilters();
+  bool ItemPassesFilter(TAppointment* item);
+
   // --- The notification area, reminders and global shortcuts
   // (notification_area.h, notification_area_seams.cpp). RebuildAlarmQueue()
   // above is the entry point after any change of items.
@@ -351,6 +357,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   TLanguageObserverLink m_languageLink;
   friend class TNotificationArea;
   std::unique_ptr<TNotificationArea> m_notificationArea;
+  friend class TMainFilters;
+  void MakeFilters();
+  std::unique_ptr<TMainFilters> m_filters;
 };
 
 // The program's main window, while it exists.

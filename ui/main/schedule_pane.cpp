@@ -82,6 +82,13 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   auto* bar = new QHBoxLayout(m_toolBar);
   bar->setContentsMargins(2, 2, 2, 2);
   bar->setSpacing(1);
+  CaptionLabel = new QLabel(m_toolBar);
+  CaptionLabel->setObjectName(QStringLiteral("ScheduleCaption"));
+  QFont captionFont = CaptionLabel->font();
+  captionFont.setBold(true);
+  CaptionLabel->setFont(captionFont);
+  bar->addWidget(CaptionLabel);
+  bar->addSpacing(8);
   m_splitter->setObjectName(QStringLiteral("Splitter3"));
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(NerCalendar1);
