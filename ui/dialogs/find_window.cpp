@@ -98,7 +98,6 @@ TfrmFind::TfrmFind(TFindHost host, QWidget* parent)
   setObjectName(QStringLiteral("frmFind"));
   setModal(false);
   setSizeGripEnabled(true);
-  setMinimumWidth(380);
   const std::pair<QObject*, const char*> names[] = {
       {Edit1, "Edit1"},           {ComboBox1, "ComboBox1"},   {chkTodo, "chkTodo"},
       {chkSchedule, "chkSchedule"}, {chkNotes, "chkNotes"},   {chkContacts, "chkContacts"},
@@ -133,6 +132,7 @@ TfrmFind::TfrmFind(TFindHost host, QWidget* parent)
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   ListView1->setUniformRowHeights(true);
 
+  UpdateStrings();
   auto* top = new QHBoxLayout;
   top->addWidget(label);
   top->addWidget(Edit1, 1);
@@ -157,9 +157,10 @@ TfrmFind::TfrmFind(TFindHost host, QWidget* parent)
   layout->addLayout(upper);
   layout->addWidget(ListView1, 1);
   layout->addLayout(bottom);
-  resize(411, 312);
+  // At least 380 pixels wide, and never narrower than the texts need.
+  setMinimumWidth(std::max(380, minimumSizeHint().width()));
+  resize(std::max(411, minimumWidth()), 312);
 
-  UpdateStrings();
   ComboBox1->setCurrentIndex(0);
   RestoreFormBounds(*this, QStringLiteral("FindDlg"));
   ListView1->setColumnWidth(0, Settings().Values().GetInt(QStringLiteral("FindDlgCol1"), 70));

@@ -3,6 +3,7 @@
 // drawn, and a rule built with real mouse clicks on the combos.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -79,6 +80,10 @@ TEST_F(OnScreenFilters, FindResultsAndTheDeletedList) {
   const QImage findShot = test::GrabFromScreen(find);
   test::SaveScreenshot(findShot, "find_window_results");
   test::ExpectTextsDrawn(findShot, find, {"StatusBar1", "Button1", "chkTodo", "chkWhole"});
+  // No caption is cut off.
+  for (QCheckBox* box : find.findChildren<QCheckBox*>()) {
+    EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+  }
   find.close();
 
   test::TModalScript script{[](QDialog& dialog) {

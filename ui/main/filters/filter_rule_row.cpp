@@ -227,8 +227,11 @@ int TfrmFiltersubframe::FieldWidth() const {
   const QFontMetrics metrics(FieldCombo->font());
   int widest = 0;
   for (int i = 0; i < FieldCombo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(FieldCombo->itemText(i)));
-  for (int i = 0; i < RelationCombo->count(); ++i)
-    widest = std::max(widest, metrics.horizontalAdvance(RelationCombo->itemText(i)));
+  // Every row gets the same widths: the widest relation of any kind counts.
+  for (const TFilterKind kind : {TFilterKind::Text, TFilterKind::Date, TFilterKind::Duration, TFilterKind::YesNo,
+                                 TFilterKind::Status}) {
+    for (const QString& text : FilterRelationTexts(kind)) widest = std::max(widest, metrics.horizontalAdvance(text));
+  }
   // Room for the drop-down arrow and the frame.
   return widest + FieldCombo->sizeHint().height() + 16;
 }
