@@ -179,6 +179,7 @@ TfrmFind::TfrmFind(TFindHost host, QWidget* parent)
   connect(mnuSelect, &QAction::triggered, this, &QDialog::close);
   mnuEdit->setEnabled(false);
   mnuSelect->setEnabled(false);
+  m_languageLink = TLanguageManager::Instance().AddObserver([this] { UpdateStrings(); });
 }
 
 TfrmFind::~TfrmFind() = default;

@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+#include "data/texts/language_manager.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -119,6 +121,7 @@ class TfrmFind : public QDialog {
   bool m_searching = false;
   bool m_stopRequested = false;
   bool m_closeWhenStopped = false;
+  TLanguageObserverLink m_languageLink;
 };
 
 // Shows the one find window (made on first use).

@@ -166,6 +166,8 @@ void TMainFilters::ApplyTaskFilter() {
   if (m_listsFile != m_window.DataFileName()) {
     m_listsFile = m_window.DataFileName();
     DataFileLoaded();
+    // Another file's items: a search over the old ones ends.
+    if (TfrmFind* find = FindWindow()) find->Reloaded();
   }
   TTaskTreePane& tree = m_window.TaskTree();
   tree.Model().SetFilterVerdict(State().Verdict());
