@@ -87,8 +87,9 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   QFont captionFont = CaptionLabel->font();
   captionFont.setBold(true);
   CaptionLabel->setFont(captionFont);
-  bar->addWidget(CaptionLabel);
-  bar->addSpacing(8);
+  // The caption takes the room the buttons leave; it never widens the pane.
+  CaptionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->addWidget(CaptionLabel, 1);
   m_splitter->setObjectName(QStringLiteral("Splitter3"));
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(NerCalendar1);
