@@ -30,6 +30,7 @@
 #include "ui/main/notification_area.h"
 #include "ui/main/print_commands.h"
 #include "ui/main/sync_update_commands.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
@@ -65,6 +66,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeTaskTree();
   MakeSchedulePane();
   ConnectScheduleToTaskTree();
+  MakeFilters();
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);

@@ -63,6 +63,7 @@ class TNotesPane;
 class TNotificationArea;
 class TSchedulePane;
 class TSyncUpdateCommands;
+class TMainFilters;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -210,6 +211,11 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void SetProgressMessage(const QString& message) override;
   void ARefresh() override;
 
+  // --- Filters, find and deleted items (ui/main/filters/main_filters.cpp)
+  TMainFilters& Filters() { return *m_filters; }
+  void ApplyFilters();
+  bool ItemPassesFilter(TAppointment* item);
+
   // --- The notification area, reminders and global shortcuts
   // (notification_area.h, notification_area_seams.cpp). RebuildAlarmQueue()
   // above is the entry point after any change of items.
@@ -356,6 +362,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   TLanguageObserverLink m_languageLink;
   friend class TNotificationArea;
   std::unique_ptr<TNotificationArea> m_notificationArea;
+  friend class TMainFilters;
+  void MakeFilters();
+  std::unique_ptr<TMainFilters> m_filters;
 };
 
 // The program's main window, while it exists.

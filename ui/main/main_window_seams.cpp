@@ -42,9 +42,7 @@ void TfrmZLVMain::KeepWindowOnScreen() {
   if (bounds != geometry()) setGeometry(bounds);
 }
 
-// --- Filters
-void TfrmZLVMain::LoadFilterList() {}
-void TfrmZLVMain::ApplyTaskFilter() {}
+// --- Filters: ui/main/filters/main_filters.cpp
 
 // --- The task tree: main_window_task_tree.cpp
 void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
