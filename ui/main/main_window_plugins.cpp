@@ -13,13 +13,16 @@
 #include "data/items/note.h"
 #include "data/notes/quick_notes_model.h"
 #include "data/shared/folders.h"
+#include "data/filters/task_filter.h"
 #include "data/task_tree/task_tree_model.h"
 #include "exchange/plugins/plugin_manager.h"
 #include "exchange/plugins/plugin_window.h"
 #include "ui/dialogs/message_win.h"
+#include "ui/dialogs/plugins_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_commands.h"
 #include "ui/main/main_window_plugins.h"
+#include "ui/main/main_window_texts.h"
 #include "ui/main/notes_pane.h"
 #include "ui/main/schedule_pane.h"
 #include "ui/main/task_tree/task_tree_pane.h"
@@ -50,16 +53,28 @@ constexpr std::array<TPluginSubmenu, 8> kSubmenus{{
 constexpr char kTagProperty[] = "PluginTag";
 constexpr char kPluginSeparator[] = "PluginSeparator";
 
-// Until the filter pane gives its verdict here, every task passes.
-bool TaskPassesActiveFilter(TfrmZLVMain& /*window*/, TAppointment& /*task*/) {
-  return true;
+// The verdict of the filter the task tree applies (the filter pane's).
+bool TaskPassesActiveFilter(TfrmZLVMain& window, TAppointment& task) {
+  return zelvane::ItemPassesFilter(&task, window.TaskTree().Model().FilterVerdict());
 }
 
 }  // namespace
 
 TMainWindowPlugins::TMainWindowPlugins(TfrmZLVMain& window) : QObject(&window), m_window(window) {
   setObjectName(QStringLiteral("MainWindowPlugins"));
+  // "&Plugins..." opens the manager; it closes the Tools menu's own commands.
+  APlugins = new QAction(&window);
+  APlugins->setObjectName(QStringLiteral("APlugins"));
+  window.addAction(APlugins);
+  connect(APlugins, &QAction::triggered, this, [] { RunCommand([] { ShowPluginsDialog(); }); });
+  if (window.ToolsMenu != nullptr) window.ToolsMenu->addAction(APlugins);
+  UpdateStrings();
+  m_languageLink = TLanguageManager::Instance().AddObserver([this] { UpdateStrings(); });
   SetPluginWindow(this);
+}
+
+void TMainWindowPlugins::UpdateStrings() {
+  APlugins->setText(MainWindowTexts().Text(QStringLiteral("APlugins.Caption")));
 }
 
 TMainWindowPlugins::~TMainWindowPlugins() {

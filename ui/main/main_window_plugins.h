@@ -1,7 +1,7 @@
 // ui/main/main_window_plugins.h
-// TMainWindowPlugins: what the plug-in host (exchange/plugins/) asks of the
-// main window, answered over its lists, task tree, schedule and notes pane,
-// and the plug-in entries of its main menu: a separator, then one action per
+// TMainWindowPlugins: the command "&Plugins..." (the manager dialog), what
+// the plug-in host (exchange/plugins/) asks of the main window, answered over
+// its lists, task tree, schedule and notes pane, and the plug-in entries of its main menu: a separator, then one action per
 // entry, in the submenu of the entry's menu code (a View or Help menu is made
 // when the window has none, and goes with the last entry).
 // Ownership: a child object of the window, registered as the plug-in window
@@ -10,8 +10,10 @@
 
 #include <QObject>
 
+#include "data/texts/language_manager.h"
 #include "exchange/plugins/plugin_window.h"
 
+class QAction;
 class QMenu;
 
 namespace zelvane {
@@ -43,8 +45,14 @@ class TMainWindowPlugins : public QObject, public TPluginWindow {
   // null for any other code.
   QMenu* Submenu(int menuCode, bool make);
 
+  // "&Plugins...", at the end of the window's own Tools commands.
+  QAction* APlugins;
+
  private:
+  void UpdateStrings();
+
   TfrmZLVMain& m_window;
+  TLanguageObserverLink m_languageLink;
 };
 
 }  // namespace zelvane

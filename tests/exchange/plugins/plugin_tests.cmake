@@ -1,8 +1,11 @@
 # The loading tests' small plug-ins (test_plugin.c built with switches) in
 # <build>/test_plugins/, and GetCallbackFunction and the tests' event sink
-# exported from the test executable, as the program exports its routine.
+# exported from the test executables, as the program exports its routine.
+# The ui tests load them and the sample plug-in into the real main window.
 if(TARGET exchange_tests)
   set(test_plugin_dir ${CMAKE_BINARY_DIR}/test_plugins)
+  add_custom_target(zelvane_test_plugins)
+  add_dependencies(exchange_tests zelvane_test_plugins)
   # zelvane_test_plugin(FILE [NAME n] LABEL l [definition...])
   function(zelvane_test_plugin file)
     cmake_parse_arguments(P "" "NAME;LABEL" "" ${ARGN})
@@ -14,7 +17,7 @@ if(TARGET exchange_tests)
     target_compile_definitions(${file} PRIVATE "TP_LABEL=\"${P_LABEL}\"" ${P_UNPARSED_ARGUMENTS})
     set_target_properties(${file} PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden
       LIBRARY_OUTPUT_DIRECTORY ${test_plugin_dir})
-    add_dependencies(exchange_tests ${file})
+    add_dependencies(zelvane_test_plugins ${file})
   endfunction()
   zelvane_test_plugin(tp_a NAME A LABEL A TP_ENTRIES=2 TP_INIT=1)
   zelvane_test_plugin(tp_b NAME B LABEL B TP_ENTRIES=1 TP_INIT=1 TP_CHECK_VER=1)
@@ -30,4 +33,10 @@ if(TARGET exchange_tests)
   target_compile_definitions(exchange_tests PRIVATE ZELVANE_TEST_PLUGIN_DIR="${test_plugin_dir}")
   target_link_options(exchange_tests PRIVATE
     "LINKER:--export-dynamic-symbol=GetCallbackFunction" "LINKER:--export-dynamic-symbol=ZelvaneTestPluginEvent")
+endif()
+if(TARGET ui_tests AND TARGET exchange_tests)
+  target_compile_definitions(ui_tests PRIVATE ZELVANE_TEST_PLUGIN_DIR="${test_plugin_dir}"
+    ZELVANE_SAMPLE_PLUGIN="$<TARGET_FILE:ZelvaneSamplePlugin>")
+  target_link_options(ui_tests PRIVATE "LINKER:-u,GetCallbackFunction" "LINKER:--export-dynamic-symbol=GetCallbackFunction")
+  add_dependencies(ui_tests zelvane_test_plugins ZelvaneSamplePlugin)
 endif()
