@@ -100,7 +100,10 @@ TEST_F(MainWindowPluginsTest, EntriesJoinTheirSubmenusAfterOneSeparator) {
   Install(TestPlugin("tp_c"));
   ASSERT_TRUE(Start());
   QMenu& tools = MenuNamed("ToolsMenu");
-  const int toolsBefore = 5;  // the options commands and "&Plugins..."
+  // The window's own commands end with "&Plugins...".
+  QAction* plugins = world.window->findChild<QAction*>(QStringLiteral("APlugins"));
+  const qsizetype toolsBefore = tools.actions().indexOf(plugins) + 1;
+  ASSERT_GT(toolsBefore, 0);
   EXPECT_EQ(Tail(tools, 5), (QStringList{QStringLiteral("&Plugins..."), QStringLiteral("-"),
                                          QStringLiteral("A entry 0"), QStringLiteral("A entry 1"),
                                          QStringLiteral("B entry 0")}));
