@@ -17,9 +17,7 @@
 
 namespace zelvane {
 
-// --- Plug-ins
-void TfrmZLVMain::LoadPlugins() {}
-void TfrmZLVMain::UnloadPlugins() {}
+// --- Plug-ins: main_window_plugins.cpp
 
 // --- Toolbars, language, layout of the panes, window on the screen
 void TfrmZLVMain::LoadToolbarLayout() {}
