@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "data/items/item_types.h"
 #include "data/shared/int_array.h"
@@ -223,6 +224,11 @@ class TAppointment {
   double NextOccurrenceFromNow() const;
   bool OccursBetween(double from, double to) const;
   bool IsInPeriod(double from, double to) const;
+  // The (start, end) date-time numbers of the occurrences that overlap the
+  // span from..to (an occurrence of no length counts when it starts in it),
+  // in start order: the item itself when it has no rule. A series expands
+  // only through `to`.
+  std::vector<std::pair<double, double>> OccurrencesOverlapping(double from, double to) const;
   void UpdateNextAlarm(bool clearIfPast, bool afterCurrent);
 
  private:

@@ -62,6 +62,35 @@ bool TAppointment::IsInPeriod(double from, double to) const {
   return found.second <= toMs;
 }
 
+std::vector<std::pair<double, double>> TAppointment::OccurrencesOverlapping(double from, double to) const {
+  std::vector<std::pair<double, double>> found;
+  const double length = static_cast<double>(Duration) * kOneMinute;
+  auto overlaps = [from, to](double start, double end) {
+    return start < to && (end > from || (end <= start && start >= from));
+  };
+  if (!m_series) {
+    const double start = platform::ComposeDateTime(BeginDate, GetTime());
+    if (overlaps(start, start + length)) found.emplace_back(start, start + length);
+    return found;
+  }
+  const wall::Ms fromMs = SerialToWall(from);
+  const wall::Ms toMs = SerialToWall(to);
+  if (fromMs == wall::kNoTime || toMs == wall::kNoTime) return found;
+  m_series->EnsureThrough(toMs);
+  const auto& known = m_series->Known();
+  // Every occurrence has the same length, so the first one that can reach
+  // `from` starts no earlier than from - length.
+  const wall::Ms earliest = fromMs - std::max<wall::Ms>(Duration, 0) * 60 * wall::kMsPerSecond;
+  auto it = std::lower_bound(known.begin(), known.end(), earliest,
+                             [](const TRecurringSeries::Range& o, wall::Ms t) { return o.first < t; });
+  for (; it != known.end() && it->first < toMs; ++it) {
+    const double start = WallToSerial(it->first);
+    const double end = WallToSerial(it->second);
+    if (overlaps(start, end)) found.emplace_back(start, end);
+  }
+  return found;
+}
+
 void TAppointment::UpdateNextAlarm(bool clearIfPast, bool afterCurrent) {
   if (!RemindInfo.Remind) {
     NextAlarm = 0;

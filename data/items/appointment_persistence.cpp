@@ -130,6 +130,9 @@ class TDataModuleItemStore final : public TItemStore {
     tasks.FieldByName("Deleted")->SetAsBoolean(true);
     tasks.Post();
   }
+  void ReloadTask(TAppointment& item) override {
+    if (DM != nullptr && item.ID() != 0 && DM->Q_Task->Active()) item.LoadFromDataset(*DM->Q_Task, true);
+  }
   void AsOne(const std::function<void()>& work) override {
     vsx::TVSXDatabase* db = DM != nullptr ? DM->DB : nullptr;
     if (db == nullptr || !db->Connected() || db->InTransaction()) {

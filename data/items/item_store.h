@@ -24,6 +24,9 @@ class TItemStore {
   virtual void SaveScheduled(TAppointment& item) = 0;
   // Marks the item's Q_Task row deleted when the row is found.
   virtual void MarkDeleted(TAppointment& item) = 0;
+  // Reads a task back from its Q_Task row, undoing a change whose save
+  // failed; nothing when the row is not found (or no data module is set).
+  virtual void ReloadTask(TAppointment& item) { (void)item; }
   // Runs the writes of `work` as one: the data module's store runs them in
   // one transaction committed with a flush (joining one already open), so a
   // deleted subtree is marked whole or not at all, with one flush.

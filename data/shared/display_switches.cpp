@@ -1,12 +1,34 @@
 #include "data/shared/display_switches.h"
 
+#include "data/settings/program_settings.h"
+
 namespace zelvane {
 
 bool AggregateParentPropOn = true;
 bool AggregatePriorityOn = false;
 bool BoldParentTasksOn = true;
 bool BoldRootTasksOn = false;
-int TaskColorMode = 0;
+TTaskColorMode TaskColorMode = TTaskColorMode::Plain;
+
+TTaskColorMode TaskColorModeFromSetting(int value) {
+  switch (value) {
+    case 1:
+      return TTaskColorMode::Text;
+    case 2:
+      return TTaskColorMode::Background;
+    default:
+      return TTaskColorMode::Plain;
+  }
+}
+
+void ReadDisplaySwitches() {
+  const TKeyValues& values = Settings().Values();
+  AggregateParentPropOn = values.GetValue(QStringLiteral("AggregateParentProp")).toBool();
+  AggregatePriorityOn = values.GetValue(QStringLiteral("AggregatePriority")).toBool();
+  BoldParentTasksOn = values.GetValue(QStringLiteral("BoldParentTasks")).toBool();
+  BoldRootTasksOn = values.GetValue(QStringLiteral("BoldRootTasks")).toBool();
+  TaskColorMode = TaskColorModeFromSetting(values.GetValue(QStringLiteral("TaskColor")).toInt());
+}
 
 bool IsAggregatedColumn(int column) {
   if (!AggregateParentPropOn) return false;

@@ -21,9 +21,15 @@ extern bool AggregateParentPropOn;  // "AggregateParentProp", default true
 extern bool AggregatePriorityOn;    // "AggregatePriority", default false
 extern bool BoldParentTasksOn;      // "BoldParentTasks", default true
 extern bool BoldRootTasksOn;        // "BoldRootTasks", default false
-// "TaskColor", default 0: 0 plain, 1 text in the task's colour, 2 row
-// background in the task's colour.
-extern int TaskColorMode;
+// "TaskColor": how the task tree shows a task's colour.
+enum class TTaskColorMode { Plain = 0, Text = 1, Background = 2 };
+extern TTaskColorMode TaskColorMode;  // default Plain
+// A stored "TaskColor" as a mode; values out of range are Plain.
+TTaskColorMode TaskColorModeFromSetting(int value);
+
+// Copies every switch from the program's settings store
+// (settings/program_settings.h); the settings application calls it.
+void ReadDisplaySwitches();
 
 // Whether a task-tree column (fixed index 0..17) shows a rolled-up value: with
 // AggregateParentPropOn the columns 2, 3, 4, 6, 7 and 11, and 12 as well when

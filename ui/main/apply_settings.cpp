@@ -41,7 +41,7 @@ void TfrmZLVMain::ApplyDisplaySwitches() {
   const TKeyValues& settings = RC.Values();
   AggregateParentPropOn = settings.GetBool(QStringLiteral("AggregateParentProp"));
   AggregatePriorityOn = settings.GetBool(QStringLiteral("AggregatePriority"));
-  TaskColorMode = settings.GetInt(QStringLiteral("TaskColor"));
+  TaskColorMode = TaskColorModeFromSetting(settings.GetInt(QStringLiteral("TaskColor")));
   BoldParentTasksOn = settings.GetBool(QStringLiteral("BoldParentTasks"));
   BoldRootTasksOn = settings.GetBool(QStringLiteral("BoldRootTasks"));
 }

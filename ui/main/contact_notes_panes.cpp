@@ -23,6 +23,7 @@
 #include "ui/main/notes_pane.h"
 #include "ui/main/pane_slots.h"
 #include "ui/main/pane_texts.h"
+#include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
 
@@ -161,6 +162,7 @@ void TfrmZLVMain::ShowCurrentContactInNotesPane() {
 }
 
 void TfrmZLVMain::UpdateActionStates() {
+  if (m_taskTree != nullptr) m_taskTree->UpdateActionStates();
   m_contactsPane->UpdateActionStates();
   m_notesPane->UpdateActionStates();
 }

@@ -13,24 +13,12 @@
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/table.h"
 #include "platform/exception.h"
+#include "ui/controls/wait_cursor.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_texts.h"
 
 namespace zelvane {
-
-namespace {
-
-// The hourglass for as long as it lives.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-}  // namespace
 
 void TfrmZLVMain::LoadDataFile() {
   TWaitCursor wait;

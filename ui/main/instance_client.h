@@ -7,7 +7,10 @@
 // FindRunningInstance: whether an organiser answers a probe. A socket a
 // crashed organiser left refuses the connection at once; one whose holder
 // hangs lets the time run out: either way nobody is found, and this start
-// becomes the organiser (instance_server.h takes the socket over).
+// becomes the organiser (instance_server.h takes the socket over). The time
+// is the one after which a desktop counts a window as not responding: an
+// organiser busy loading a file on a loaded machine is not hung, and a start
+// that took it for absent would open a second organiser or lose a quit.
 // Threads: any thread with no other use of the socket.
 #pragma once
 
@@ -17,7 +20,7 @@
 
 namespace zelvane {
 
-inline constexpr int kInstanceAnswerTime = 1000;  // milliseconds
+inline constexpr int kInstanceAnswerTime = 5000;  // milliseconds
 
 // The reply, or nothing when none came in time (or the request cannot be
 // written: see EncodeInstanceRequest).

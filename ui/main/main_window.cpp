@@ -28,6 +28,7 @@
 #include "data/reminders/reminder_scheduler.h"
 #include "ui/main/notification_area.h"
 #include "ui/main/print_commands.h"
+#include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
 
@@ -59,6 +60,9 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   setCentralWidget(central);
   MakeActions();
   MakeMenus();
+  MakeTaskTree();
+  MakeSchedulePane();
+  ConnectScheduleToTaskTree();
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);
@@ -108,8 +112,7 @@ void TfrmZLVMain::MakeStatusBar() {
 
 void TfrmZLVMain::UpdateStatusBar() {
   const TItemCounts counts = m_lists.Counts();
-  // Until the task tree filters, every task is visible.
-  m_todoStatus->setText(TodoStatusText(counts.Tasks, counts));
+  m_todoStatus->setText(TodoStatusText(VisibleTaskCount(), counts));
   m_scheduleStatus->setText(ScheduleStatusText(counts));
   m_quickNotesStatus->setText(QString::number(m_lists.QuickNotes.Count()));
 }

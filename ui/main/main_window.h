@@ -56,9 +56,11 @@ class QTimer;
 
 namespace zelvane {
 
+class TTaskTreePane;
 class TContactsPane;
 class TNotesPane;
 class TNotificationArea;
+class TSchedulePane;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -130,9 +132,13 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // the notes pane defines it) and the contact under the cards' cursor.
   void* NotesPaneObject = nullptr;
   std::unique_ptr<TContact> CurrentContact;
+  // The to-do pane in its slot (main_window_task_tree.cpp).
+  TTaskTreePane& TaskTree() { return *m_taskTree; }
   // The contact cards and the notes pane in their slots (contact_notes_panes.cpp).
   TContactsPane& ContactsPane() { return *m_contactsPane; }
   TNotesPane& NotesPane() { return *m_notesPane; }
+  // The calendar and planners in the schedule slot (schedule_slot.cpp).
+  TSchedulePane& SchedulePane() { return *m_schedulePane; }
   int ZoomPane = 0;
   bool StartingUp = true;
   bool Updating = false;
@@ -212,7 +218,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void ExecuteNewTask();
   void ExecuteNewScheduledItem();
   void GoToTask(TAppointment& item);
-  void GoToScheduledItem(TAppointment& item);
+  // GoToScheduledItem: below, with what the to-do pane asks of the schedule.
 
   // --- TPlacementOwner: "WindowPos" of the settings file
   TWindowPlacement Placement() const override;
@@ -236,6 +242,12 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void MakeMenus();
   // The contact cards and the notes pane take their slots, with their menus.
   void MakeContactAndNotesPanes();
+  // The to-do pane takes its slot, with its menu and hooks.
+  void MakeTaskTree();
+  int VisibleTaskCount() const;
+  void MakeSchedulePane();
+  // Tasks dropped from the tree onto the schedule; the tree's rows after.
+  void ConnectScheduleToTaskTree();
   // Before the data file closes for good: the notes pane writes what it
   // shows, the attachments opened in other programs are finished.
   void SavePanesForExit();
@@ -281,6 +293,11 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void ApplyTaskTreeColumns();
   void ApplyTaskTreeLook(bool animatedToggle, int todoFontSize, bool rowSelect);
   void ApplyScheduleLook();
+  // What the to-do pane asks of the schedule (main_window_task_tree.cpp):
+  // show a task's scheduled item (Go to Schedule), and the month calendar's
+  // selected day (Schedule Task to on a task without a due date).
+  void GoToScheduledItem(TAppointment& item);
+  double CalendarSelectedDay() const;
   void ApplyNotesFont();
   void RefillNotesPane();
   void ApplyTaskFilter();
@@ -321,8 +338,10 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   QLabel* m_todoStatus = nullptr;
   QLabel* m_scheduleStatus = nullptr;
   QLabel* m_quickNotesStatus = nullptr;
+  TTaskTreePane* m_taskTree = nullptr;      // owned by its slot
   TContactsPane* m_contactsPane = nullptr;  // owned by its slot
   TNotesPane* m_notesPane = nullptr;        // owned by its slot
+  TSchedulePane* m_schedulePane = nullptr;  // owned by its slot
   QString m_dataFileName;
   bool m_shutDown = false;
   bool m_terminated = false;

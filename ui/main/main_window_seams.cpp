@@ -5,9 +5,12 @@
 // own bodies here, or moves them to a file of its own, when it comes. Until
 // then a seam does nothing, or the least that keeps the window usable (said
 // beside it).
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
+#include "data/shared/date_serial.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane {
@@ -40,37 +43,17 @@ void TfrmZLVMain::KeepWindowOnScreen() {
 // --- Filters
 void TfrmZLVMain::LoadFilterList() {}
 void TfrmZLVMain::ApplyTaskFilter() {}
-void TfrmZLVMain::FilterScheduleItems() {}
 
-// --- The task tree
-void TfrmZLVMain::ApplyTaskTreeSetup() {}
-void TfrmZLVMain::ApplyTaskTreeColumns() {}
-void TfrmZLVMain::ApplyTaskTreeLook(bool /*animatedToggle*/, int /*todoFontSize*/, bool /*rowSelect*/) {}
-void TfrmZLVMain::RebuildTaskTree() {}
-void TfrmZLVMain::ClearTaskTree() {}
-void TfrmZLVMain::SortTaskTree() {}
-void TfrmZLVMain::ApplyGridlineSettings() {}
-void TfrmZLVMain::ApplyManualSorting() {}
-void TfrmZLVMain::LoadNodeStates() {}
-void TfrmZLVMain::SaveNodeStates() {}
-void TfrmZLVMain::SaveTaskTreeColumns() {}
+// --- The task tree: main_window_task_tree.cpp
 void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 
-// --- The schedule and the month calendar
-void TfrmZLVMain::ApplyScheduleSetup() {}
-void TfrmZLVMain::ApplyScheduleLook() {}
-void TfrmZLVMain::RequerySchedule() {}
+// --- The schedule and the month calendar: schedule_slot.cpp
 
 // --- Quick notes and contacts
 
 // --- Reminders, the notification area, timers and global shortcuts: in
-// notification_area_seams.cpp. What they reach of the task tree and the
-// schedule is here: the "new" commands (the tray menu and the global
-// shortcuts run them) and going to an item (the pop-up's entries).
-void TfrmZLVMain::ExecuteNewTask() {}
-void TfrmZLVMain::ExecuteNewScheduledItem() {}
-void TfrmZLVMain::GoToTask(TAppointment& /*item*/) {}
-void TfrmZLVMain::GoToScheduledItem(TAppointment& /*item*/) {}
+// notification_area_seams.cpp; the "new" commands and going to an item they
+// run are in main_window_task_tree.cpp and schedule_slot.cpp.
 
 // --- Dialogs of other parts
 void TfrmZLVMain::CloseSplash() {}

@@ -6,8 +6,12 @@
 #include <QMenuBar>
 
 #include "data/texts/localized_texts.h"
+#include "ui/controls/item_images.h"
 #include "ui/dialogs/print/print_dialog.h"
 #include "ui/main/main_window.h"
+#include "ui/main/task_tree/task_tree_pane.h"
+#include "ui/main/task_tree/task_tree_print.h"
+#include "ui/main/task_tree/task_tree_view.h"
 
 namespace zelvane {
 namespace {
@@ -69,7 +73,15 @@ TPrintSources TPrintCommands::Sources() const {
   TPrintSources sources;
   sources.Appointments = &m_window.Appointments();
   sources.QuickNotes = &m_window.QuickNotes();
-  sources.TaskTree = TaskTreeInListOrder(m_window.Appointments());
+  TTaskTreePane* tree = &m_window.TaskTree();
+  if (tree->Model().List() == nullptr) {
+    sources.TaskTree = TaskTreeInListOrder(m_window.Appointments());
+    return sources;
+  }
+  sources.TaskTree = TaskNodesOf(*tree);
+  sources.TreeAsShown = [tree]() -> std::optional<TTreeAsShown> { return TreeAsShownOf(*tree); };
+  sources.PriorityImage = [](int priority) { return PriorityImage(priority).pixmap(16, 16).toImage(); };
+  if (tree->View().hasFocus()) sources.FocusedPane = TPane::Todo;
   return sources;
 }
 

@@ -7,13 +7,14 @@
 //  * APrintPreview "Print Pre&view...": the same dialog with the preview of
 //    its starting tab's report already over it.
 // What the dialog prints from (Sources, filled afresh for each command): the
-// window's Appointments and QuickNotes, and the task tree in the list's own
-// order. The panes fill the rest when they come (the task tree: its nodes,
-// selection, filter verdict and TreeAsShown for report type 3; the focused
-// and zoomed pane; the month calendar's selection; the notes pane's note;
-// the selected contact cards); until then no filter applies, no pane has
-// the focus, the calendar's selection is today, and report type 3 answers
-// that the task tree is not shown.
+// window's Appointments and QuickNotes; from the to-do pane its nodes in
+// tree order with the selection, its priority pictures, the tree as shown
+// for report type 3 (ui/main/task_tree/task_tree_print.h) and whether it has
+// the focus (without a loaded tree: the list's own order, and type 3
+// answers that the tree is not shown). The other panes fill the rest when
+// they come (the filter verdict, the zoomed pane, the month calendar's
+// selection, the notes pane's note, the selected contact cards); until then
+// no filter applies and the calendar's selection is today.
 // Captions come from the table "siLangPrintCommands" and follow the language.
 // Ownership: a child of the window. Threads: user-interface thread only.
 #pragma once

@@ -73,8 +73,19 @@ void TVSXSQLProcessor::ClearCommands() noexcept {
 TVSXCursor* TVSXSQLProcessor::ExecuteScript() {
   RowsAffected = 0;
   ClearCommands();
-  m_lexer.reset();
-  m_lexer = std::make_unique<TVSXLexer>(m_sqlText, &m_params);
+  // A statement run again (a prepared query with new parameter values) keeps
+  // its tokens: only the values are taken again.
+  if (m_lexer && m_lexer->Text() == m_sqlText) {
+    try {
+      m_lexer->Rebind(&m_params);
+    } catch (...) {
+      m_lexer.reset();
+      throw;
+    }
+  } else {
+    m_lexer.reset();
+    m_lexer = std::make_unique<TVSXLexer>(m_sqlText, &m_params);
+  }
   while (ParseStatement(*m_lexer)) {
     m_command->Execute(this, true, RequestLive, ResultReadOnly, nullptr, nullptr);
     RowsAffected += m_command->RowsAffected;

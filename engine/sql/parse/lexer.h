@@ -39,6 +39,12 @@
 
 namespace vsx {
 
+// Where a parameter token's value came from: a name, or the index of a '?'.
+struct TSQLParameterSource {
+  std::string Name;
+  std::int32_t QuestionIndex = -1;
+};
+
 struct TSQLCommand {
   std::vector<TToken> Tokens;
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(Tokens.size()); }
@@ -74,6 +80,12 @@ class TVSXLexer {
   // True when position is below the token count.
   bool SetPosition(std::int32_t position) noexcept;
 
+  // The same text run again with other parameter values: every parameter
+  // token takes its value from params anew, as the constructor did, and the
+  // lexer goes back before its first statement; the text is not split again.
+  // Errors as the constructor's for a missing parameter.
+  void Rebind(const TVSXSQLParams* params);
+
   // For callers that build a statement in code: appends an empty statement
   // and makes it current; appends a copy of token and makes it current. A
   // token's value is copied into a value this lexer owns.
@@ -90,7 +102,8 @@ class TVSXLexer {
 
   std::string m_text;
   std::vector<TSQLCommand> m_commands;
-  std::vector<std::unique_ptr<TVSXVariant>> m_values;
+  std::vector<std::unique_ptr<TVSXVariant>> m_values;  // parameter values first, in token order
+  std::vector<TSQLParameterSource> m_parameterSources;  // one for each of them
   std::int32_t m_currentCommand = -1;
 };
 

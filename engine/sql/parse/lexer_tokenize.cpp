@@ -43,8 +43,8 @@ constexpr bool IsNumberChar(char c) noexcept {
 class Tokenizer {
  public:
   Tokenizer(std::string_view text, const TVSXSQLParams* params, std::vector<TSQLCommand>& commands,
-            std::vector<std::unique_ptr<TVSXVariant>>& values)
-      : m_text(text), m_params(params), m_commands(commands), m_values(values) {}
+            std::vector<std::unique_ptr<TVSXVariant>>& values, std::vector<TSQLParameterSource>& sources)
+      : m_text(text), m_params(params), m_commands(commands), m_values(values), m_sources(sources) {}
 
   void Run() {
     while (m_pos < m_text.size()) {
@@ -249,6 +249,7 @@ class Tokenizer {
         throw EVSXException::CreateFmt(30358, "Value for parameter '%s' not found", {name});
       }
       TakeParameter(*param, name);
+      m_sources.push_back({name, -1});
     } else if (!text.empty() && text[0] == '?') {
       const std::int32_t index = m_questionCount++;
       const std::string name = "Param" + std::to_string(index + 1);
@@ -256,6 +257,7 @@ class Tokenizer {
         throw EVSXException::CreateFmt(30358, "Value for parameter '%s' not found", {name});
       }
       TakeParameter(*m_params->Items(index), name);
+      m_sources.push_back({name, index});
     } else {
       const int id = KeywordIdOf(text);
       if (id > 0) {
@@ -313,6 +315,7 @@ class Tokenizer {
   const TVSXSQLParams* m_params;
   std::vector<TSQLCommand>& m_commands;
   std::vector<std::unique_ptr<TVSXVariant>>& m_values;
+  std::vector<TSQLParameterSource>& m_sources;
 
   std::size_t m_pos = 0;
   std::int32_t m_line = 1;
@@ -331,7 +334,24 @@ class Tokenizer {
 }  // namespace
 
 void TVSXLexer::Tokenize(const TVSXSQLParams* params) {
-  Tokenizer(m_text, params, m_commands, m_values).Run();
+  Tokenizer(m_text, params, m_commands, m_values, m_parameterSources).Run();
+}
+
+void TVSXLexer::Rebind(const TVSXSQLParams* params) {
+  for (std::size_t i = 0; i < m_parameterSources.size(); ++i) {
+    const TSQLParameterSource& source = m_parameterSources[i];
+    const TVSXVariant* value = nullptr;
+    if (source.QuestionIndex < 0) {
+      value = params ? params->FindParam(source.Name) : nullptr;
+    } else if (params) {
+      value = params->Items(source.QuestionIndex);
+    }
+    if (value == nullptr)
+      throw EVSXException::CreateFmt(30358, "Value for parameter '%s' not found", {source.Name});
+    m_values[i]->Assign(*value, true);
+  }
+  m_currentCommand = -1;
+  for (TSQLCommand& command : m_commands) command.Position = 0;
 }
 
 }  // namespace vsx

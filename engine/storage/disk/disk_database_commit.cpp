@@ -11,12 +11,6 @@ constexpr int kErrCommitLocks = 20233;
 constexpr int kErrWriteConflict = 20336;
 constexpr int kErrReadOnly = 20339;
 
-bool HasChanges(TVSXPageManager& pages, std::int32_t sessionID) {
-  const TVSXPageSessionEntry* session = pages.Session(sessionID);
-  return session && (session->ChangedPages.Count() > 0 || session->AddedPages.Count() > 0 ||
-                     session->RemovedPages.Count() > 0);
-}
-
 }  // namespace
 
 void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
@@ -24,7 +18,7 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
   if (!IsOpen()) return;
   // A read-only connection beside another process's single-user one must
   // not write: that process trusts its cached pages without checking them.
-  if (ReadOnly() && HasChanges(*m_pageManager, sessionID))
+  if (ReadOnly() && m_pageManager->HasSessionChanges(sessionID))
     throw EVSXException(kErrReadOnly, "Cannot commit changes. Database is open in read-only mode");
   if (!m_lockManager->LockModifiedTables(sessionID))
     throw EVSXException(kErrCommitLocks, "Cannot commit changes. Locks of modified tables failed");

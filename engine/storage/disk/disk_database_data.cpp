@@ -116,6 +116,9 @@ void TVSXDiskDatabaseData::OpenFile(TVSXBaseSession& session) {
 
 void TVSXDiskDatabaseData::CloseFile() {
   TVSXDatabaseLock lock(*this);
+  // Idle loads hold the file's internal files: they go while it is open.
+  for (TVSXTableData* table : std::vector<TVSXTableData*>(Tables()))
+    if (auto* disk = dynamic_cast<TVSXDiskTableData*>(table); disk && disk->IsIdle()) disk->FreeIdle();
   m_lockManager.reset();
   m_locksOpener.reset();
   m_systemFiles.reset();

@@ -129,6 +129,8 @@ void TVSXDiskTableData::FreeManagers() noexcept {
   m_fieldManager.reset();
   m_files = Files{};
   m_openedExclusively = false;
+  m_idle = false;
+  m_readCounters = {};
   // Another table data object may come to live at this address.
   if (TVSXDiskPageManager* pages = m_disk.DiskPageManager()) pages->TablePagesCache().RemoveTable(this);
 }
@@ -156,6 +158,7 @@ void TVSXDiskTableData::CommitChanges(std::int32_t sessionID, bool inTransaction
 
 void TVSXDiskTableData::RollbackChanges(std::int32_t sessionID, bool inTransaction) {
   TVSXTableLock lock(*this);
+  m_readCounters = {};
   TVSXTableData::RollbackChanges(sessionID, inTransaction);
   if (m_temporaryPages) m_temporaryPages->DiscardChanges(sessionID);
 }
@@ -202,6 +205,7 @@ void TVSXDiskTableData::CreateTable(TVSXCursor& cursor, TVSXFieldDefs& fieldDefs
   if (fieldDefs.GetCount() == 0) throw EVSXException(20128, "Error creating table - no fields were specified");
   // A table of this name that is open here cannot be replaced.
   TVSXTableData::DeleteTable(&cursor, false);
+  FreeManagers();  // an idle load of the old table
   SetTableName(cursor.TableName);
   TempStorageMode = cursor.TempStorageMode;
   TVSXDiskPageManager& pages = DiskPages();
@@ -284,6 +288,7 @@ void TVSXDiskTableData::ReleaseOpenLock(TVSXCursor& cursor) {
 void TVSXDiskTableData::OpenTable(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
   if (IsOpenBy(cursor)) return;
+  if (m_idle && Cursors().empty() && OpenOnIdleLoad(cursor)) return;
   // A delete or rename already holds the tables lock.
   std::unique_ptr<TTablesLockHold> tablesLock;
   if (!m_structureOperation) tablesLock = std::make_unique<TTablesLockHold>(m_disk);
@@ -312,15 +317,96 @@ void TVSXDiskTableData::CloseTable(TVSXCursor& cursor) {
     // goes with the session.
   }
   TVSXTableData::CloseTable(cursor);
-  if (Cursors().empty()) FreeManagers();
+  if (Cursors().empty()) KeepIdleOrFree(cursor.SessionID());
+}
+
+bool TVSXDiskTableData::OpenOnIdleLoad(TVSXCursor& cursor) {
+  m_idle = false;
+  // The stamp first: a load another writer made stale (its locks file
+  // perhaps given to another table) takes no lock at all.
+  if (m_structureOperation || RepairTable || cursor.Exclusive || TempStorageMode != cursor.TempStorageMode ||
+      DiskPages().OtherWritersStamp() != m_idleStamp) {
+    FreeManagers();
+    return false;
+  }
+  // Then the open lock: while it is held nobody else can change the
+  // definitions or drop the table, so the tables lock is not needed; the
+  // stamp read again covers a writer that came between.
+  TVSXTableData::OpenTable(cursor);
+  try {
+    TakeOpenLock(cursor);
+  } catch (...) {
+    TVSXTableData::CloseTable(cursor);
+    bool stale = true;
+    try {
+      stale = DiskPages().OtherWritersStamp() != m_idleStamp;
+    } catch (...) {
+    }
+    FreeManagers();
+    if (stale) return false;  // the full open decides
+    throw;
+  }
+  bool current = false;
+  try {
+    current = DiskPages().OtherWritersStamp() == m_idleStamp;
+    // Counters as this session sees them, unless it is the session that
+    // used the table last and nothing was committed since (another session's
+    // transaction may hold rows this one cannot see, or have committed some).
+    if (current &&
+        (cursor.SessionID() != m_idleSessionID || DiskPages().CommitCounter() != m_idleCommitCounter))
+      LoadMostUpdated(cursor.SessionID());
+  } catch (...) {
+    current = false;  // the full open reports what is wrong
+  }
+  if (current) {
+    m_openedExclusively = false;
+    return true;
+  }
+  try {
+    ReleaseOpenLock(cursor);
+  } catch (...) {
+  }
+  TVSXTableData::CloseTable(cursor);
+  FreeManagers();
+  return false;
+}
+
+void TVSXDiskTableData::KeepIdleOrFree(std::int32_t closingSessionID) {
+  bool keep = IsLoaded() && !m_structureOperation && !RepairTable && m_indexManager;
+  if (keep) {
+    const TVSXIndexDefs& defs = m_indexManager->IndexDefs();
+    for (std::int32_t i = 0; i < defs.GetCount() && keep; ++i) keep = !defs.GetIndexDef(i).Temporary();
+  }
+  if (keep) {
+    // The open lock kept other writers from the definitions until now; a
+    // commit of theirs meanwhile (rows) still moves the stamp the next open
+    // reads, which then loads afresh.
+    // Lock counts and page stamps are kept only while cursors are open.
+    DiskPages().TablePagesCache().RemoveTable(this);
+    m_idleStamp = DiskPages().KnownOtherWritersStamp();
+    m_idleSessionID = closingSessionID;
+    m_idleCommitCounter = DiskPages().CommitCounter();
+    m_idle = true;
+    return;
+  }
+  FreeManagers();
 }
 
 bool TVSXDiskTableData::FreeIfClosed() {
   {
     TVSXTableLock lock(*this);
-    if (!Cursors().empty()) return false;
+    if (!Cursors().empty() || m_idle) return false;
   }
   delete this;  // the destructor takes it out of the database's table list
+  return true;
+}
+
+bool TVSXDiskTableData::FreeIdle() {
+  {
+    TVSXTableLock lock(*this);
+    if (!Cursors().empty()) return false;
+  }
+  delete this;
   return true;
 }
 
@@ -388,6 +474,7 @@ void TVSXDiskTableData::DeleteTable(TVSXCursor* cursor, bool ignoreOpenCursors) 
 void TVSXDiskTableData::RenameTable(std::string_view newName, TVSXCursor* cursor) {
   TVSXTableLock lock(*this);
   if (!Cursors().empty()) TVSXTableData::RenameTable(newName, cursor);  // refused: open by another dataset
+  FreeManagers();  // an idle load
   TVSXDiskPageManager& pages = DiskPages();
   TTablesLockHold tablesLock(m_disk);
   try {

@@ -17,8 +17,21 @@
 // States
 //   closed   no cursor: no managers, no internal files (only the name)
 //   open     first OpenTable loaded everything; the cursors in Cursors()
+//   idle     last CloseTable kept the load (definitions, files, counters)
+//            with the page manager's OtherWritersStamp: the next shared
+//            OpenTable takes the open lock (so nobody can change the
+//            definitions any more), then uses the load again, without the
+//            tables lock, when the stamp is unchanged (nobody else committed
+//            to the file meanwhile); it loads afresh otherwise.
+//            A table with temporary indexes, and every structure operation,
+//            goes back to closed instead. FreeIfClosed keeps an idle table;
+//            FreeIdle, a rollback that took rows back and closing the
+//            file let it go.
 //   closed   last CloseTable freed it all again (and the table's entry in
 //            the table-pages cache); FreeIfClosed then frees the object
+// Why idle: a statement opens its table and closes it again; loading the
+// definitions anew (table list, metadata, locks file: about ten reads and
+// several byte locks) cost more than the statement's own work.
 // Structural work (create, delete, rename, field renames) runs in the
 // engine's session -2 and is applied once at its end; a failure discards
 // all of it, so the file keeps what it had:
@@ -148,6 +161,10 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   // Frees the object when no cursor has it open; true when it did (the
   // object must come from the database data's CreateTableData).
   bool FreeIfClosed() override;
+  // Frees the object when no cursor has it open, an idle one too; true when
+  // it did.
+  bool FreeIdle();
+  bool IsIdle() const noexcept { return m_idle; }
 
   // Not thread-safe: installed by a test while no table operation runs.
   static void SetRowStepHook(TVSXDiskRowStepHook hook);
@@ -169,6 +186,9 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   // EndRead follows every BeginRead that gave true.
   bool BeginRead(TVSXCursor& cursor) override;
   void EndRead(TVSXCursor& cursor) noexcept override;
+  // BeginRead's LoadMostUpdated, skipped when nothing can have changed the
+  // counters since the same session's last one (m_readCounters).
+  void RefreshCountersForRead(std::int32_t sessionID);
 
   // The files of a table as its table-list entry names them.
   struct Files {
@@ -185,6 +205,12 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   void OpenFiles(const TVSXTableListEntry& entry);
   // The first cursor's load of everything; freed again when it fails.
   void LoadTable(TVSXCursor& cursor);
+  // The first cursor's open on the idle load, true when that load is still
+  // current (the table then open for cursor); false with everything freed,
+  // for the full open. Never for an exclusive open or a structure operation.
+  bool OpenOnIdleLoad(TVSXCursor& cursor);
+  // After the last cursor closed: idle, or everything freed.
+  void KeepIdleOrFree(std::int32_t closingSessionID);
   // Builds this (new) table in session -2 and gives its table-list entry;
   // nothing applied.
   TVSXTableListEntry BuildNewTable(TVSXCursor& cursor, TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
@@ -226,6 +252,21 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   bool m_openedExclusively = false;
   bool m_structureOperation = false;
   std::int32_t m_storedChangeCount = -1;
+  bool m_idle = false;
+  // The last counters read of RefreshCountersForRead: whose, the page
+  // manager's OtherWritersStamp before it, its commit counter and the
+  // table's change stamp after it. Any rollback or load drops it.
+  struct ReadCounters {
+    bool Valid = false;
+    std::int32_t SessionID = 0;
+    std::uint64_t Stamp = 0;
+    std::int32_t CommitCounter = 0;
+    std::int64_t ChangeStamp = 0;
+  };
+  ReadCounters m_readCounters;
+  std::uint64_t m_idleStamp = 0;     // OtherWritersStamp when it went idle
+  std::int32_t m_idleSessionID = 0;  // the session of the cursor closed last
+  std::int32_t m_idleCommitCounter = 0;  // the page manager's commit counter then
 };
 
 }  // namespace vsx

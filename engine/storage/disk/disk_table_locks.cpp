@@ -83,7 +83,7 @@ bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
   }
   bool pushed = false;
   try {
-    LoadMostUpdated(sessionID);
+    RefreshCountersForRead(sessionID);
     DiskPages().TablePagesCache().PushTable(sessionID, this);
     pushed = true;
     // Another process may have changed the rows since this session's
@@ -97,6 +97,34 @@ bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
     throw;
   }
   return true;
+}
+
+void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID) {
+  // The counters block is read past the cache (a few file reads) unless
+  // nobody else has committed to the file since this session last read it
+  // here and this process has committed nothing meanwhile: then it holds
+  // what is in memory already. Block A's counter costs one read.
+  TVSXDiskPageManager& pages = DiskPages();
+  // Memory first: after a change of this process the block is read anyway,
+  // without a look at block A.
+  const bool unchanged = m_readCounters.Valid && m_readCounters.SessionID == sessionID &&
+                         m_readCounters.CommitCounter == pages.CommitCounter() &&
+                         m_readCounters.ChangeStamp == Records().ChangeStamp() &&
+                         pages.OtherWritersStamp() == m_readCounters.Stamp;
+  if (unchanged) {
+    // What LoadMostUpdated leaves besides the counters: the stamp the page
+    // checks compare with while the read lock is held.
+    TVSXDiskTablePagesCacheManager& cache = pages.TablePagesCache();
+    const TVSXDTPCTableInfo& info = cache.TableInfo(sessionID, this);
+    if (info.LockCount1 + info.LockCount4 > 0) cache.SetStamp(sessionID, this, Records().ChangeStamp());
+    return;
+  }
+  m_readCounters.Valid = false;
+  // The stamp as last taken, not read again: a commit made since it was
+  // taken still moves the next one, so the load is only ever trusted less.
+  const std::uint64_t stamp = pages.KnownOtherWritersStamp();
+  LoadMostUpdated(sessionID);
+  m_readCounters = {true, sessionID, stamp, pages.CommitCounter(), Records().ChangeStamp()};
 }
 
 void TVSXDiskTableData::EndRead(TVSXCursor& cursor) noexcept {

@@ -326,6 +326,13 @@ std::int64_t TVSXDiskTableData::GetLastAutoincValue(std::int32_t fieldNo, TVSXBa
 void TVSXDiskTableData::RefreshSession(std::int32_t sessionID) {
   TVSXTableLock lock(*this);
   if (!IsLoaded()) return;
+  m_readCounters = {};
+  // Pages went back: an idle load may hold what was taken back; the next
+  // open reads the table afresh.
+  if (m_idle) {
+    FreeManagers();
+    return;
+  }
   LoadMostUpdated(sessionID);
   if (m_temporaryPages) m_temporaryPages->DiscardChanges(sessionID);
   TVSXTableData::RefreshSession(sessionID);

@@ -21,6 +21,8 @@ constexpr int kErrLockedFree = 20232;
 constexpr int kErrLockedApply = 20213;
 constexpr int kErrNeedsRepair = 20239;
 constexpr int kErrAlreadyFree = 30427;
+constexpr int kErrReadHeaderNotOpen = 10459;
+constexpr int kErrReadHeader = 10464;
 
 [[noreturn]] void RaiseAlreadyFree(std::int32_t pageNo) {
   throw EVSXException::CreateFmt(kErrAlreadyFree, "Page: %d already free", {pageNo});
@@ -83,6 +85,23 @@ void TVSXDiskPageManager::NoteBlockALeft() noexcept {
 void TVSXDiskPageManager::NoteOtherWriters() noexcept {
   const std::array<std::int32_t, 3> now{HeaderPageCount(), HeaderLastUsedPage(), CommitCounter()};
   if (now != m_blockALeft && m_freeSpace) m_freeSpace->ForgetSearchHint();
+  NoteCommitCounterSeen(CommitCounter(), StateByte() == kStateConsistent);
+}
+
+void TVSXDiskPageManager::NoteCommitCounterSeen(std::int32_t counter, bool consistent) noexcept {
+  if (consistent && counter == m_seenCommitCounter) return;
+  ++m_otherWriters;
+  m_seenCommitCounter = counter;
+}
+
+std::uint64_t TVSXDiskPageManager::OtherWritersStamp() {
+  CheckOpen(kErrReadHeaderNotOpen);
+  if (m_changeDepth > 0) return m_otherWriters;  // under the header lock: nobody else writes
+  TVSXHeaderBlockA onDisk;
+  std::fill(onDisk.Bytes().begin(), onDisk.Bytes().end(), std::byte{0});
+  m_file.ReadBufferExact(onDisk.Bytes(), kErrReadHeader, m_header.Positions.HeaderPos);
+  NoteCommitCounterSeen(onDisk.CommitCounter(), onDisk.State() == kStateConsistent);
+  return m_otherWriters;
 }
 
 void TVSXDiskPageManager::JournalRegion(std::int64_t position, std::int64_t length) {
@@ -121,6 +140,7 @@ bool TVSXDiskPageManager::RollBackInterruptedChange() noexcept {
   // multi-user cache so, and a single-user file has no other writer.
   m_countsOnDisk = {-1, -2};
   if (m_freeSpace) m_freeSpace->ForgetSearchHint();
+  ++m_otherWriters;
   return true;
 }
 
@@ -140,6 +160,7 @@ bool TVSXDiskPageManager::RollBackOwnChange() noexcept {
   }
   m_countsOnDisk = {-1, -2};
   if (m_freeSpace) m_freeSpace->ForgetSearchHint();
+  ++m_otherWriters;
   if (undone || failed) {
     // Undone now, or by the next holder of the header lock (the journal
     // stays): either way the maps hold the reserve as the bracket found it,
@@ -231,6 +252,8 @@ void TVSXDiskPageManager::EndChange(bool commit) {
   }
   FinishBracket();
   NoteBlockALeft();
+  // The counter moved by this commit alone: what was seen before stays true.
+  m_seenCommitCounter = CommitCounter();
 }
 
 void TVSXDiskPageManager::AbandonChange() noexcept {

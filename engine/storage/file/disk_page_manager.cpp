@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 
 #include "engine/storage/base/byte_codec.h"
@@ -17,7 +18,19 @@
 
 namespace vsx {
 
-TVSXDiskPageManager::TVSXDiskPageManager() : TVSXPageManager(kDefaultPageSize, TVSXPage::kHeaderSize) {}
+namespace {
+
+// Each page manager's OtherWritersStamp starts in a range of its own, so a
+// stamp kept from one file's manager never matches another's.
+std::uint64_t NewStampRange() noexcept {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1) << 32;
+}
+
+}  // namespace
+
+TVSXDiskPageManager::TVSXDiskPageManager()
+    : TVSXPageManager(kDefaultPageSize, TVSXPage::kHeaderSize), m_otherWriters(NewStampRange()) {}
 
 TVSXDiskPageManager::~TVSXDiskPageManager() {
   GiveReserveBack();
@@ -45,6 +58,7 @@ void TVSXDiskPageManager::CreateFreeSpace() {
   m_reserve.Clear();
   m_countsOnDisk = {HeaderPageCount(), HeaderLastUsedPage()};
   NoteBlockALeft();
+  m_seenCommitCounter = CommitCounter();
 }
 
 void TVSXDiskPageManager::ReadHeader() {

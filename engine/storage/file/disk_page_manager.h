@@ -174,6 +174,19 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   std::int32_t HeaderPageCount() const noexcept { return m_header.BlockA.PageCount(); }
   std::int32_t HeaderLastUsedPage() const noexcept { return m_header.BlockA.LastUsedPage(); }
   std::int32_t CommitCounter() const noexcept { return m_header.BlockA.CommitCounter(); }
+  // A number that moves whenever someone other than this object may have
+  // changed the file since the number was last taken: block A is read from
+  // the file (one read, the header lock not taken) and its commit counter
+  // compared with the last one this object saw or wrote; a file in the
+  // middle of a change, or one a rollback put back, always moves it. What
+  // this object commits itself does not. Lets an owner keep what it read
+  // from the file across times it holds no lock, and trust it again only
+  // when the number is unchanged.
+  std::uint64_t OtherWritersStamp();
+  // The number as last taken, without reading the file: for an owner that
+  // held a lock keeping others from what it read until now; the next
+  // OtherWritersStamp still moves for any commit made meanwhile.
+  std::uint64_t KnownOtherWritersStamp() const noexcept { return m_otherWriters; }
   std::uint8_t StateByte() const noexcept { return m_header.BlockA.State(); }
   std::uint16_t PagesPerExtent() const noexcept { return m_header.BlockA.PagesPerExtent(); }
 
@@ -243,6 +256,8 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   // process changed the file, so the free-space search starts over.
   void NoteBlockALeft() noexcept;
   void NoteOtherWriters() noexcept;
+  // The in-memory block A's commit counter against the one last seen.
+  void NoteCommitCounterSeen(std::int32_t counter, bool consistent) noexcept;
 
   std::int32_t ReserveCap() const noexcept;
   void RefillReserve();
@@ -261,6 +276,8 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   std::int32_t m_changeDepth = 0;
   std::pair<std::int32_t, std::int32_t> m_countsOnDisk{0, -1};  // block A counts as last read or written
   std::array<std::int32_t, 3> m_blockALeft{0, -1, 0};           // page count, last used, commit counter
+  std::int32_t m_seenCommitCounter = 0;  // the commit counter last read or written here
+  std::uint64_t m_otherWriters = 0;      // OtherWritersStamp's number
   std::uint64_t m_writes = 0;          // writes and resizes issued, counted before each is tried
   std::uint64_t m_writesAtBegin = 0;   // m_writes once the bracket's state 1 was written
   TVSXPageReserve m_reserve;

@@ -80,6 +80,12 @@ TVSXPageSessionEntry* TVSXPageManager::Session(std::int32_t sessionID) noexcept 
   return FindSession(sessionID, index) ? m_sessions[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
+bool TVSXPageManager::HasSessionChanges(std::int32_t sessionID) noexcept {
+  const TVSXPageSessionEntry* session = Session(sessionID);
+  return session && (session->ChangedPages.Count() > 0 || session->AddedPages.Count() > 0 ||
+                     session->RemovedPages.Count() > 0);
+}
+
 void TVSXPageManager::RemovePage(std::int32_t sessionID, std::int32_t pageNo) {
   std::int32_t index = -1;
   if (!FindSession(sessionID, index)) index = AddSession(sessionID);

@@ -140,6 +140,9 @@ class TVSXPageManager {
   TVSXSortedPageList& SharedCache() noexcept { return m_sharedCache; }
   // The session's entry, or nullptr.
   TVSXPageSessionEntry* Session(std::int32_t sessionID) noexcept;
+  // Whether the session has changed, added or removed a page not yet
+  // applied or discarded.
+  bool HasSessionChanges(std::int32_t sessionID) noexcept;
   // Whether any session has an open operation savepoint: the one check a
   // page change costs when none is.
   bool SavepointsOpen() const noexcept { return m_openSavepoints > 0; }

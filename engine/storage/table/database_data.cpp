@@ -94,8 +94,21 @@ void TVSXDatabaseData::Commit(std::int32_t sessionID, bool /*flush*/) {
   if (m_pageManager) m_pageManager->ApplyChanges(sessionID);
 }
 
+bool TVSXDatabaseData::SessionHasChanges(std::int32_t sessionID) {
+  if (!m_pageManager) return true;  // kinds without pages keep their own account
+  if (m_pageManager->HasSessionChanges(sessionID)) return true;
+  for (TVSXTableData* table : m_tables)
+    for (TVSXPageManager* pages : table->OperationPageManagers())
+      if (pages && pages->HasSessionChanges(sessionID)) return true;
+  return false;
+}
+
 void TVSXDatabaseData::Rollback(std::int32_t sessionID) {
   TVSXDatabaseLock lock(*this);
+  // A session that wrote nothing takes nothing back: every cache built on
+  // the stored rows stays current (a temporary index over a large table
+  // would otherwise be rebuilt after each cancelled edit).
+  if (!SessionHasChanges(sessionID)) return;
   if (m_pageManager) m_pageManager->DiscardChanges(sessionID);
   // Rows went back to older versions: no cache built on the discarded ones
   // may pass for current, even when the counters return to values it saw.

@@ -26,7 +26,8 @@
 //  GetNextObjectID       abstract: an id unique in the database
 //  Commit(S, Flush)      applies S's changed pages (with a page manager)
 //  Rollback(S)           discards them, then every table's change stamp moves
-//                        on and every table refreshes S (RefreshSession)
+//                        on and every table refreshes S (RefreshSession);
+//                        nothing at all when S changed no page
 //  FlushBuffers          nothing
 // Non-virtual: Lock / Unlock; TableExists(Name) (GetTableNames, compared
 // ignoring case).
@@ -74,6 +75,10 @@ class TVSXDatabaseData {
   void Lock() { m_lock.Enter(); }
   void Unlock() { m_lock.Leave(); }
   bool TableExists(std::string_view name);
+  // Whether the session has a page change not yet applied, in the file's
+  // pages or a table's own (temporary indexes); always true for kinds
+  // without a page manager.
+  bool SessionHasChanges(std::int32_t sessionID);
 
   const std::vector<TVSXBaseSession*>& Sessions() const noexcept { return m_sessions; }
   const std::vector<TVSXTableData*>& Tables() const noexcept { return m_tables; }

@@ -202,7 +202,7 @@ TEST_F(InstanceServerTest, ASocketLeftByACrashedOrganiserIsRemovedAndTaken) {
   EXPECT_TRUE(Probe());
 }
 
-TEST_F(InstanceServerTest, AnOrganiserThatDoesNotAnswerIsNotFoundWithinASecond) {
+TEST_F(InstanceServerTest, AnOrganiserThatDoesNotAnswerIsNotFoundOnceTheAnswerTimeRunsOut) {
   // Alive (it holds the lock and the socket) but never serving: a hung one.
   auto lock = platform::TLockFile::TryAcquire(QFile::encodeName(m_place.LockFileName).toStdString());
   ASSERT_NE(lock, nullptr);

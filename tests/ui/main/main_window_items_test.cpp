@@ -8,6 +8,7 @@
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/main/main_window_world.h"
+#include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
 namespace {
@@ -34,8 +35,7 @@ TEST(MainWindowItemsTest, TheListsFollowTheFileAndTheStatusBarAndPanesCountThem)
   EXPECT_EQ(world.Text("TodoStatus"), QStringLiteral("2 / 1 / 2"));
   EXPECT_EQ(world.Text("ScheduleStatus"), QStringLiteral("0 / 1"));
   EXPECT_EQ(world.Text("QuickNotesStatus"), QStringLiteral("1"));
-  EXPECT_EQ(world.Text("pnlTodoPlaceholder"), QStringLiteral("To-do: 2 tasks loaded"));
-  EXPECT_EQ(world.Text("pnlSchedulePlaceholder"), QStringLiteral("Schedule: 1 scheduled items loaded"));
+  EXPECT_EQ(window.TaskTree().Model().rowCount(), 2) << "the two root tasks";
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Zelvane - items.zlv"));
 
   // Another instance adds a task; refreshing the task query reloads the list.
@@ -43,7 +43,6 @@ TEST(MainWindowItemsTest, TheListsFollowTheFileAndTheStatusBarAndPanesCountThem)
   DM->Q_Task->Refresh();
   EXPECT_EQ(window.Appointments().Count(), 4);
   EXPECT_EQ(world.Text("TodoStatus"), QStringLiteral("3 / 2 / 3"));
-  EXPECT_EQ(world.Text("pnlTodoPlaceholder"), QStringLiteral("To-do: 3 tasks loaded"));
 }
 
 class OnScreenMainWindowItems : public test::TOnScreenTest {};
@@ -54,8 +53,7 @@ TEST_F(OnScreenMainWindowItems, TheStatusBarAndThePanesShowTheCounts) {
   const QImage shot = test::GrabFromScreen(window);
   test::SaveScreenshot(shot, "main_window_item_counts");
   test::ExpectTextsDrawn(shot, window,
-                         {"TodoStatus", "ScheduleStatus", "QuickNotesStatus", "pnlTodoPlaceholder",
-                          "pnlSchedulePlaceholder"});
+                         {"TodoStatus", "ScheduleStatus", "QuickNotesStatus"});
 }
 
 }  // namespace

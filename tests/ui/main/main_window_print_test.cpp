@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -27,7 +29,11 @@
 #include "tests/ui/dialogs/print/print_file_fixture.h"
 #include "ui/dialogs/print/print_dialog.h"
 #include "ui/dialogs/print/print_preview_form.h"
+#include "data/items/appointment.h"
+#include "data/task_tree/task_columns.h"
 #include "ui/main/main_window.h"
+#include "ui/main/task_tree/task_tree_pane.h"
+#include "ui/main/task_tree/task_tree_view.h"
 
 namespace zelvane {
 namespace {
@@ -149,6 +155,68 @@ TEST_F(MainWindowPrint, PrintPreviewShowsTheReportOverTheDialogAndPrintsFromIt) 
   EXPECT_TRUE(text.contains(QStringLiteral("Write report"))) << text.toStdString();
 }
 
+TEST_F(MainWindowPrint, TheTreeAsShownPrintsTheRowsColumnsAndOrderOfTheScreen) {
+  const QString pdf = PdfPath("main_window_tree_as_shown");
+  RememberPrinterChoice({}, pdf);
+  ShowWindow();
+  TTaskTreePane& pane = window->TaskTree();
+  TTaskTreeView& view = pane.View();
+  TTaskTreeModel& model = pane.Model();
+  auto indexOf = [&](const char* description) {
+    for (const TNodeId node : model.PreOrder(false)) {
+      if (model.NodeItem(node)->Description == QLatin1String(description)) return model.IndexOfNode(node);
+    }
+    return QModelIndex();
+  };
+  // As the user leaves it: Plan holiday open, Pack bags closed, the tasks
+  // sorted by name from Z to A (a click on the header turns the order), the
+  // category column hidden and the assignees shown.
+  view.collapseAll();
+  view.expand(indexOf("Plan holiday"));
+  QHeaderView& header = *view.header();
+  for (int click = 0; click < 2 && indexOf("Write report").row() != 0; ++click) {
+    const QPoint centre(header.sectionViewportPosition(kColTask) + header.sectionSize(kColTask) / 2,
+                        header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
+  }
+  view.setColumnHidden(kColCategories, true);
+  view.setColumnHidden(kColAssignees, false);
+  ASSERT_GT(header.sectionSize(kColAssignees), 0);
+  ASSERT_LT(indexOf("Write report").row(), indexOf("Plan holiday").row()) << "the header clicks did not sort";
+
+  bool printed = false;
+  {
+    test::TModalSteps steps{{QStringLiteral("frmPrint"), [&](QDialog& form) {
+                               auto& type = test::Child<QComboBox>(form, "SpTBXComboBox1");
+                               type.setFocus();
+                               for (int step = 0; step < 3; ++step) QTest::keyClick(&type, Qt::Key_Down);
+                               EXPECT_EQ(type.currentIndex(), 3);
+                               QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+                               printed = QFile::exists(pdf);
+                             }}};
+    ClickInFileMenu("APrint");
+  }
+  ASSERT_TRUE(printed);
+  const QString text = PdfText(pdf);
+  // The screen's order and rows: the collapsed subtask is not printed.
+  EXPECT_LT(text.indexOf(QStringLiteral("Write report")), text.indexOf(QStringLiteral("Plan holiday")))
+      << text.toStdString();
+  EXPECT_LT(text.indexOf(QStringLiteral("Pack bags")), text.indexOf(QStringLiteral("Book hotel")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Buy adapter"))) << text.toStdString();
+  // The columns: the hidden one is left out, the shown one printed; the
+  // subtask stands further right than its parent.
+  const QString categories = model.headerData(kColCategories, Qt::Horizontal).toString();
+  const QString assignees = model.headerData(kColAssignees, Qt::Horizontal).toString();
+  EXPECT_FALSE(text.contains(categories)) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Work"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(assignees)) << text.toStdString();
+  const qsizetype assignee = text.indexOf(QStringLiteral("BR"), text.indexOf(QStringLiteral("Write report")));
+  EXPECT_TRUE(assignee > 0 && assignee < text.indexOf(QStringLiteral("Plan holiday"))) << text.toStdString();
+  const QString parent = LineWith(text, QStringLiteral("Plan holiday"));
+  const QString child = LineWith(text, QStringLiteral("Pack bags"));
+  EXPECT_GT(Indent(child, QStringLiteral("Pack bags")), Indent(parent, QStringLiteral("Plan holiday")));
+}
 
 class OnScreenMainWindowPrint : public MainWindowPrint {
  protected:

@@ -35,7 +35,7 @@ TEST_F(OnScreenDataFiles, TheWindowAfterItsFirstStart) {
   const QImage shot = test::GrabFromScreen(window);
   test::SaveScreenshot(shot, "main_window_first_start");
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Zelvane - Default.zlv"));
-  test::ExpectTextsDrawn(shot, window, {"TodoStatus", "pnlTodoPlaceholder"});
+  test::ExpectTextsDrawn(shot, window, {"TodoStatus", "ScheduleStatus"});
 }
 
 TEST_F(OnScreenDataFiles, TheStartUpDialogAtItsShortestAndLongestTexts) {

@@ -27,6 +27,7 @@
 #include "ui/controls/centring.h"
 #include "ui/controls/help_topic.h"
 #include "ui/controls/themed_spin_edit.h"
+#include "ui/controls/wait_cursor.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/dialogs/print/completion_report.h"
 #include "ui/dialogs/print/contacts_report.h"
@@ -77,15 +78,6 @@ void ChooseStartingPrinter(QPrinter& printer) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Zelvane.pdf")));
 }
-
-// The hourglass while a report is written; the arrow comes back however it ends.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QDate OrToday(const QDate& date) {
   return date.isValid() ? date : DayOf(ClockToday());

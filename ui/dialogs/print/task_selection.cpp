@@ -60,10 +60,6 @@ QString ShortDateText(const QDate& date) {
   return date.toString(UserFormats().ShortDateFormat);
 }
 
-QString ShortDateText(double dateTime) {
-  return ShortDateText(DayOf(dateTime));
-}
-
 std::unordered_set<const TAppointment*> SelectedTasks(const TPrintSources& sources) {
   std::unordered_set<const TAppointment*> selected;
   for (const TTaskNode& node : sources.TaskTree) {

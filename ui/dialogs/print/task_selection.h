@@ -17,6 +17,7 @@
 #include <QString>
 #include <unordered_set>
 
+#include "data/task_tree/task_cells.h"  // ShortDateText of a day number
 #include "ui/dialogs/print/report_choices.h"
 
 namespace zelvane {
@@ -35,7 +36,6 @@ bool PassesWhichTasks(TAppointment& task, bool selected, double rangeDate, const
 bool StruckOut(const TAppointment& task, TCompletionChoice choice);
 
 QString DateRangeTitle(const QString& prefix, const QDate& from, const QDate& to);
-QString ShortDateText(double dateTime);
 QString ShortDateText(const QDate& date);
 
 // The items whose tree node is selected.

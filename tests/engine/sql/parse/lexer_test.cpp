@@ -205,5 +205,38 @@ TEST(LexerSplitTest, ScriptWithParameters) {
   EXPECT_EQ(lexer.Command(1).Tokens[6].Value->GetAsString(), "first ?");
 }
 
+// A prepared statement run again keeps its tokens and takes the parameters'
+// new values; a parameter gone from the list fails as at the first run.
+TEST(LexerSplitTest, RebindTakesTheParametersAgainAndStartsOver) {
+  TVSXSQLParams params;
+  params.AddParam()->SetAsString("first");
+  TVSXSQLParam* id = params.AddParam();
+  id->Name = "id";
+  id->SetAsInteger(7);
+  TVSXLexer lexer("SELECT * FROM T WHERE Name = ? AND ID = :ID; DELETE FROM T", &params);
+  ASSERT_TRUE(lexer.NextCommand());
+  ASSERT_TRUE(lexer.NextCommand());
+  params.Items(0)->SetAsString("second");
+  id->SetAsInteger(8);
+  lexer.Rebind(&params);
+  EXPECT_EQ(lexer.CurrentCommand(), -1);
+  ASSERT_TRUE(lexer.NextCommand());
+  EXPECT_EQ(lexer.GetPosition(), 0);
+  EXPECT_EQ(lexer.Command(0).Tokens[7].Value->GetAsString(), "second");
+  EXPECT_EQ(lexer.Command(0).Tokens[11].Value->GetAsInteger(), 8);
+
+  TVSXSQLParams renamed;
+  TVSXSQLParam* other = renamed.AddParam();
+  other->Name = "other";
+  other->SetAsInteger(1);
+  renamed.AddParam()->SetAsInteger(2);
+  try {
+    lexer.Rebind(&renamed);
+    FAIL() << "a missing parameter was not reported";
+  } catch (const EVSXException& e) {
+    EXPECT_EQ(e.NativeError(), 30358);
+  }
+}
+
 }  // namespace
 }  // namespace vsx

@@ -1,6 +1,7 @@
 // Tables of a database file within one process: creating (and replacing),
 // opening with its table locks, repairing the page index, row changes that
-// fail half-way, and the table-pages cache.
+// fail half-way, the table-pages cache, and the load a closed table keeps
+// for its next open.
 #include "engine/storage/disk/disk_table_data.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,20 @@ namespace {
 
 using testutil::NativeErrorOf;
 using testutil::RaisedBy;
+
+// Opens cursor (of any session) and posts a row of Items with only its ID.
+void PostId(contract::ContractCursor& cursor, std::int32_t id) {
+  cursor.Open();
+  std::byte* row = cursor.AllocRecordBuffer();
+  cursor.CurrentRecord = row;
+  cursor.InitRecord(row, false);
+  TVSXVariant value;
+  value.SetAsInteger(id);
+  cursor.SetFieldValue(value, kIdField, true, row);
+  cursor.Post(true);
+  EXPECT_EQ(cursor.LastResult, kCursorResultOK);
+  cursor.FreeRecordBuffer(row);
+}
 
 class DiskTableDataTest : public ::testing::Test {
  protected:
@@ -304,18 +319,101 @@ TEST_F(DiskTableDataTest, ASecondSessionsRowsAreSeenAtTheNextRead) {
   ItemsCursor reader(file);
   auto writerSession = file.NewSession();
   contract::ContractCursor writer(*writerSession, kItems);
-  writer.Open();
-  std::byte* row = writer.AllocRecordBuffer();
-  writer.CurrentRecord = row;
-  writer.InitRecord(row, false);
-  TVSXVariant value;
-  value.SetAsInteger(5);
-  writer.SetFieldValue(value, kIdField, true, row);
-  writer.Post(true);
-  ASSERT_EQ(writer.LastResult, kCursorResultOK);
-  writer.FreeRecordBuffer(row);
+  PostId(writer, 5);
   EXPECT_EQ(reader.cursor->GetRecordCount(), 1);
   EXPECT_EQ(reader.Walk().size(), 1u);
+}
+
+// A closed table keeps its load for the next open; a second handle on the
+// file (as another process) that replaces the table meanwhile must make the
+// next open read the new definitions and rows, not the kept ones.
+TEST_F(DiskTableDataTest, AClosedTableOpensAgainWithWhatAnotherWriterChanged) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  {
+    ItemsCursor items(file);
+    items.Insert({1, 7, "one"});
+  }
+  ASSERT_NE(file.Table(kItems), nullptr);
+  EXPECT_TRUE(file.Table(kItems)->IsIdle());
+  {
+    ItemsCursor items(file);  // nobody else wrote: the kept load serves
+    EXPECT_EQ(items.Walk("PK_ID"), (std::vector<Item>{{1, 7, "one"}}));
+  }
+
+  DiskDatabase other(m_name, /*multiUser=*/true, 4096, /*create=*/false);
+  CreateItems(other, {.uniqueName = true, .note = true});
+  {
+    ItemsCursor items(other);
+    items.Insert({2, 8, "two", "a note"});
+  }
+  ItemsCursor items(file);
+  EXPECT_EQ(items.cursor->TableFieldDefs->GetCount(), 4);
+  EXPECT_EQ(items.Table().IndexManager()->IndexDefs().GetCount(), 3);
+  EXPECT_EQ(items.Walk("PK_ID"), (std::vector<Item>{{2, 8, "two", "a note"}}));
+}
+
+// Another handle's committed rows reach a cursor that stays open, at its
+// next read, and a table dropped by it is not opened from a kept load.
+TEST_F(DiskTableDataTest, AnotherWritersRowsAndDropAreSeenByTheNextReadAndOpen) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  DiskDatabase other(m_name, /*multiUser=*/true, 4096, /*create=*/false);
+  {
+    ItemsCursor reader(file);
+    EXPECT_EQ(reader.Walk().size(), 0u);
+    EXPECT_EQ(reader.Walk().size(), 0u);  // the counters' read skipped: nothing changed
+    {
+      ItemsCursor writer(other);
+      writer.Insert({3, 1, "three"});
+    }
+    EXPECT_EQ(reader.cursor->GetRecordCount(), 1);
+    EXPECT_EQ(reader.Walk(), (std::vector<Item>{{3, 1, "three"}}));
+  }
+  other.NewCursor(kItems)->DeleteTable();
+  auto cursor = file.NewCursor(kItems);
+  EXPECT_NE(RaisedBy([&] { cursor->Open(); }).code, 0);
+}
+
+// Sessions of one process share a table's load: a session's open counts
+// only rows it can see, and rows another session committed while the table
+// was closed are counted at the next open.
+TEST_F(DiskTableDataTest, AKeptLoadCountsTheRowsOfTheSessionThatOpensIt) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  auto writerSession = file.NewSession();
+  writerSession->StartTransaction();
+  {
+    contract::ContractCursor writer(*writerSession, kItems);
+    PostId(writer, 5);
+  }
+  {
+    ItemsCursor reader(file);
+    EXPECT_EQ(reader.cursor->GetRecordCount(), 0);
+  }
+  writerSession->Commit(false);
+  ItemsCursor reader(file);
+  EXPECT_EQ(reader.cursor->GetRecordCount(), 1);
+}
+
+// A rollback that takes rows back lets a kept load go; one of a session that
+// wrote nothing changes nothing.
+TEST_F(DiskTableDataTest, ARollbackOfWrittenRowsDropsTheKeptLoad) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  file.session->StartTransaction();
+  file.session->Rollback();
+  {
+    ItemsCursor items(file);
+    file.session->StartTransaction();
+    items.Insert({4, 1, "four"});
+  }
+  ASSERT_TRUE(file.Table(kItems)->IsIdle());
+  file.session->Rollback();
+  EXPECT_FALSE(file.Table(kItems)->IsLoaded());
+  ItemsCursor items(file);
+  EXPECT_EQ(items.cursor->GetRecordCount(), 0);
+  EXPECT_TRUE(items.Walk().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/file/page_manager.h"
 #include "tests/engine/storage/table/fake_table_kind.h"
 #include "engine/storage/table/open_database_list.h"
 
@@ -78,7 +79,7 @@ TEST(DatabaseDataTest, CommitAppliesOnlyThatSessionsPages) {
 
 // Rows of another table were not touched by the rolled-back transaction and
 // its counters load back unchanged, yet nothing built before may be trusted.
-TEST(DatabaseDataTest, ARollbackMovesEveryTablesStampOn) {
+TEST(DatabaseDataTest, ARollbackOfWrittenPagesMovesEveryTablesStampOn) {
   fakes::FakeTableKind kind;
   auto untouched = kind.NewCursor("Untouched");
   fakes::CreateIdTable(*untouched);
@@ -87,7 +88,14 @@ TEST(DatabaseDataTest, ARollbackMovesEveryTablesStampOn) {
   TVSXBaseRecordManager& records = *kind.Database().FindTableData(*untouched)->RecordManager();
   records.LoadCounters(0, 0, 0);
   const std::int64_t before = records.ChangeStamp();
+  // Nothing written: nothing goes back, every stamp stays.
   kind.Session().StartTransaction();
+  kind.Session().Rollback();
+  EXPECT_EQ(records.ChangeStamp(), before);
+  // A page of the session taken back: no table's stamp may pass for current.
+  kind.Session().StartTransaction();
+  TVSXPageManager& pages = *kind.Database().PageManager();
+  pages.ReleasePage(pages.AddPage(kind.Session().SessionID, 1));
   kind.Session().Rollback();
   EXPECT_EQ(records.ChangeCount(), 0);
   EXPECT_NE(records.ChangeStamp(), before);

@@ -256,15 +256,29 @@ TEST_F(TableDataTest, AFailedTemporaryIndexRollsTheSessionBackAndKeepsThePositio
   EXPECT_TRUE(name.empty());
 }
 
-TEST_F(TableDataTest, ARollbackMakesTheSessionsStaleTemporaryIndexesRebuild) {
+TEST_F(TableDataTest, ARollbackRebuildsTemporaryIndexesOnlyWhenTheSessionWroteSomething) {
   Create();
   auto cursor = OpenCursor();
   std::string name;
   bool created = false;
   Table().CreateTemporaryIndex(*cursor, std::vector<std::string>{"A"}, std::vector<std::string>{""},
                                std::vector<std::string>{""}, name, created);
+  // A cancelled edit that wrote nothing takes nothing back: rebuilding the
+  // index (over every row of a large table) would only cost time.
   kind.Session().StartTransaction();
-  kind.Session().Rollback();  // nothing changed, but nothing may be trusted
+  kind.Session().Rollback();
+  EXPECT_EQ(Table().FakeIndexes().rebuilds, 0);
+
+  // Rows written and taken back: nothing built on them may be trusted.
+  std::vector<std::byte> row(static_cast<std::size_t>(cursor->RecordBufferSize));
+  cursor->CurrentRecord = row.data();
+  kind.Session().StartTransaction();
+  cursor->InitRecord(row.data(), false);
+  TVSXVariant value;
+  value.SetAsInteger(7);
+  cursor->SetFieldValue(value, 1, false);
+  cursor->Post(true);
+  kind.Session().Rollback();
   EXPECT_EQ(Table().FakeIndexes().rebuilds, 1);
   const TVSXIndexDef* index = Table().IndexManager()->IndexDefs().FindByName(name);
   EXPECT_EQ(index->ChangeCount(), Table().RecordManager()->ChangeStamp());

@@ -1,0 +1,535 @@
+// The schedule pane of the real main window on a data file the program made,
+// used as a person uses it: views switched and stepped with the calendar in
+// step, items dragged and resized, a letter typed into the day planner, one
+// occurrence and then a whole series deleted, each change read back from the
+// file after a reload; on a real display, each view as a screenshot.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "data/dm/data_module.h"
+#include "data/filters/filter_fields.h"
+#include "data/filters/filter_state.h"
+#include "data/shared/clock.h"
+#include "data/dm/data_module_host.h"
+#include "data/items/appointment.h"
+#include "data/items/appointment_list.h"
+#include "data/items/item_store.h"
+#include "data/settings/program_settings.h"
+#include "data/shared/date_captions.h"
+#include "data/shared/folders.h"
+#include "engine/sql/components/database.h"
+#include "engine/sql/components/query.h"
+#include "engine/sql/components/session_list.h"
+#include "platform/date_time.h"
+#include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/on_screen.h"
+#include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/screenshot.h"
+#include "tests/ui/main/contact_notes_world.h"
+#include "ui/controls/ner_calendar.h"
+#include "ui/controls/planner_view.h"
+#include "ui/controls/themed_edit.h"
+#include "ui/dialogs/app_properties.h"
+#include "ui/main/main_window.h"
+#include "ui/main/schedule_pane.h"
+
+namespace zelvane {
+namespace {
+
+constexpr double kHour = 1.0 / 24;
+
+// The window in a folder of its own over a new data file (shown, as the
+// panes' world opens it); items are added through the window's own list and
+// saved into the file.
+class ScheduleWorld : public test::TContactNotesWorld {
+ public:
+  ScheduleWorld() {
+    window->resize(1300, 720);
+    pane = &window->SchedulePane();
+  }
+
+  TAppointment* Add(const QString& description, double day, double time, int minutes, const QString& rule = {},
+                    bool wholeDay = false) {
+    TAppointmentList& list = window->Appointments();
+    auto* item = new TAppointment(&list);
+    item->IsATask = false;
+    item->Description = description;
+    item->BeginDate = day;
+    item->Time = time;
+    item->WholeDay = wholeDay;
+    item->SetDuration(minutes);
+    item->SetRecurringString(rule);
+    list.Store().SaveScheduled(*item);
+    list.Add(item);
+    pane->RequerySchedule();
+    return item;
+  }
+
+  // The file read again: the lists reload from the task query.
+  void Reload() { DM->Q_Task->Refresh(); }
+
+  TSchedulePane* pane = nullptr;
+};
+
+QDate Day10() { return QDate(2026, 3, 10); }  // a Tuesday
+double Serial(const QDate& date) { return DateToSerial(date); }
+
+void Send(QWidget& widget, QEvent::Type type, const QPoint& point, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(point), widget.mapToGlobal(QPointF(point)), Qt::LeftButton, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+
+// A drag with the left button, through a point halfway.
+void DragMouse(QWidget& widget, const QPoint& from, const QPoint& to) {
+  Send(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  Send(widget, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+  Send(widget, QEvent::MouseMove, to, Qt::LeftButton);
+  Send(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+int IndexOf(const TPlannerView& planner, std::int32_t id) {
+  for (size_t i = 0; i < planner.Items().size(); ++i)
+    if (planner.Items()[i].ID == id) return static_cast<int>(i);
+  return -1;
+}
+
+void AnswerMessage(test::TModalScript& script, const char* button) {
+  script.Add([button](QDialog& message) { test::Child<QPushButton>(message, button).click(); });
+}
+
+TEST(SchedulePaneTest, ViewsCalendarAndPlannerStayInStep) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  // The pane sits in the window's schedule slot.
+  EXPECT_EQ(pane.parentWidget()->objectName(), QStringLiteral("pnlSchedule"));
+  Settings().Values().SetValue(QStringLiteral("StartingDayOfWeek"), 1);
+  pane.GoToDate(Day10());
+
+  // The menu's week command: the calendar selects the week, Monday to Sunday.
+  test::Child<QAction>(*world.window, "AWeek").trigger();
+  EXPECT_EQ(pane.CurrentView(), TScheduleView::Week);
+  EXPECT_EQ(pane.NerCalendar1->StartDate(), QDate(2026, 3, 9));
+  EXPECT_EQ(pane.NerCalendar1->EndDate(), QDate(2026, 3, 15));
+  EXPECT_EQ(Settings().Values().GetInt(QStringLiteral("CalView")), 3);
+  // Stepping the view moves the calendar.
+  pane.Planner->setFocus();
+  QTest::keyClick(pane.Planner, Qt::Key_PageDown);
+  EXPECT_EQ(pane.NerCalendar1->StartDate(), QDate(2026, 3, 16));
+  EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{QDate(2026, 3, 16), QDate(2026, 3, 22)}));
+
+  // Custom days: seven days from Monday the 2nd, seven captions after an empty one.
+  test::Child<QAction>(*world.window, "ACustomDays").trigger();
+  pane.SpinEdit1->setValue(7);
+  pane.GoToDate(QDate(2026, 3, 2));
+  EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{QDate(2026, 3, 2), QDate(2026, 3, 8)}));
+  EXPECT_EQ(pane.NerCalendar1->EndDate(), QDate(2026, 3, 8));
+  EXPECT_EQ(Settings().Values().GetInt(QStringLiteral("NrOfDays")), 7);
+  EXPECT_FALSE(pane.SpinEdit1->isHidden());
+
+  // The month: the calendar's selection is the month.
+  test::Child<QAction>(*world.window, "AMonth").trigger();
+  EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{QDate(2026, 3, 1), QDate(2026, 3, 31)}));
+  EXPECT_TRUE(pane.SpinEdit1->isHidden());
+
+  // A click on the calendar's day sets the period of the one-day view.
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.NerCalendar1->SetDate(QDate(2026, 3, 20));
+  emit pane.NerCalendar1->OnChange();
+  EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{QDate(2026, 3, 20), QDate(2026, 3, 20)}));
+}
+
+TEST(SchedulePaneTest, DraggingAndResizingWriteTheMovedItemOnly) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  TAppointment* meeting = world.Add(QStringLiteral("Meeting"), day, 10 * kHour, 60);
+  TAppointment* other = world.Add(QStringLiteral("Other"), day, 16 * kHour, 30);
+  const std::int32_t meetingID = meeting->ID();
+  const std::int32_t otherID = other->ID();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  planner.SetDayBegin(8 * kHour);
+  // "Other" is selected; the drag of "Meeting" moves "Meeting".
+  planner.SelectIndex(IndexOf(planner, otherID));
+  DragMouse(planner, planner.PointOf(day + 10 * kHour), planner.PointOf(day + 13 * kHour));
+  EXPECT_NEAR(meeting->Time, 13 * kHour, 1e-6);
+  EXPECT_NEAR(other->Time, 16 * kHour, 1e-6);
+  // The lower edge dragged down: 90 minutes.
+  const QRect rect = planner.ItemRect(IndexOf(planner, meetingID));
+  const QPoint lowerEdge(rect.center().x(), rect.bottom() - 1);
+  DragMouse(planner, lowerEdge, planner.PointOf(day + 14 * kHour));
+  EXPECT_EQ(meeting->Duration, 90);
+
+  world.Reload();
+  TAppointment* reread = world.window->Appointments().FindByID(meetingID);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_NEAR(reread->Time, 13 * kHour, 1e-6);
+  EXPECT_EQ(reread->Duration, 90);
+  EXPECT_NEAR(world.window->Appointments().FindByID(otherID)->Time, 16 * kHour, 1e-6);
+
+  // In the week view an item changes only its day.
+  test::Child<QAction>(*world.window, "AWeek").trigger();
+  const int index = IndexOf(planner, meetingID);
+  DragMouse(planner, planner.ItemRect(index).center(), planner.PointOf(day + 2));
+  reread = world.window->Appointments().FindByID(meetingID);
+  EXPECT_EQ(reread->BeginDate, day + 2);
+  EXPECT_NEAR(reread->Time, 13 * kHour, 1e-6);
+}
+
+TEST(SchedulePaneTest, AnOccurrenceDraggedKeepsItsSeriesStartDay) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  TAppointment* daily = world.Add(QStringLiteral("Stand-up"), day, 9 * kHour, 30, QStringLiteral("RRULE:FREQ=DAILY"));
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10().addDays(3));
+  TPlannerView& planner = *pane.Planner;
+  planner.SetDayBegin(8 * kHour);
+  ASSERT_EQ(planner.Items().size(), 1u);
+  DragMouse(planner, planner.PointOf(day + 3 + 9 * kHour), planner.PointOf(day + 3 + 11 * kHour));
+  EXPECT_EQ(daily->BeginDate, day);
+  EXPECT_NEAR(daily->Time, 11 * kHour, 1e-6);
+  // Every earlier occurrence is still there.
+  pane.GoToDate(Day10());
+  ASSERT_EQ(planner.Items().size(), 1u);
+  EXPECT_NEAR(planner.Items()[0].Start, day + 11 * kHour, 1e-6);
+}
+
+TEST(SchedulePaneTest, DeletingOneOccurrenceThenTheSeries) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  TAppointment* daily =
+      world.Add(QStringLiteral("Daily"), day, 9 * kHour, 30, QStringLiteral("RRULE:FREQ=DAILY;COUNT=5"));
+  const std::int32_t id = daily->ID();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "ACustomDays").trigger();
+  pane.SpinEdit1->setValue(5);
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  ASSERT_EQ(planner.Items().size(), 5u);
+
+  // The third day's occurrence: "Yes", then "this occurrence only": "Yes".
+  planner.SelectIndex(2);
+  const double start = planner.Items()[2].Start;
+  {
+    test::TModalScript script;
+    AnswerMessage(script, "ButtonYes");
+    AnswerMessage(script, "ButtonYes");
+    planner.setFocus();
+    QTest::keyClick(&planner, Qt::Key_Delete);
+  }
+  ASSERT_EQ(planner.Items().size(), 4u);
+  for (const TScheduleItem& item : planner.Items()) EXPECT_NE(item.Start, start);
+  world.Reload();
+  pane.RequerySchedule();
+  EXPECT_EQ(planner.Items().size(), 4u) << "the exclusion is in the file";
+  EXPECT_TRUE(world.window->Appointments().FindByID(id)->RecurringString().contains(QStringLiteral("EXDATE")));
+
+  // Then the series: "Yes", then "No" to one occurrence only.
+  planner.SelectIndex(0);
+  {
+    test::TModalScript script;
+    AnswerMessage(script, "ButtonYes");
+    AnswerMessage(script, "ButtonNo");
+    test::Child<QAction>(*world.window, "ADeleteApp").trigger();
+  }
+  EXPECT_TRUE(planner.Items().empty());
+  world.Reload();
+  EXPECT_EQ(world.window->Appointments().FindByID(id), nullptr);
+
+  // Nothing selected: the command does nothing and asks nothing.
+  EXPECT_FALSE(test::Child<QAction>(*world.window, "ADeleteApp").isEnabled());
+}
+
+TEST(SchedulePaneTest, ALetterTypedIntoTheDayPlannerStartsANewItem) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  planner.SetDayBegin(8 * kHour);
+  // A click on the 14:00 cell selects it.
+  QTest::mouseClick(&planner, Qt::LeftButton, {}, planner.PointOf(Serial(Day10()) + 14 * kHour));
+  {
+    test::TModalScript script{[](QDialog& dialog) {
+      auto& form = static_cast<TfrmAppProperties&>(dialog);
+      EXPECT_EQ(form.Edit1().text(), QStringLiteral("x"));
+      form.Edit1().setText(QStringLiteral("x-ray <b>appointment</b>"));
+      form.accept();
+    }};
+    QTest::keyClick(&planner, Qt::Key_X);
+  }
+  ASSERT_EQ(planner.Items().size(), 1u);
+  const TScheduleItem shown = planner.Items()[0];
+  EXPECT_EQ(shown.Caption, QStringLiteral("x-ray <b>appointment</b>"));
+  EXPECT_NEAR(shown.Start, Serial(Day10()) + 14 * kHour, 1e-6);
+  world.Reload();
+  TAppointment* saved = world.window->Appointments().FindByID(shown.ID);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_FALSE(saved->IsATask);
+  EXPECT_EQ(saved->BeginDate, Serial(Day10()));
+
+  // Duplicate: a second row with the same values.
+  planner.SelectIndex(0);
+  test::Child<QAction>(*world.window, "AMakeCopySch").trigger();
+  EXPECT_EQ(planner.Items().size(), 2u);
+  world.Reload();
+  int copies = 0;
+  for (int i = 0; i < world.window->Appointments().Count(); ++i)
+    copies += world.window->Appointments()[i]->Description == shown.Caption;
+  EXPECT_EQ(copies, 2);
+}
+
+TEST(SchedulePaneTest, TheCompletionBoxTogglesAnItemAndAnOccurrence) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  TAppointment* single = world.Add(QStringLiteral("Single"), day, 9 * kHour, 60);
+  TAppointment* daily = world.Add(QStringLiteral("Daily"), day - 5, 12 * kHour, 60, QStringLiteral("RRULE:FREQ=DAILY"));
+  const std::int32_t singleID = single->ID();
+  const std::int32_t dailyID = daily->ID();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  planner.SetDayBegin(8 * kHour);
+  auto clickBox = [&](std::int32_t id) {
+    const QRect box = planner.ImageRect(IndexOf(planner, id), 0);
+    ASSERT_TRUE(box.isValid());
+    QTest::mouseClick(&planner, Qt::LeftButton, {}, box.center());
+  };
+  // A single item: done today, then open again.
+  clickBox(singleID);
+  world.Reload();
+  TAppointment* reread = world.window->Appointments().FindByID(singleID);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->Completed, 100);
+  EXPECT_EQ(reread->DateCompleted, std::floor(ClockToday()));
+  EXPECT_TRUE(planner.Items()[IndexOf(planner, singleID)].StrikeOut);
+  clickBox(singleID);
+  world.Reload();
+  EXPECT_EQ(world.window->Appointments().FindByID(singleID)->Completed, 0);
+  EXPECT_EQ(world.window->Appointments().FindByID(singleID)->DateCompleted, 0);
+
+  // An occurrence: done up to its day; the next day stays open.
+  clickBox(dailyID);
+  world.Reload();
+  reread = world.window->Appointments().FindByID(dailyID);
+  EXPECT_EQ(reread->Completed, 100);
+  EXPECT_EQ(reread->DateCompleted, day);
+  EXPECT_EQ(planner.Items()[IndexOf(planner, dailyID)].Completion, 100);
+  pane.GoToDate(Day10().addDays(1));
+  EXPECT_EQ(planner.Items()[IndexOf(planner, dailyID)].Completion, 0);
+  // Reopened on the 10th: done up to the day before.
+  pane.GoToDate(Day10());
+  clickBox(dailyID);
+  world.Reload();
+  EXPECT_EQ(world.window->Appointments().FindByID(dailyID)->DateCompleted, day - 1);
+  EXPECT_EQ(planner.Items()[IndexOf(planner, dailyID)].Completion, 0);
+}
+
+TEST(SchedulePaneTest, TheActiveFilterHidesItemsWhileAppliedToTheSchedule) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  world.Add(QStringLiteral("Call the bank"), day, 9 * kHour, 30);
+  world.Add(QStringLiteral("Lunch"), day, 12 * kHour, 60);
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  ASSERT_EQ(pane.Planner->Items().size(), 2u);
+  TFilterState filter;
+  filter.SetRow(0, TFilterRule(kFieldDescription, kRelContains, QStringLiteral("call")));
+  pane.Filter = &filter;
+  filter.SetApplyToSchedule(true);
+  pane.FilterScheduleItems();
+  ASSERT_EQ(pane.Planner->Items().size(), 1u);
+  EXPECT_EQ(pane.Planner->Items()[0].Caption, QStringLiteral("Call the bank"));
+  // Off for the schedule: every item shows again.
+  filter.SetApplyToSchedule(false);
+  pane.FilterScheduleItems();
+  EXPECT_EQ(pane.Planner->Items().size(), 2u);
+  pane.Filter = nullptr;
+}
+
+// A drag of tasks as the tree makes one: the test's own format names them.
+std::unique_ptr<QMimeData> TaskDrag(const std::vector<std::int32_t>& ids) {
+  auto data = std::make_unique<QMimeData>();
+  QStringList names;
+  for (std::int32_t id : ids) names << QString::number(id);
+  data->setData(QStringLiteral("application/x-test-tasks"), names.join(QLatin1Char(',')).toLatin1());
+  return data;
+}
+
+void SendDrag(QWidget& target, QEvent::Type type, const QPoint& point, const QMimeData& data) {
+  if (type == QEvent::Drop) {
+    QDropEvent event(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+  } else {
+    QDragMoveEvent event(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier, type);
+    QApplication::sendEvent(&target, &event);
+  }
+}
+
+TEST(SchedulePaneTest, TasksDroppedOnACalendarDayAndOnTheHeaderAreScheduled) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  TAppointmentList& list = world.window->Appointments();
+  std::vector<std::int32_t> ids;
+  for (const char* name : {"Write", "Review", "Send"}) {
+    auto* task = new TAppointment(&list);
+    task->IsATask = true;
+    task->Description = QString::fromLatin1(name);
+    task->SetDuration(60);
+    list.Store().SaveTask(*task);
+    list.Add(task);
+    ids.push_back(task->ID());
+  }
+  pane.DroppedTasks = [&list](const QMimeData& data) {
+    std::vector<TAppointment*> tasks;
+    for (const QByteArray& id : data.data(QStringLiteral("application/x-test-tasks")).split(','))
+      if (TAppointment* task = list.FindByID(id.toInt())) tasks.push_back(task);
+    return tasks;
+  };
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  const QDate target = Day10().addDays(2);
+  TNerCalendar& calendar = *pane.NerCalendar1;
+  QPoint onTarget;
+  for (int y = 0; y < calendar.height() && onTarget.isNull(); y += 3)
+    for (int x = 0; x < calendar.width() && onTarget.isNull(); x += 3) {
+      QDate day;
+      if (calendar.DateAtPos({x, y}, day) && day == target) onTarget = {x, y};
+    }
+  ASSERT_FALSE(onTarget.isNull());
+  const auto drag = TaskDrag(ids);
+  // Held over the day for half a second: the planner shows that day.
+  SendDrag(calendar, QEvent::DragEnter, onTarget, *drag);
+  SendDrag(calendar, QEvent::DragMove, onTarget, *drag);
+  QTRY_COMPARE_WITH_TIMEOUT(pane.Planner->Period().From, target, 2000);
+  // Dropped: 09:00, 10:00 and 11:00 ("WorkBeginTime" 18), each linked to its task.
+  QDate day;
+  ASSERT_TRUE(calendar.DateAtPos(onTarget, day));
+  SendDrag(calendar, QEvent::Drop, onTarget, *drag);
+  world.Reload();
+  const double targetDay = Serial(target);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    TAppointment* task = world.window->Appointments().FindByID(ids[i]);
+    ASSERT_NE(task, nullptr);
+    TAppointment* item = world.window->Appointments().FindByID(task->ID_Linked());
+    ASSERT_NE(item, nullptr) << i;
+    EXPECT_FALSE(item->IsATask);
+    EXPECT_EQ(item->BeginDate, targetDay);
+    EXPECT_NEAR(item->Time, (9 + static_cast<double>(i)) * kHour, 1e-6);
+    EXPECT_EQ(item->ID_Linked(), ids[i]);
+  }
+  pane.GoToDate(target);
+  EXPECT_EQ(pane.Planner->Items().size(), 3u);
+
+  // Onto the day header of the next day: whole-day items, whatever is selected.
+  pane.Planner->SelectIndex(0);
+  const auto one = TaskDrag({ids[0]});
+  pane.GoToDate(target.addDays(1));
+  const QPoint header(pane.Planner->width() / 2, 10);
+  ASSERT_EQ(pane.Planner->HeaderDayAt(header), targetDay + 1);
+  SendDrag(*pane.Planner, QEvent::DragEnter, header, *one);
+  SendDrag(*pane.Planner, QEvent::Drop, header, *one);
+  ASSERT_EQ(pane.Planner->Items().size(), 1u);
+  EXPECT_TRUE(pane.Planner->Items()[0].InHeader);
+  world.Reload();
+  TAppointment* wholeDay = world.window->Appointments().FindByID(pane.Planner->Items()[0].ID);
+  ASSERT_NE(wholeDay, nullptr);
+  EXPECT_TRUE(wholeDay->WholeDay);
+  EXPECT_EQ(wholeDay->BeginDate, targetDay + 1);
+  // The items of the day before did not move.
+  pane.GoToDate(target);
+  EXPECT_EQ(pane.Planner->Items().size(), 3u);
+}
+
+TEST(SchedulePaneTest, ARowWrittenByAnotherInstanceShowsAfterARequery) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  EXPECT_TRUE(pane.Planner->Items().empty());
+  vsx::TVSXQuery query(nullptr);
+  query.SetDatabaseName("DB");
+  query.SetSQLText("INSERT INTO TTask (IsATask, Description, BeginDate, Duration) VALUES (False, 'From elsewhere', '2026-03-10', 30)");
+  query.ExecSQL();
+  world.Reload();
+  ASSERT_EQ(pane.Planner->Items().size(), 1u);
+  EXPECT_EQ(pane.Planner->Items()[0].Caption, QStringLiteral("From elsewhere"));
+}
+
+class OnScreenSchedulePane : public test::TOnScreenTest {};
+
+TEST_F(OnScreenSchedulePane, EachViewWithItsItems) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  world.Add(QStringLiteral("Conference"), day, 0, 2 * 1440 - 1, {}, true);
+  world.Add(QStringLiteral("Stand-up"), day - 3, 9 * kHour, 30, QStringLiteral("RRULE:FREQ=DAILY"));
+  world.Add(QStringLiteral("Design review with a rather long caption that does not fit"), day, 10 * kHour, 90);
+  world.Add(QStringLiteral("Overlapping call"), day, 10.5 * kHour, 60);
+  TAppointment* done = world.Add(QStringLiteral("Done already"), day + 1, 14 * kHour, 60);
+  done->SetCompleted(100);
+  done->DateCompleted = day + 1;
+  world.window->Appointments().Store().SaveScheduled(*done);
+  world.window->show();
+  world.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(world.window.get()));
+  struct View {
+    const char* action;
+    const char* shot;
+  };
+  for (const View& view : {View{"AOneDay", "schedule_one_day"}, View{"ACustomDays", "schedule_custom_days"},
+                           View{"AWeek", "schedule_week"}, View{"AMonth", "schedule_month"}}) {
+    test::Child<QAction>(*world.window, view.action).trigger();
+    pane.SpinEdit1->setValue(3);
+    pane.GoToDate(Day10());
+    pane.Planner->SetDayBegin(8 * kHour);
+    const QImage shot = test::GrabFromScreen(*world.window);
+    test::SaveScreenshot(shot, QString::fromLatin1(view.shot));
+    // The pane alone, larger than its quarter of the window.
+    test::SaveScreenshot(pane.grab().toImage(), QString::fromLatin1(view.shot) + QStringLiteral("_pane"));
+    EXPECT_FALSE(pane.Planner->Items().empty()) << view.action;
+  }
+  // The schedule menu, open over the window.
+  QMenuBar* bar = world.window->menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(pane.ScheduleMenu->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.ScheduleMenu));
+  test::SaveScreenshot(test::GrabFromScreen(*world.window), QStringLiteral("schedule_menu"));
+  pane.ScheduleMenu->close();
+}
+
+}  // namespace
+}  // namespace zelvane
