@@ -51,6 +51,22 @@ struct Item {
   std::string name;
 };
 
+// count items in groups 0..4, one in about nullEvery without a group, with
+// unique same-length digit names (byte order and the collation agree).
+std::vector<Item> RandomItems(std::uint32_t seed, int count, unsigned nullEvery) {
+  std::mt19937 random(seed);
+  std::vector<Item> items;
+  for (int i = 0; i < count; ++i) {
+    Item item;
+    if (random() % nullEvery != 0) item.grp = static_cast<int>(random() % 5);
+    char name[16];
+    std::snprintf(name, sizeof name, "n%03u_%02d", static_cast<unsigned>(random() % 1000), i);
+    item.name = name;
+    items.push_back(item);
+  }
+  return items;
+}
+
 class TableTest : public ComponentLayerTest {
  protected:
   void SetUp() override {
@@ -238,18 +254,7 @@ TEST_F(TableTest, ProviderTransactionRunsThroughTheComponent) {
 // --- Index order -------------------------------------------------------------------
 
 TEST_F(TableTest, IndexSwitchingFollowsTheModelOrder) {
-  std::mt19937 random(20240611);
-  std::vector<Item> items;
-  for (int i = 0; i < 60; ++i) {
-    Item item;
-    if (random() % 7 != 0) item.grp = static_cast<int>(random() % 5);
-    // Same-length digit names: byte order and the collation agree.
-    char name[16];
-    std::snprintf(name, sizeof name, "n%03u_%02d", static_cast<unsigned>(random() % 1000), i);
-    item.name = name;
-    items.push_back(item);
-  }
-  AddItems(items);
+  AddItems(RandomItems(20240611, 60, 7));
   table->Open();
   std::vector<std::string> inserted;
   for (const Item& item : model) inserted.push_back(item.name);
@@ -292,17 +297,7 @@ TEST_F(TableTest, IndexChosenBeforeOpeningIsActiveOnOpen) {
 // prefix's range) through an index; whichever order is active, forward and
 // back, the rows are the model's.
 TEST_F(TableTest, InListsAndPrefixesInAFilterKeepEveryOrder) {
-  std::mt19937 random(20261217);
-  std::vector<Item> items;
-  for (int i = 0; i < 80; ++i) {
-    Item item;
-    if (random() % 6 != 0) item.grp = static_cast<int>(random() % 5);
-    char name[16];
-    std::snprintf(name, sizeof name, "n%03u_%02d", static_cast<unsigned>(random() % 1000), i);
-    item.name = name;
-    items.push_back(item);
-  }
-  AddItems(items);
+  AddItems(RandomItems(20261217, 80, 6));
   table->Open();
   struct FilterCase {
     const char* filter;
