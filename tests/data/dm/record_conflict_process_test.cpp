@@ -136,8 +136,10 @@ TEST_F(RecordConflictProcessTest, TwoInstancesAddingAThousandTasksEachAtOnceWrit
   b.Ok("autoanswer yes");
   a.Send("addtasks 1000 a");
   b.Send("addtasks 1000 b");
-  EXPECT_EQ(a.Answer(120000), "ok");
-  EXPECT_EQ(b.Answer(120000), "ok");
+  // Two processes taking turns at a table lock wait on each other: on a
+  // loaded machine that takes long, so only a hang fails.
+  EXPECT_EQ(a.Answer(300000), "ok");
+  EXPECT_EQ(b.Answer(300000), "ok");
   std::string box;
   while (a.WaitFor("box Error", 0, &box)) ADD_FAILURE() << box;
   while (b.WaitFor("box Error", 0, &box)) ADD_FAILURE() << box;

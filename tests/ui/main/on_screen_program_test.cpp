@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 
 #include "data/dm/data_module.h"
@@ -138,6 +140,9 @@ TEST_F(OnScreenProgram, AQuitWhileTheFirstStartQuestionIsOpenEndsTheOrganiser) {
 
 TEST_F(OnScreenProgram, ASecondStartHandsItsFileToTheFirstAndQuitLeavesItWhole) {
   TOrganiserWorld world;
+  // The clipboard is held by a program that does not answer (this test,
+  // waiting on the organiser): the organiser must never wait on it.
+  QApplication::clipboard()->setText("held by a busy program");
   auto organiser = StartOrganiserOnFirstOfTwoFiles(world);
 
   // Named relative to the second start's own folder, which the organiser

@@ -428,13 +428,29 @@ void TTaskTreePane::CutOrCopy(bool cut) {
   std::vector<TNodeId> selected;
   Selected(selected);
   if (selected.empty()) return;
-  QApplication::clipboard()->setMimeData(m_model->MimeDataOfNodes(TopSelectedNodes(*m_model, selected), cut));
+  PutOnClipboard(m_model->MimeDataOfNodes(TopSelectedNodes(*m_model, selected), cut));
   UpdateActionStates();
 }
 
+void TTaskTreePane::PutOnClipboard(QMimeData* data) {
+  m_clipboardData = data;
+  QApplication::clipboard()->setMimeData(data);
+}
+
+// Only tasks of this very run can be pasted, and only this pane puts them on
+// the clipboard: anything else is never asked for its formats. Asking another
+// program is a round trip that waits on it (seconds when it is busy), and the
+// enabled states are updated on every change of selection.
+std::optional<TTaskTransfer> TTaskTreePane::ClipboardTransfer() const {
+  if (m_model->List() == nullptr || m_clipboardData.isNull() ||
+      QApplication::clipboard()->mimeData() != m_clipboardData.data()) {
+    return std::nullopt;
+  }
+  return OwnTaskTransfer(m_clipboardData.data(), m_model->Instance(), m_model->DataFile());
+}
+
 void TTaskTreePane::Paste() {
-  const std::optional<TTaskTransfer> transfer =
-      OwnTaskTransfer(QApplication::clipboard()->mimeData(), m_model->Instance(), m_model->DataFile());
+  const std::optional<TTaskTransfer> transfer = ClipboardTransfer();
   if (!transfer) return;
   const TNodeId focused = m_view->CurrentNode();
   if (!CanPasteAt(*m_model, transfer->IDs, transfer->Cut, focused)) return;
@@ -446,7 +462,7 @@ void TTaskTreePane::Paste() {
       copy.Cut = false;
       auto* data = new QMimeData;
       data->setData(kTaskMimeType, EncodeTaskTransfer(copy));
-      QApplication::clipboard()->setMimeData(data);
+      PutOnClipboard(data);
       FinishMove(outcome.Moved);
       if (!outcome.FailedTasks.isEmpty()) ReportFailedMoves(outcome.FailedTasks);
     } else {
@@ -536,9 +552,7 @@ void TTaskTreePane::UpdateActionStates() {
                           ACollapseSelected, A100, A80, A50, A20, A0}) {
     action->setEnabled(some);
   }
-  const std::optional<TTaskTransfer> transfer =
-      loaded ? OwnTaskTransfer(QApplication::clipboard()->mimeData(), m_model->Instance(), m_model->DataFile())
-             : std::nullopt;
+  const std::optional<TTaskTransfer> transfer = ClipboardTransfer();
   APaste->setEnabled(transfer.has_value() &&
                      CanPasteAt(*m_model, transfer->IDs, transfer->Cut, m_view->CurrentNode()));
   AGoToLinkedApp->setEnabled(task != nullptr && task->IsScheduled());

@@ -31,11 +31,14 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "data/task_tree/task_mime.h"
 #include "data/task_tree/task_tree_edits.h"
 #include "data/task_tree/task_tree_model.h"
 
@@ -199,6 +202,9 @@ class TTaskTreePane : public QWidget {
   void StoreColumnPositions();
   void FillHeaderMenu();
   void ApplyLook();
+  // Tasks this pane put on the clipboard, while they are still there.
+  std::optional<TTaskTransfer> ClipboardTransfer() const;
+  void PutOnClipboard(QMimeData* data);
 
   std::unique_ptr<TTaskTreeModel> m_model;
   TTaskTreeView* m_view;
@@ -209,6 +215,9 @@ class TTaskTreePane : public QWidget {
   bool m_statesRestored = false;
   bool m_applyingColumns = false;
   QString m_dataFile;
+  // What this pane last put on the clipboard; QClipboard owns and deletes it
+  // when another owner takes over, which clears the pointer.
+  QPointer<QMimeData> m_clipboardData;
 };
 
 }  // namespace zelvane
