@@ -8,9 +8,9 @@
 
 #include <QImage>
 #include <QPainter>
-#include <random>
 
 #include "bench/ui/controls/bench_application.h"
+#include "bench/data/schedule/schedule_diary.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/schedule/schedule_items.h"
@@ -19,42 +19,6 @@
 
 namespace zelvane {
 namespace {
-
-constexpr int kItems = 20'000;
-constexpr int kRecurring = 2'000;
-
-// Items over 2024 to 2026 (fixed seed); the recurring ones start in the
-// first weeks of 2025, so the shown March of 2025 is crowded with them.
-TAppointmentList& Diary() {
-  static TAppointmentList* list = [] {
-    auto* made = new TAppointmentList;
-    std::mt19937 random(46);
-    std::uniform_int_distribution<int> day(0, 3 * 365);
-    std::uniform_int_distribution<int> hour(7, 19);
-    std::uniform_int_distribution<int> minutes(15, 180);
-    const double base = platform::EncodeDate(2024, 1, 1);
-    const char* rules[] = {"RRULE:FREQ=HOURLY;INTERVAL=6", "RRULE:FREQ=DAILY", "RRULE:FREQ=WEEKLY"};
-    for (int i = 0; i < kItems; ++i) {
-      auto* item = new TAppointment(made);
-      item->IsATask = false;
-      item->SetID(i + 1);
-      item->Description = QStringLiteral("Item %1 with a caption of some length").arg(i);
-      item->Color = static_cast<std::int32_t>(random() & 0xFFFFFF);
-      item->Time = hour(random) / 24.0;
-      item->Duration = minutes(random);
-      item->WholeDay = i % 50 == 0;
-      if (i < kRecurring) {
-        item->BeginDate = platform::EncodeDate(2025, 1, 1) + i % 28;
-        item->SetRecurringString(QString::fromLatin1(rules[i % 3]));
-      } else {
-        item->BeginDate = base + day(random);
-      }
-      made->Add(item);
-    }
-    return made;
-  }();
-  return *list;
-}
 
 struct Shown {
   TScheduleView View;
@@ -72,7 +36,7 @@ TPlannerView& Planner(const Shown& shown) {
   }();
   const TSchedulePeriod period = SchedulePeriod(shown.View, QDate(2025, 3, 12), shown.Days, 1);
   planner->SetPeriod(shown.View, period);
-  planner->SetItems(CollectScheduleItems(Diary(), period, shown.View));
+  planner->SetItems(CollectScheduleItems(bench::ScheduleDiary(), period, shown.View));
   return *planner;
 }
 
