@@ -14,11 +14,11 @@
 
 #include <QString>
 
+#include "ui/controls/file_filter.h"
+
 class QWidget;
 
 namespace zelvane {
-
-QString QtFilter(const QString& programFilter);
 
 QString ChooseDataFileToOpen(QWidget* parent, const QString& title);
 QString ChooseDataFileToSave(QWidget* parent, const QString& title, const QString& proposedName);

@@ -23,6 +23,7 @@
 #include "ui/controls/foreground_window.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/main/main_window_texts.h"
+#include "ui/main/backup_commands.h"
 #include "ui/main/exchange_commands.h"
 #include "ui/main/main_window_commands.h"
 #include "data/reminders/reminder_scheduler.h"
@@ -66,6 +67,8 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);
+  // Change Password joins the Tools menu.
+  new TBackupCommands(*this);
   // Import and Export join the File menu; the window becomes the exchange host.
   new TExchangeCommands(*this);
   MakeStatusBar();

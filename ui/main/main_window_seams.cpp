@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "data/shared/date_serial.h"
+#include "ui/dialogs/backup_dialog.h"
+#include "ui/dialogs/options_dialog.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane {
@@ -59,10 +61,18 @@ void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 void TfrmZLVMain::CloseSplash() {}
 void TfrmZLVMain::ShowTipsDialog() {}
 void TfrmZLVMain::ShowCheckForUpdates(bool /*silent*/) {}
-void TfrmZLVMain::ShowOptions(int /*page*/) {}
+// The dialog saves on OK and Apply, and the window takes the settings at once.
+void TfrmZLVMain::ShowOptions(int page) {
+  TfrmOptions::THooks hooks = TfrmOptions::Hooks();
+  hooks.Reapply = [this] { ReapplyOptions(); };
+  TfrmOptions::SetHooks(hooks);
+  ::zelvane::ShowOptions(page, this);
+}
 void TfrmZLVMain::ShowHelpTopic(int /*context*/) {}
-// Until the backup dialog comes no backup is made; false as for a dialog
-// closed without a backup.
-bool TfrmZLVMain::ShowBackupDialog(bool /*automatic*/, bool /*lockDatabase*/) { return false; }
+// Everything is saved first, so that the archive holds what the user sees.
+bool TfrmZLVMain::ShowBackupDialog(bool automatic, bool lockDatabase) {
+  SaveAll();
+  return ::zelvane::ShowBackupDialog(automatic, lockDatabase);
+}
 
 }  // namespace zelvane

@@ -9,6 +9,7 @@
 #include "ui/controls/item_images.h"
 #include "ui/dialogs/print/print_dialog.h"
 #include "ui/main/main_window.h"
+#include "ui/main/menu_places.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_print.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -34,15 +35,6 @@ QMenu* FileMenuOf(QMainWindow& window, bool& made) {
   QMenu* menu = window.menuBar()->addMenu(QString());
   menu->setObjectName(QStringLiteral("FileMenu"));
   return menu;
-}
-
-// The last separator of the menu, or null.
-QAction* LastSeparator(const QMenu& menu) {
-  const QList<QAction*> actions = menu.actions();
-  for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-    if ((*it)->isSeparator()) return *it;
-  }
-  return nullptr;
 }
 
 }  // namespace

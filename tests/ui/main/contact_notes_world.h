@@ -25,6 +25,7 @@
 #include "platform/data_access/field.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane::test {
@@ -35,10 +36,10 @@ class TContactNotesWorld {
   explicit TContactNotesWorld(const std::function<void(TContactNotesWorld&)>& fill = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Without the first-start question and the tip of the day.
+    // Quiet: nothing stands in front of the window.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.write(kQuietSettings);
     settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();

@@ -59,6 +59,14 @@ TModalScript::TAnswer AutoConnectAnd(bool ok, int* links = nullptr) {
   };
 }
 
+// The backup dialog an import offers after its question, closed with Cancel.
+TModalScript::TAnswer SkipBackup() {
+  return [](QDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("frmBackup"));
+    dialog.reject();
+  };
+}
+
 // The date-range question answered with two days.
 TModalScript::TAnswer DateRange(QDate from, QDate to) {
   return [from, to](QDialog& dialog) {
@@ -228,7 +236,7 @@ TEST(ExchangeCommandsTest, TasksGoThroughACsvFileIntoAnotherDataFileAndComeBackT
   EXPECT_EQ(world.Window().Appointments().Count(), 0);
   int links = 0;
   {
-    TModalScript script{FileDialog("ODImport", exported), Box(QStringLiteral("advisable to backup")),
+    TModalScript script{FileDialog("ODImport", exported), Box(QStringLiteral("advisable to backup")), SkipBackup(),
                         AutoConnectAnd(true, &links)};
     world.Action("AImportTodo").trigger();
   }
@@ -264,12 +272,12 @@ TEST(ExchangeCommandsTest, ScheduledItemsAndContactsGoThroughCsvFilesToo) {
 
   world.OpenSecond();
   {
-    TModalScript script{FileDialog("ODImport", scheduled), Box(QStringLiteral("advisable to backup")),
+    TModalScript script{FileDialog("ODImport", scheduled), Box(QStringLiteral("advisable to backup")), SkipBackup(),
                         AutoConnectAnd(true)};
     world.Action("AImportScheduled").trigger();
   }
   {
-    TModalScript script{FileDialog("ODImport", contacts), Box(QStringLiteral("advisable to backup")),
+    TModalScript script{FileDialog("ODImport", contacts), Box(QStringLiteral("advisable to backup")), SkipBackup(),
                         AutoConnectAnd(true)};
     world.Action("AImportContacts").trigger();
   }
@@ -302,7 +310,7 @@ TEST(ExchangeCommandsTest, NoAnswerCancelAndAnUnchosenFileWriteOrImportNothing) 
     world.Action("AImportTodo").trigger();
   }
   {
-    TModalScript script{FileDialog("ODImport", exported), Box(QStringLiteral("advisable to backup")),
+    TModalScript script{FileDialog("ODImport", exported), Box(QStringLiteral("advisable to backup")), SkipBackup(),
                         AutoConnectAnd(false)};
     world.Action("AImportTodo").trigger();
   }
@@ -314,7 +322,7 @@ TEST(ExchangeCommandsTest, NewCategoryNamesAreAskedAboutOnceEach) {
   const QString file = world.File("categories.csv");
   WriteFile(file, "Description,Categories\r\nA,Garden\r\nB,Shed\r\nC,Shed;Garden\r\n");
   {
-    TModalScript script{FileDialog("ODImport", file), Box(QStringLiteral("advisable to backup")),
+    TModalScript script{FileDialog("ODImport", file), Box(QStringLiteral("advisable to backup")), SkipBackup(),
                         AutoConnectAnd(true), Box(QStringLiteral("Garden"), mrYes), Box(QStringLiteral("Shed"), mrNo)};
     world.Action("AImportTodo").trigger();
   }
@@ -345,7 +353,7 @@ TEST(ExchangeCommandsTest, ACsvFileWithFaultsIsRefusedWithItsLineAndNothingIsLos
     SCOPED_TRACE(fault.text);
     const QString bad = world.File("bad.csv");
     WriteFile(bad, fault.text);
-    TModalScript script{FileDialog("ODImport", bad), Box(QStringLiteral("advisable to backup")),
+    TModalScript script{FileDialog("ODImport", bad), Box(QStringLiteral("advisable to backup")), SkipBackup(),
                         AutoConnectAnd(true), Box(QString::fromLatin1(fault.message))};
     world.Action("AImportTodo").trigger();
   }
@@ -360,7 +368,7 @@ TEST(ExchangeCommandsTest, ACsvFileWithFaultsIsRefusedWithItsLineAndNothingIsLos
   // nothing is imported.
   WriteFile(world.File("binary.csv"), QByteArray("\x00\x01\x02\xFF\xFE\x00", 6));
   {
-    TModalScript script{FileDialog("ODImport", world.File("binary.csv")), Box(QStringLiteral("advisable to backup")),
+    TModalScript script{FileDialog("ODImport", world.File("binary.csv")), Box(QStringLiteral("advisable to backup")), SkipBackup(),
                         AutoConnectAnd(true)};
     world.Action("AImportTodo").trigger();
   }
@@ -398,10 +406,10 @@ TEST(ExchangeCommandsTest, ScheduledItemsGoThroughACalendarFileDroppedOnTheWindo
   const QString upper = world.File("MARCH.VCS");
   QFile::copy(calendar, upper);
   {
-    TModalScript script{Box(QStringLiteral("advisable to backup")), Box(QStringLiteral("0 tasks created, 2 tasks updated"))};
+    TModalScript script{Box(QStringLiteral("advisable to backup")), SkipBackup(), Box(QStringLiteral("0 tasks created, 2 tasks updated"))};
     DropFiles(world.Window(), {upper, world.File("first.zlv")});
     EXPECT_TRUE(test::WaitUntil(
-        [&] { return script.Answered() == 2 && QApplication::activeModalWidget() == nullptr; }));
+        [&] { return script.Answered() == 3 && QApplication::activeModalWidget() == nullptr; }));
   }
   EXPECT_EQ(items.Count(), 2);
 
@@ -423,7 +431,7 @@ TEST(ExchangeCommandsTest, ABrokenCalendarFileIsRefusedBeforeAnyItemIsTouched) {
   WriteFile(broken, "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nUID:x\r\nDTSTART:notadate\r\n"
                     "SUMMARY:Broken\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
   {
-    TModalScript script{FileDialog("ODImport", broken), Box(QStringLiteral("advisable to backup")), Box(QString())};
+    TModalScript script{FileDialog("ODImport", broken), Box(QStringLiteral("advisable to backup")), SkipBackup(), Box(QString())};
     world.Action("AImportICal").trigger();
   }
   EXPECT_EQ(world.Window().Appointments().Count(), 6);

@@ -27,6 +27,7 @@
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/screenshot.h"
 #include "tests/ui/dialogs/print/print_file_fixture.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/dialogs/print/print_dialog.h"
 #include "ui/dialogs/print/print_preview_form.h"
 #include "data/items/appointment.h"
@@ -48,10 +49,10 @@ class MainWindowPrint : public test::PrintFileTest {
     dm->DB->Close();
     ASSERT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Without the first-start question and the tip of the day.
+    // Quiet: nothing stands in front of the window.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.write(test::kQuietSettings);
     settings.close();
     window = std::make_unique<TfrmZLVMain>();
     frmZLVMain = window.get();

@@ -3,8 +3,8 @@
 // program's main block makes it (the data module first, then the window and
 // its creation sequence), in a temporary folder the program counts as its
 // own (settings and the default data file live there: a copy that is not
-// installed). Its settings file starts with the first-start question and the
-// tip of the day off, unless a test writes its own.
+// installed). Its settings file starts quiet (quiet_settings.h), unless a
+// test writes its own.
 // Data files are made through the data module, as the program makes them.
 #pragma once
 
@@ -24,11 +24,10 @@
 #include "engine/sql/components/engine_startup.h"
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/session_list.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/main_window.h"
 
 namespace zelvane::test {
-
-inline const QByteArray kQuietSettings = "[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n";
 
 class TMainWindowWorld {
  public:

@@ -89,6 +89,7 @@ TEST_F(OnScreenExchangeCommands, TheLinkDialogOverAnExportedFileIsUsedWithTheMou
   bool shown = false;
   {
     TModalScript script{FileDialog("ODImport", exported), Box(QStringLiteral("advisable to backup")),
+                        [](QDialog& backup) { backup.reject(); },
                         [&](QDialog& dialog) {
                           auto& form = dynamic_cast<TfrmImportCSV&>(dialog);
                           Shoot(form, "import_csv_opened");

@@ -124,7 +124,7 @@ TEST_F(OnScreenProgram, AQuitWhileTheFirstStartQuestionIsOpenEndsTheOrganiser) {
   TOrganiserWorld world;
   QFile settings(world.SettingsFile());
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  settings.write("[\\Unsorted]\nFirstStart=1\n[\\Tips]\nShowTipOfTheDay=0\n");
+  settings.write("[\\Unsorted]\nFirstStart=1\nBackupOnStartup=0\n[\\Tips]\nShowTipOfTheDay=0\n");
   settings.close();
   auto organiser = world.Start({});
   const auto box = m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit);

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <memory>
 
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/instance_client.h"
 #include "ui/main/instance_place.h"
 
@@ -36,13 +37,12 @@ class TOrganiserWorld {
   QString SocketName() const { return m_runtime.path() + QStringLiteral("/zelvane/instance.socket"); }
   QString SettingsFile() const { return File(QStringLiteral("Zelvane.ini")); }
 
-  // The settings file: text, with the first-start question and the tip of
-  // the day off (the world starts with only those), which would otherwise
-  // stand in front of the window at each first start.
+  // The settings file: text, then the quiet settings (the world starts with
+  // only those): nothing a test is not about stands in front of the window.
   void WriteSettings(const QByteArray& text) const {
     QFile file(SettingsFile());
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text + "\n[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    file.write(text + "\n" + kQuietSettings);
   }
   QByteArray Settings() const {
     QFile file(SettingsFile());

@@ -29,6 +29,7 @@
 #include "engine/sql/components/session_list.h"
 #include "platform/data_access/field.h"
 #include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/main_window.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -41,10 +42,10 @@ class TTaskTreeWindow {
   explicit TTaskTreeWindow(const std::vector<std::string>& sql = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Without the first-start question and the tip of the day.
+    // Quiet: nothing stands in front of the window.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[\\Unsorted]\nFirstStart=0\n[\\Tips]\nShowTipOfTheDay=0\n");
+    settings.write(kQuietSettings);
     settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();

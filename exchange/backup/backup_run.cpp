@@ -1,0 +1,72 @@
+// exchange/backup/backup_run.cpp
+#include "exchange/backup/backup_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+#include "data/dm/data_module.h"
+#include "data/shared/date_serial.h"
+#include "data/items/item_row.h"
+#include "data/shared/folders.h"
+#include "engine/sql/components/database.h"
+#include "engine/sql/components/table.h"
+#include "exchange/exchange_error.h"
+#include "platform/data_access/field.h"
+#include "platform/exception.h"
+#include "platform/win_error.h"
+
+namespace zelvane {
+
+namespace {
+
+void EditSystemRow(TDM& dm) {
+  if (!dm.T_System->Active()) dm.T_System->Open();
+  dm.T_System->Edit();
+}
+
+}  // namespace
+
+QString DefaultBackupFolder(const QString& folderName) {
+  return QDir(GetDefaultDataFolder()).filePath(folderName);
+}
+
+void StoreBackupSettings(TDM& dm, const QString& folder, int days) {
+  EditSystemRow(dm);
+  SetFieldText(*dm.T_System->FieldByName("BackupPath"), folder);
+  dm.T_System->FieldByName("BackupDays")->SetAsInteger(days);
+  dm.T_System->Post();
+}
+
+QString RunBackup(TDM& dm, const TBackupRun& run, const std::function<QDateTime()>& clock,
+                  const TBackupProgress& progress) {
+  // The file the database has open, not the one a setting names: they differ
+  // while the start-up's fall-backs run.
+  const QString dataFile = QFile::decodeName(QByteArray::fromStdString(dm.DB->DatabaseFileName()));
+  if (!dm.DB->Connected() || dataFile.isEmpty()) throw EExchangeError("No data file is open");
+  const QDateTime moment = clock();
+  if (!QDir().mkpath(run.Folder))
+    throw platform::EOSError(platform::WinErrorFromErrno(errno != 0 ? errno : EACCES),
+                             ("Cannot create folder \"" + run.Folder + "\"").toStdString());
+
+  QString archive;
+  dm.DB->Close();
+  try {
+    archive = WriteBackupArchive(dataFile, run.Folder, clock, progress);
+  } catch (...) {
+    dm.DB->Open();
+    dm.RefreshAllDatasets();
+    throw;
+  }
+  dm.DB->Open();
+  dm.RefreshAllDatasets();
+
+  EditSystemRow(dm);
+  if (run.RememberPath) SetFieldText(*dm.T_System->FieldByName("BackupPath"), run.Folder);
+  dm.T_System->FieldByName("BackupDays")->SetAsInteger(run.Days);
+  dm.T_System->FieldByName("LastBackup")->SetAsDateTime(DateTimeToSerial(moment));
+  dm.T_System->Post();
+  return archive;
+}
+
+}  // namespace zelvane
