@@ -130,6 +130,7 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   connect(Planner, &TPlannerView::PeriodStep, this, &TSchedulePane::StepPeriod);
   connect(Planner, &TPlannerView::ItemMoved, this, &TSchedulePane::MoveItem);
   connect(Planner, &TPlannerView::CompletionClicked, this, &TSchedulePane::ToggleCompletion);
+  connect(Planner, &TPlannerView::ItemDraggedOut, this, &TSchedulePane::StartItemDrag);
   connect(Planner, &TPlannerView::ContextMenuAt, this, [this](const QPoint& global) {
     UpdateActionStates();
     ScheduleMenu->popup(global);
