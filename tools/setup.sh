@@ -6,7 +6,7 @@
 ZELVANE_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  zlib1g-dev libbz2-dev bzip2 libcrypto++-dev libminizip-dev
+  zlib1g-dev libbz2-dev bzip2 libcrypto++-dev libssl-dev libminizip-dev
   libpng-dev libjpeg-dev libtiff-dev
   qt6-base-dev qt6-multimedia-dev libgl-dev libxcb1-dev xvfb xauth fonts-dejavu-core
   libx11-dev libxtst-dev poppler-utils

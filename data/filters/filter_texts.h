@@ -17,10 +17,15 @@ namespace zelvane {
 class TLocalizedTexts;
 
 // "siLangLinked_frmFiltersubframe": IDS_0-IDS_29 relations, IDS_36 "Empty",
-// IDS_38-IDS_46 priorities, "FieldCombo.Items[n]" the field captions.
+// IDS_38-IDS_46 priorities, "FieldCombo.Items[n]" the field captions, the
+// controls' hints ("<Control>.Hint") and the colour list's "No color".
 TLocalizedTexts& FilterRowTexts();
 // "siLangLinked_frmFilterFrame": IDS_0 delete question, IDS_1 "Filter name",
-// IDS_2 "Enter filter name", IDS_3 "Untitled", IDS_4 overwrite question.
+// IDS_2 "Enter filter name", IDS_3 "Untitled", IDS_4 overwrite question;
+// the pane's and tabs' captions and hints ("ASave.Caption"), and the main
+// window's filter commands and texts (AFilter, AApplyFiltersToSchedule,
+// ANextFilter, APrevFilter; IDS_272 / IDS_273 the schedule's caption,
+// IDS_571 / IDS_572 the rename box).
 TLocalizedTexts& FilterFrameTexts();
 
 // The 18 field captions in field order.

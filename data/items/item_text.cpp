@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/items/note.h"
 #include "data/rtf/rich_text.h"
 #include "data/shared/text_routines.h"
 #include "platform/code_page.h"
@@ -37,6 +38,10 @@ QStringList NotesFromBytes(const QByteArray& bytes) {
 
 QString NotesPlainText(const QStringList& lines) {
   return RtfToPlainText(NotesToBytes(lines));
+}
+
+QString NotePlainText(const TNote& note) {
+  return RtfToPlainText(ToWindows1252(note.Content));
 }
 
 }  // namespace zelvane

@@ -11,6 +11,8 @@
 
 namespace zelvane {
 
+class TNote;
+
 // The text as Windows-1252 bytes ('?' for a character it lacks) and back;
 // every byte string survives the way back and forth.
 QByteArray ToWindows1252(const QString& text);
@@ -24,5 +26,7 @@ QByteArray NotesToBytes(const QStringList& lines);
 QStringList NotesFromBytes(const QByteArray& bytes);
 // The plain text of notes lines, as a rich edit control shows them.
 QString NotesPlainText(const QStringList& lines);
+// The plain text of a quick note's content (rich or plain), likewise.
+QString NotePlainText(const TNote& note);
 
 }  // namespace zelvane

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/items/appointment.h"
+#include "data/items/item_text.h"
 #include "data/recurrence/recurrence_handler.h"
 #include "data/schedule/schedule_texts.h"
 #include "data/shared/date_captions.h"
@@ -67,9 +68,14 @@ QString ScheduleBalloonText(const TScheduleItem& shown, TAppointment* item) {
     if (!assignees.isEmpty()) line(texts.Text(648) + assignees);
     if (item->NrAttachments > 0) line(texts.Text(649) + QString::number(item->NrAttachments));
   }
-  if (!shown.Text.isEmpty()) {
+  // The item's notes (a scheduled item's are its task's); the month view's
+  // pieces carry no text of their own.
+  QString notes = item != nullptr ? NotesPlainText(item->GetNotes()) : shown.Text;
+  // The last paragraph's line break would add an empty line to the balloon.
+  while (notes.endsWith(QLatin1Char('\n')) || notes.endsWith(QLatin1Char('\r'))) notes.chop(1);
+  if (!notes.isEmpty()) {
     if (!text.isEmpty()) text += kLineEnd;
-    text += shown.Text;
+    text += notes;
   }
   if (text.size() > kBalloonTextLimit) text = text.left(kBalloonTextLimit) + QStringLiteral("...");
   return text;

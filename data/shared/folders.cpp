@@ -81,9 +81,11 @@ QString GetPluginsFolder() {
     const QString exe = GetExeFolder();
     return exe.isEmpty() ? QString() : exe + QStringLiteral("Plugins/");
   }
-  const QStringList data = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-  if (data.size() < 2) return {};
-  return WithSlash(data.last()) + QStringLiteral("Zelvane/Plugins/");
+  // The user's own data folder: the manager installs there, and only a
+  // folder no one else may write is loaded from.
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (data.isEmpty()) return {};
+  return Created(WithSlash(data) + QStringLiteral("Zelvane/Plugins/"));
 }
 
 QString GetSystemTempFolder() {

@@ -3,9 +3,9 @@
 //
 // The program counts as installed when its executable lies under /usr or
 // /opt. Installed: settings, filters, toolbar layout and crash reports in
-// $XDG_CONFIG_HOME/Zelvane/ (created), plug-ins in <system data folder>/
-// Zelvane/Plugins/ (the last of $XDG_DATA_DIRS, not created), data in the
-// documents folder, temporary files in the system's temporary folder.
+// $XDG_CONFIG_HOME/Zelvane/ (created), plug-ins in $XDG_DATA_HOME/Zelvane/
+// Plugins/ (created), data in the documents folder, temporary files in the
+// system's temporary folder.
 // Otherwise everything lies beside the executable: settings and data in its
 // folder, plug-ins in Plugins/, temporary files in Temp/ (created).
 // Help, translation and tip files always lie beside the executable.

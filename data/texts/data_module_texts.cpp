@@ -66,6 +66,9 @@ TLocalizedTexts& siLang_DM() {
           // exclusive access
           {"IDS_46", "Locking database..."},
           {"IDS_49", "Reason: "},
+          // plug-ins: the version question
+          {"IDS_47", "Plugin %s is not designed for this version of Zelvane."},
+          {"IDS_48", "Do you want to load it anyway?"},
           {"IDS_93", "Upgrade table "},
           {"IDS_114", "Database temporary locked..."},
           {"strErrExclusive",

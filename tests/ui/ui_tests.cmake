@@ -15,6 +15,14 @@ target_compile_definitions(ui_tests PRIVATE ZELVANE_EXECUTABLE="$<TARGET_FILE:ze
 target_compile_definitions(ui_tests PRIVATE ZELVANE_TARNWICK_PATH="$<TARGET_FILE:Tarnwick>")
 target_link_libraries(ui_tests PRIVATE X11::X11 X11::Xtst)
 add_dependencies(ui_tests Tarnwick)
+# The handheld synchronisation's tests run the dialog and the program against
+# the fake device (tests/exchange/handheld/fake_device/).
+if(TARGET zelvane-rapi)
+  add_dependencies(ui_tests zelvane-rapi)
+  target_compile_definitions(ui_tests PRIVATE ZELVANE_FAKE_RAPI="$<TARGET_FILE:zelvane-rapi>")
+endif()
+# The update dialog's tests read the local server's certificate from the source tree.
+target_compile_definitions(ui_tests PRIVATE ZELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
 set_tests_properties(ui_tests.scale200 PROPERTIES
@@ -28,7 +36,7 @@ foreach(scale 1 2)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/ui/with_xvfb.sh $<TARGET_FILE:ui_tests> --gtest_color=no --gtest_filter=OnScreen*)
   set_tests_properties(ui_tests.xvfb${scale} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ZELVANE_XVFB_SCREEN=${ui_xvfb_screen_${scale}};QT_SCALE_FACTOR=${scale};ZELVANE_EXPECT_DPR=${scale};ZELVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
-    TIMEOUT 600)
+    TIMEOUT 1200)
 endforeach()
 
 # The print tests keep the PDFs they write beside the screenshots.

@@ -15,7 +15,8 @@
 // over); dragging an item moves it (Days: to the time under the mouse,
 // snapped to the resolution, or into the all-day band; Week and Month: to
 // another day, its time kept); dragging an item's lower edge in Days
-// resizes it; a click on its completion box asks to toggle it; double
+// resizes it; dragging an item out of the planner hands it on
+// (ItemDraggedOut); a click on its completion box asks to toggle it; double
 // clicks ask for an edit or a new item; the wheel and the period keys
 // scroll the rows or step the period.
 // Texts are drawn as plain text. Times are date-time numbers.
@@ -92,6 +93,9 @@ class TPlannerView : public QWidget {
   void ContextMenuAt(const QPoint& globalPos);
   // A click on an item's first picture, its completion box (day and week views).
   void CompletionClicked(int index);
+  // An item being moved left the planner: its move here ends, and the
+  // receiver may carry it on as a drag to other widgets.
+  void ItemDraggedOut(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

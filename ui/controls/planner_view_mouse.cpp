@@ -89,6 +89,13 @@ void TPlannerView::mouseMoveEvent(QMouseEvent* event) {
       (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
     m_drag = Drag::Move;
   }
+  if (m_drag == Drag::Move && !rect().contains(point)) {
+    // Out of the planner: the item goes back to its place here and travels on.
+    m_drag = Drag::None;
+    update();
+    emit ItemDraggedOut(m_selected);
+    return;
+  }
   DragTo(point);
 }
 

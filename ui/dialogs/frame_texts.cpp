@@ -27,8 +27,8 @@ TLocalizedTexts& FrameTexts() {
           {"ARefresh.Caption", "&Refresh"},
           // the caption bars
           {"strZoomPane", "Zoom pane"},
-          {"strNextPane", "Next pane (Ctrl+Tab)"},
-          {"strPreviousPane", "Previous pane (Shift+Ctrl+Tab)"},
+          {"strNextPane", "Next pane"},
+          {"strPreviousPane", "Previous pane"},
           {"strClosePane", "Close pane"},
           {"pnlTodoCaption", "To-do"},
           {"pnlScheduleCaption", "Schedule"},

@@ -25,6 +25,8 @@
 #include "ui/dialogs/name_question.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/main/data_file_dialogs.h"
+#include "data/filters/filter_state.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_commands.h"
 #include "ui/main/main_window_texts.h"
@@ -294,6 +296,14 @@ void TExchangeCommands::ScheduledItemsImported() {
 void TExchangeCommands::ContactsImported() {
   m_window.RedrawContactCards();
   m_window.UpdateStatusBar();
+}
+
+int TExchangeCommands::CategoryFilterID() {
+  return m_window.Filters().State().GetCategoryFilterID();
+}
+
+int TExchangeCommands::AssigneeFilterID() {
+  return m_window.Filters().State().GetAssigneeFilterID();
 }
 
 }  // namespace zelvane

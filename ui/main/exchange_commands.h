@@ -93,6 +93,9 @@ class TExchangeCommands : public QObject, public TExchangeHost {
   void TasksImported() override;
   void ScheduledItemsImported() override;
   void ContactsImported() override;
+  // The filter pane's category and assignee for imported items.
+  int CategoryFilterID() override;
+  int AssigneeFilterID() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

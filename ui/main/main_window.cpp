@@ -29,6 +29,8 @@
 #include "data/reminders/reminder_scheduler.h"
 #include "ui/main/notification_area.h"
 #include "ui/main/print_commands.h"
+#include "ui/main/sync_update_commands.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
@@ -64,6 +66,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeTaskTree();
   MakeSchedulePane();
   ConnectScheduleToTaskTree();
+  MakeFilters();
   MakeContactAndNotesPanes();
   // Print and Print Preview join the File menu above Exit.
   new TPrintCommands(*this);
@@ -71,6 +74,8 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   new TBackupCommands(*this);
   // Import and Export join the File menu; the window becomes the exchange host.
   new TExchangeCommands(*this);
+  // The handheld, mail-suite and update commands join the Tools menu.
+  new TSyncUpdateCommands(*this);
   MakeStatusBar();
   MakeTimers();
   m_notificationArea = std::make_unique<TNotificationArea>(*this);

@@ -59,12 +59,15 @@ namespace zelvane {
 
 class TTaskTreePane;
 class TContactsPane;
+class TExchangeCommands;
 class TNotesPane;
 class TPaneLayout;
 class TToolbars;
 class THelpWindow;
 class TNotificationArea;
 class TSchedulePane;
+class TSyncUpdateCommands;
+class TMainFilters;
 
 class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   Q_OBJECT
@@ -226,6 +229,11 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void SetProgressMessage(const QString& message) override;
   void ARefresh() override;
 
+  // --- Filters, find and deleted items (ui/main/filters/main_filters.cpp)
+  TMainFilters& Filters() { return *m_filters; }
+  void ApplyFilters();
+  bool ItemPassesFilter(TAppointment* item);
+
   // --- The notification area, reminders and global shortcuts
   // (notification_area.h, notification_area_seams.cpp). RebuildAlarmQueue()
   // above is the entry point after any change of items.
@@ -247,6 +255,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool ShowBackupDialog(bool automatic, bool lockDatabase);
 
  protected:
+  // The update check's menu command opens the same dialog as the seam.
+  friend class TSyncUpdateCommands;
+
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -349,8 +360,6 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void ShowCheckForUpdates(bool silent);
   void LoadProjectAndAssigneeLists();
   void ShowOptions(int page);
-  void ShowDeletedItems();
-  void ShowFindWindow();
   void AutosaveTimerTimer();
   void AutominimizeTimerTimer();
   void DayChangedTimerTimer();
@@ -383,6 +392,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   TLanguageObserverLink m_frameLanguageLink;
   friend class TNotificationArea;
   std::unique_ptr<TNotificationArea> m_notificationArea;
+  friend class TMainFilters;
+  void MakeFilters();
+  std::unique_ptr<TMainFilters> m_filters;
 };
 
 // The program's main window, while it exists.

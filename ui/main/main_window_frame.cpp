@@ -34,6 +34,7 @@
 #include "ui/dialogs/message_win.h"
 #include "ui/dialogs/splash_window.h"
 #include "ui/dialogs/tip_of_the_day.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_commands.h"
 #include "ui/main/pane_layout.h"
@@ -79,8 +80,8 @@ class THelpMenuLast final : public QObject {
 }  // namespace
 
 void TfrmZLVMain::MakeFrame() {
-  m_paneLayout = new TPaneLayout(*this, *m_panes);
-  m_paneLayout->OnShowDeleted = [this] { ShowDeletedItems(); };
+  // The find and deleted-items commands are the filters' (made before).
+  m_paneLayout = new TPaneLayout(*this, *m_panes, *m_filters->AViewDeleted);
   m_toolbars = new TToolbars(*this);
 
   auto make = [this](const char* name, QKeySequence keys, std::function<void()> command) {
@@ -96,7 +97,10 @@ void TfrmZLVMain::MakeFrame() {
   QAction* help = make("AHelp", QKeySequence(Qt::Key_F1), [this] { ShowHelpTopic(HelpContextOfFocus()); });
   QAction* about = make("AAbout", {}, [this] { ShowAbout(this); });
   QAction* tips = make("ATipOfTheDay", {}, [this] { ShowTipsDialog(); });
-  QAction* find = make("AFindGlobal", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowFindWindow(); });
+  // Named by the frame's texts, as the frame's own commands are.
+  QAction* find = m_filters->AFindGlobal;
+  m_frameActions.push_back(find);
+  m_frameActions.push_back(m_filters->AViewDeleted);
   QAction* updates = make("ACheckForUpdates", {}, [this] { ShowCheckForUpdates(false); });
   QAction* company = make("ACompanyPage", {}, [] { OpenLink(QUrl(CompanyPageAddress())); });
   QAction* product = make("AProductPage", {}, [] { OpenLink(QUrl(ProductPageAddress())); });

@@ -11,13 +11,9 @@
 
 namespace zelvane {
 
-// --- Plug-ins
-void TfrmZLVMain::LoadPlugins() {}
-void TfrmZLVMain::UnloadPlugins() {}
+// --- Plug-ins: main_window_plugins.cpp
 
-// --- Filters
-void TfrmZLVMain::LoadFilterList() {}
-void TfrmZLVMain::ApplyTaskFilter() {}
+// --- Filters: ui/main/filters/main_filters.cpp
 
 // --- The task tree: main_window_task_tree.cpp
 void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
@@ -31,9 +27,7 @@ void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 // run are in main_window_task_tree.cpp and schedule_slot.cpp.
 
 // --- Dialogs of other parts
-void TfrmZLVMain::ShowDeletedItems() {}
-void TfrmZLVMain::ShowFindWindow() {}
-void TfrmZLVMain::ShowCheckForUpdates(bool /*silent*/) {}
+// ShowCheckForUpdates: sync_update_commands.cpp.
 // The dialog saves on OK and Apply, and the window takes the settings at once.
 void TfrmZLVMain::ShowOptions(int page) {
   TfrmOptions::THooks hooks = TfrmOptions::Hooks();

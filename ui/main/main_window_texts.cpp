@@ -28,6 +28,7 @@ TLocalizedTexts& MainWindowTexts() {
           {"ATaskOptions.Caption", "To-do Options..."},
           {"AAppOptions.Caption", "Schedule Options..."},
           {"ANotesOptions.Caption", "Quick Notes Options..."},
+          {"APlugins.Caption", "&Plugins..."},
           // file dialogs
           {"ODDB.Filter", "Zelvane files (*.zlv)|*.zlv|All files (*.*)|*.*"},
           {"SDDB.Filter", "Zelvane files (*.zlv)|*.zlv|All files (*.*)|*.*"},

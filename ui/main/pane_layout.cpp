@@ -50,8 +50,9 @@ class TFlagGuard {
 
 }  // namespace
 
-TPaneLayout::TPaneLayout(TfrmZLVMain& window, TPaneSlots& paneSlots)
+TPaneLayout::TPaneLayout(TfrmZLVMain& window, TPaneSlots& paneSlots, QAction& viewDeleted)
     : QObject(&window), m_window(window), m_slots(paneSlots) {
+  AViewDeleted = &viewDeleted;
   MakeActions();
   MakeCaptionBars();
   MakeTabBar();
@@ -106,14 +107,6 @@ void TPaneLayout::MakeActions() {
     connect(action, &QAction::triggered, this, [this, pane] { RunCommand([this, pane] { ArrangePanes(pane, false); }); });
     ViewActions[static_cast<std::size_t>(pane)] = action;
   }
-  AViewDeleted = new QAction(&m_window);
-  AViewDeleted->setObjectName(QStringLiteral("AViewDeleted"));
-  AViewDeleted->setShortcut(QKeySequence(Qt::ALT | Qt::Key_5));
-  AViewDeleted->setShortcutContext(Qt::WindowShortcut);
-  m_window.addAction(AViewDeleted);
-  connect(AViewDeleted, &QAction::triggered, this, [this] {
-    if (OnShowDeleted) RunCommand(OnShowDeleted);
-  });
   AViewPane = new QAction(&m_window);
   AViewPane->setObjectName(QStringLiteral("AViewPane"));
   AViewPane->setCheckable(true);
@@ -124,14 +117,10 @@ void TPaneLayout::MakeActions() {
   });
   ANextPane = new QAction(&m_window);
   ANextPane->setObjectName(QStringLiteral("ANextPane"));
-  ANextPane->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
   APrevPane = new QAction(&m_window);
   APrevPane->setObjectName(QStringLiteral("APrevPane"));
-  APrevPane->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab));
-  for (QAction* action : {ANextPane, APrevPane}) {
-    action->setShortcutContext(Qt::WindowShortcut);
-    m_window.addAction(action);
-  }
+  // No keys of their own: Ctrl+Tab and Shift+Ctrl+Tab are the filters'.
+  for (QAction* action : {ANextPane, APrevPane}) m_window.addAction(action);
   // From the combined view the cycle starts at the focused pane.
   auto step = [this](bool forward) {
     int from = m_zoomPane != 0 ? m_zoomPane : GetFocusedPane();
@@ -208,11 +197,11 @@ void TPaneLayout::MakeTabBar() {
 void TPaneLayout::UpdateStrings() {
   const TLocalizedTexts& texts = FrameTexts();
   for (QAction* action : ViewActions) action->setText(texts.Text(action->objectName() + QStringLiteral(".Caption")));
-  for (QAction* action : {AViewDeleted, AViewPane, ANextPane, APrevPane}) {
+  for (QAction* action : {AViewPane, ANextPane, APrevPane}) {
     action->setText(texts.Text(action->objectName() + QStringLiteral(".Caption")));
   }
   for (int tab = 0; tab <= 4; ++tab) TabSet->setTabText(tab, ViewActions[static_cast<std::size_t>(tab)]->text());
-  TabSet->setTabText(kDeletedTab, AViewDeleted->text());
+  TabSet->setTabText(kDeletedTab, texts.Text(QStringLiteral("AViewDeleted.Caption")));
   TBView->setWindowTitle(texts.Text(QStringLiteral("TBView.Caption")));
   for (QAction* action : TBView->actions()) {
     if (action->objectName() == QLatin1String("TBViewClose")) action->setToolTip(texts.Text(QStringLiteral("strClosePane")));

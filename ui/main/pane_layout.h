@@ -7,9 +7,10 @@
 // data/window/pane_arrangement.h, whatever TMainPane each slot holds. It
 // owns:
 //   * the view commands AViewCombined, AViewTodo, AViewSchedule,
-//     AViewContacs, AViewNotes (Alt+0..Alt+4, one checked), AViewDeleted
-//     (Alt+5), AViewPane (the view tab bar shown or not, "ViewPane"), and
-//     ANextPane / APrevPane (Ctrl+Tab, Shift+Ctrl+Tab);
+//     AViewContacs, AViewNotes (Alt+0..Alt+4, one checked), AViewPane (the
+//     view tab bar shown or not, "ViewPane"), and ANextPane / APrevPane
+//     (no keys: Ctrl+Tab and Shift+Ctrl+Tab step through the filters);
+//     the "Deleted" tab runs the window's AViewDeleted (Alt+5), given;
 //   * a caption bar at the top of each slot: the pane's name, a zoom button
 //     (zooms the pane, or back to all when one is zoomed; so does a
 //     double-click on the bar) and, on the zoomed pane only, previous and
@@ -43,7 +44,7 @@ class TPaneLayout : public QObject {
   Q_OBJECT
 
  public:
-  TPaneLayout(TfrmZLVMain& window, TPaneSlots& paneSlots);
+  TPaneLayout(TfrmZLVMain& window, TPaneSlots& paneSlots, QAction& viewDeleted);
 
   // Applies the zoom pane (0 all); with force also when it is the current.
   void ArrangePanes(int pane, bool force);
@@ -57,11 +58,8 @@ class TPaneLayout : public QObject {
   void ApplyViewPaneSetting();
   void UpdateStrings();
 
-  // What "Deleted" opens (the deleted-items window of the window).
-  std::function<void()> OnShowDeleted;
-
   std::array<QAction*, 5> ViewActions{};  // by zoom pane 0..4
-  QAction* AViewDeleted = nullptr;
+  QAction* AViewDeleted = nullptr;  // the window's, run by the "Deleted" tab
   QAction* AViewPane = nullptr;
   QAction* ANextPane = nullptr;
   QAction* APrevPane = nullptr;

@@ -8,6 +8,8 @@
 #include "data/texts/localized_texts.h"
 #include "ui/controls/item_images.h"
 #include "ui/dialogs/print/print_dialog.h"
+#include "data/filters/filter_state.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_places.h"
 #include "ui/main/task_tree/task_tree_pane.h"
@@ -65,6 +67,10 @@ TPrintSources TPrintCommands::Sources() const {
   TPrintSources sources;
   sources.Appointments = &m_window.Appointments();
   sources.QuickNotes = &m_window.QuickNotes();
+  // The filter pane's rows decide "Filtered" and which items print.
+  sources.FilterEmpty = m_window.Filters().State().IsFilterEmpty();
+  TfrmZLVMain* window = &m_window;
+  sources.ItemPassesFilter = [window](TAppointment& item) { return window->ItemPassesFilter(&item); };
   TTaskTreePane* tree = &m_window.TaskTree();
   if (tree->Model().List() == nullptr) {
     sources.TaskTree = TaskTreeInListOrder(m_window.Appointments());

@@ -133,6 +133,7 @@ void TSchedulePane::DeleteScheduledItem() {
     SaveItem(*item);
   } else {
     try {
+      if (ItemLeaving) ItemLeaving(*item);
       m_appointments.DeleteItem(item);
     } catch (const std::exception& error) {
       ShowExceptionMessage(error);
@@ -156,18 +157,23 @@ void TSchedulePane::DuplicateScheduledItem() {
 
 void TSchedulePane::MoveItem(int index, double newStart, double newEnd, bool wholeDay) {
   if (index < 0 || index >= static_cast<int>(Planner->Items().size())) return;
-  const TScheduleItem shown = Planner->Items()[index];
+  const bool dayViews = m_view == TScheduleView::OneDay || m_view == TScheduleView::CustomDays;
+  MoveScheduledItem(Planner->Items()[index], newStart, newEnd, wholeDay, dayViews);
+}
+
+void TSchedulePane::MoveScheduledItem(const TScheduleItem& moved, double newStart, double newEnd, bool wholeDay,
+                                      bool timeToo) {
+  const TScheduleItem shown = moved;  // `moved` may be a piece the requery below replaces
   // The item with the ID of the piece moved, never another selected one.
   TAppointment* item = m_appointments.FindByID(shown.ID);
   if (item == nullptr) {
     RequerySchedule();
     return;
   }
-  const bool dayViews = m_view == TScheduleView::OneDay || m_view == TScheduleView::CustomDays;
   // An occurrence keeps its series' start day: only its time of day and
   // length may change.
   if (!shown.Occurrence) item->BeginDate = std::floor(newStart);
-  if (dayViews) {
+  if (timeToo) {
     item->WholeDay = wholeDay;
     if (wholeDay) {
       const double lastDay = std::max(std::floor(newStart), std::ceil(newEnd - 1e-9) - 1);

@@ -1,6 +1,7 @@
 // The schedule pane as a drop target: tasks dragged onto a planner cell,
 // the day planner's header or a day of the calendar are scheduled there;
 // holding a drag over a calendar day shows that day.
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -24,8 +25,91 @@ namespace zelvane {
 namespace {
 
 constexpr int kCalendarHoverMs = 500;
+// A planner item on its way out of the planner. The drag names it only
+// within this pane (the item itself is kept in the pane), so no other
+// program can move an item by sending this format.
+const QString kScheduledItemMimeType = QStringLiteral("application/x-zelvane-scheduled-item");
 
 }  // namespace
+
+void TSchedulePane::StartItemDrag(int index) {
+  if (index < 0 || index >= static_cast<int>(Planner->Items().size())) return;
+  m_draggedItem = Planner->Items()[index];
+  auto* data = new QMimeData;
+  data->setData(kScheduledItemMimeType, QByteArray::number(m_draggedItem->ID));
+  data->setText(m_draggedItem->Caption);
+  QDrag drag(Planner);
+  drag.setMimeData(data);
+  if (ExecItemDrag) ExecItemDrag(drag);
+  else drag.exec(Qt::MoveAction);
+  // Consumed by a drop, or dropped nowhere.
+  m_draggedItem.reset();
+  m_calendarHoverTimer->stop();
+  m_calendarHoverDay = QDate();
+}
+
+// The dragged planner item over the calendar, the day header or a cell.
+bool TSchedulePane::HandleItemDrag(QObject* watched, QDropEvent& drag) {
+  const bool drop = drag.type() == QEvent::Drop;
+  const QPoint point = drag.position().toPoint();
+  const TScheduleItem item = *m_draggedItem;
+  const double length = item.End - item.Start;
+  const double timeOfDay = item.Start - std::floor(item.Start);
+  auto accept = [&drag] {
+    drag.setDropAction(Qt::MoveAction);
+    drag.accept();
+    return true;
+  };
+  if (watched == Planner) {
+    const bool dayViews = m_view == TScheduleView::OneDay || m_view == TScheduleView::CustomDays;
+    const double headerDay = Planner->HeaderDayAt(point);
+    const double moment = Planner->MomentAt(point);
+    if (headerDay == 0 && moment == 0) {
+      drag.ignore();
+      return true;
+    }
+    if (!drop) return accept();
+    m_draggedItem.reset();
+    if (headerDay != 0 || (dayViews && Planner->InAllDayBand(point))) {
+      // Into the all-day band of that day, its days kept.
+      const double day = headerDay != 0 ? headerDay : std::floor(moment);
+      const double days = std::max(1.0, std::ceil(item.End - 1e-9) - std::floor(item.Start));
+      MoveScheduledItem(item, day, day + days, true, true);
+    } else {
+      // Day views: the cell's time; week and month: the day's begin.
+      const double start = dayViews ? moment : std::floor(moment) + GetDayBeginTime();
+      MoveScheduledItem(item, start, start + (item.InHeader ? Planner->TimeResolution() / 1440.0 : length), false, true);
+    }
+    return accept();
+  }
+  // The calendar: holding it over a day shows that day; a drop moves the
+  // item to that day at its own time. An occurrence keeps its series' day.
+  QDate day;
+  if (!NerCalendar1->DateAtPos(point, day)) {
+    m_calendarHoverTimer->stop();
+    m_calendarHoverDay = QDate();
+    drag.ignore();
+    return true;
+  }
+  if (!drop) {
+    if (day != m_calendarHoverDay) {
+      m_calendarHoverTimer->stop();
+      m_calendarHoverDay = day;
+      m_calendarHoverTimer->start();
+    }
+    return accept();
+  }
+  m_calendarHoverTimer->stop();
+  m_calendarHoverDay = QDate();
+  m_draggedItem.reset();
+  if (item.Occurrence) {
+    drag.ignore();
+    return true;
+  }
+  const double start = DateToSerial(day) + timeOfDay;
+  MoveScheduledItem(item, start, start + length, item.InHeader, false);
+  return accept();
+}
 
 void TSchedulePane::InstallDropTargets() {
   m_calendarHoverTimer = new QTimer(this);
@@ -69,6 +153,9 @@ bool TSchedulePane::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   auto* drag = static_cast<QDropEvent*>(event);
+  if (m_draggedItem && drag->mimeData() != nullptr && drag->mimeData()->hasFormat(kScheduledItemMimeType) &&
+      (watched == Planner || watched == NerCalendar1))
+    return HandleItemDrag(watched, *drag);
   const std::vector<TAppointment*> tasks = TasksOf(drag->mimeData());
   const QPoint point = drag->position().toPoint();
   if (tasks.empty()) {

@@ -82,6 +82,14 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   auto* bar = new QHBoxLayout(m_toolBar);
   bar->setContentsMargins(2, 2, 2, 2);
   bar->setSpacing(1);
+  CaptionLabel = new QLabel(m_toolBar);
+  CaptionLabel->setObjectName(QStringLiteral("ScheduleCaption"));
+  QFont captionFont = CaptionLabel->font();
+  captionFont.setBold(true);
+  CaptionLabel->setFont(captionFont);
+  // The caption takes the room the buttons leave; it never widens the pane.
+  CaptionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->addWidget(CaptionLabel, 1);
   m_splitter->setObjectName(QStringLiteral("Splitter3"));
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(NerCalendar1);
@@ -122,6 +130,7 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   connect(Planner, &TPlannerView::PeriodStep, this, &TSchedulePane::StepPeriod);
   connect(Planner, &TPlannerView::ItemMoved, this, &TSchedulePane::MoveItem);
   connect(Planner, &TPlannerView::CompletionClicked, this, &TSchedulePane::ToggleCompletion);
+  connect(Planner, &TPlannerView::ItemDraggedOut, this, &TSchedulePane::StartItemDrag);
   connect(Planner, &TPlannerView::ContextMenuAt, this, [this](const QPoint& global) {
     UpdateActionStates();
     ScheduleMenu->popup(global);

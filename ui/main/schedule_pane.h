@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "data/schedule/schedule_items.h"
@@ -38,6 +39,8 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMainWindow;
+class QDrag;
+class QDropEvent;
 class QMimeData;
 class QTimer;
 class QMenu;
@@ -96,6 +99,8 @@ class TSchedulePane : public QWidget {
   // that pass it, and new items take its category and assignee.
   TFilterState* Filter = nullptr;
   void FilterScheduleItems();
+  // The pane's caption ("Schedule", "Schedule (Filtered)"), set by the window.
+  QLabel* CaptionLabel;
   // The window's item list is about to be emptied / holds a file's items.
   void DataFileClosing();
   void DataFileLoaded();
@@ -120,6 +125,10 @@ class TSchedulePane : public QWidget {
   std::function<std::vector<TAppointment*>(const QMimeData&)> DroppedTasks;
   // After tasks got their items (the window refreshes their tree rows).
   std::function<void(const std::vector<TAppointment*>&)> TasksScheduled;
+  // Runs a drag of a planner item out of the planner (tests drive it).
+  std::function<Qt::DropAction(QDrag&)> ExecItemDrag;
+  // The item about to be deleted (the notes pane lets go of it).
+  std::function<void(TAppointment&)> ItemLeaving;
   // "EndTime" as a fraction of a day.
   static double GetDayEndTime();
   // The completion box of the planner's item `index` clicked.
@@ -142,6 +151,13 @@ class TSchedulePane : public QWidget {
   void UpdatePlannerHeaders();
   void ApplyPlannerSettings();
   void MoveItem(int index, double newStart, double newEnd, bool wholeDay);
+  // Writes a shown item (or its series) at a new place: its day (not for an
+  // occurrence), and with `timeToo` its whole-day flag, time and length.
+  void MoveScheduledItem(const TScheduleItem& shown, double newStart, double newEnd, bool wholeDay, bool timeToo);
+  // A planner item dragged out of the planner: a drag of the item format
+  // that the calendar, the day header and the planner's cells take.
+  void StartItemDrag(int index);
+  bool HandleItemDrag(QObject* target, QDropEvent& drag);
   void SaveItem(TAppointment& item);
   void AfterChange();
   bool IsBoldDay(const QDate& date);
@@ -159,12 +175,14 @@ class TSchedulePane : public QWidget {
   QDate m_boldFirst;
   int m_boldMonths = 0;
   bool m_boldDaysValid = false;
-  bool m_loaded = false;
+  bool m_loaded = false;  // the list holds a data file's items
   bool m_requerying = false;
   int m_pendingCalendarSize = 0;
   // The calendar day a drag rests on, and the timer that shows it.
   QTimer* m_calendarHoverTimer = nullptr;
-  QDate m_calendarHoverDay;  // the list holds a data file's items
+  QDate m_calendarHoverDay;
+  // The planner item being dragged out of the planner (DraggedItem).
+  std::optional<TScheduleItem> m_draggedItem;
 };
 
 }  // namespace zelvane

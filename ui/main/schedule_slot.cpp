@@ -12,7 +12,11 @@
 #include "data/shared/date_serial.h"
 #include "data/task_tree/task_mime.h"
 #include "ui/controls/ner_calendar.h"
+#include "ui/main/notes_pane.h"
 #include "ui/main/schedule_pane.h"
+#include "ui/controls/planner_view.h"
+#include "data/items/appointment.h"
+#include "data/settings/program_settings.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 
 namespace zelvane {
@@ -51,6 +55,23 @@ void TfrmZLVMain::MakeSchedulePane() {
     RebuildAlarmQueue();
     UpdateStatusBar();
   });
+  // The notes pane follows the planner's selection as it follows the tree's
+  // while "UseForTaskNotes" is on; with nothing selected a scheduled item
+  // shown there gives way to the pane's own note.
+  connect(schedule.Planner, &TPlannerView::SelectionChanged, this, [this] {
+    if (m_notesPane == nullptr || !RC.Values().GetBool(QStringLiteral("UseForTaskNotes")) || !NotesMemoCanFocus())
+      return;
+    TAppointment* selected = m_schedulePane->GetSelectedScheduledItem();
+    TAppointment* shown = m_notesPane->ShownItem();
+    if (selected == nullptr) {
+      if (shown != nullptr && !shown->IsATask) m_notesPane->ShowNothing();
+      return;
+    }
+    if (shown != selected) m_notesPane->ShowItem(selected);
+  });
+  schedule.ItemLeaving = [this](TAppointment& item) {
+    if (m_notesPane != nullptr && m_notesPane->ShownItem() == &item) m_notesPane->ClearShownObject();
+  };
   // The menu's keys reach the window wherever the focus is.
   for (QAction* action : schedule.ScheduleMenu->actions()) {
     if (action->shortcutContext() == Qt::WindowShortcut) addAction(action);

@@ -6,8 +6,8 @@
 // bounded by the period, not by the rule).
 #include <benchmark/benchmark.h>
 
-#include <random>
 
+#include "bench/data/schedule/schedule_diary.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/schedule/schedule_items.h"
@@ -16,41 +16,8 @@
 namespace zelvane {
 namespace {
 
-constexpr int kItems = 20'000;
-constexpr int kRecurring = 2'000;
-
-// Items over 2024 to 2026 (fixed seed); the recurring ones start in the
-// first weeks of 2025, so a year of stepping crosses their expansions.
-TAppointmentList& Diary() {
-  static TAppointmentList* list = [] {
-    auto* made = new TAppointmentList;
-    std::mt19937 random(46);
-    std::uniform_int_distribution<int> day(0, 3 * 365);
-    std::uniform_int_distribution<int> hour(7, 19);
-    const double base = platform::EncodeDate(2024, 1, 1);
-    const char* rules[] = {"RRULE:FREQ=HOURLY;INTERVAL=6", "RRULE:FREQ=DAILY", "RRULE:FREQ=WEEKLY"};
-    for (int i = 0; i < kItems; ++i) {
-      auto* item = new TAppointment(made);
-      item->IsATask = false;
-      item->SetID(i + 1);
-      item->Description = QStringLiteral("Item %1").arg(i);
-      item->Time = hour(random) / 24.0;
-      item->Duration = 60;
-      if (i < kRecurring) {
-        item->BeginDate = platform::EncodeDate(2025, 1, 1) + i % 28;
-        item->SetRecurringString(QString::fromLatin1(rules[i % 3]));
-      } else {
-        item->BeginDate = base + day(random);
-      }
-      made->Add(item);
-    }
-    return made;
-  }();
-  return *list;
-}
-
 void Step(benchmark::State& state, TScheduleView view, int steps) {
-  TAppointmentList& diary = Diary();
+  TAppointmentList& diary = bench::ScheduleDiary();
   std::size_t shown = 0;
   std::int64_t rounds = 0;
   for (auto _ : state) {
@@ -77,7 +44,7 @@ void BM_StepMonth12(benchmark::State& state) { Step(state, TScheduleView::Month,
 // One item moved by the mouse: its start changes, its series is reset and
 // the week is gathered again.
 void BM_MoveOneItem(benchmark::State& state) {
-  TAppointmentList& diary = Diary();
+  TAppointmentList& diary = bench::ScheduleDiary();
   TAppointment* daily = diary[1];
   int shift = 0;
   for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "engine/sql/parse/boolean_node.h"
 
+#include "engine/sql/parse/const_node.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/search_terms.h"
 #include "engine/sql/parse/subquery_node.h"
@@ -20,6 +21,23 @@ TVSXExprNodeSubquery* SubqueryOperand(TVSXExprNode& node, std::int32_t index) {
 
 bool IsNullTest(std::uint8_t kind) noexcept {
   return kind == ekIsNull || kind == ekIsNotNull;
+}
+
+// The literal text before the first wildcard of a LIKE pattern, escapes
+// resolved; a pattern without wildcards is all prefix.
+template <class Text>
+Text LiteralPrefix(const Text& pattern, bool hasEscape, typename Text::value_type escape) {
+  Text prefix;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const auto c = pattern[i];
+    if (hasEscape && c == escape && i + 1 < pattern.size()) {
+      prefix.push_back(pattern[++i]);
+      continue;
+    }
+    if (c == '%' || c == '_') break;
+    prefix.push_back(c);
+  }
+  return prefix;
 }
 
 }  // namespace
@@ -141,28 +159,87 @@ void TVSXExprNodeBoolean::EvaluateLike() {
   Result().SetAsBoolean(matches != (Kind() == ekNotLike));
 }
 
+TVSXExprNodeField* TVSXExprNodeBoolean::ValueListField(std::int32_t first, const TVSXIndexDef& indexDef,
+                                                       std::int32_t sessionID) {
+  auto* field = OperandCount() > first ? dynamic_cast<TVSXExprNodeField*>(&Operand(0)) : nullptr;
+  if (!field || field->IsOuterReference()) return nullptr;
+  if (!FieldNamesIndexColumn(*field, indexDef, 0, sessionID) || IsBLOBBaseType(field->BaseType())) return nullptr;
+  const bool isString = IsStringBaseType(field->BaseType());
+  // Both compare text without regard to case: only a column that orders so
+  // serves them.
+  if (isString && !indexDef.GetColumn(0).CaseInsensitive) return nullptr;
+  for (std::int32_t i = first; i < OperandCount(); ++i) {
+    TVSXExprNode& value = Operand(i);
+    if (!IsSearchValue(value)) return nullptr;
+    if (isString && value.GetSize() >= field->GetSize()) return nullptr;
+    if (!ValueKeepsFieldOrder(*field, value)) return nullptr;
+  }
+  return field;
+}
+
 bool TVSXExprNodeBoolean::CanUseBetweenIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef,
                                              std::int32_t sessionID) {
   TVSXSearchSides sides;
   // A range covers one column: a later column of the index cannot narrow it.
   if (columnNo != 0 || !FindBetweenSide(*this, sides)) return false;
-  const TVSXExprNodeField& field = *sides.Field;
-  if (!FieldNamesIndexColumn(field, indexDef, 0, sessionID) || IsBLOBBaseType(field.BaseType())) return false;
-  const bool isString = IsStringBaseType(field.BaseType());
-  // BETWEEN compares text without regard to case: only a column that
-  // orders so serves it.
-  if (isString && !indexDef.GetColumn(0).CaseInsensitive) return false;
-  for (std::int32_t bound = 1; bound <= 2; ++bound) {
-    TVSXExprNode& value = Operand(bound);
-    if (isString && value.GetSize() >= sides.Field->GetSize()) return false;
-    if (!ValueKeepsFieldOrder(field, value)) return false;
+  return ValueListField(1, indexDef, sessionID) != nullptr;
+}
+
+bool TVSXExprNodeBoolean::CanUseInListIndex(const TVSXIndexDef& indexDef, std::int32_t sessionID) {
+  if (Kind() != ekIn || OperandCount() < 2 || SubqueryOperand(*this, 1)) return false;
+  return ValueListField(1, indexDef, sessionID) != nullptr;
+}
+
+void TVSXExprNodeBoolean::AddInListKeys(TVSXScanSearchConditionArray& keys, const TVSXIndexDef& indexDef,
+                                        TVSXAbstractExpression* expression) {
+  auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(0));
+  if (!field) RaisePointerIsNil(20254);
+  for (std::int32_t i = 1; i < OperandCount(); ++i) {
+    const TVSXVariant& value = Operand(i).Evaluate();
+    // A NULL item matches no row.
+    if (value.IsNull()) continue;
+    AddKeyCondition(keys, indexDef, *field, sckEqual, false, &value, expression, nullptr, 20254, 20255);
+  }
+}
+
+bool TVSXExprNodeBoolean::LikePrefix(TVSXVariant& prefix) {
+  auto* constant = OperandCount() == 2 ? dynamic_cast<TVSXExprNodeConst*>(&Operand(1)) : nullptr;
+  if (!constant || constant->Result().IsNull() || !IsStringBaseType(constant->Result().DataType())) return false;
+  const TVSXVariant& pattern = constant->Result();
+  const bool hasEscape = !m_escape.empty();
+  if (IsWideStringBaseType(pattern.DataType())) {
+    const char16_t escape = hasEscape ? platform::Cp1252ToChar16(m_escape[0]) : u'\0';
+    const std::u16string text = LiteralPrefix(pattern.GetAsWideString(), hasEscape, escape);
+    if (text.empty()) return false;
+    prefix.SetAsWideString(text);
+  } else {
+    const std::string text = LiteralPrefix(pattern.GetAsString(), hasEscape, hasEscape ? m_escape[0] : '\0');
+    if (text.empty()) return false;
+    prefix.SetAsString(text);
   }
   return true;
+}
+
+bool TVSXExprNodeBoolean::CanUseLikeIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef,
+                                          std::int32_t sessionID) {
+  auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(0));
+  if (columnNo != 0 || OperandCount() != 2 || !field || field->IsOuterReference()) return false;
+  if (!FieldNamesIndexColumn(*field, indexDef, 0, sessionID) || !IsStringBaseType(field->BaseType())) return false;
+  // Texts that begin with the prefix case-insensitively form no range of a
+  // column that orders by case.
+  if (CaseInsensitive() && !indexDef.GetColumn(0).CaseInsensitive) return false;
+  TVSXVariant prefix;
+  if (!LikePrefix(prefix) || !ValueKeepsFieldOrder(*field, Operand(1))) return false;
+  const std::int64_t length = IsWideStringBaseType(prefix.DataType())
+                                  ? static_cast<std::int64_t>(prefix.GetAsWideString().size())
+                                  : static_cast<std::int64_t>(prefix.GetAsString().size());
+  return length < field->GetSize();
 }
 
 bool TVSXExprNodeBoolean::CanUseIndexColumn(std::int32_t columnNo, std::uint8_t previousOperator,
                                             const TVSXIndexDef& indexDef, std::int32_t sessionID) {
   if (Kind() == ekBetween) return CanUseBetweenIndex(columnNo, indexDef, sessionID);
+  if (Kind() == ekLike) return CanUseLikeIndex(columnNo, indexDef, sessionID);
   TVSXSearchSides sides;
   if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) return false;
   if (!FieldNamesIndexColumn(*sides.Field, indexDef, columnNo, sessionID)) return false;
@@ -180,6 +257,15 @@ void TVSXExprNodeBoolean::AddScanCondition(TVSXScanSearchConditionArray& conditi
                     &Operand(1).Evaluate(), expression, nullptr, 20254, 20255);
     AddKeyCondition(conditions, indexDef, *sides.Field, descending ? sckGreaterOrEqual : sckLessOrEqual, false,
                     &Operand(2).Evaluate(), expression, nullptr, 20254, 20255);
+    return;
+  }
+  if (Kind() == ekLike) {
+    auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(0));
+    TVSXVariant prefix;
+    if (!field || !LikePrefix(prefix)) RaisePointerIsNil(20254);
+    // A prefix key, widened by the search into the range of every text that
+    // begins with it; unrecorded: the term decides each row of the range.
+    AddKeyCondition(conditions, indexDef, *field, sckEqual, true, &prefix, expression, nullptr, 20254, 20255);
     return;
   }
   if (!IsNullTest(Kind()) || !FindNullTestSide(*this, sides)) RaisePointerIsNil(20254);

@@ -27,7 +27,14 @@
 // (or outer) bounds offers two conditions on the first column of an index
 // (>= low and <= high; the other way round on a descending column), left
 // unrecorded so that the term still decides each row of the range; text
-// only on a case-insensitive column, as BETWEEN compares text. AddScanCondition raises 20254 "Pointer is
+// only on a case-insensitive column, as BETWEEN compares text. "field IN
+// (items)" with constant (or outer) items offers, by the same rules, one "="
+// key per non-NULL item as alternatives (CanUseInListIndex, AddInListKeys),
+// again unrecorded. "field LIKE 'text%...'" with a constant pattern offers
+// its literal start as a prefix key (PartialKey) on the first column of an
+// index, which the search widens into the range of every text that begins
+// with it (partial_key_range.h), unrecorded; a case-insensitive LIKE only on
+// a column that ignores case. AddScanCondition raises 20254 "Pointer is
 // nil" for a field without a cursor and 20255 "Invalid index for search" for
 // an index without columns.
 #pragma once
@@ -38,6 +45,8 @@
 #include "engine/sql/parse/expr_node.h"
 
 namespace vsx {
+
+class TVSXExprNodeField;
 
 class TVSXExprNodeBoolean : public TVSXExprNode {
  public:
@@ -53,9 +62,24 @@ class TVSXExprNodeBoolean : public TVSXExprNode {
                         TVSXAbstractExpression* expression) override;
   void ExtendScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef& indexDef,
                            TVSXAbstractExpression* expression) override;
+  // "field IN (v1, ...)" over the first column of indexDef, every item a
+  // constant or an outer reference: the index can find each item's rows.
+  bool CanUseInListIndex(const TVSXIndexDef& indexDef, std::int32_t sessionID);
+  // One "=" key condition per non-NULL item, none recorded (the term still
+  // decides each row).
+  void AddInListKeys(TVSXScanSearchConditionArray& keys, const TVSXIndexDef& indexDef,
+                     TVSXAbstractExpression* expression);
 
  private:
   bool CanUseBetweenIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef, std::int32_t sessionID);
+  bool CanUseLikeIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef, std::int32_t sessionID);
+  // The literal start of a constant LIKE pattern, in the pattern's text
+  // type; false when the pattern starts with a wildcard or is no constant.
+  bool LikePrefix(TVSXVariant& prefix);
+  // The field of operand 0 can be searched in indexDef's first column for
+  // the values of operands first..OperandCount()-1 as IN and BETWEEN compare
+  // them (text without regard to case); null when it cannot.
+  TVSXExprNodeField* ValueListField(std::int32_t first, const TVSXIndexDef& indexDef, std::int32_t sessionID);
   void EvaluateAndOr(bool isAnd);
   void EvaluateIn();
   void EvaluateBetween();

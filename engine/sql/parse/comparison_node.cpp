@@ -83,8 +83,18 @@ bool TVSXExprNodeComparison::CanUseIndexColumn(std::int32_t columnNo, std::uint8
   const bool isString = IsStringBaseType(field.BaseType());
   // UPPER(Name) = 'SMITH' is a case-insensitive search on Name.
   if (sides.UnderCaseFunction) SetCaseInsensitive(true);
-  if (isString && indexDef.GetColumn(columnNo).CaseInsensitive != CaseInsensitive()) return false;
-  if (Partial() || Kind() == ekNotEqual) return false;
+  const bool columnIgnoresCase = indexDef.GetColumn(columnNo).CaseInsensitive;
+  if (Partial()) {
+    // A prefix (LIKE 'ab%'): the search widens it into the range of every
+    // text that begins with it (partial_key_range.h). A column that ignores
+    // case holds them in one range also for a prefix that does not; only a
+    // first column, as the prefix must be the key's last.
+    if (!isString || columnNo != 0 || Kind() != ekEqual || sides.FieldOnRight) return false;
+    if (CaseInsensitive() && !columnIgnoresCase) return false;
+  } else {
+    if (isString && columnIgnoresCase != CaseInsensitive()) return false;
+    if (Kind() == ekNotEqual) return false;
+  }
   if (isString && sides.Value->GetSize() >= sides.Field->GetSize()) return false;
   if (columnNo > 0 && (previousOperator != sckEqual || Kind() != ekEqual)) return false;
   return ValueKeepsFieldOrder(field, *sides.Value);
@@ -112,7 +122,8 @@ void TVSXExprNodeComparison::AddScanCondition(TVSXScanSearchConditionArray& cond
   const std::uint8_t seen = KindSeenFromField(Kind(), sides.FieldOnRight);
   const bool nullKeysMatch = !StrictNulls() && (seen == ekLess || seen == ekLessOrEqual);
   AddKeyCondition(conditions, indexDef, *sides.Field, SearchKindOf(Kind(), sides.FieldOnRight, descending), Partial(),
-                  &sides.Value->Evaluate(), expression, IndexDecides(*this, sides) ? this : nullptr, 20054, 20057,
+                  &sides.Value->Evaluate(), expression, !Partial() && IndexDecides(*this, sides) ? this : nullptr,
+                  20054, 20057,
                   nullKeysMatch);
 }
 

@@ -18,8 +18,11 @@
 // Index use (see search_terms.h for the searchable side):
 //  * CanUseIndexColumn: the field names index column ColumnNo; column 0 is
 //    not a temporary index of another session; no BLOB field; a string field
-//    needs the column's case rule; not partial; kind = > < >= <=; a string
-//    value shorter than the field; a later column only for = after =; and
+//    needs the column's case rule; kind = > < >= <=; a partial = (a prefix,
+//    LIKE 'ab%') only on a first text column, whose case rule it needs only
+//    when it ignores case itself, and never recorded (the search widens it
+//    into a range and the node tests each row); a string value shorter than
+//    the field; a later column only for = after =; and
 //    the value compares in the field's own type, so that the key search and
 //    the comparison agree on every row.
 //  * AddScanCondition: 20054 "Pointer is nil" when the field is not bound to

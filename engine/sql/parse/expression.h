@@ -40,7 +40,8 @@
 // Planner support (expression_planner.cpp): FlattenAndNodes,
 // MoveConditionsToOperator, ExtractJoinFieldPairs (CountJoinFieldPairs
 // only counts them), ResolveAliases, CollectScanConditions,
-// ApplyIndexToScanCondition, RemoveConditionNodes.
+// CollectKeyAlternatives (IN lists), ApplyIndexToScanCondition,
+// RemoveConditionNodes.
 // Nodes that RemoveConditionNodes takes out stay owned by the expression
 // until AppendConditionNode puts them back (or the expression is cleared).
 //
@@ -146,6 +147,9 @@ class TVSXExpression : public TVSXAbstractExpression {
   void ResolveAliases(std::span<const TVSXSelectListAlias> items);
   void CollectScanConditions(const TVSXIndexDefs& indexDefs, TVSXScanSearchConditionArray& conditions,
                              std::int32_t sessionID) override;
+  void CollectKeyAlternatives(const TVSXIndexDefs& indexDefs,
+                              std::vector<std::unique_ptr<TVSXKeyAlternatives>>& alternatives,
+                              std::int32_t sessionID) override;
   bool ApplyIndexToScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef& indexDef) override;
   void RemoveConditionNodes(TVSXScanSearchConditionArray& conditions, std::int32_t index1,
                             std::int32_t index2) override;

@@ -21,7 +21,7 @@ bool IsAndNode(const TVSXExprNode* node) noexcept {
 bool IsIndexTerm(const TVSXExprNode& node) noexcept {
   const std::uint8_t kind = node.Kind();
   if (dynamic_cast<const TVSXExprNodeComparison*>(&node)) return IsComparisonKind(kind);
-  return (kind == ekIsNull || kind == ekIsNotNull || kind == ekBetween) &&
+  return (kind == ekIsNull || kind == ekIsNotNull || kind == ekBetween || kind == ekLike) &&
          dynamic_cast<const TVSXExprNodeBoolean*>(&node);
 }
 
@@ -151,6 +151,24 @@ void TVSXExpression::CollectScanConditions(const TVSXIndexDefs& indexDefs, TVSXS
     for (std::int32_t i = 0; i < indexDefs.GetCount(); ++i) {
       const TVSXIndexDef& indexDef = indexDefs.GetIndexDef(i);
       if (term.CanUseIndexColumn(0, sckNone, indexDef, sessionID)) term.AddScanCondition(conditions, indexDef, this);
+    }
+    return false;
+  });
+}
+
+void TVSXExpression::CollectKeyAlternatives(const TVSXIndexDefs& indexDefs,
+                                            std::vector<std::unique_ptr<TVSXKeyAlternatives>>& alternatives,
+                                            std::int32_t sessionID) {
+  VisitTerms(m_root.get(), [&](TVSXExprNode& term) {
+    auto* in = term.Kind() == ekIn ? dynamic_cast<TVSXExprNodeBoolean*>(&term) : nullptr;
+    if (!in) return false;
+    for (std::int32_t i = 0; i < indexDefs.GetCount(); ++i) {
+      const TVSXIndexDef& indexDef = indexDefs.GetIndexDef(i);
+      if (!in->CanUseInListIndex(indexDef, sessionID)) continue;
+      auto keys = std::make_unique<TVSXKeyAlternatives>();
+      keys->IndexID = indexDef.ObjectID();
+      in->AddInListKeys(keys->Keys, indexDef, this);
+      alternatives.push_back(std::move(keys));
     }
     return false;
   });

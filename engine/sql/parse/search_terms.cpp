@@ -33,12 +33,6 @@ TVSXExprNodeField* SearchableField(TVSXExprNode& node, std::uint8_t& caseFunctio
   return nullptr;
 }
 
-bool IsValueSide(TVSXExprNode& node) {
-  if (dynamic_cast<TVSXExprNodeConst*>(&node)) return true;
-  auto* field = dynamic_cast<TVSXExprNodeField*>(&node);
-  return field && field->IsOuterReference();
-}
-
 // Under UPPER (LOWER) only a string constant that is its own upper-case
 // (lower-case) form can be looked up case-insensitively.
 bool FitsCaseFunction(TVSXExprNode& value, std::uint8_t caseFunction) {
@@ -87,6 +81,12 @@ bool FitsIntegerType(std::uint8_t type, std::int64_t value) noexcept {
 
 }  // namespace
 
+bool IsSearchValue(TVSXExprNode& node) {
+  if (dynamic_cast<TVSXExprNodeConst*>(&node)) return true;
+  auto* field = dynamic_cast<TVSXExprNodeField*>(&node);
+  return field && field->IsOuterReference();
+}
+
 bool FindComparisonSides(TVSXExprNode& comparison, TVSXSearchSides& sides) {
   sides = {};
   if (comparison.OperandCount() != 2) return false;
@@ -94,7 +94,7 @@ bool FindComparisonSides(TVSXExprNode& comparison, TVSXSearchSides& sides) {
     std::uint8_t caseFunction = 0;
     TVSXExprNodeField* field = SearchableField(comparison.Operand(fieldIndex), caseFunction);
     TVSXExprNode& value = comparison.Operand(1 - fieldIndex);
-    if (!field || !IsValueSide(value)) continue;
+    if (!field || !IsSearchValue(value)) continue;
     if (caseFunction != 0 && !FitsCaseFunction(value, caseFunction)) return false;
     sides.Field = field;
     sides.Value = &value;
@@ -116,7 +116,7 @@ bool FindBetweenSide(TVSXExprNode& between, TVSXSearchSides& sides) {
   sides = {};
   if (between.OperandCount() != 3) return false;
   TVSXExprNodeField* field = InnerField(between.Operand(0));
-  if (!field || !IsValueSide(between.Operand(1)) || !IsValueSide(between.Operand(2))) return false;
+  if (!field || !IsSearchValue(between.Operand(1)) || !IsSearchValue(between.Operand(2))) return false;
   sides.Field = field;
   return true;
 }

@@ -45,6 +45,9 @@ bool FindNullTestSide(TVSXExprNode& nullTest, TVSXSearchSides& sides);
 // bounds; false when it offers no search. The bounds are operands 1 and 2.
 bool FindBetweenSide(TVSXExprNode& between, TVSXSearchSides& sides);
 
+// A constant or an outer field reference.
+bool IsSearchValue(TVSXExprNode& node);
+
 // The field names index column columnNo, and for column 0 the index is not a
 // temporary index of another session.
 bool FieldNamesIndexColumn(const TVSXExprNodeField& field, const TVSXIndexDef& indexDef, std::int32_t columnNo,

@@ -129,6 +129,7 @@ void TVSXDatabaseFile::OpenFile(const std::string& fileName, std::uint8_t access
   const std::uint32_t error = m_handle.Open(fileName, ToAccess(accessMode), ToShare(shareMode),
                                             platform::TFileCreation::OpenExisting);
   if (error != platform::kErrorSuccess) {
+    m_lastError = error;
     throw EVSXException::CreateFmt(kErrOpen, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s",
                                    {fileName, error, platform::SysErrorMessage(error)});
   }

@@ -108,6 +108,8 @@ class TVSXDatabaseFile {
   bool Opened() const noexcept { return m_opened; }
   std::uint32_t AccessCount() const noexcept { return m_accessCount; }
   bool NetworkFailure() const noexcept { return m_networkFailure; }
+  // The Windows error of the last failed open, seek, read or lock.
+  std::uint32_t LastError() const noexcept { return m_lastError; }
   bool LocksLost() const noexcept { return m_locksLost; }
   // Raises nativeCode with the locks-lost message when the locks are lost.
   void CheckLocksHeld(int nativeCode, const char* operation) const;

@@ -14,6 +14,7 @@
 #include "engine/storage/file/map_pages.h"
 #include "engine/storage/file/try_repeatedly.h"
 #include "platform/file_system.h"
+#include "platform/win_error.h"
 
 namespace vsx {
 
@@ -223,7 +224,11 @@ bool TVSXDiskPageManager::IsFileReadOnly(const std::string& fileName, bool& mult
   try {
     probe.OpenFile(fileName, kAccessReadWrite, multiUser ? kShareReadWrite : kShareNone);
   } catch (const EVSXException&) {
-    return true;
+    // An exclusive holder refuses a shared open until it lets go, and may let
+    // go before the open proper. Read-only from this refusal, a multi-user
+    // opener would come in single-user and take every session slot from the
+    // processes it was waiting to share the file with.
+    return !(multiUser && probe.LastError() == platform::kErrorSharingViolation);
   }
   bool failed = false;
   std::array<std::byte, 1> one{};

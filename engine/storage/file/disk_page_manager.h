@@ -162,6 +162,12 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   bool IsPageByteLocked(std::int32_t pageNo, std::int32_t offset);
   bool IsPageRegionLocked(std::int32_t pageNo, std::int32_t offset, std::int32_t length);
 
+  // Whether the file can only be read: it has the read-only attribute or is
+  // not writable for this user (multiUser is then cleared), or a probe
+  // opened read-write with the sharing multiUser asks for is refused or
+  // cannot write a byte back. A shared probe refused for sharing is the one
+  // exception: the file is held exclusively, which says nothing about writing
+  // it, and the open proper reports the refusal or finds the holder gone.
   static bool IsFileReadOnly(const std::string& fileName, bool& multiUser);
 
   // Block A fields of the in-memory copy.

@@ -17,6 +17,11 @@
 // was borrowed (BorrowKey), which the owner must keep alive as long as the
 // condition uses it.
 //
+// TVSXKeyAlternatives: "=" key conditions on one index of which a row meets
+// at least one (an IN list): a search may read each key's entries in turn
+// instead of every row. They stand for no node: the term stays in its
+// expression and decides each row read.
+//
 // TVSXScanSearchConditionArray owns its conditions, in order.
 //  * Delete(I): I outside 0..Count-1 raises 10413 "Invalid item number -
 //    ItemNo = %d, ItemCount = %d".
@@ -118,6 +123,11 @@ class TVSXScanSearchConditionArray {
 
  private:
   std::vector<std::unique_ptr<TVSXScanSearchCondition>> m_items;
+};
+
+struct TVSXKeyAlternatives {
+  std::int32_t IndexID = -1;
+  TVSXScanSearchConditionArray Keys;
 };
 
 }  // namespace vsx

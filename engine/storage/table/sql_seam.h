@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 // The class library's variant, which locate key values come in (a value type
 // of the values layer, which storage may use).
@@ -46,6 +47,7 @@ class TVSXCursor;    // the abstract cursor
 class TVSXExprNode;  // a node of an expression tree
 class TVSXIndexDef;
 class TVSXIndexDefs;
+struct TVSXKeyAlternatives;
 class TVSXScanSearchCondition;
 class TVSXScanSearchConditionArray;
 class TVSXVariant;
@@ -72,6 +74,11 @@ class TVSXAbstractExpression {
   // indexDefs can serve (temporary indexes of other sessions left out).
   virtual void CollectScanConditions(const TVSXIndexDefs& indexDefs, TVSXScanSearchConditionArray& conditions,
                                      std::int32_t sessionID) = 0;
+  // Appends, for every term that is met when one of several keys of an
+  // index is (an IN list), those keys as alternatives. None by default.
+  virtual void CollectKeyAlternatives(const TVSXIndexDefs& /*indexDefs*/,
+                                      std::vector<std::unique_ptr<TVSXKeyAlternatives>>& /*alternatives*/,
+                                      std::int32_t /*sessionID*/) {}
   // Extends condition's key by the next column of indexDef when a term can;
   // false when none can or every column is covered.
   virtual bool ApplyIndexToScanCondition(TVSXScanSearchCondition& condition, const TVSXIndexDef& indexDef) = 0;

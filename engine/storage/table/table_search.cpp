@@ -100,6 +100,7 @@ bool TVSXTableSearch::Run(TVSXRecordID& found) {
     return false;
   }
   ChooseAccessPath();
+  if (m_start < 0) ChooseKeyAlternatives();
   m_merged.RemoveOtherConditions(m_start, m_stop);
   CloseNullEnd();
   m_nodesOut = true;
@@ -160,6 +161,9 @@ void TVSXTableSearch::CollectConditions() {
     }
   }
   if (!m_indexes) return;
+  for (std::int32_t i = 0; i < m_collected.Count(); ++i)
+    if (TVSXAbstractExpression* expression = m_collected[i].Expression)
+      expression->CollectKeyAlternatives(m_indexes->IndexDefs(), m_alternatives, m_session);
   m_collected.CollectConditions(m_indexes->IndexDefs(), m_session);
   if (const TVSXBaseFieldManager* fields = m_table.FieldManager())
     WidenPartialKeys(m_collected, fields->FieldDefs(),
@@ -184,6 +188,19 @@ bool TVSXTableSearch::IsBoundingPair(std::int32_t first, std::int32_t second) co
   return (IsLowerBound(a.Kind) && IsUpperBound(b.Kind)) || (IsUpperBound(a.Kind) && IsLowerBound(b.Kind));
 }
 
+double TVSXTableSearch::EntriesCost(TVSXIndex& index, double rows, bool readsRows) {
+  const double pageData = m_indexes->GetPageManager(index.IndexDef()).PageDataSize();
+  if (pageData <= 0) return 0;
+  // An entry is the key and the row's 6-byte position; the fan-out gives the
+  // key's size as the node pages hold it (key and a 4-byte page number).
+  const double entrySize = pageData / std::max(index.GetEntriesPerPage(), 1) - 4 + 6;
+  double cost = rows * entrySize / pageData;
+  if (readsRows) cost += rows * m_table.StoredRecordSize() / pageData;
+  const std::int32_t activeIndex = m_cursor.IndexObjectID;
+  if (activeIndex != -1 && index.IndexDef().ObjectID() != activeIndex) cost += rows * entrySize / pageData;
+  return cost;
+}
+
 double TVSXTableSearch::RangeCost(std::int32_t first, std::int32_t second) {
   const TVSXScanSearchCondition& a = m_merged[first];
   const TVSXScanSearchCondition& b = second >= 0 ? m_merged[second] : a;
@@ -191,23 +208,60 @@ double TVSXTableSearch::RangeCost(std::int32_t first, std::int32_t second) {
   const std::int64_t rowCount = m_records.RecordCount();
   const double rows =
       static_cast<double>(std::min(index.EstimateRowsInRange(m_session, a, b, rowCount), rowCount));
-  const double pageData = m_indexes->GetPageManager(index.IndexDef()).PageDataSize();
-  if (pageData <= 0) return 0;
-  // An entry is the key and the row's 6-byte position; the fan-out gives the
-  // key's size as the node pages hold it (key and a 4-byte page number).
-  const double entrySize = pageData / std::max(index.GetEntriesPerPage(), 1) - 4 + 6;
-  const double storedSize = m_table.StoredRecordSize();
-  double cost = rows * entrySize / pageData;
   bool othersRemain = m_cursor.OnFilterRecord != nullptr;
   for (std::int32_t i = 0; i < m_merged.Count() && !othersRemain; ++i) {
     if (i == first || i == second) continue;
     const TVSXScanSearchCondition& c = m_merged[i];
     othersRemain = c.Expression != nullptr ? !a.FromExpression : true;
   }
-  const std::int32_t activeIndex = m_cursor.IndexObjectID;
-  if (othersRemain || a.IndexID != activeIndex) cost += rows * storedSize / pageData;
-  if (activeIndex != -1 && a.IndexID != activeIndex) cost += rows * entrySize / pageData;
-  return cost;
+  return EntriesCost(index, rows, othersRemain || a.IndexID != m_cursor.IndexObjectID);
+}
+
+double TVSXTableSearch::ReadAllCost(const TVSXIndex& index) {
+  const double pageData = m_indexes->GetPageManager(index.IndexDef()).PageDataSize();
+  if (pageData <= 0) return std::numeric_limits<double>::infinity();
+  // What reading the rows left in the scan's direction would cost.
+  const std::int64_t rowCount = m_records.RecordCount();
+  double remaining = static_cast<double>(rowCount);
+  if (!m_request.FromStart) {
+    const std::int64_t position = m_records.GetApproxRecNo(m_session, m_cursor.CurrentPosition);
+    if (position >= 0) remaining = static_cast<double>(m_request.Forward ? rowCount - position : position);
+  }
+  return m_cursor.IndexObjectID != -1 ? remaining : remaining * m_table.StoredRecordSize() / pageData;
+}
+
+void TVSXTableSearch::ChooseKeyAlternatives() {
+  m_alternative = -1;
+  const double rowCount = static_cast<double>(m_records.RecordCount());
+  double bestCost = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < m_alternatives.size(); ++i) {
+    const TVSXKeyAlternatives& alternatives = *m_alternatives[i];
+    TVSXIndex& index = Index(alternatives.IndexID);
+    double rows = 0;
+    for (std::int32_t k = 0; k < alternatives.Keys.Count(); ++k) {
+      const TVSXScanSearchCondition& key = alternatives.Keys[k];
+      rows += static_cast<double>(index.EstimateRowsInRange(m_session, key, key, m_records.RecordCount()));
+    }
+    const double cost = EntriesCost(index, std::min(rows, rowCount), true);
+    if (cost < bestCost && cost < ReadAllCost(index) && cost < rowCount) {
+      bestCost = cost;
+      m_alternative = static_cast<std::int32_t>(i);
+    }
+  }
+}
+
+std::vector<const TVSXScanSearchCondition*> TVSXTableSearch::StartConditions() const {
+  if (m_alternative < 0) return {&m_merged[m_start]};
+  const TVSXScanSearchConditionArray& keys = m_alternatives[static_cast<std::size_t>(m_alternative)]->Keys;
+  std::vector<const TVSXScanSearchCondition*> starts;
+  starts.reserve(static_cast<std::size_t>(keys.Count()));
+  for (std::int32_t k = 0; k < keys.Count(); ++k) starts.push_back(&keys[k]);
+  return starts;
+}
+
+std::int32_t TVSXTableSearch::ScanIndexID() const {
+  return m_alternative >= 0 ? m_alternatives[static_cast<std::size_t>(m_alternative)]->IndexID
+                            : m_merged[m_start].IndexID;
 }
 
 void TVSXTableSearch::TakeChosenPair(std::int32_t first, std::int32_t second) {
@@ -268,20 +322,7 @@ void TVSXTableSearch::ChooseAccessPath() {
     }
   }
   if (best < 0) return;
-  const TVSXIndex& index = Index(m_merged[best].IndexID);
-  const double pageData = m_indexes->GetPageManager(index.IndexDef()).PageDataSize();
-  if (pageData > 0) {
-    // What reading the rows left in the scan's direction would cost.
-    double remaining = static_cast<double>(rowCount);
-    if (!m_request.FromStart) {
-      const std::int64_t position = m_records.GetApproxRecNo(m_session, m_cursor.CurrentPosition);
-      if (position >= 0)
-        remaining = static_cast<double>(m_request.Forward ? rowCount - position : position);
-    }
-    const double readAll =
-        m_cursor.IndexObjectID != -1 ? remaining : remaining * m_table.StoredRecordSize() / pageData;
-    if (readAll < bestCost) return;
-  }
+  if (ReadAllCost(Index(m_merged[best].IndexID)) < bestCost) return;
   TakeChosenPair(best, bestPair);
 }
 
@@ -380,8 +421,11 @@ void TVSXTableSearch::IncludeRowPath(std::int32_t indexID, const TVSXRecordID& r
 bool TVSXTableSearch::Scan(TVSXRecordID& found) {
   for (std::int32_t i = 0; i < m_merged.Count(); ++i)
     if (TVSXAbstractExpression* expression = m_merged[i].Expression) expression->BindRecordBuffer(m_row.data(), false);
-  if (m_start < 0) return ScanRows(found);
   const std::int32_t activeIndex = m_cursor.IndexObjectID;
+  // Rows of several keys come in no one order: they are gathered as rows of
+  // another index are, also on the active index.
+  if (m_alternative >= 0) return activeIndex == -1 ? ScanOtherIndex(found) : ScanOtherIndexInActiveOrder(found);
+  if (m_start < 0) return ScanRows(found);
   if (m_merged[m_start].IndexID == activeIndex) return ScanActiveIndex(found);
   if (activeIndex == -1) return ScanOtherIndex(found);
   return ScanOtherIndexInActiveOrder(found);
@@ -447,8 +491,8 @@ bool TVSXTableSearch::ScanActiveIndex(TVSXRecordID& found) {
 }
 
 bool TVSXTableSearch::ScanOtherIndex(TVSXRecordID& found) {
-  const TVSXScanSearchCondition& start = m_merged[m_start];
-  TVSXIndex& index = Index(start.IndexID);
+  const std::vector<const TVSXScanSearchCondition*> starts = StartConditions();
+  TVSXIndex& index = Index(ScanIndexID());
   const bool fromStart = m_request.FromStart;
   const bool forward = m_request.Forward;
   TVSXRecordBitmap* bitmap = m_request.Bitmap;
@@ -456,34 +500,37 @@ bool TVSXTableSearch::ScanOtherIndex(TVSXRecordID& found) {
   if (completes) m_table.ResetRecordBitmap(*bitmap, -1);
   // Entries of one key of a one-column index come in position order: from
   // the start, or from a row of that key, the first that passes is nearest.
-  const bool oneKey = start.Kind == sckEqual && !start.PartialKey && index.IndexDef().GetColumnCount() == 1;
+  const bool oneKey = starts.size() == 1 && starts[0]->Kind == sckEqual && !starts[0]->PartialKey &&
+                      index.IndexDef().GetColumnCount() == 1;
   const TVSXRecordID current = m_cursor.CurrentPosition;
-  bool first = true;
-  if (oneKey && !fromStart && ReadRowAt(current) && KeyMatches(start, m_row.data())) first = false;
-  const bool nearestFirst = oneKey && (fromStart || !first);
-  std::unique_ptr<TVSXIndexScanState> state = index.CreateScanState();
+  const bool fromCurrent = oneKey && !fromStart && ReadRowAt(current) && KeyMatches(*starts[0], m_row.data());
+  const bool nearestFirst = oneKey && (fromStart || fromCurrent);
   const bool checks = NeedsRowChecks();
   bool have = false;
   TVSXRecordID best;
-  TVSXRecordID recordID = current;
-  while (index.ScanNext(m_session, first, state.get(), recordID, m_row.data(), StopCondition(), &start, forward)) {
-    first = false;
-    if (checks && (!ReadRowAt(recordID) || !RowPasses(recordID))) continue;
-    if (bitmap && (m_request.CollectAll || completes)) bitmap->Include(recordID);
-    if (m_request.CollectAll) continue;
-    if (nearestFirst && !completes) {
-      found = recordID;
-      return true;
-    }
-    if (!fromStart) {
-      const int order = m_records.CompareRecordIDs(recordID, current);
-      if (forward ? order <= 0 : order >= 0) continue;
-    }
-    const bool nearer = !have || (forward ? m_records.CompareRecordIDs(recordID, best) < 0
-                                          : m_records.CompareRecordIDs(recordID, best) > 0);
-    if (nearer) {
-      best = recordID;
-      have = true;
+  for (const TVSXScanSearchCondition* start : starts) {
+    std::unique_ptr<TVSXIndexScanState> state = index.CreateScanState();
+    bool first = !fromCurrent;
+    TVSXRecordID recordID = current;
+    while (index.ScanNext(m_session, first, state.get(), recordID, m_row.data(), StopCondition(), start, forward)) {
+      first = false;
+      if (checks && (!ReadRowAt(recordID) || !RowPasses(recordID))) continue;
+      if (bitmap && (m_request.CollectAll || completes)) bitmap->Include(recordID);
+      if (m_request.CollectAll) continue;
+      if (nearestFirst && !completes) {
+        found = recordID;
+        return true;
+      }
+      if (!fromStart) {
+        const int order = m_records.CompareRecordIDs(recordID, current);
+        if (forward ? order <= 0 : order >= 0) continue;
+      }
+      const bool nearer = !have || (forward ? m_records.CompareRecordIDs(recordID, best) < 0
+                                            : m_records.CompareRecordIDs(recordID, best) > 0);
+      if (nearer) {
+        best = recordID;
+        have = true;
+      }
     }
   }
   if (completes) bitmap->Complete = true;
@@ -499,8 +546,8 @@ void TVSXTableSearch::RaisePositionError(int code, const TVSXRecordID& recordID)
 bool TVSXTableSearch::ScanOtherIndexInActiveOrder(TVSXRecordID& found) {
   const std::int32_t activeID = m_cursor.IndexObjectID;
   TVSXIndex& active = Index(activeID);
-  const TVSXScanSearchCondition& start = m_merged[m_start];
-  TVSXIndex& index = Index(start.IndexID);
+  const std::vector<const TVSXScanSearchCondition*> starts = StartConditions();
+  TVSXIndex& index = Index(ScanIndexID());
   const bool fromStart = m_request.FromStart;
   const bool forward = m_request.Forward;
   TVSXRecordBitmap* bitmap = m_request.Bitmap;
@@ -520,28 +567,31 @@ bool TVSXTableSearch::ScanOtherIndexInActiveOrder(TVSXRecordID& found) {
     if (!(atPath == current)) RaisePositionError(10414, current);
   }
   if (completes) m_table.ResetRecordBitmap(*bitmap, activeID);
-  std::unique_ptr<TVSXIndexScanState> state = index.CreateScanState();
   bool have = false;
   TVSXRecordID best;
   TVSXKeyPath bestPath;
   TVSXKeyPath path;
-  TVSXRecordID recordID = m_cursor.CurrentPosition;
-  bool first = true;
-  while (index.ScanNext(m_session, first, state.get(), recordID, m_row.data(), StopCondition(), &start, forward)) {
-    first = false;
-    // The row's key places it in the active index.
-    if (!ReadRowAt(recordID) || !RowPasses(recordID)) continue;
-    if (!active.FindRecordPath(m_session, recordID, path, m_row.data())) RaisePositionError(10432, recordID);
-    if (bitmap && (m_request.CollectAll || completes)) bitmap->IncludePath(activeID, path);
-    if (m_request.CollectAll) continue;
-    if (!fromStart) {
-      const int order = active.ComparePaths(&path, &currentPath);
-      if (forward ? order <= 0 : order >= 0) continue;
-    }
-    if (!have || (forward ? active.ComparePaths(&path, &bestPath) < 0 : active.ComparePaths(&path, &bestPath) > 0)) {
-      bestPath = path;
-      best = recordID;
-      have = true;
+  for (const TVSXScanSearchCondition* start : starts) {
+    std::unique_ptr<TVSXIndexScanState> state = index.CreateScanState();
+    TVSXRecordID recordID = m_cursor.CurrentPosition;
+    bool first = true;
+    while (index.ScanNext(m_session, first, state.get(), recordID, m_row.data(), StopCondition(), start, forward)) {
+      first = false;
+      // The row's key places it in the active index.
+      if (!ReadRowAt(recordID) || !RowPasses(recordID)) continue;
+      if (!active.FindRecordPath(m_session, recordID, path, m_row.data())) RaisePositionError(10432, recordID);
+      if (bitmap && (m_request.CollectAll || completes)) bitmap->IncludePath(activeID, path);
+      if (m_request.CollectAll) continue;
+      if (!fromStart) {
+        const int order = active.ComparePaths(&path, &currentPath);
+        if (forward ? order <= 0 : order >= 0) continue;
+      }
+      if (!have ||
+          (forward ? active.ComparePaths(&path, &bestPath) < 0 : active.ComparePaths(&path, &bestPath) > 0)) {
+        bestPath = path;
+        best = recordID;
+        have = true;
+      }
     }
   }
   if (completes) bitmap->Complete = true;

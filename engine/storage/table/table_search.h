@@ -24,12 +24,16 @@
 //     the only key condition when it is on the active index; else the
 //     cheapest index range (a condition, or two bounding ones on one index)
 //     by estimated pages read, when cheaper than the table's rows and than
-//     reading the remaining rows in order; else no index.
+//     reading the remaining rows in order; else, when an expression offers
+//     alternative keys (an IN list), the cheapest set of them by the same
+//     estimate, each key's rows read in turn; else no index.
 //  5. The nodes of the chosen conditions leave their expressions for the
 //     scan (the index range answers for them) and come back afterwards,
 //     however the scan ends; the other conditions taken from expressions are
 //     dropped (their nodes stay and are evaluated per row).
-//  6. The scan: without a range, rows in the cursor's order; a range on the
+//  6. The scan: alternative keys gather their passing rows as a range on
+//     another index does (below), also on the active index; without a
+//     range, rows in the cursor's order; a range on the
 //     active index in index order; a range on another index picks the
 //     passing row nearest the cursor in physical order, or in the active
 //     index's order (key paths). A scan from the start that sees every
@@ -59,6 +63,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/table/index_position_cache.h"
@@ -103,6 +108,13 @@ class TVSXTableSearch {
   void ChooseAccessPath();
   bool IsBoundingPair(std::int32_t first, std::int32_t second) const;
   double RangeCost(std::int32_t first, std::int32_t second);
+  double EntriesCost(TVSXIndex& index, double rows, bool readsRows);
+  double ReadAllCost(const TVSXIndex& index);
+  void ChooseKeyAlternatives();
+  // The conditions the index scan starts from: the chosen one, or each key
+  // of the chosen alternatives; and the index they are on.
+  std::vector<const TVSXScanSearchCondition*> StartConditions() const;
+  std::int32_t ScanIndexID() const;
   void TakeChosenPair(std::int32_t first, std::int32_t second);
   void CloseNullEnd();
   bool Scan(TVSXRecordID& found);
@@ -134,6 +146,8 @@ class TVSXTableSearch {
   TVSXScanSearchConditionArray m_merged;
   std::int32_t m_start = -1;
   std::int32_t m_stop = -1;
+  std::vector<std::unique_ptr<TVSXKeyAlternatives>> m_alternatives;
+  std::int32_t m_alternative = -1;
   bool m_nodesOut = false;
   EngineBuffer m_row;
   EngineBuffer m_filterRow;

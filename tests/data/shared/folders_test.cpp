@@ -35,7 +35,9 @@ TEST(FoldersTest, PortableCopyKeepsEverythingBesideTheExecutable) {
 TEST(FoldersTest, InstalledCopyUsesXdgFolders) {
   QTemporaryDir home;
   const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
   SetExeFolderOverride("/usr/bin");
   EXPECT_TRUE(IsInstalledCopy());
   EXPECT_EQ(GetSettingsFolder(), home.path() + "/Zelvane/");
@@ -43,8 +45,15 @@ TEST(FoldersTest, InstalledCopyUsesXdgFolders) {
   EXPECT_EQ(GetErrorLogFolder(), GetSettingsFolder());
   EXPECT_EQ(GetTempFolder(), GetSystemTempFolder());
   EXPECT_TRUE(GetSystemTempFolder().endsWith('/'));
-  EXPECT_TRUE(GetPluginsFolder().isEmpty() || GetPluginsFolder().endsWith("/Zelvane/Plugins/"));
+  // The user's own data folder, which the plug-in manager can write.
+  EXPECT_EQ(GetPluginsFolder(), home.path() + "/data/Zelvane/Plugins/");
+  EXPECT_TRUE(QDir(home.path() + "/data/Zelvane/Plugins").exists());
   SetExeFolderOverride({});
+  if (oldData.isNull()) {
+    qunsetenv("XDG_DATA_HOME");
+  } else {
+    qputenv("XDG_DATA_HOME", oldData);
+  }
   if (oldConfig.isNull()) {
     qunsetenv("XDG_CONFIG_HOME");
   } else {

@@ -44,9 +44,10 @@ inline void ExpectTextsDrawn(const QImage& shot, QWidget& window, std::initializ
 }
 
 // Lets events run until the condition holds (a button's accelerator clicks
-// it only after a short animation) or 2 s have passed; the condition's value.
-inline bool WaitUntil(const std::function<bool()>& condition) {
-  const QDeadlineTimer deadline(2000);
+// it only after a short animation) or 2 s (or milliseconds) have passed;
+// the condition's value.
+inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 2000) {
+  const QDeadlineTimer deadline(milliseconds);
   while (!condition() && !deadline.hasExpired()) QTest::qWait(10);
   return condition();
 }

@@ -40,8 +40,7 @@ class TContactNotesWorld {
     // the bottom-right quarter, so that all four panes show.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QByteArray(kQuietSettings)
-                       .replace("[\\Unsorted]\n", "[\\Unsorted]\nBottomRightContent=4\nBottomRightHeight=320\n"));
+    settings.write(WithQuietSettings("[\\Unsorted]\nBottomRightContent=4\nBottomRightHeight=320\n"));
     settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();

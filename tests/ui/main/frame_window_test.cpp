@@ -142,13 +142,20 @@ TEST(FrameWindowTest, ViewKeysZoomAPaneAndTheCaptionButtonGoesBackToAll) {
 TEST(FrameWindowTest, TheDeletedTabNeverStaysActiveAndOpensTheDeletedItems) {
   TFrameWorld world;
   TPaneLayout& layout = world.window->PaneLayout();
-  int opened = 0;
-  layout.OnShowDeleted = [&opened] { ++opened; };
   QTabBar& tabs = *layout.TabSet;
   QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(1).center());
   EXPECT_EQ(world.window->ZoomPane, 1);
-  QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(5).center());
-  EXPECT_EQ(opened, 1);
+  {
+    // The window's Deleted command (Alt+5): the modal deleted-items window.
+    QString opened;
+    TModalScript script{[&opened](QDialog& dialog) {
+      opened = dialog.objectName();
+      dialog.reject();
+    }};
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(5).center());
+    EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }));
+    EXPECT_EQ(opened, QStringLiteral("frmDeleted"));
+  }
   EXPECT_EQ(tabs.currentIndex(), 1);
   EXPECT_EQ(world.window->ZoomPane, 1);
   // The tab bar's "X" hides it and stores so.

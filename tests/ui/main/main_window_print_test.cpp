@@ -32,6 +32,7 @@
 #include "ui/dialogs/print/print_preview_form.h"
 #include "data/items/appointment.h"
 #include "data/task_tree/task_columns.h"
+#include "tests/ui/main/quiet_settings.h"
 #include "ui/main/main_window.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_view.h"

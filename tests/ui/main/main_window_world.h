@@ -3,8 +3,8 @@
 // program's main block makes it (the data module first, then the window and
 // its creation sequence), in a temporary folder the program counts as its
 // own (settings and the default data file live there: a copy that is not
-// installed). Its settings file starts quiet (quiet_settings.h), unless a
-// test writes its own.
+// installed). Its settings file has the quiet settings (quiet_settings.h)
+// beside whatever a test writes, unless the test sets them itself.
 // Data files are made through the data module, as the program makes them.
 #pragma once
 
@@ -38,7 +38,7 @@ class TMainWindowWorld {
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();
     DM = m_dm.get();
-    WriteSettings(kQuietSettings);
+    WriteSettings({});
   }
   ~TMainWindowWorld() {
     window.reset();
@@ -60,7 +60,7 @@ class TMainWindowWorld {
   void WriteSettings(const QByteArray& text) const {
     QFile file(SettingsFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    file.write(WithQuietSettings(text));
   }
   QByteArray Settings() const {
     QFile file(SettingsFile());

@@ -229,8 +229,7 @@ TEST(MaintenanceTest, OldRestoreRefusesWithTheOldPasswordOrADamagedFile) {
 
 TEST(MaintenanceTest, ExitAndRestartKeepTheFileRecentFilesReplacedColoursAndAutoDeletion) {
   Maintenance world;
-  world.WriteSettings(test::kQuietSettings +
-                      "[\\ScheduledTasks]\nWorkColor=8454143\nNonworkColor=39835\n"
+  world.WriteSettings("[\\ScheduledTasks]\nWorkColor=8454143\nNonworkColor=39835\n"
                       "[\\General]\nAutoDeleteTasks=1\nConfirmExit=0\n");
   const QString first = world.File("first.zlv");
   const QString second = world.File("second.zlv");

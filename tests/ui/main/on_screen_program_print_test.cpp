@@ -15,62 +15,19 @@
 #include "tests/ui/controls/screenshot.h"
 #include "tests/ui/main/organiser_process.h"
 #include "tests/ui/main/x11_windows.h"
-
 // Last: Xlib defines names the headers above use.
-// clang-format off
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-// clang-format on
+#include "tests/ui/main/x11_keyboard.h"
 
 namespace zelvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A keyboard of its own on the display: focus given to a window, keys typed
-// through XTEST.
-class TKeyboard {
- public:
-  TKeyboard() : m_display(XOpenDisplay(nullptr)) {
-    int event = 0, error = 0, major = 2, minor = 2;
-    if (m_display != nullptr && !XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
-      XCloseDisplay(m_display);
-      m_display = nullptr;
-    }
-  }
-  ~TKeyboard() {
-    if (m_display != nullptr) XCloseDisplay(m_display);
-  }
-  TKeyboard(const TKeyboard&) = delete;
-  TKeyboard& operator=(const TKeyboard&) = delete;
-
-  bool Ready() const { return m_display != nullptr; }
-
-  void Focus(std::uint32_t window) {
-    XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-  }
-  // The key with Control held.
-  void TypeWithControl(KeySym key) {
-    Fake(XK_Control_L, true);
-    Fake(key, true);
-    Fake(key, false);
-    Fake(XK_Control_L, false);
-    XSync(m_display, False);
-  }
-
- private:
-  void Fake(KeySym key, bool down) { XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), down, 0); }
-
-  Display* m_display;
-};
-
 TEST(OnScreenProgramPrint, CtrlPInTheMainWindowOpensThePrintDialog) {
   if (!test::OnRealDisplay()) GTEST_SKIP() << "needs a display: run by CTest as ui_tests.xvfb1 and ui_tests.xvfb2";
   test::TX11Display display;
   ASSERT_TRUE(display.IsOpen());
-  TKeyboard keyboard;
+  test::TKeyboard keyboard;
   ASSERT_TRUE(keyboard.Ready()) << "no XTEST on the display";
   vsx::EngineStartup();
 

@@ -122,10 +122,7 @@ TEST_F(OnScreenProgram, AQuitWhileTheFirstStartsBoxIsOpenEndsTheOrganiserOnceThe
 
 TEST_F(OnScreenProgram, AQuitWhileTheFirstStartQuestionIsOpenEndsTheOrganiser) {
   TOrganiserWorld world;
-  QFile settings(world.SettingsFile());
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  settings.write("[\\General]\nShowSplashScreen=0\n[\\Unsorted]\nFirstStart=1\nBackupOnStartup=0\n[\\Tips]\nShowTipOfTheDay=0\n");
-  settings.close();
+  world.WriteSettings("[\\Unsorted]\nFirstStart=1\n");
   auto organiser = world.Start({});
   const auto box = m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit);
   ASSERT_TRUE(box);

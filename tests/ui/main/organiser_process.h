@@ -6,8 +6,6 @@
 // user's files or running organiser. Its output goes to the test's.
 #pragma once
 
-#include "data/settings/ini_file.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -39,21 +37,13 @@ class TOrganiserWorld {
   QString SocketName() const { return m_runtime.path() + QStringLiteral("/zelvane/instance.socket"); }
   QString SettingsFile() const { return File(QStringLiteral("Zelvane.ini")); }
 
-  // The settings file: text, then the quiet settings (the world starts with
-  // only those): nothing a test is not about stands in front of the window.
+  // The settings file: text, with the quiet settings (quiet_settings.h; the
+  // world starts with only those) where text does not set them: nothing a
+  // test is not about stands in front of the window.
   void WriteSettings(const QByteArray& text) const {
     QFile file(SettingsFile());
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text + "\n" + kQuietSettings);
-    file.close();
-    // No splash either: it would hold every start for 3 s. Written into the
-    // text's own "\General" section, should it have one.
-    TIniFile ini;
-    EXPECT_TRUE(ini.LoadFromFile(SettingsFile()));
-    if (!ini.ValueExists(QStringLiteral("\\General"), QStringLiteral("ShowSplashScreen"))) {
-      ini.WriteBool(QStringLiteral("\\General"), QStringLiteral("ShowSplashScreen"), false);
-      EXPECT_TRUE(ini.SaveToFile(SettingsFile()));
-    }
+    file.write(WithQuietSettings(text));
   }
   QByteArray Settings() const {
     QFile file(SettingsFile());

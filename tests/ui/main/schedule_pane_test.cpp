@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <cmath>
 #include <memory>
 
@@ -46,7 +48,9 @@
 #include "ui/controls/themed_edit.h"
 #include "ui/dialogs/app_properties.h"
 #include "ui/main/main_window.h"
+#include "ui/main/notes_pane.h"
 #include "ui/main/schedule_pane.h"
+#include "data/items/item_text.h"
 
 namespace zelvane {
 namespace {
@@ -55,14 +59,15 @@ constexpr double kHour = 1.0 / 24;
 
 // The window in a folder of its own over a new data file (shown, as the
 // panes' world opens it); items are added through the window's own list and
-// saved into the file. The schedule is zoomed (View > Schedule), as a user
-// working in it does: in its quarter, under the toolbars and beside the
-// contacts, the day planner shows only a few hours.
+// saved into the file. The contacts leave the schedule's column, as in the
+// program's default layout: in a quarter under the toolbars and above the
+// contacts, the day planner would show only a few hours.
 class ScheduleWorld : public test::TContactNotesWorld {
  public:
   ScheduleWorld() {
     window->resize(1300, 720);
-    window->ArrangePanes(2, false);
+    window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 0);
+    window->ArrangePanes(0, true);
     pane = &window->SchedulePane();
   }
 
@@ -401,6 +406,16 @@ void SendDrag(QWidget& target, QEvent::Type type, const QPoint& point, const QMi
   }
 }
 
+// A point of the calendar on `date`; null when the calendar does not show it.
+QPoint CalendarPoint(TNerCalendar& calendar, const QDate& date) {
+  for (int y = 0; y < calendar.height(); y += 3)
+    for (int x = 0; x < calendar.width(); x += 3) {
+      QDate day;
+      if (calendar.DateAtPos({x, y}, day) && day == date) return {x, y};
+    }
+  return {};
+}
+
 TEST(SchedulePaneTest, TasksDroppedOnACalendarDayAndOnTheHeaderAreScheduled) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
@@ -427,12 +442,7 @@ TEST(SchedulePaneTest, TasksDroppedOnACalendarDayAndOnTheHeaderAreScheduled) {
   pane.GoToDate(Day10());
   const QDate target = Day10().addDays(2);
   TNerCalendar& calendar = *pane.NerCalendar1;
-  QPoint onTarget;
-  for (int y = 0; y < calendar.height() && onTarget.isNull(); y += 3)
-    for (int x = 0; x < calendar.width() && onTarget.isNull(); x += 3) {
-      QDate day;
-      if (calendar.DateAtPos({x, y}, day) && day == target) onTarget = {x, y};
-    }
+  const QPoint onTarget = CalendarPoint(calendar, target);
   ASSERT_FALSE(onTarget.isNull());
   const auto drag = TaskDrag(ids);
   // Held over the day for half a second: the planner shows that day.
@@ -493,6 +503,150 @@ TEST(SchedulePaneTest, ARowWrittenByAnotherInstanceShowsAfterARequery) {
   EXPECT_EQ(pane.Planner->Items()[0].Caption, QStringLiteral("From elsewhere"));
 }
 
+// The mouse takes the item out of the planner to the left; `carry` plays the
+// rest of the drag (what the platform's drag loop would deliver).
+void DragOutOfPlanner(TSchedulePane& pane, int index, const std::function<void(const QMimeData&)>& carry) {
+  bool ran = false;
+  pane.ExecItemDrag = [&](QDrag& drag) {
+    ran = true;
+    carry(*drag.mimeData());
+    return Qt::MoveAction;
+  };
+  TPlannerView& planner = *pane.Planner;
+  const QPoint from = planner.ItemRect(index).center();
+  Send(planner, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  Send(planner, QEvent::MouseMove, from + QPoint(0, 12), Qt::LeftButton);
+  Send(planner, QEvent::MouseMove, QPoint(-20, from.y()), Qt::LeftButton);
+  Send(planner, QEvent::MouseButtonRelease, QPoint(-20, from.y()), Qt::NoButton);
+  pane.ExecItemDrag = nullptr;
+  EXPECT_TRUE(ran) << "the item never left the planner";
+}
+
+TEST(SchedulePaneTest, APlannerItemDraggedOntoTheCalendarMovesToThatDay) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  const std::int32_t meetingID = world.Add(QStringLiteral("Meeting"), day, 10 * kHour, 60)->ID();
+  TAppointment* daily = world.Add(QStringLiteral("Stand-up"), day - 7, 8 * kHour, 30, QStringLiteral("RRULE:FREQ=DAILY"));
+  const std::int32_t dailyID = daily->ID();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  TNerCalendar& calendar = *pane.NerCalendar1;
+  planner.SetDayBegin(7 * kHour);
+  const QDate target = Day10().addDays(2);
+  const QPoint onTarget = CalendarPoint(calendar, target);
+  ASSERT_FALSE(onTarget.isNull());
+
+  // Held over a day, the planner shows it; dropped, the item has that day
+  // at its own time.
+  DragOutOfPlanner(pane, IndexOf(planner, meetingID), [&](const QMimeData& data) {
+    SendDrag(calendar, QEvent::DragEnter, onTarget, data);
+    SendDrag(calendar, QEvent::DragMove, onTarget, data);
+    QTRY_COMPARE_WITH_TIMEOUT(planner.Period().From, target, 2000);
+    SendDrag(calendar, QEvent::Drop, onTarget, data);
+  });
+  world.Reload();
+  TAppointment* meeting = world.window->Appointments().FindByID(meetingID);
+  ASSERT_NE(meeting, nullptr);
+  EXPECT_EQ(meeting->BeginDate, Serial(target));
+  EXPECT_NEAR(meeting->Time, 10 * kHour, 1e-6);
+  EXPECT_EQ(meeting->Duration, 60);
+  ASSERT_GE(IndexOf(planner, meetingID), 0);
+
+  // An occurrence dropped on another day leaves its series where it was.
+  const QPoint later = CalendarPoint(calendar, target.addDays(1));
+  DragOutOfPlanner(pane, IndexOf(planner, dailyID), [&](const QMimeData& data) {
+    SendDrag(calendar, QEvent::DragEnter, later, data);
+    SendDrag(calendar, QEvent::Drop, later, data);
+  });
+  world.Reload();
+  daily = world.window->Appointments().FindByID(dailyID);
+  EXPECT_EQ(daily->BeginDate, day - 7);
+  EXPECT_NEAR(daily->Time, 8 * kHour, 1e-6);
+
+  // Out to the calendar, held over a later day and back into the planner:
+  // dropped on a cell it takes the cell's day and time; on the header, the
+  // all-day band of that day.
+  const QDate fifth = target.addDays(3);
+  const QPoint onFifth = CalendarPoint(calendar, fifth);
+  ASSERT_FALSE(onFifth.isNull());
+  DragOutOfPlanner(pane, IndexOf(planner, meetingID), [&](const QMimeData& data) {
+    SendDrag(calendar, QEvent::DragEnter, onFifth, data);
+    SendDrag(calendar, QEvent::DragMove, onFifth, data);
+    QTRY_COMPARE_WITH_TIMEOUT(planner.Period().From, fifth, 2000);
+    SendDrag(calendar, QEvent::DragLeave, onFifth, data);
+    const QPoint cell = planner.PointOf(Serial(fifth) + 8 * kHour) + QPoint(4, 2);
+    SendDrag(planner, QEvent::DragEnter, cell, data);
+    SendDrag(planner, QEvent::Drop, cell, data);
+  });
+  world.Reload();
+  meeting = world.window->Appointments().FindByID(meetingID);
+  EXPECT_EQ(meeting->BeginDate, Serial(fifth));
+  EXPECT_NEAR(meeting->Time, 8 * kHour, 1e-6);
+  EXPECT_FALSE(meeting->WholeDay);
+  const QPoint header(planner.width() / 2, 10);
+  DragOutOfPlanner(pane, IndexOf(planner, meetingID), [&](const QMimeData& data) {
+    SendDrag(planner, QEvent::DragEnter, header, data);
+    SendDrag(planner, QEvent::Drop, header, data);
+  });
+  world.Reload();
+  meeting = world.window->Appointments().FindByID(meetingID);
+  EXPECT_TRUE(meeting->WholeDay);
+  EXPECT_EQ(meeting->BeginDate, Serial(fifth));
+  // Other programs' drags of the same format carry nothing to move.
+  auto stray = std::make_unique<QMimeData>();
+  stray->setData(QStringLiteral("application/x-zelvane-scheduled-item"), QByteArray::number(meetingID));
+  SendDrag(calendar, QEvent::DragEnter, onTarget, *stray);
+  SendDrag(calendar, QEvent::Drop, onTarget, *stray);
+  world.Reload();
+  EXPECT_EQ(world.window->Appointments().FindByID(meetingID)->BeginDate, Serial(fifth));
+}
+
+TEST(SchedulePaneTest, TheNotesPaneFollowsThePlannersSelection) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  TAppointment* meeting = world.Add(QStringLiteral("Meeting"), day, 10 * kHour, 60);
+  const std::int32_t meetingID = meeting->ID();
+  const std::int32_t lunchID = world.Add(QStringLiteral("Lunch"), day, 12 * kHour, 60)->ID();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  planner.SetDayBegin(8 * kHour);
+  TNotesPane& notes = world.window->NotesPane();
+
+  QTest::mouseClick(&planner, Qt::LeftButton, {}, planner.ItemRect(IndexOf(planner, meetingID)).center());
+  ASSERT_EQ(notes.ShownItem(), meeting);
+  EXPECT_TRUE(notes.Label4().text().contains(QStringLiteral("Meeting")));
+  // Typed there, the notes are the item's, in the file and in its balloon.
+  notes.Memo1().setFocus();
+  QTest::keyClicks(&notes.Memo1(), QStringLiteral("agenda"));
+  // Another item selected: the first one's notes are written.
+  QTest::mouseClick(&planner, Qt::LeftButton, {}, planner.ItemRect(IndexOf(planner, lunchID)).center());
+  EXPECT_EQ(notes.ShownItem(), world.window->Appointments().FindByID(lunchID));
+  world.Reload();
+  meeting = world.window->Appointments().FindByID(meetingID);
+  ASSERT_NE(meeting, nullptr);
+  EXPECT_TRUE(NotesPlainText(meeting->Notes).contains(QStringLiteral("agenda")));
+
+  // A click on an empty cell: the scheduled item gives way.
+  QTest::mouseClick(&planner, Qt::LeftButton, {}, planner.PointOf(day + 17 * kHour) + QPoint(4, 2));
+  EXPECT_EQ(notes.ShownItem(), nullptr);
+  // The shown item deleted: the pane lets go of it.
+  QTest::mouseClick(&planner, Qt::LeftButton, {}, planner.ItemRect(IndexOf(planner, meetingID)).center());
+  ASSERT_EQ(notes.ShownItem(), world.window->Appointments().FindByID(meetingID));
+  test::TModalScript script;
+  AnswerMessage(script, "ButtonYes");
+  pane.DeleteScheduledItem();
+  EXPECT_EQ(notes.ShownItem(), nullptr);
+  EXPECT_EQ(world.window->Appointments().FindByID(meetingID), nullptr);
+}
+
 class OnScreenSchedulePane : public test::TOnScreenTest {};
 
 TEST_F(OnScreenSchedulePane, EachViewWithItsItems) {
@@ -532,6 +686,26 @@ TEST_F(OnScreenSchedulePane, EachViewWithItsItems) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.ScheduleMenu));
   test::SaveScreenshot(test::GrabFromScreen(*world.window), QStringLiteral("schedule_menu"));
   pane.ScheduleMenu->close();
+}
+
+TEST_F(OnScreenSchedulePane, TheSelectedItemsNotesInTheNotesPane) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  TAppointment* review = world.Add(QStringLiteral("Design review"), day, 10 * kHour, 90);
+  review->Notes = QStringList{QStringLiteral("Bring the printed plans and the budget.")};
+  world.window->Appointments().Store().SaveScheduled(*review);
+  world.window->show();
+  world.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(world.window.get()));
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(Day10());
+  pane.Planner->SetDayBegin(8 * kHour);
+  QTest::mouseClick(pane.Planner, Qt::LeftButton, {}, pane.Planner->ItemRect(0).center());
+  TNotesPane& notes = world.window->NotesPane();
+  ASSERT_EQ(notes.ShownItem(), world.window->Appointments().FindByID(review->ID()));
+  EXPECT_TRUE(notes.Memo1().toPlainText().contains(QStringLiteral("printed plans")));
+  test::SaveScreenshot(test::GrabFromScreen(*world.window), QStringLiteral("schedule_notes_follow"));
 }
 
 }  // namespace

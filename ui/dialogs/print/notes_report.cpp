@@ -39,10 +39,6 @@ std::pair<QDate, QDate> NotesRangeDefaults(const TNoteList* notes, const QDate& 
   return {DayOf((*earliest)->DateTime), DayOf((*latest)->DateTime)};
 }
 
-QString NotePlainText(const TNote& note) {
-  return RtfToPlainText(ToWindows1252(note.Content));
-}
-
 QString TQuickNotesReport::Title() {
   return PrintText(43);
 }

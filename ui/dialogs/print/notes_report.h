@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/items/item_text.h"
 #include "ui/dialogs/print/print_sources.h"
 #include "ui/dialogs/print/report_choices.h"
 #include "ui/dialogs/print/report_frame.h"
@@ -26,8 +27,7 @@ namespace zelvane {
 
 std::vector<const TNote*> CollectNotes(const TPrintSources& sources, const TNoteChoices& choices);
 std::pair<QDate, QDate> NotesRangeDefaults(const TNoteList* notes, const QDate& today);
-// The plain text of a note's content (RTF or plain Windows-1252 text).
-QString NotePlainText(const TNote& note);
+// NotePlainText: data/items/item_text.h.
 
 class TQuickNotesReport : public TReportOf<TNoteChoices> {
  public:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <random>
 #include <tuple>
@@ -49,6 +50,22 @@ struct Item {
   std::optional<int> grp;
   std::string name;
 };
+
+// count items in groups 0..4, one in about nullEvery without a group, with
+// unique same-length digit names (byte order and the collation agree).
+std::vector<Item> RandomItems(std::uint32_t seed, int count, unsigned nullEvery) {
+  std::mt19937 random(seed);
+  std::vector<Item> items;
+  for (int i = 0; i < count; ++i) {
+    Item item;
+    if (random() % nullEvery != 0) item.grp = static_cast<int>(random() % 5);
+    char name[16];
+    std::snprintf(name, sizeof name, "n%03u_%02d", static_cast<unsigned>(random() % 1000), i);
+    item.name = name;
+    items.push_back(item);
+  }
+  return items;
+}
 
 class TableTest : public ComponentLayerTest {
  protected:
@@ -237,18 +254,7 @@ TEST_F(TableTest, ProviderTransactionRunsThroughTheComponent) {
 // --- Index order -------------------------------------------------------------------
 
 TEST_F(TableTest, IndexSwitchingFollowsTheModelOrder) {
-  std::mt19937 random(20240611);
-  std::vector<Item> items;
-  for (int i = 0; i < 60; ++i) {
-    Item item;
-    if (random() % 7 != 0) item.grp = static_cast<int>(random() % 5);
-    // Same-length digit names: byte order and the collation agree.
-    char name[16];
-    std::snprintf(name, sizeof name, "n%03u_%02d", static_cast<unsigned>(random() % 1000), i);
-    item.name = name;
-    items.push_back(item);
-  }
-  AddItems(items);
+  AddItems(RandomItems(20240611, 60, 7));
   table->Open();
   std::vector<std::string> inserted;
   for (const Item& item : model) inserted.push_back(item.name);
@@ -283,6 +289,55 @@ TEST_F(TableTest, IndexChosenBeforeOpeningIsActiveOnOpen) {
   EXPECT_EQ(table->GetIndexField(1)->FieldName(), "Name");
   EXPECT_TRUE(table->FieldByName("Grp")->IsIndexField());
   EXPECT_FALSE(table->FieldByName("Note")->IsIndexField());
+}
+
+// --- Filters read through an index ------------------------------------------------
+
+// IN lists and LIKE prefixes in a filter read each listed key (or the
+// prefix's range) through an index; whichever order is active, forward and
+// back, the rows are the model's.
+TEST_F(TableTest, InListsAndPrefixesInAFilterKeepEveryOrder) {
+  AddItems(RandomItems(20261217, 80, 6));
+  table->Open();
+  struct FilterCase {
+    const char* filter;
+    std::function<bool(const Item&)> keep;
+  };
+  auto startsWith = [](const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; };
+  const FilterCase cases[] = {
+      {"Grp IN (3, 1, NULL, 3)", [](const Item& i) { return i.grp == 1 || i.grp == 3; }},
+      {"Grp IN (NULL)", [](const Item&) { return false; }},
+      {"Name LIKE 'n1%'", [&](const Item& i) { return startsWith(i.name, "n1"); }},
+      {"Name LIKE 'n2_1%'", [&](const Item& i) { return startsWith(i.name, "n2") && i.name[3] == '1'; }},
+      {"Grp IN (2, 4) AND Name LIKE 'n%5'",
+       [&](const Item& i) { return (i.grp == 2 || i.grp == 4) && i.name.back() == '5'; }},
+  };
+  for (const char* index : {"", "ByGrpName", "ByName", "PK"}) {
+    table->SetIndexName(index);
+    for (const FilterCase& c : cases) {
+      SCOPED_TRACE(std::string(c.filter) + " in the order of '" + index + "'");
+      std::vector<std::string> expected;
+      if (std::string(index) == "ByGrpName") {
+        expected = ModelByGrpName(c.keep);
+      } else {
+        for (const Item& item : model)
+          if (c.keep(item)) expected.push_back(item.name);
+        if (std::string(index) == "ByName") std::sort(expected.begin(), expected.end());
+      }
+      table->SetFilter(c.filter);
+      table->SetFiltered(true);
+      EXPECT_EQ(Names(*table), expected);
+      std::vector<std::string> backward;
+      table->Last();
+      while (!table->Bof()) {
+        backward.push_back(table->FieldByName("Name")->GetAsString());
+        table->Prior();
+      }
+      std::reverse(backward.begin(), backward.end());
+      EXPECT_EQ(backward, expected);
+      table->SetFiltered(false);
+    }
+  }
 }
 
 // --- Ranges ------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 // finds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/sql/parse/expression.h"
+#include "engine/storage/table/partial_key_range.h"
 #include "engine/storage/table/record_field_value.h"
 #include "engine/storage/table/scan_search_condition.h"
 #include "tests/engine/sql/parse/expression_test_table.h"
@@ -71,6 +73,19 @@ class ScanConditionTest : public ::testing::Test {
     conditions.AddExpression(&expression);
     conditions.CollectConditions(Indexes(), session);
     return Describe(conditions);
+  }
+
+  // Each set of alternative keys as "index: key | key ...".
+  std::vector<std::string> AlternativesOf(TVSXExpression& expression) {
+    std::vector<std::unique_ptr<TVSXKeyAlternatives>> alternatives;
+    expression.CollectKeyAlternatives(Indexes(), alternatives, 0);
+    std::vector<std::string> out;
+    for (const auto& set : alternatives) {
+      std::string text = IndexByID(set->IndexID).Name() + ":";
+      for (const std::string& key : Describe(set->Keys)) text += " | " + key;
+      out.push_back(text);
+    }
+    return out;
   }
 
   // The model of an index search: the row's key against the condition's key
@@ -138,7 +153,6 @@ const ExpectedCase kExpected[] = {
     {"UPPER(NAME) = 'Smith'", {}},
     {"UPPER(NAME) = 'SMITH'", {"BY_NAME_CI 1 1 SMITH nodes=1"}},
     {"LOWER(NAME) = 'smith'", {"BY_NAME_CI 1 1 smith nodes=1"}},
-    {"NAME LIKE 'bo%'", {}},
     {"NAME <> 'bob'", {}},
     {"NAME = 'a text longer than the field'", {}},
     // A multi-column index takes = on its next column.
@@ -167,8 +181,141 @@ const ExpectedCase kExpected[] = {
     {"NAME = 'bob' AND ID BETWEEN 1 AND 3",
      {"BY_NAME 1 1 bob nodes=1", "BY_NAME_ID 1 1 bob nodes=1", "BY_ID 5 1 1 nodes=0", "BY_ID 4 1 3 nodes=0",
       "BY_ID_DESC 4 1 1 nodes=0", "BY_ID_DESC 5 1 3 nodes=0"}},
+    // LIKE: the pattern's literal start as a prefix key on the first column
+    // (widened into a range by the search), the term left to decide each row.
+    {"NAME LIKE 'bo%'", {"BY_NAME 1 1 bo nodes=0", "BY_NAME_CI 1 1 bo nodes=0", "BY_NAME_ID 1 1 bo nodes=0"}},
+    {"NAME LIKE 'b_b'", {"BY_NAME 1 1 b nodes=0", "BY_NAME_CI 1 1 b nodes=0", "BY_NAME_ID 1 1 b nodes=0"}},
+    {"NAME LIKE '%b'", {}},
+    {"NAME LIKE '_ob'", {}},
+    {"NAME NOT LIKE 'bo%'", {}},
+    {"ID LIKE '1%'", {}},
+    {"'bob' LIKE NAME", {}},
+    {"NAME LIKE 'a text longer than the field%'", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ExpectedConditions, ::testing::ValuesIn(kExpected));
+
+// A case-insensitive LIKE is served only by a column that ignores case.
+TEST_F(ScanConditionTest, ACaseInsensitiveLikeUsesOnlyACaseInsensitiveColumn) {
+  TVSXExpression expression;
+  expression.ParseFilter(*table.cursor, "NAME LIKE 'bo%'", true, false);
+  TVSXScanSearchConditionArray conditions;
+  conditions.AddExpression(&expression);
+  conditions.CollectConditions(Indexes(), 0);
+  EXPECT_EQ(Describe(conditions), std::vector<std::string>{"BY_NAME_CI 1 1 bo nodes=0"});
+}
+
+// The prefix keys of LIKE, once the search widens them into ranges, keep
+// every row the whole expression finds, on each index, in either case rule.
+struct LikeCase {
+  const char* text;
+  bool caseInsensitive;
+};
+void PrintTo(const LikeCase& c, std::ostream* os) {
+  *os << c.text << (c.caseInsensitive ? " (ignoring case)" : "");
+}
+
+class LikeRangeModel : public ScanConditionTest, public ::testing::WithParamInterface<LikeCase> {};
+
+TEST_P(LikeRangeModel, FindsTheRowsOfTheExpression) {
+  TVSXExpression expression;
+  expression.ParseFilter(*table.cursor, GetParam().text, GetParam().caseInsensitive, false);
+  const std::set<std::string> expected = RowsWhere([&] { return expression.EvaluateAsBoolean(); });
+  TVSXScanSearchConditionArray conditions;
+  conditions.AddExpression(&expression);
+  conditions.CollectConditions(Indexes(), 0);
+  WidenPartialKeys(conditions, *table.cursor->TableFieldDefs,
+                   [this](std::int32_t id) -> const TVSXIndexDef& { return IndexByID(id); });
+  std::set<std::int32_t> indexes;
+  for (std::int32_t i = 0; i < conditions.Count(); ++i)
+    if (!conditions[i].Expression) indexes.insert(conditions[i].IndexID);
+  ASSERT_FALSE(indexes.empty());
+  for (std::int32_t indexID : indexes) {
+    const std::set<std::string> found = RowsWhere([&] {
+      for (std::int32_t i = 0; i < conditions.Count(); ++i) {
+        const TVSXScanSearchCondition& c = conditions[i];
+        if (!c.Expression && c.IndexID == indexID && !KeyHolds(c)) return false;
+      }
+      return expression.EvaluateAsBoolean();
+    });
+    EXPECT_EQ(found, expected) << IndexByID(indexID).Name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, LikeRangeModel,
+                         ::testing::Values(LikeCase{"NAME LIKE 'bo%'", false}, LikeCase{"NAME LIKE 'bo%'", true},
+                                           LikeCase{"NAME LIKE 'B%'", false}, LikeCase{"NAME LIKE 'B%'", true},
+                                           LikeCase{"NAME LIKE 'b_b'", false}, LikeCase{"NAME LIKE 'bob'", true},
+                                           LikeCase{"NAME LIKE 'Z%'", false}, LikeCase{"NAME LIKE 'e%'", true},
+                                           LikeCase{"NAME LIKE 'al%' AND ID = 1", false}));
+
+struct AlternativesCase {
+  const char* text;
+  std::vector<std::string> sets;
+};
+void PrintTo(const AlternativesCase& c, std::ostream* os) {
+  *os << c.text;
+}
+
+class ExpectedAlternatives : public ScanConditionTest, public ::testing::WithParamInterface<AlternativesCase> {};
+
+TEST_P(ExpectedAlternatives, AreCollected) {
+  TVSXExpression expression;
+  expression.ParseFilter(*table.cursor, GetParam().text, false, false);
+  EXPECT_EQ(AlternativesOf(expression), GetParam().sets);
+  // An IN list offers no single key condition.
+  TVSXScanSearchConditionArray conditions;
+  conditions.AddExpression(&expression);
+  conditions.CollectConditions(Indexes(), 0);
+  if (std::string(GetParam().text).find(" AND ") == std::string::npos) {
+    EXPECT_EQ(Describe(conditions), std::vector<std::string>{});
+  }
+}
+
+// IN: one "=" key per non-NULL item on the first column of an index, left
+// unrecorded; text only where the column ignores case, as IN compares text.
+const AlternativesCase kAlternatives[] = {
+    {"ID IN (5, 3, NULL)",
+     {"BY_ID: | BY_ID 1 1 5 nodes=0 | BY_ID 1 1 3 nodes=0",
+      "BY_ID_DESC: | BY_ID_DESC 1 1 5 nodes=0 | BY_ID_DESC 1 1 3 nodes=0"}},
+    {"NAME IN ('bob', 'x')", {"BY_NAME_CI: | BY_NAME_CI 1 1 bob nodes=0 | BY_NAME_CI 1 1 x nodes=0"}},
+    {"ID IN (NULL)", {"BY_ID:", "BY_ID_DESC:"}},
+    {"ID NOT IN (3)", {}},
+    {"ID IN (3, 5.5)", {}},
+    {"ID + 0 IN (3)", {}},
+    {"3 IN (ID, 4)", {}},
+    {"ID IN (3) OR ID = 4", {}},
+    {"NAME IN ('a', 'a text longer than the field')", {}},
+    {"NAME = 'bob' AND ID IN (2, 3)",
+     {"BY_ID: | BY_ID 1 1 2 nodes=0 | BY_ID 1 1 3 nodes=0",
+      "BY_ID_DESC: | BY_ID_DESC 1 1 2 nodes=0 | BY_ID_DESC 1 1 3 nodes=0"}},
+};
+INSTANTIATE_TEST_SUITE_P(Table, ExpectedAlternatives, ::testing::ValuesIn(kAlternatives));
+
+// The rows whose key meets one of a set's keys, filtered by the whole
+// expression (the IN term stays in it), are the rows of the expression.
+class AlternativesModel : public ScanConditionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AlternativesModel, FindsTheRowsOfTheExpression) {
+  TVSXExpression expression;
+  expression.ParseFilter(*table.cursor, GetParam(), false, false);
+  const std::set<std::string> expected = RowsWhere([&] { return expression.EvaluateAsBoolean(); });
+  std::vector<std::unique_ptr<TVSXKeyAlternatives>> alternatives;
+  expression.CollectKeyAlternatives(Indexes(), alternatives, 0);
+  ASSERT_FALSE(alternatives.empty());
+  for (const auto& set : alternatives) {
+    const std::set<std::string> found = RowsWhere([&] {
+      bool anyKey = false;
+      for (std::int32_t k = 0; k < set->Keys.Count() && !anyKey; ++k) anyKey = KeyHolds(set->Keys[k]);
+      return anyKey && expression.EvaluateAsBoolean();
+    });
+    EXPECT_EQ(found, expected) << IndexByID(set->IndexID).Name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, AlternativesModel,
+                         ::testing::Values("ID IN (3, 4, 7)", "ID IN (3, NULL)", "ID IN (3, 3)", "ID IN (NULL)",
+                                           "NAME IN ('bob', 'EVE', 'nobody')", "NAME = 'bob' AND ID IN (2, 3)",
+                                           "ID IN (1, 5) AND AMOUNT > 1"));
 
 TEST_F(ScanConditionTest, ATemporaryIndexServesOnlyItsOwnSession) {
   auto temporary = std::make_unique<TVSXIndexDef>();

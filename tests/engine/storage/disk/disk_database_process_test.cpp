@@ -219,5 +219,50 @@ TEST_F(DiskDatabaseProcessTest, CommitsAreSeenFromTheOtherProcessAndRollbacksNev
   EXPECT_EQ(child.Wait(), 0);
 }
 
+// The hand-over of an exclusive hold, many times over: the holder lets go and
+// comes straight back in multi-user mode while the other process keeps
+// trying to open the file. Whenever the holder lets go during one of those
+// tries, the other process must come in read-write and multi-user, taking one
+// slot; were it to fall back to a read-only single-user open, it would hold
+// every slot and the holder's shared reopen would find none (20094).
+TEST_F(DiskDatabaseProcessTest, AnOpenRetriedWhileAnExclusiveHolderLetsGoComesInBesideIt) {
+  constexpr int kHandOvers = 150;
+  ChildProcess holder([&](ChildChannel& ch) {
+    for (int round = 0; round < kHandOvers; ++round) {
+      OpenDatabase there(Settings(m_name));
+      {
+        Session exclusive(*there.database, false, true);
+        exclusive.SetConnected(true);
+        ch.Send(there.database->ReadOnly() ? 'R' : 'h');
+        if (ch.Receive() != 'r') return 1;
+      }
+      Session shared(*there.database, true);
+      const int error = NativeErrorOf([&] { shared.SetConnected(true); });
+      ch.Send(error == 0 ? 'k' : error == 20094 ? 'E' : '?');
+      if (ch.Receive() != 'n') return 2;
+    }
+    return 0;
+  });
+  int raced = 0;  // rounds where an attempt was refused before one got in
+  for (int round = 0; round < kHandOvers; ++round) {
+    ASSERT_EQ(holder.Receive(), 'h') << "round " << round;
+    OpenDatabase here(Settings(m_name));
+    Session mine(*here.database, true);
+    ASSERT_NE(NativeErrorOf([&] { mine.SetConnected(true); }), 0) << "the file is held exclusively";
+    holder.Send('r');
+    for (int attempt = 0; NativeErrorOf([&] { mine.SetConnected(true); }) != 0; ++attempt) {
+      ASSERT_LT(attempt, 1000000) << "round " << round;
+      raced += attempt == 0 ? 1 : 0;
+    }
+    EXPECT_FALSE(here.database->ReadOnly()) << "round " << round;
+    EXPECT_TRUE(here.database->MultiUser()) << "round " << round;
+    EXPECT_EQ(holder.Receive(), 'k') << "the holder's shared reopen, round " << round;
+    mine.SetConnected(false);
+    holder.Send('n');
+  }
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_GT(raced, 0) << "no attempt ever overlapped a hand-over";
+}
+
 }  // namespace
 }  // namespace vsx

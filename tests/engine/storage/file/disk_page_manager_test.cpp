@@ -448,6 +448,37 @@ TEST_F(DiskPageManagerTest, ObjectIdsAndOpenModes) {
   ::chmod(name.c_str(), 0644);
 }
 
+// The read-write probe of an open is refused once, as it would be by a holder
+// that lets go just before the open proper. Only a refusal that says the file
+// cannot be written makes the open read-only; a shared probe refused for
+// sharing leaves the decision to the open itself.
+TEST_F(DiskPageManagerTest, ARefusedProbeMakesTheOpenReadOnlyUnlessItOnlyMetAnExclusiveHolder) {
+  {
+    TVSXDiskPageManager pm;
+    pm.CreateFile(name, {}, 8, 4096);
+    pm.Close();
+  }
+  struct Case {
+    std::uint32_t refusal;
+    bool multiUser;
+    bool readOnly;
+  };
+  constexpr std::uint32_t kSharing = 32;
+  constexpr std::uint32_t kAccessDenied = 5;
+  for (const Case c : {Case{kSharing, true, false}, Case{kSharing, false, true}, Case{kAccessDenied, true, true},
+                       Case{kAccessDenied, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "refusal " << c.refusal << ", multi-user " << c.multiUser);
+    platform::FileFaults::Reset();
+    platform::FileFaults::FailNext(name, platform::TFileOp::Open, c.refusal);
+    TVSXDiskPageManager pm;
+    const Opened o = Open(pm, name, c.multiUser);
+    EXPECT_EQ(o.readOnly, c.readOnly);
+    EXPECT_EQ(pm.ReadOnly(), c.readOnly);
+    EXPECT_EQ(o.multiUser, c.multiUser && !c.readOnly);
+    pm.Close();
+  }
+}
+
 int g_sleeps = 0;
 void CountSleep(int) {
   ++g_sleeps;
