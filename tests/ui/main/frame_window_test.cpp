@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 #include <stdexcept>
 
 #include "data/shared/folders.h"
@@ -217,6 +218,24 @@ TEST(FrameWindowTest, ToolbarButtonsRunTheWindowsOwnCommands) {
   QObject::connect(&refresh, &QAction::triggered, [&ran] { ++ran; });
   QTest::mouseClick(main.widgetForAction(&refresh), Qt::LeftButton);
   EXPECT_EQ(ran, 1);
+}
+
+// Every part of the window brings its commands: no key may belong to two of
+// them, or Qt runs neither.
+TEST(FrameWindowTest, NoTwoWindowCommandsShareAKey) {
+  TFrameWorld world;
+  std::map<QString, std::vector<QAction*>> owners;
+  for (QAction* action : world.window->findChildren<QAction*>()) {
+    if (action->shortcutContext() == Qt::WidgetShortcut || action->shortcutContext() == Qt::WidgetWithChildrenShortcut) {
+      continue;
+    }
+    for (const QKeySequence& keys : action->shortcuts()) owners[keys.toString()].push_back(action);
+  }
+  for (const auto& [keys, actions] : owners) {
+    QStringList names;
+    for (QAction* action : actions) names << action->objectName();
+    EXPECT_EQ(actions.size(), 1u) << keys.toStdString() << ": " << names.join(QStringLiteral(", ")).toStdString();
+  }
 }
 
 // The pane toolbars' defaults name the tree's, the schedule's, the notes'

@@ -146,7 +146,9 @@ class TTaskTreeWindow {
     window = std::make_unique<TfrmZLVMain>();
     frmZLVMain = window.get();
     EXPECT_TRUE(window->FormCreate({File(), false, {}}));
-    window->resize(980, 520);
+    // Tall enough that the tree, under the toolbars, its caption and the
+    // filter pane and above the notes, shows the tests' tasks.
+    window->resize(980, 720);
   }
 
   QTemporaryDir m_folder;
