@@ -30,12 +30,14 @@
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/stress_languages.h"
 #include "tests/ui/main/dialog_answers.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/controls/themed_button.h"
 #include "ui/dialogs/get_date_range.h"
 #include "ui/dialogs/import_csv.h"
 #include "ui/main/exchange_commands.h"
+#include "ui/main/main_window_texts.h"
 
 namespace zelvane {
 namespace {
@@ -258,6 +260,31 @@ TEST(ExchangeCommandsTest, TasksGoThroughACsvFileIntoAnotherDataFileAndComeBackT
   world.window->OpenDataFile(world.File("first.zlv"));
   world.OpenSecond();
   EXPECT_EQ(world.Window().Appointments().Count(), 3);
+}
+
+// The exports' texts live in the window's table, so a language that
+// translates it names the columns too; back in English they are as built in.
+TEST(ExchangeCommandsTest, AnExportsColumnNamesFollowTheWindowsLanguage) {
+  ExchangeCommandsWorld world;
+  world.Fill();
+  {
+    test::TStressLanguage language(test::kShortLanguage, {&MainWindowTexts()});
+    const QString exported = world.File("short.csv");
+    {
+      // The question and the message are the window's texts too.
+      TModalScript script{Box(QStringLiteral("W"), mrYes), FileDialog("SDExport", exported), Box(QStringLiteral("W"))};
+      world.Action("AExportTodo").trigger();
+    }
+    const QStringList records = Records(exported, 1);
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_FALSE(records.front().contains(QStringLiteral("Description"))) << records.front().toStdString();
+    EXPECT_TRUE(records.front().contains(QStringLiteral("|W|W|"))) << records.front().toStdString();
+  }
+  const QString exported = world.File("english.csv");
+  world.ExportCsv("AExportTodo", exported);
+  const QStringList records = Records(exported, 1);
+  ASSERT_FALSE(records.isEmpty());
+  EXPECT_TRUE(records.front().contains(QStringLiteral("|Description|"))) << records.front().toStdString();
 }
 
 TEST(ExchangeCommandsTest, ScheduledItemsAndContactsGoThroughCsvFilesToo) {
