@@ -24,6 +24,10 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/contact.h"
+#include "data/filters/filter_fields.h"
+#include "data/filters/filter_state.h"
+#include "data/filters/rule_text.h"
+#include "data/settings/program_settings.h"
 #include "data/shared/date_serial.h"
 #include "engine/sql/components/query.h"
 #include "exchange/csv/csv_fields.h"
@@ -37,6 +41,7 @@
 #include "ui/dialogs/get_date_range.h"
 #include "ui/dialogs/import_csv.h"
 #include "ui/main/exchange_commands.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/main_window_texts.h"
 
 namespace zelvane {
@@ -449,6 +454,31 @@ TEST(ExchangeCommandsTest, ScheduledItemsGoThroughACalendarFileDroppedOnTheWindo
   // A dropped data file is opened.
   DropFiles(world.Window(), {world.File("first.zlv")});
   EXPECT_TRUE(test::WaitUntil([&] { return world.Window().DataFileName() == world.File("first.zlv"); }));
+}
+
+// A category chosen in the filter pane: the calendar import asks whether the
+// new items take it, and Yes gives it to each of them.
+TEST(ExchangeCommandsTest, ACalendarImportOffersTheFiltersCategoryToTheNewItems) {
+  ExchangeCommandsWorld world;
+  world.Fill();
+  const QString calendar = world.File("march.ics");
+  {
+    TModalScript script{DateRange(QDate(2024, 3, 1), QDate(2024, 3, 20)), FileDialog("SDExport", calendar),
+                        Box(QStringLiteral("2 tasks exported"))};
+    world.Action("AExportICal").trigger();
+  }
+  world.OpenSecond();
+  Settings().Values().SetValue("ApplyFilterToSchedule", true);
+  world.Window().Filters().State().SetRow(0, TFilterRule{kFieldCategories, kRelIs, QStringLiteral("Garden"), 7});
+  TAppointmentList& items = world.Window().Appointments();
+  {
+    TModalScript script{Box(QStringLiteral("Category or Assignee filters are set"), mrYes),
+                        Box(QStringLiteral("2 tasks created"))};
+    DropFiles(world.Window(), {calendar});
+    EXPECT_TRUE(test::WaitUntil([&] { return items.Count() == 2 && script.Answered() == 2; }));
+  }
+  ASSERT_EQ(items.Count(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(items[i]->CategoryIDs(), TArrayOfInteger{7}) << i;
 }
 
 TEST(ExchangeCommandsTest, ABrokenCalendarFileIsRefusedBeforeAnyItemIsTouched) {
