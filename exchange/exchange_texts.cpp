@@ -3,9 +3,8 @@
 #include <map>
 
 namespace zelvane {
-namespace {
 
-const std::map<int, const char*>& BuiltIn() {
+const std::map<int, const char*>& BuiltInExchangeTexts() {
   static const std::map<int, const char*> texts = {
       // CSV export column names
       {50, "Description"},
@@ -78,6 +77,8 @@ const std::map<int, const char*>& BuiltIn() {
   return texts;
 }
 
+namespace {
+
 TExchangeTextProvider& Provider() {
   static TExchangeTextProvider provider;
   return provider;
@@ -86,8 +87,8 @@ TExchangeTextProvider& Provider() {
 }  // namespace
 
 QString BuiltInExchangeText(int ids) {
-  const auto found = BuiltIn().find(ids);
-  return found == BuiltIn().end() ? QString() : QString::fromUtf8(found->second);
+  const auto found = BuiltInExchangeTexts().find(ids);
+  return found == BuiltInExchangeTexts().end() ? QString() : QString::fromUtf8(found->second);
 }
 
 QString MainWindowExchangeText(int ids) {

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 
 namespace zelvane {
 
@@ -20,6 +21,9 @@ using TExchangeTextProvider = std::function<QString(int ids)>;
 
 QString MainWindowExchangeText(int ids);
 QString BuiltInExchangeText(int ids);
+// Every built-in text by its number: the window's table takes them in, so a
+// translation of "siLang" reaches the exchange texts too.
+const std::map<int, const char*>& BuiltInExchangeTexts();
 // An empty function puts the built-in texts back.
 void SetExchangeTextProvider(TExchangeTextProvider provider);
 

@@ -18,6 +18,17 @@ TLocalizedTexts::TLocalizedTexts(QString name, std::initializer_list<TEntry> eng
   TLanguageManager::Instance().Register(*this);
 }
 
+TLocalizedTexts::TLocalizedTexts(QString name, std::initializer_list<TEntry> english,
+                                 const std::map<int, const char*>& moreIds)
+    : m_name(std::move(name)), m_english([&] {
+        TTranslationTable table = MakeTable(english);
+        for (const auto& [ids, text] : moreIds) table.try_emplace(IdsKey(ids), QString::fromUtf8(text));
+        return table;
+      }()),
+      m_current(m_english) {
+  TLanguageManager::Instance().Register(*this);
+}
+
 TLocalizedTexts::~TLocalizedTexts() {
   TLanguageManager::Instance().Unregister(*this);
 }

@@ -31,6 +31,10 @@ class TLocalizedTexts {
   using TEntry = std::pair<const char*, const char*>;  // key, English text (UTF-8)
 
   TLocalizedTexts(QString name, std::initializer_list<TEntry> english);
+  // The same, with further English texts keyed by "IDS_" number (texts a
+  // lower layer keeps built in but this table translates); a key in both
+  // keeps the list's text.
+  TLocalizedTexts(QString name, std::initializer_list<TEntry> english, const std::map<int, const char*>& moreIds);
   ~TLocalizedTexts();
   TLocalizedTexts(const TLocalizedTexts&) = delete;
   TLocalizedTexts& operator=(const TLocalizedTexts&) = delete;

@@ -1,5 +1,7 @@
 #include "ui/main/main_window_texts.h"
 
+#include "exchange/exchange_texts.h"
+
 namespace zelvane {
 
 TLocalizedTexts& MainWindowTexts() {
@@ -102,7 +104,9 @@ TLocalizedTexts& MainWindowTexts() {
            "The file \"%1\" is not a backup of this program, or it was made by a newer version. Nothing was "
            "changed."},
           {"strRestoreFailed", "The backup could not be restored. Nothing was changed."},
-      });
+      },
+      // The imports' and exports' texts (column names, questions, counts).
+      BuiltInExchangeTexts());
   return texts;
 }
 

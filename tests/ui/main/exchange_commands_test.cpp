@@ -24,18 +24,25 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/contact.h"
+#include "data/filters/filter_fields.h"
+#include "data/filters/filter_state.h"
+#include "data/filters/rule_text.h"
+#include "data/settings/program_settings.h"
 #include "data/shared/date_serial.h"
 #include "engine/sql/components/query.h"
 #include "exchange/csv/csv_fields.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
+#include "tests/ui/controls/stress_languages.h"
 #include "tests/ui/main/dialog_answers.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/controls/themed_button.h"
 #include "ui/dialogs/get_date_range.h"
 #include "ui/dialogs/import_csv.h"
 #include "ui/main/exchange_commands.h"
+#include "ui/main/filters/main_filters.h"
+#include "ui/main/main_window_texts.h"
 
 namespace zelvane {
 namespace {
@@ -260,6 +267,31 @@ TEST(ExchangeCommandsTest, TasksGoThroughACsvFileIntoAnotherDataFileAndComeBackT
   EXPECT_EQ(world.Window().Appointments().Count(), 3);
 }
 
+// The exports' texts live in the window's table, so a language that
+// translates it names the columns too; back in English they are as built in.
+TEST(ExchangeCommandsTest, AnExportsColumnNamesFollowTheWindowsLanguage) {
+  ExchangeCommandsWorld world;
+  world.Fill();
+  {
+    test::TStressLanguage language(test::kShortLanguage, {&MainWindowTexts()});
+    const QString exported = world.File("short.csv");
+    {
+      // The question and the message are the window's texts too.
+      TModalScript script{Box(QStringLiteral("W"), mrYes), FileDialog("SDExport", exported), Box(QStringLiteral("W"))};
+      world.Action("AExportTodo").trigger();
+    }
+    const QStringList records = Records(exported, 1);
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_FALSE(records.front().contains(QStringLiteral("Description"))) << records.front().toStdString();
+    EXPECT_TRUE(records.front().contains(QStringLiteral("|W|W|"))) << records.front().toStdString();
+  }
+  const QString exported = world.File("english.csv");
+  world.ExportCsv("AExportTodo", exported);
+  const QStringList records = Records(exported, 1);
+  ASSERT_FALSE(records.isEmpty());
+  EXPECT_TRUE(records.front().contains(QStringLiteral("|Description|"))) << records.front().toStdString();
+}
+
 TEST(ExchangeCommandsTest, ScheduledItemsAndContactsGoThroughCsvFilesToo) {
   ExchangeCommandsWorld world;
   world.Fill();
@@ -422,6 +454,31 @@ TEST(ExchangeCommandsTest, ScheduledItemsGoThroughACalendarFileDroppedOnTheWindo
   // A dropped data file is opened.
   DropFiles(world.Window(), {world.File("first.zlv")});
   EXPECT_TRUE(test::WaitUntil([&] { return world.Window().DataFileName() == world.File("first.zlv"); }));
+}
+
+// A category chosen in the filter pane: the calendar import asks whether the
+// new items take it, and Yes gives it to each of them.
+TEST(ExchangeCommandsTest, ACalendarImportOffersTheFiltersCategoryToTheNewItems) {
+  ExchangeCommandsWorld world;
+  world.Fill();
+  const QString calendar = world.File("march.ics");
+  {
+    TModalScript script{DateRange(QDate(2024, 3, 1), QDate(2024, 3, 20)), FileDialog("SDExport", calendar),
+                        Box(QStringLiteral("2 tasks exported"))};
+    world.Action("AExportICal").trigger();
+  }
+  world.OpenSecond();
+  Settings().Values().SetValue("ApplyFilterToSchedule", true);
+  world.Window().Filters().State().SetRow(0, TFilterRule{kFieldCategories, kRelIs, QStringLiteral("Garden"), 7});
+  TAppointmentList& items = world.Window().Appointments();
+  {
+    TModalScript script{Box(QStringLiteral("Category or Assignee filters are set"), mrYes),
+                        Box(QStringLiteral("2 tasks created"))};
+    DropFiles(world.Window(), {calendar});
+    EXPECT_TRUE(test::WaitUntil([&] { return items.Count() == 2 && script.Answered() == 2; }));
+  }
+  ASSERT_EQ(items.Count(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(items[i]->CategoryIDs(), TArrayOfInteger{7}) << i;
 }
 
 TEST(ExchangeCommandsTest, ABrokenCalendarFileIsRefusedBeforeAnyItemIsTouched) {
