@@ -186,6 +186,13 @@ class ExchangeCommandsWorld : public test::TMainWindowWorld {
 
   // The export command through its action, answered: the notes question
   // (CSV only), the date range (calendar only), the save dialog, the message.
+  // The scheduled items of 1-20 March 2024 (two of Fill's) as a calendar file.
+  void ExportMarchCalendar(const QString& fileName) {
+    TModalScript script{DateRange(QDate(2024, 3, 1), QDate(2024, 3, 20)), FileDialog("SDExport", fileName),
+                        Box(QStringLiteral("2 tasks exported"))};
+    Action("AExportICal").trigger();
+  }
+
   void ExportCsv(const char* action, const QString& fileName) {
     TModalScript script{Box(QStringLiteral("formatting from notes"), mrYes), FileDialog("SDExport", fileName),
                         Box(QStringLiteral("Exporting finished."))};
@@ -411,11 +418,7 @@ TEST(ExchangeCommandsTest, ScheduledItemsGoThroughACalendarFileDroppedOnTheWindo
   ExchangeCommandsWorld world;
   world.Fill();
   const QString calendar = world.File("march.ics");
-  {
-    TModalScript script{DateRange(QDate(2024, 3, 1), QDate(2024, 3, 20)), FileDialog("SDExport", calendar),
-                        Box(QStringLiteral("2 tasks exported"))};
-    world.Action("AExportICal").trigger();
-  }
+  world.ExportMarchCalendar(calendar);
   ASSERT_TRUE(QFile::exists(calendar));
 
   world.OpenSecond();
@@ -462,11 +465,7 @@ TEST(ExchangeCommandsTest, ACalendarImportOffersTheFiltersCategoryToTheNewItems)
   ExchangeCommandsWorld world;
   world.Fill();
   const QString calendar = world.File("march.ics");
-  {
-    TModalScript script{DateRange(QDate(2024, 3, 1), QDate(2024, 3, 20)), FileDialog("SDExport", calendar),
-                        Box(QStringLiteral("2 tasks exported"))};
-    world.Action("AExportICal").trigger();
-  }
+  world.ExportMarchCalendar(calendar);
   world.OpenSecond();
   Settings().Values().SetValue("ApplyFilterToSchedule", true);
   world.Window().Filters().State().SetRow(0, TFilterRule{kFieldCategories, kRelIs, QStringLiteral("Garden"), 7});
