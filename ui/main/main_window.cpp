@@ -79,6 +79,7 @@ TfrmZLVMain::TfrmZLVMain() : m_alarmQueue(TAppointmentList::CreateView()) {
   MakeStatusBar();
   MakeTimers();
   m_notificationArea = std::make_unique<TNotificationArea>(*this);
+  MakeFrame();
 
   SetSettings(&RC);
   RC.SetPlacementOwner(this);
@@ -123,6 +124,7 @@ void TfrmZLVMain::UpdateStatusBar() {
   m_todoStatus->setText(TodoStatusText(VisibleTaskCount(), counts));
   m_scheduleStatus->setText(ScheduleStatusText(counts));
   m_quickNotesStatus->setText(QString::number(m_lists.QuickNotes.Count()));
+  UpdateFileStatus();
 }
 
 void TfrmZLVMain::MakeTimers() {

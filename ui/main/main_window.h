@@ -37,6 +37,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data/datafile/recent_files.h"
 #include "data/dm/data_module_host.h"
@@ -60,6 +61,9 @@ class TTaskTreePane;
 class TContactsPane;
 class TExchangeCommands;
 class TNotesPane;
+class TPaneLayout;
+class TToolbars;
+class THelpWindow;
 class TNotificationArea;
 class TSchedulePane;
 class TSyncUpdateCommands;
@@ -129,6 +133,20 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // completed / total" (TodoStatus), the schedule's "completed / total"
   // (ScheduleStatus), the quick notes (QuickNotesStatus).
   void UpdateStatusBar();
+  // --- The frame (main_window_frame.cpp): pane layout, toolbars, the View
+  // and Help menus and their commands.
+  TPaneLayout& PaneLayout() { return *m_paneLayout; }
+  TToolbars& Toolbars() { return *m_toolbars; }
+  // Pane numbers as "ZoomPane": 1 to-do, 2 schedule, 3 contacts, 4 notes.
+  void ShowPane(int pane);
+  bool IsPaneShown(int pane) const;
+  int GetFocusedPane() const;  // 0: none
+  void ArrangePanes(int pane, bool force);
+  void ShowHelpTopic(int context);
+  QMenu* ViewMenu = nullptr;
+  QMenu* ToolbarsMenu = nullptr;
+  QMenu* ResolutionMenu = nullptr;
+  QMenu* HelpMenu = nullptr;
   // Opens a folder in the desktop's file manager (tests put a recorder here).
   std::function<void(const QString& folder)> FolderOpener;
   // The object the notes pane shows (an item, a contact or a quick note;
@@ -263,6 +281,12 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // shows, the attachments opened in other programs are finished.
   void SavePanesForExit();
   void MakeStatusBar();
+  void MakeFrame();
+  void UpdateFrameStrings();
+  // The data file's size and the contacts in the status bar.
+  void UpdateFileStatus();
+  void ChooseAndSetLanguage();
+  int HelpContextOfFocus() const;
   void MakeTimers();
   void FillRecentDatabasesMenu();
   void ShowCaption();
@@ -322,7 +346,6 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void WriteNotesPane();
   void FillQuickNotesCombo();
   void ClearTaskTree();
-  void ArrangePanes(int pane, bool force);
   void SetUpTrayIcon();
   void RemoveTrayIcon();
   void HideToSystray();
@@ -337,7 +360,6 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void ShowCheckForUpdates(bool silent);
   void LoadProjectAndAssigneeLists();
   void ShowOptions(int page);
-  void ShowHelpTopic(int context);
   void AutosaveTimerTimer();
   void AutominimizeTimerTimer();
   void DayChangedTimerTimer();
@@ -360,6 +382,14 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   bool m_creating = false;  // inside FormCreate
   bool m_inStartUpChoice = false;
   TLanguageObserverLink m_languageLink;
+  // The frame's parts (children of the window).
+  TPaneLayout* m_paneLayout = nullptr;
+  TToolbars* m_toolbars = nullptr;
+  THelpWindow* m_helpWindow = nullptr;
+  std::vector<QAction*> m_frameActions;
+  QLabel* m_contactsStatus = nullptr;
+  QLabel* m_dbStatus = nullptr;
+  TLanguageObserverLink m_frameLanguageLink;
   friend class TNotificationArea;
   std::unique_ptr<TNotificationArea> m_notificationArea;
   friend class TMainFilters;

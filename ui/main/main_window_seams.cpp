@@ -5,12 +5,6 @@
 // own bodies here, or moves them to a file of its own, when it comes. Until
 // then a seam does nothing, or the least that keeps the window usable (said
 // beside it).
-#include <QDateTime>
-#include <QGuiApplication>
-#include <QScreen>
-#include <cmath>
-
-#include "data/shared/date_serial.h"
 #include "ui/dialogs/backup_dialog.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/main/main_window.h"
@@ -18,27 +12,6 @@
 namespace zelvane {
 
 // --- Plug-ins: main_window_plugins.cpp
-
-// --- Toolbars, language, layout of the panes, window on the screen
-void TfrmZLVMain::LoadToolbarLayout() {}
-void TfrmZLVMain::SaveToolbarLayout() {}
-void TfrmZLVMain::SetLanguage(const QString& /*language*/) {}
-void TfrmZLVMain::ArrangePanes(int /*pane*/, bool /*force*/) {}
-void TfrmZLVMain::ApplyPaneVisibility() {}
-
-// Until the pane layout's own: a stored placement from a larger screen is
-// pulled back onto the screen the window is on.
-void TfrmZLVMain::KeepWindowOnScreen() {
-  QScreen* screen = QGuiApplication::screenAt(geometry().center());
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect available = screen->availableGeometry();
-  QRect bounds = geometry();
-  bounds.setSize(bounds.size().boundedTo(available.size()));
-  bounds.moveLeft(std::clamp(bounds.left(), available.left(), available.right() - bounds.width() + 1));
-  bounds.moveTop(std::clamp(bounds.top(), available.top(), available.bottom() - bounds.height() + 1));
-  if (bounds != geometry()) setGeometry(bounds);
-}
 
 // --- Filters: ui/main/filters/main_filters.cpp
 
@@ -54,8 +27,6 @@ void TfrmZLVMain::LoadProjectAndAssigneeLists() {}
 // run are in main_window_task_tree.cpp and schedule_slot.cpp.
 
 // --- Dialogs of other parts
-void TfrmZLVMain::CloseSplash() {}
-void TfrmZLVMain::ShowTipsDialog() {}
 // ShowCheckForUpdates: sync_update_commands.cpp.
 // The dialog saves on OK and Apply, and the window takes the settings at once.
 void TfrmZLVMain::ShowOptions(int page) {
@@ -64,7 +35,6 @@ void TfrmZLVMain::ShowOptions(int page) {
   TfrmOptions::SetHooks(hooks);
   ::zelvane::ShowOptions(page, this);
 }
-void TfrmZLVMain::ShowHelpTopic(int /*context*/) {}
 // Everything is saved first, so that the archive holds what the user sees.
 bool TfrmZLVMain::ShowBackupDialog(bool automatic, bool lockDatabase) {
   SaveAll();

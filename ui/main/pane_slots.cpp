@@ -79,30 +79,50 @@ TPaneSlots::TPaneSlots(QWidget& parent, TCounter counter) : m_root(new QSplitter
   m_counter = std::move(counter);
   m_root->setObjectName(QStringLiteral("pnlPanes"));
   m_root->setChildrenCollapsible(false);
-  // The default quarters: to-do over notes on the left, the schedule over
-  // the contacts on the right (the pane layout may arrange them otherwise).
-  auto* left = new QSplitter(Qt::Vertical, m_root);
-  left->setObjectName(QStringLiteral("pnlLeft"));
-  auto* right = new QSplitter(Qt::Vertical, m_root);
-  right->setObjectName(QStringLiteral("pnlRight"));
-  for (QSplitter* column : {left, right}) column->setChildrenCollapsible(false);
-  auto makeSlot = [&](TPaneKind kind, QSplitter* column) {
-    auto* slot = new QWidget(column);
+  // Two columns of two quarters each: top-left (1) over bottom-left (3),
+  // top-right (2) over bottom-right (4). The slots start in the default
+  // quarters; the pane layout (pane_layout.h) moves them as the settings say.
+  static const char* const kQuarterNames[] = {"pnlTopLeft", "pnlTopRight", "pnlBottomLeft", "pnlBottomRight"};
+  for (int column = 0; column < 2; ++column) {
+    auto* splitter = new QSplitter(Qt::Vertical, m_root);
+    splitter->setObjectName(column == 0 ? QStringLiteral("pnlLeft") : QStringLiteral("pnlRight"));
+    splitter->setChildrenCollapsible(false);
+    m_columns[static_cast<std::size_t>(column)] = splitter;
+  }
+  for (int tag = 1; tag <= 4; ++tag) {
+    QSplitter* column = m_columns[tag % 2 == 1 ? 0 : 1];
+    auto* quarter = new QWidget(column);
+    quarter->setObjectName(QString::fromLatin1(kQuarterNames[tag - 1]));
+    auto* layout = new QVBoxLayout(quarter);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_quarters[static_cast<std::size_t>(tag - 1)] = quarter;
+  }
+  auto makeSlot = [&](TPaneKind kind, int quarterTag) {
+    QWidget* quarter = m_quarters[static_cast<std::size_t>(quarterTag - 1)];
+    auto* slot = new QWidget(quarter);
     slot->setObjectName(SlotName(kind));
     auto* layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    quarter->layout()->addWidget(slot);
     m_slots[Index(kind)] = slot;
     SetPane(kind, std::make_unique<TPanePlaceholder>(kind, m_counter));
   };
-  makeSlot(TPaneKind::Todo, left);
-  makeSlot(TPaneKind::Notes, left);
-  makeSlot(TPaneKind::Schedule, right);
-  makeSlot(TPaneKind::Contacts, right);
+  makeSlot(TPaneKind::Todo, 1);
+  makeSlot(TPaneKind::Schedule, 2);
+  makeSlot(TPaneKind::Notes, 3);
+  makeSlot(TPaneKind::Contacts, 4);
 }
 
 TPaneSlots::~TPaneSlots() = default;
 
 QWidget& TPaneSlots::Root() { return *m_root; }
+
+QSplitter& TPaneSlots::Columns() { return *m_root; }
+
+QSplitter& TPaneSlots::Column(bool left) { return *m_columns[left ? 0 : 1]; }
+
+QWidget& TPaneSlots::Quarter(int tag) { return *m_quarters[static_cast<std::size_t>(tag - 1)]; }
 
 QWidget& TPaneSlots::Slot(TPaneKind kind) { return *m_slots[Index(kind)]; }
 

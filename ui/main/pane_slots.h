@@ -15,6 +15,8 @@
 //                    reload of the task list through the data module);
 //   ApplySettings    the settings were applied (ApplySettings);
 //   SaveState        the window saves everything (SaveAll).
+// Layout: the slots sit in the quarters of two columns (Columns, Quarter);
+// the pane layout moves them between quarters and shows or hides them.
 // Numbering: TPaneKind follows the zoom panes ("ZoomPane": 1 to-do,
 // 2 schedule, 3 contacts, 4 notes).
 // Ownership: the slots own their panes; a pane's widget lives in its slot's
@@ -56,6 +58,13 @@ class TPaneSlots {
   TPaneSlots& operator=(const TPaneSlots&) = delete;
 
   QWidget& Root();
+  // The layout's parts: the splitter of the two columns ("pnlLeft",
+  // "pnlRight"), each column a vertical splitter of its two quarters, and
+  // the quarters by tag (1 "pnlTopLeft", 2 "pnlTopRight", 3
+  // "pnlBottomLeft", 4 "pnlBottomRight"), each holding at most one slot.
+  QSplitter& Columns();
+  QSplitter& Column(bool left);
+  QWidget& Quarter(int tag);
   QWidget& Slot(TPaneKind kind);
   TMainPane& Pane(TPaneKind kind);
   void SetPane(TPaneKind kind, std::unique_ptr<TMainPane> pane);
@@ -74,6 +83,8 @@ class TPaneSlots {
   void ForEach(Call call);
 
   QSplitter* m_root;
+  std::array<QSplitter*, 2> m_columns{};
+  std::array<QWidget*, 4> m_quarters{};
   std::array<QWidget*, 4> m_slots{};
   std::array<std::unique_ptr<TMainPane>, 4> m_panes;
   TCounter m_counter;

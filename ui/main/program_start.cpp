@@ -1,6 +1,7 @@
 #include "ui/main/program_start.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QCoreApplication>
 #include <memory>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "engine/sql/components/engine_startup.h"
 #include "ui/dialogs/data_module_prompts.h"
 #include "ui/dialogs/engine_dialogs.h"
+#include "ui/dialogs/splash_window.h"
 #include "ui/main/command_line.h"
+#include "ui/main/error_reporting.h"
 #include "ui/main/instance_client.h"
 #include "ui/main/instance_place.h"
 #include "ui/main/instance_server.h"
@@ -50,8 +53,10 @@ TStartDecision DecideStart(int& argc, char** argv) {
   return decision;
 }
 
+bool g_restartAfterExit = false;
+
 int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
-  QApplication application(argc, argv);
+  TOrganiserApplication application(argc, argv);
   // The name, not the display name: Qt would append a display name to every
   // window title.
   QApplication::setApplicationName(QStringLiteral("Zelvane"));
@@ -59,6 +64,19 @@ int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
   vsx::EngineStartup();
   InstallEngineDialogs();
   InstallDataModulePrompts();
+#if !defined(__SANITIZE_ADDRESS__)
+  // (Under the address sanitizer its own report of a crash is the better one.)
+  InstallFatalSignalReport();
+#endif
+  // The splash shows while the window is made; the window closes it.
+  std::unique_ptr<TfrmSplash> splash;
+  if (ReadEarlySetting(GetSettingsFileName(), QStringLiteral("\\General"), QStringLiteral("ShowSplashScreen"), true) &&
+      !decision.CommandLine.StartMinimized) {
+    splash = std::make_unique<TfrmSplash>();
+    SetCurrentSplash(splash.get());
+    splash->show();
+    QApplication::processEvents();
+  }
 
   std::unique_ptr<TInstanceServer> server;
   if (decision.Place) {
@@ -84,18 +102,23 @@ int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
                            hearRequests})) {
       result = QApplication::exec();
     }
+    SetCurrentSplash(nullptr);
+    splash.reset();
     if (server) server->SetRequestHandler({});
     frmZLVMain = nullptr;
     window.SaveAndShutDown();
   }
   DM = nullptr;
   server.reset();
+  if (g_restartAfterExit) QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
   RemoveDataModulePrompts();
   RemoveEngineDialogs();
   return result;
 }
 
 }  // namespace
+
+void RequestRestartAfterExit() { g_restartAfterExit = true; }
 
 int RunProgram(int& argc, char** argv) {
   if (const QString folder = qEnvironmentVariable("ZELVANE_PORTABLE_FOLDER"); !folder.isEmpty()) {

@@ -33,4 +33,10 @@ namespace zelvane {
 
 int RunProgram(int& argc, char** argv);
 
+// Asks the main block to start the program again once this organiser has
+// ended: after the data file is closed and the instance socket released, so
+// that the new start becomes the organiser (also with
+// "AllowOneInstanceOnly"). The new start gets no arguments.
+void RequestRestartAfterExit();
+
 }  // namespace zelvane

@@ -36,10 +36,11 @@ class TContactNotesWorld {
   explicit TContactNotesWorld(const std::function<void(TContactNotesWorld&)>& fill = {}) {
     EXPECT_TRUE(m_folder.isValid());
     SetExeFolderOverride(m_folder.path());
-    // Quiet: nothing stands in front of the window.
+    // Quiet: nothing stands in front of the window; the contact cards in
+    // the bottom-right quarter, so that all four panes show.
     QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(kQuietSettings);
+    settings.write(WithQuietSettings("[\\Unsorted]\nBottomRightContent=4\nBottomRightHeight=320\n"));
     settings.close();
     vsx::StartUpComponentLayer();
     m_dm = std::make_unique<TDM>();

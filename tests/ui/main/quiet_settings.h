@@ -26,6 +26,8 @@ inline QByteArray WithQuietSettings(const QByteArray& text) {
       {"[\\Unsorted]", "BackupOnStartup", "0"},
       {"[\\Tips]", "ShowTipOfTheDay", "0"},
       {"[\\General]", "AutoCheck", "0"},
+      // The program's splash would hold every start for 3 s.
+      {"[\\General]", "ShowSplashScreen", "0"},
   };
   QList<QByteArray> lines = text.split('\n');
   if (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();

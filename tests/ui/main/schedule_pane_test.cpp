@@ -59,11 +59,15 @@ constexpr double kHour = 1.0 / 24;
 
 // The window in a folder of its own over a new data file (shown, as the
 // panes' world opens it); items are added through the window's own list and
-// saved into the file.
+// saved into the file. The contacts leave the schedule's column, as in the
+// program's default layout: in a quarter under the toolbars and above the
+// contacts, the day planner would show only a few hours.
 class ScheduleWorld : public test::TContactNotesWorld {
  public:
   ScheduleWorld() {
     window->resize(1300, 720);
+    window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 0);
+    window->ArrangePanes(0, true);
     pane = &window->SchedulePane();
   }
 

@@ -110,7 +110,9 @@ class TTaskTreeWindow {
   }
   QModelIndex Index(const QString& description, int column) { return Model().IndexOfNode(Node(description), column); }
   QRect Cell(const QString& description, int column) { return View().visualRect(Index(description, column)); }
+  // The cell is scrolled into view first, as a user does in a narrow column.
   void ClickCell(const QString& description, int column, Qt::KeyboardModifiers modifiers = {}) {
+    View().scrollTo(Index(description, column));
     const QRect cell = Cell(description, column);
     EXPECT_TRUE(cell.isValid()) << description.toStdString() << " has no visible cell " << column;
     QTest::mouseClick(View().viewport(), Qt::LeftButton, modifiers, cell.center());
@@ -144,7 +146,9 @@ class TTaskTreeWindow {
     window = std::make_unique<TfrmZLVMain>();
     frmZLVMain = window.get();
     EXPECT_TRUE(window->FormCreate({File(), false, {}}));
-    window->resize(980, 520);
+    // Tall enough that the tree, under the toolbars, its caption and the
+    // filter pane and above the notes, shows the tests' tasks.
+    window->resize(980, 720);
   }
 
   QTemporaryDir m_folder;
