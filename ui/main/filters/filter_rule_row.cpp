@@ -20,6 +20,8 @@ namespace zelvane {
 namespace {
 
 constexpr int kGap = 4;
+// What a value needs to stay readable (a date, a short word).
+constexpr int kValueRoom = 110;
 
 int TodayNumber() {
   return static_cast<int>(ClockToday());
@@ -244,9 +246,13 @@ QSize TfrmFiltersubframe::sizeHint() const {
 
 void TfrmFiltersubframe::resizeEvent(QResizeEvent* /*event*/) {
   const int height = sizeHint().height() - 2;
-  const int field = FieldWidth();
   const int remove = SpeedButton1->sizeHint().width();
-  const int value = std::max(40, width() - remove - 2 * field - 20);
+  // In a narrow pane the two combos give up room before the value does: a
+  // value cut to a few letters cannot be read, a combo's list still shows
+  // its texts whole.
+  const int room = width() - remove - 20;
+  const int field = std::min(FieldWidth(), std::max(60, (room - kValueRoom) / 2));
+  const int value = std::max(40, room - 2 * field);
   FieldCombo->setGeometry(0, 1, field, height);
   RelationCombo->setGeometry(field + kGap, 1, field, height);
   for (QWidget* control : std::initializer_list<QWidget*>{ValueEdit, ValueCombo, ValueDate, ValueColor}) {
