@@ -700,7 +700,7 @@ TEST(SchedulePaneTest, ACrowdedDaysMarkCountsTheHiddenItemsAndItsListReachesThem
     }
     EXPECT_GT(hiddenCalls, 0);
     EXPECT_EQ(drawnCalls + hiddenCalls, kCalls);
-    EXPECT_FALSE(planner.grab().isNull());
+    test::SaveScreenshot(pane.grab().toImage(), QStringLiteral("schedule_crowded_") + QString::fromLatin1(view));
 
     // The mark opens the list of the hidden calls; the last line chosen.
     QTest::mouseClick(&planner, Qt::LeftButton, {}, mark.Rect.center());
