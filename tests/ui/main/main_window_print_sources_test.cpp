@@ -29,10 +29,14 @@
 #include "tests/ui/controls/modal_steps.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/screenshot.h"
+#include "tests/ui/main/filter_world.h"
 #include "tests/ui/main/main_window_print_world.h"
 #include "ui/controls/ner_calendar.h"
 #include "ui/controls/planner_view.h"
 #include "ui/main/contacts_pane.h"
+#include "ui/main/filters/filter_frame.h"
+#include "ui/main/filters/filter_rule_row.h"
+#include "ui/main/filters/main_filters.h"
 #include "ui/main/notes_pane.h"
 #include "ui/main/schedule_pane.h"
 #include "ui/main/task_tree/task_tree_pane.h"
@@ -232,6 +236,33 @@ TEST_F(MainWindowPrintSources, SelectedNotesPrintsTheNoteTheNotesPaneShows) {
   EXPECT_TRUE(text.contains(QStringLiteral("Water plants"))) << text.toStdString();
   for (const char* other : {"Buy milk", "bank", "Pay rent"})
     EXPECT_FALSE(text.contains(QString::fromLatin1(other))) << other << "\n" << text.toStdString();
+}
+
+TEST_F(MainWindowPrintSources, TheFilterPanesRulesChooseFilteredAndDecideWhatPrints) {
+  const QString pdf = PdfPath("main_window_filtered_tasks");
+  RememberPrinterChoice({}, pdf);
+  ShowWindow();
+  TfrmFilterFrame& frame = window->Filters().Frame();
+  ASSERT_FALSE(frame.Rows().empty());
+  test::TFilterWorld::FillFilterRow(*frame.Rows().front(), QStringLiteral("Task Description"),
+                                    QStringLiteral("contains"), QStringLiteral("report"));
+
+  bool printed = false;
+  PressCtrlP([&](QDialog& form) {
+    auto& filtered = test::Child<QRadioButton>(form, "SpTBXRadioButton1");
+    EXPECT_TRUE(filtered.isEnabled());
+    EXPECT_TRUE(filtered.isChecked());
+    auto& scheduleFiltered = test::Child<QRadioButton>(form, "SpTBXRadioButton4");
+    EXPECT_TRUE(scheduleFiltered.isEnabled());
+    EXPECT_TRUE(scheduleFiltered.isChecked());
+    ChooseTab(form, TfrmPrint::kTodoTab);
+    PrintTo(form, pdf, printed);
+  });
+  ASSERT_TRUE(printed);
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Write report"))) << text.toStdString();
+  for (const char* hidden : {"Plan holiday", "Book hotel", "Pack bags"})
+    EXPECT_FALSE(text.contains(QString::fromLatin1(hidden))) << hidden << "\n" << text.toStdString();
 }
 
 class OnScreenMainWindowPrintSources : public MainWindowPrintSources {
