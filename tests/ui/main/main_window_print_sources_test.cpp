@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "data/task_tree/task_columns.h"
 #include "tests/ui/controls/modal_steps.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/screenshot.h"
@@ -236,6 +237,42 @@ TEST_F(MainWindowPrintSources, SelectedNotesPrintsTheNoteTheNotesPaneShows) {
   EXPECT_TRUE(text.contains(QStringLiteral("Water plants"))) << text.toStdString();
   for (const char* other : {"Buy milk", "bank", "Pay rent"})
     EXPECT_FALSE(text.contains(QString::fromLatin1(other))) << other << "\n" << text.toStdString();
+}
+
+TEST_F(MainWindowPrintSources, SelectedTasksPrintsTheRowsSelectedInTheTree) {
+  const QString pdf = PdfPath("main_window_selected_tasks");
+  RememberPrinterChoice({}, pdf);
+  ShowWindow();
+  TTaskTreeView& view = window->TaskTree().View();
+  TTaskTreeModel& model = window->TaskTree().Model();
+  view.expandAll();
+  auto clickRow = [&](const char* description, Qt::KeyboardModifiers modifiers) {
+    for (const TNodeId node : model.PreOrder(false)) {
+      if (model.NodeItem(node)->Description != QLatin1String(description)) continue;
+      const QRect rect = view.visualRect(model.IndexOfNode(node, kColTask));
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, rect.center());
+      return;
+    }
+    ADD_FAILURE() << "no row " << description;
+  };
+  // A subtask, its own subtask and a top-level task: three parents, so that
+  // the selection holds a range under each.
+  clickRow("Pack bags", {});
+  clickRow("Buy adapter", Qt::ControlModifier);
+  clickRow("Write report", Qt::ControlModifier);
+
+  bool printed = false;
+  PressCtrlP([&](QDialog& form) {
+    EXPECT_EQ(test::Child<QTabWidget>(form, "PageControl1").currentIndex(), TfrmPrint::kTodoTab);
+    ClickRadio(test::Child<QRadioButton>(form, "RadioButton5"));
+    PrintTo(form, pdf, printed);
+  });
+  ASSERT_TRUE(printed);
+  const QString text = PdfText(pdf);
+  for (const char* shown : {"Pack bags", "Buy adapter", "Write report"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
+  for (const char* hidden : {"Plan holiday", "Book hotel"})
+    EXPECT_FALSE(text.contains(QString::fromLatin1(hidden))) << hidden << "\n" << text.toStdString();
 }
 
 TEST_F(MainWindowPrintSources, TheFilterPanesRulesChooseFilteredAndDecideWhatPrints) {
