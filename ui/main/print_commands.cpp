@@ -28,9 +28,9 @@ TLocalizedTexts& PrintCommandTexts() {
   static TLocalizedTexts texts(QStringLiteral("siLangPrintCommands"),
                                {
                                    {"FileMenu.Caption", "&File"},
-                                   {"APrint.Caption", "&Print..."},
+                                   {"APrint.Caption", "&Print"},
                                    {"APrint.Hint", "Print or preview tasks, schedule, contacts or quick notes"},
-                                   {"APrintPreview.Caption", "Print Pre&view..."},
+                                   {"APrintPreview.Caption", "Print Pre&view"},
                                    {"APrintPreview.Hint", "Preview the report before printing it"},
                                });
   return texts;

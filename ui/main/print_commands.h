@@ -2,9 +2,9 @@
 // TPrintCommands: the main window's print commands, in its File menu (the
 // menu named "FileMenu", made when the window has none yet), before its last
 // separator when it has one, so that they stand above Exit:
-//  * APrint "&Print..." (Ctrl+P): the print dialog (ShowPrintDialog,
+//  * APrint "&Print" (Ctrl+P): the print dialog (ShowPrintDialog,
 //    ui/dialogs/print/print_dialog.h) over what the window shows, modally;
-//  * APrintPreview "Print Pre&view...": the same dialog with the preview of
+//  * APrintPreview "Print Pre&view": the same dialog with the preview of
 //    its starting tab's report already over it.
 // What the dialog prints from (Sources, filled afresh for each command): the
 // window's Appointments and QuickNotes; the filter pane's state and the

@@ -48,9 +48,9 @@ TEST_F(MainWindowPrint, TheFileMenuHoldsPrintAndPrintPreview) {
   EXPECT_EQ(menu->title(), QStringLiteral("&File"));
   QAction& print = test::Child<QAction>(*window, "APrint");
   QAction& preview = test::Child<QAction>(*window, "APrintPreview");
-  EXPECT_EQ(print.text(), QStringLiteral("&Print..."));
+  EXPECT_EQ(print.text(), QStringLiteral("&Print"));
   EXPECT_EQ(print.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-  EXPECT_EQ(preview.text(), QStringLiteral("Print Pre&view..."));
+  EXPECT_EQ(preview.text(), QStringLiteral("Print Pre&view"));
   EXPECT_EQ(menu->actions().indexOf(&print) + 1, menu->actions().indexOf(&preview));
 }
 
