@@ -310,19 +310,40 @@ class OnScreenMainWindowPrintSources : public MainWindowPrintSources {
   }
 };
 
-TEST_F(OnScreenMainWindowPrintSources, TheScheduleZoomedByItsButtonStartsOnTheScheduleTab) {
+TEST_F(OnScreenMainWindowPrintSources, TheZoomedScheduleStartsOnItsTabWithTheCalendarsWeek) {
   ShowWindow();
   QTest::mouseClick(&window->TaskTree().View(), Qt::LeftButton);
-  auto& zoom = test::Child<QToolButton>(*window, "ZoomBtn2");
-  QTest::mouseClick(&zoom, Qt::LeftButton);
+  QTest::mouseClick(&test::Child<QToolButton>(*window, "ZoomBtn2"), Qt::LeftButton);
   ASSERT_EQ(window->ZoomPane, 2);
+  // The week view, then a click on the 20th of next month in the calendar.
+  TSchedulePane& schedule = window->SchedulePane();
+  QToolButton* week = nullptr;
+  for (QToolButton* button : schedule.findChildren<QToolButton*>())
+    if (button->defaultAction() == schedule.AWeek) week = button;
+  ASSERT_NE(week, nullptr);
+  QTest::mouseClick(week, Qt::LeftButton);
+  TNerCalendar& calendar = *schedule.NerCalendar1;
+  const QDate day = QDate::currentDate().addMonths(1);
+  const QPoint onDay = CalendarPoint(calendar, QDate(day.year(), day.month(), 20));
+  ASSERT_FALSE(onDay.isNull());
+  QTest::mouseClick(&calendar, Qt::LeftButton, {}, onDay);
+  ASSERT_EQ(calendar.Date().daysTo(calendar.EndDate()), 6);
+  ASSERT_TRUE(calendar.Date() <= QDate(day.year(), day.month(), 20) &&
+              QDate(day.year(), day.month(), 20) <= calendar.EndDate());
+
   int tab = -1;
+  QDate from;
+  QDate to;
   QImage shot;
   PressCtrlP([&](QDialog& form) {
     tab = test::Child<QTabWidget>(form, "PageControl1").currentIndex();
+    from = test::Child<QDateEdit>(form, "ScheduleDTP1").date();
+    to = test::Child<QDateEdit>(form, "ScheduleDTP2").date();
     shot = test::GrabFromScreen(*window);
   });
   EXPECT_EQ(tab, TfrmPrint::kScheduleTab);
+  EXPECT_EQ(from, calendar.Date());
+  EXPECT_EQ(to, calendar.EndDate());
   ASSERT_FALSE(shot.isNull());
   test::SaveScreenshot(shot, "main_window_print_zoomed_schedule");
 }
