@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "data/task_tree/task_columns.h"
+#include "tests/ui/controls/calendar_points.h"
 #include "tests/ui/controls/modal_steps.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/screenshot.h"
@@ -105,16 +106,6 @@ class MainWindowPrintSources : public test::MainWindowPrintTest {
     }
     ADD_FAILURE() << "no card " << name.toStdString();
   }
-
-  // A point of the calendar on `date`; null when the calendar does not show it.
-  static QPoint CalendarPoint(TNerCalendar& calendar, const QDate& date) {
-    for (int y = 0; y < calendar.height(); y += 3)
-      for (int x = 0; x < calendar.width(); x += 3) {
-        QDate day;
-        if (calendar.DateAtPos({x, y}, day) && day == date) return {x, y};
-      }
-    return {};
-  }
 };
 
 TEST_F(MainWindowPrintSources, TheZoomedOrFocusedPaneChoosesTheStartingTab) {
@@ -173,7 +164,7 @@ TEST_F(MainWindowPrintSources, TheCalendarsSelectionIsTheScheduleReportsRange) {
   schedule.SpinEdit1->setValue(3);
   schedule.GoToDate(QDate(2024, 3, 1));
   TNerCalendar& calendar = *schedule.NerCalendar1;
-  const QPoint fourth = CalendarPoint(calendar, QDate(2024, 3, 4));
+  const QPoint fourth = test::CalendarPoint(calendar, QDate(2024, 3, 4));
   ASSERT_FALSE(fourth.isNull());
   QTest::mouseClick(&calendar, Qt::LeftButton, {}, fourth);
   ASSERT_EQ(calendar.EndDate(), QDate(2024, 3, 6));
@@ -324,7 +315,7 @@ TEST_F(OnScreenMainWindowPrintSources, TheZoomedScheduleStartsOnItsTabWithTheCal
   QTest::mouseClick(week, Qt::LeftButton);
   TNerCalendar& calendar = *schedule.NerCalendar1;
   const QDate day = QDate::currentDate().addMonths(1);
-  const QPoint onDay = CalendarPoint(calendar, QDate(day.year(), day.month(), 20));
+  const QPoint onDay = test::CalendarPoint(calendar, QDate(day.year(), day.month(), 20));
   ASSERT_FALSE(onDay.isNull());
   QTest::mouseClick(&calendar, Qt::LeftButton, {}, onDay);
   ASSERT_EQ(calendar.Date().daysTo(calendar.EndDate()), 6);
