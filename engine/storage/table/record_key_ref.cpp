@@ -138,8 +138,11 @@ bool TVSXRecordKeyRef::HoldsWhole(const std::vector<std::int32_t>& fieldNos) con
 void TVSXRecordKeyRef::ReadKeyColumns(const std::byte* key, std::byte* record) const {
   const TVSXFieldDefs* fields = m_table != nullptr ? m_table->IndexedFieldDefs() : nullptr;
   if (fields == nullptr) throw EVSXException(20170, "Cannot retrieve record for index");
+  // Every field NULL: the bitmap's bits set, up to the last field's.
+  const std::int32_t count = fields->GetCount();
   std::memset(record, 0, static_cast<std::size_t>(fields->GetMemoryRecordSize()));
-  for (std::int32_t fieldNo = 0; fieldNo < fields->GetCount(); ++fieldNo) SetFieldNull(fieldNo, record, true);
+  std::memset(record, 0xFF, static_cast<std::size_t>(count / 8));
+  if (count % 8 != 0) record[count / 8] = static_cast<std::byte>((1u << (count % 8)) - 1u);
   for (const TVSXKeyColumn& c : m_columns) {
     if (c.IsPrefix()) continue;
     const std::byte* column = key + c.KeyOffset;
