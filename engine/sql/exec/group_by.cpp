@@ -161,9 +161,10 @@ bool TVSXAOGroupBy::OnlyCountStar() {
 bool TVSXAOGroupBy::ReadsOnlyGroupColumns() {
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && (!link.Expression || !link.Expression->IsCountStar())) return false;
+    if (link.OwnsExpression && (!link.Expression || !link.Expression->ReadsOnlyFields(m_groupFieldNames)))
+      return false;
   }
-  return !Filter() || Filter()->IsCountStar();
+  return !Filter() || Filter()->ReadsOnlyFields(m_groupFieldNames);
 }
 
 // Only the leaf's cursor knows whether its active index holds the columns;

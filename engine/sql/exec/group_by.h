@@ -23,8 +23,9 @@
 // count is the source's record count, without a scan.
 //
 // Over a table whose rows arrive in the order of an index holding every
-// group column whole, with only COUNT(*) computed, the rows are read from
-// the index's keys alone (the leaf's cursor is told which fields it needs).
+// group column whole, with nothing computed from other fields (COUNT(*),
+// COUNT, MIN or MAX of a group column), the rows are read from the index's
+// keys alone (the leaf's cursor is told which fields it needs).
 //
 // The filter (HAVING) is tested on each output row; its aggregates run with
 // the columns'. SELECT DISTINCT removes duplicate output rows.
@@ -84,7 +85,8 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void AccumulateAggregates();
   bool OnlyCountStar();
   // Whether the group columns are all this grouping reads of its source:
-  // every computed column (and the filter) is COUNT(*).
+  // every computed column and the filter read no other field, aggregates'
+  // arguments included.
   bool ReadsOnlyGroupColumns();
   void NextWholeInput();
   void NextGroup();
