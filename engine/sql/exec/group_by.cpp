@@ -158,6 +158,24 @@ bool TVSXAOGroupBy::OnlyCountStar() {
          std::all_of(aggregates.begin(), aggregates.end(), [](TVSXExpression* e) { return e->IsCountStar(); });
 }
 
+bool TVSXAOGroupBy::ReadsOnlyGroupColumns() {
+  for (std::int32_t i = 0; i < LinkCount(); ++i) {
+    const TVSXFieldLink& link = Link(i);
+    if (link.OwnsExpression && (!link.Expression || !link.Expression->ReadsOnlyFields(m_groupFieldNames)))
+      return false;
+  }
+  return !Filter() || Filter()->ReadsOnlyFields(m_groupFieldNames);
+}
+
+// Only the leaf's cursor knows whether its active index holds the columns;
+// it reads the rows whole when not.
+void TVSXAOGroupBy::BeforeMaterialize() {
+  if (m_wholeInput || !m_left->IsTableLeaf() || !m_left->ResultTable() || !ReadsOnlyGroupColumns()) return;
+  std::vector<std::int32_t> fields;
+  for (std::int32_t n : m_groupFields) fields.push_back(Link(n).SourceFieldNo);
+  m_left->ResultTable()->Cursor().KeyOnlyFields = std::move(fields);
+}
+
 // Rows.
 
 void TVSXAOGroupBy::InternalFirst() {

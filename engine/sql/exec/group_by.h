@@ -22,6 +22,11 @@
 // one row, also when empty; when every aggregate column is COUNT(*), the
 // count is the source's record count, without a scan.
 //
+// Over a table whose rows arrive in the order of an index holding every
+// group column whole, with nothing computed from other fields (COUNT(*),
+// COUNT, MIN or MAX of a group column), the rows are read from the index's
+// keys alone (the leaf's cursor is told which fields it needs).
+//
 // The filter (HAVING) is tested on each output row; its aggregates run with
 // the columns'. SELECT DISTINCT removes duplicate output rows.
 //
@@ -68,6 +73,7 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void InternalNext() override;
   bool InternalEof() override { return m_atEnd; }
   std::int64_t InternalGetRecordCount() override { return m_left->GetRecordCount(); }
+  void BeforeMaterialize() override;
 
  private:
   void ComputeAliasedItems(const TVSXFields& groupFields, std::span<TVSXSelectListItem> items);
@@ -78,6 +84,10 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void ResetAggregates();
   void AccumulateAggregates();
   bool OnlyCountStar();
+  // Whether the group columns are all this grouping reads of its source:
+  // every computed column and the filter read no other field, aggregates'
+  // arguments included.
+  bool ReadsOnlyGroupColumns();
   void NextWholeInput();
   void NextGroup();
   void ReadGroupKey();

@@ -187,7 +187,12 @@ bool TVSXAOJoin::StartInnerScan() {
   // An outer key with a NULL pairs with nothing; whether it is NULL does not
   // depend on the inner row.
   if (Outer().Eof()) return false;
-  if (m_groupStart.Valid) {
+  // Inner rows the last scan passed have keys below this outer row's: the
+  // scan goes on from where it stopped.
+  const bool movedOn = OuterKeyMovedOn();
+  if (m_groupStart.Valid && movedOn) {
+    // The inner cursor stands where the last outer row's scan stopped.
+  } else if (m_groupStart.Valid) {
     innerTable->RestorePosition(m_groupStart);
     m_innerOrdinal = m_groupStartOrdinal;
   } else {
@@ -206,6 +211,32 @@ bool TVSXAOJoin::StartInnerScan() {
     m_groupStartOrdinal = m_innerOrdinal;
   }
   return !inner.Eof();
+}
+
+bool TVSXAOJoin::OuterKeyMovedOn() {
+  const std::vector<std::int32_t>& keys = m_kind == jkRight ? m_rightKeys : m_leftKeys;
+  const bool hadKey = m_outerKeyValid && m_outerKey.size() == keys.size();
+  m_outerKeyValid = false;
+  if (m_outerKey.size() != keys.size()) m_outerKey = std::vector<TVSXVariant>(keys.size());
+  bool movedOn = false;
+  bool comparable = hadKey;
+  try {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      GetFieldValue(m_leftValue, keys[i], true);
+      if (comparable && !movedOn) {
+        const int code = m_leftValue.Compare(m_outerKey[i], true, false, false);
+        if (code == 1 || code >= 3) comparable = false;
+        if (code == 2) movedOn = true;
+      }
+      m_outerKey[i].Assign(m_leftValue, true);
+    }
+  } catch (const EVSXException&) {
+    // The scan then starts from the group's start, which compares again and
+    // reports the fault with its fields' names.
+    return false;
+  }
+  m_outerKeyValid = true;
+  return comparable && movedOn;
 }
 
 void TVSXAOJoin::MarkInnerMatched() {
@@ -229,6 +260,7 @@ void TVSXAOJoin::InternalFirst() {
   m_matchCount = 0;
   m_groupStart = TVSXResultPosition{};
   m_groupStartOrdinal = 0;
+  m_outerKeyValid = false;
   m_innerMatched.clear();
   m_leftNull = false;
   m_rightNull = false;

@@ -10,7 +10,9 @@
 // (ascending, case-sensitive; NULL is the least value), and each row of the
 // driving (outer) input meets only the inner rows of an equal key, found
 // from the saved start of the inner group, never from the inner's first
-// row. A key with a NULL never pairs. Without keys it is a nested loop. The
+// row; an outer row whose key is greater than the one before goes on from
+// where the inner scan stopped, without going back. A key with a NULL never
+// pairs. Without keys it is a nested loop. The
 // ON condition of an outer join (OnCondition) is tested for every candidate
 // pair. The outer input is the right child for RIGHT joins, else the left;
 // LEFT and RIGHT emit an outer row without partner once with the other side
@@ -86,6 +88,10 @@ class TVSXAOJoin : public TVSXAOBase {
   // Starts the inner scan for a new outer row; false when no inner row can
   // pair with it.
   bool StartInnerScan();
+  // Reads the outer row's key into m_outerKey; true when it is greater than
+  // the key read before (m_outerKey's former value), so that no inner row the
+  // last scan passed can pair with it.
+  bool OuterKeyMovedOn();
   void StepInner();
   void MarkInnerMatched();
   void EmitOuterAlone();
@@ -107,6 +113,8 @@ class TVSXAOJoin : public TVSXAOBase {
   std::int32_t m_matchCount = 0;
   std::int64_t m_innerOrdinal = 0;  // the inner row's place in its order
   TVSXResultPosition m_groupStart;
+  std::vector<TVSXVariant> m_outerKey;  // the last outer row's key, when valid
+  bool m_outerKeyValid = false;
   std::int64_t m_groupStartOrdinal = 0;
   std::vector<bool> m_innerMatched;  // FULL: inner rows that met a partner
 };

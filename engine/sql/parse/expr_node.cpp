@@ -110,4 +110,10 @@ bool TVSXExprNode::ReferencesOnlyFields(std::span<const std::string> fieldNames)
   return true;
 }
 
+bool TVSXExprNode::ReadsOnlyFields(std::span<const std::string> fieldNames) {
+  for (auto& operand : m_operands)
+    if (!operand->ReadsOnlyFields(fieldNames)) return false;
+  return true;
+}
+
 }  // namespace vsx

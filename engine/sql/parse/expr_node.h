@@ -41,6 +41,8 @@
 //   IsJoinFieldPair        false
 //   ResolveAliases         passed on to every operand
 //   ReferencesOnlyFields   true when every operand's answer is (true without)
+//   ReadsOnlyFields        the same, aggregates' arguments included (a
+//                          subquery answers false: it may read any field)
 // Threads: a tree is used by the one thread that runs its statement or cursor.
 #pragma once
 
@@ -197,6 +199,7 @@ class TVSXExprNode {
   virtual void ResolveAliases(std::span<const TVSXSelectListAlias> items);
   // fieldNames are upper-cased.
   virtual bool ReferencesOnlyFields(std::span<const std::string> fieldNames);
+  virtual bool ReadsOnlyFields(std::span<const std::string> fieldNames);
 
  private:
   TVSXExprNodeArray m_operands;

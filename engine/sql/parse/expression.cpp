@@ -272,6 +272,12 @@ bool TVSXExpression::ReferencesOnlyFields(std::string_view fieldNames) {
   return m_root->ReferencesOnlyFields(names);
 }
 
+bool TVSXExpression::ReadsOnlyFields(std::string_view fieldNames) {
+  if (!m_root) return true;
+  const std::vector<std::string> names = SplitFieldNameList(fieldNames);
+  return m_root->ReadsOnlyFields(names);
+}
+
 void TVSXExpression::BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor) {
   if (!m_root) return;
   m_root->BindToOperators(op, outerOp, outerCursor);

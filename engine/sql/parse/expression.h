@@ -131,6 +131,9 @@ class TVSXExpression : public TVSXAbstractExpression {
   // Every field of the tree is one of the ';'-separated names (an empty
   // expression and aggregates count as true).
   bool ReferencesOnlyFields(std::string_view fieldNames);
+  // The same, the fields aggregates read included: every field evaluating
+  // the tree may read (no subquery among them).
+  bool ReadsOnlyFields(std::string_view fieldNames);
 
   // Binding; each is followed by the tree's adjustment (AfterBind).
   void BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor);

@@ -74,6 +74,7 @@ class TVSXExprNodeField : public TVSXExprNode {
   bool CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool visibleOnly) override;
   void ResolveAliases(std::span<const TVSXSelectListAlias> items) override;
   bool ReferencesOnlyFields(std::span<const std::string> fieldNames) override;
+  bool ReadsOnlyFields(std::span<const std::string> fieldNames) override { return ReferencesOnlyFields(fieldNames); }
 
  private:
   // The table field of cursor the reference names, or -1.

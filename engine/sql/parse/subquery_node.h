@@ -69,6 +69,8 @@ class TVSXExprNodeSubquery : public TVSXExprNode {
   bool Correlated() const noexcept { return m_correlated; }
 
   TVSXVariant& Evaluate() override;
+  // Its statement may read any field of the outer row.
+  bool ReadsOnlyFields(std::span<const std::string>) override { return false; }
   void EvaluateRow() override;
   TVSXVariant* GetRowValue(std::int32_t index) override;
   bool EvaluateExists();

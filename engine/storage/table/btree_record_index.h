@@ -19,7 +19,9 @@
 //
 // Behaviour beyond the contract:
 //  * GetRecord, GetRecordFromKey: the row reached is read through the record
-//    manager (grmCurrent) into the request's buffer; not found: Result 3,
+//    manager (grmCurrent) into the request's buffer, or, when the request
+//    names KeyOnlyFields that the key holds whole, made from the key alone
+//    (TVSXRecordKeyRef::ReadKeyColumns); not found: Result 3,
 //    BOF / EOF kept; at the end of the index: Result 2 with EOF (grmNext) or
 //    1 with BOF (grmPrior).
 //  * GetRecordFromKey continues from the vanished row's place in (key,

@@ -32,12 +32,21 @@ void TVSXBTreeRecordIndex::AnswerWithPath(std::int32_t sessionID, TVSXNavigation
                                           TVSXIndexPositionCache* positionCache) {
   TVSXBaseRecordManager* records = IndexManager().TableData().RecordManager();
   if (!records) throw std::logic_error("TVSXBTreeRecordIndex: the table has no record manager");
-  const TVSXRecordID recordID = GetPathRecordID(sessionID, path);
+  TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, path, 20068);
+  const std::int32_t entryNo = path.Deepest().EntryNo;
+  const TVSXRecordID recordID = record_index::RecordIDOf(leaf->EntryRef(entryNo));
   const std::uint8_t mode = navigationInfo.GetRecordMode;
   navigationInfo.RecordID = recordID;
   navigationInfo.Bof = false;
   navigationInfo.Eof = false;
   navigationInfo.Result = grrRecordRead;
+  // The key holds every field the reader uses: the row itself is not read.
+  if (navigationInfo.KeyOnlyFields && navigationInfo.RecordBuffer && KeyRef().HoldsWhole(*navigationInfo.KeyOnlyFields)) {
+    KeyRef().ReadKeyColumns(leaf->EntryKey(entryNo), navigationInfo.RecordBuffer);
+    if (UsesCache(cacheStamp, positionCache)) positionCache->Store(m_indexDef.ObjectID(), recordID, cacheStamp, path);
+    return;
+  }
+  leaf.reset();
   navigationInfo.GetRecordMode = grmCurrent;
   try {
     records->GetRecord(sessionID, navigationInfo);

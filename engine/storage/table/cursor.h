@@ -246,6 +246,11 @@ class TVSXCursor {
   std::unique_ptr<TVSXCursorBLOBStreams> BLOBStreams;  // none: no list
   std::unique_ptr<TVSXRecordBitmap> RecordBitmap;
   TVSXIndexPositionCachePtr IndexPositionCache{nullptr, nullptr};
+  // Set by a reader that never edits and uses only these table fields (a
+  // SELECT's operator over a leaf): an unfiltered step in the order of an
+  // index holding each of them whole reads the index's key, not the row,
+  // and leaves every other field NULL. Empty: rows are read whole.
+  std::vector<std::int32_t> KeyOnlyFields;
   bool TableLockHeld = false;
   std::uint8_t TempStorageMode = 0;
   bool RepairTable = false;

@@ -42,7 +42,8 @@
 //  GetRecordByIndex(S, Nav, Stamp, Cache)  unless at BOF or EOF, the row at
 //      the position is read first: when it is gone the index goes on from
 //      the key its values left in the buffer (GetRecordFromKey), else from
-//      the row (GetRecord)
+//      the row (GetRecord); a position the cache holds at the stamp is
+//      known to be there and is not read
 //  RefreshTemporaryIndexes(C, Rebuilt)  temporary indexes whose stamp is not
 //      the table's change stamp are rebuilt and stamped (not while a rebuild
 //      is running: no recursion)

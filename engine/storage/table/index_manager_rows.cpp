@@ -6,6 +6,7 @@
 
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/index_manager.h"
+#include "engine/storage/table/index_position_cache.h"
 #include "engine/storage/table/table_data.h"
 
 namespace vsx {
@@ -64,7 +65,12 @@ void TVSXBaseIndexManager::DeleteFromIndexes(TVSXCursor& cursor) {
 void TVSXBaseIndexManager::GetRecordByIndex(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo,
                                             std::int64_t cacheStamp, TVSXIndexPositionCache* positionCache) {
   TVSXIndex& index = GetIndex(navigationInfo.IndexID);
-  if (!navigationInfo.Bof && !navigationInfo.Eof) {
+  // A position the cursor reached at the table's current change stamp names
+  // a row that is still there: reading it again only to learn that would
+  // double the rows a scan in index order reads.
+  const bool positionKnown = positionCache && cacheStamp != -1 &&
+                             positionCache->Matches(navigationInfo.IndexID, navigationInfo.RecordID, cacheStamp);
+  if (!navigationInfo.Bof && !navigationInfo.Eof && !positionKnown) {
     TVSXNavigationInfo current = navigationInfo;
     current.GetRecordMode = grmCurrent;
     RecordsOf(m_tableData).GetRecord(sessionID, current);

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/storage/table/record_forms.h"
 
@@ -48,6 +49,10 @@ struct TVSXNavigationInfo {
   bool Bof = false;
   bool Eof = false;
   std::uint8_t Result = grrRecordRead;
+  // The only fields the reader uses (table numbering), or null for all: an
+  // index that holds each of them whole may answer a step from its key
+  // alone, every other field then reads NULL.
+  const std::vector<std::int32_t>* KeyOnlyFields = nullptr;
 };
 
 }  // namespace vsx

@@ -128,6 +128,30 @@ void TVSXRecordKeyRef::ReadFullKey(const TVSXRecordID& recordPos, std::byte* key
   MakeFullKey(record.data(), key);
 }
 
+bool TVSXRecordKeyRef::HoldsWhole(const std::vector<std::int32_t>& fieldNos) const {
+  return std::all_of(fieldNos.begin(), fieldNos.end(), [&](std::int32_t fieldNo) {
+    return std::any_of(m_columns.begin(), m_columns.end(),
+                       [&](const TVSXKeyColumn& c) { return c.FieldNo == fieldNo && !c.IsPrefix(); });
+  });
+}
+
+void TVSXRecordKeyRef::ReadKeyColumns(const std::byte* key, std::byte* record) const {
+  const TVSXFieldDefs* fields = m_table != nullptr ? m_table->IndexedFieldDefs() : nullptr;
+  if (fields == nullptr) throw EVSXException(20170, "Cannot retrieve record for index");
+  // Every field NULL: the bitmap's bits set, up to the last field's.
+  const std::int32_t count = fields->GetCount();
+  std::memset(record, 0, static_cast<std::size_t>(fields->GetMemoryRecordSize()));
+  std::memset(record, 0xFF, static_cast<std::size_t>(count / 8));
+  if (count % 8 != 0) record[count / 8] = static_cast<std::byte>((1u << (count % 8)) - 1u);
+  for (const TVSXKeyColumn& c : m_columns) {
+    if (c.IsPrefix()) continue;
+    const std::byte* column = key + c.KeyOffset;
+    if (column[0] != std::byte{0}) continue;
+    SetFieldNull(c.FieldNo, record, false);
+    std::memcpy(record + c.RecordOffset, column + 1, static_cast<std::size_t>(c.KeyValueSize()));
+  }
+}
+
 void TVSXRecordKeyRef::SetCompareLengths(const std::byte* record, bool enable) {
   for (std::size_t i = 0; i < m_columns.size(); ++i) {
     const TVSXKeyColumn& c = m_columns[i];

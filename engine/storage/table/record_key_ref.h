@@ -64,6 +64,13 @@ class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
   // Enable: the length in characters of each string value of record, -1 for
   // the other columns; !Enable: -1 everywhere.
   void SetCompareLengths(const std::byte* record, bool enable);
+  // Whether every field named (table numbering) is a whole column of the key,
+  // so its value can be read back from an on-page key.
+  bool HoldsWhole(const std::vector<std::int32_t>& fieldNos) const;
+  // A memory-form record from an on-page key: the key's whole columns get
+  // their values, every other field is NULL (record: a memory record of the
+  // table's size).
+  void ReadKeyColumns(const std::byte* key, std::byte* record) const;
 
   int CompareSearchKey(const std::byte* key1, const std::byte* key2, const std::byte* ref2,
                        const std::byte* record1Ref, std::int32_t sessionID, bool leafMode) override;

@@ -240,6 +240,7 @@ std::uint8_t TVSXTableData::GetRecordInternal(TVSXCursor& cursor, std::uint8_t g
   }
   TVSXNavigationInfo navigation{getMode,         cursor.IndexObjectID, cursor.CurrentPosition, cursor.CurrentRecord,
                                 cursor.Bof,      cursor.Eof};
+  if (!restricted && !cursor.KeyOnlyFields.empty()) navigation.KeyOnlyFields = &cursor.KeyOnlyFields;
   ReadRow(sessionID, navigation, RecordsOf(*this).ChangeStamp(), cursor.IndexPositionCache.get());
   if (restricted && navigation.Result == grrRecordRead && !RecordMatchesCursor(cursor)) return grrNoRecord;
   cursor.CurrentPosition = navigation.RecordID;

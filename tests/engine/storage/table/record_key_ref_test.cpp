@@ -206,6 +206,41 @@ TEST(RecordKeyRefTest, KeysHoldFlagValueAndZeroPads) {
   EXPECT_EQ(keyRef.RecordBuffer(), nulls.data());  // a full key leaves the record buffer alone
 }
 
+// An index answers for the fields it holds whole: a record read back from a
+// key has their values (NULL as NULL) and every other field NULL, past the
+// first byte of the null bitmap too; a prefix column holds no whole value.
+TEST(RecordKeyRefTest, RecordsReadFromKeysHoldTheWholeColumnsOnly) {
+  FakeIndexedTable table;
+  for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"}) table.AddField(name, atInteger);
+  table.AddField("N", atInteger);
+  table.AddField("T", atString, 8);
+  table.AddField("P", atString, 8);
+  TVSXRecordKeyRef keyRef;
+  keyRef.Setup(*MakeIndexDef({{"N"}, {"T"}, {"P", false, false, 3}}), &table);
+  EXPECT_TRUE(keyRef.HoldsWhole({8, 9}));
+  EXPECT_TRUE(keyRef.HoldsWhole({}));
+  EXPECT_FALSE(keyRef.HoldsWhole({8, 10}));  // P is cut to a prefix
+  EXPECT_FALSE(keyRef.HoldsWhole({0}));
+
+  for (const bool nullText : {false, true}) {
+    SCOPED_TRACE(nullText ? "T NULL" : "T set");
+    Bytes record = table.NewRecord();
+    for (std::int32_t f = 0; f < 8; ++f) table.SetInt(record, f, f + 1);
+    table.SetInt(record, 8, -7);
+    if (!nullText) table.SetText(record, 9, "hello");
+    table.SetText(record, 10, "prefixed");
+    Bytes key(static_cast<std::size_t>(keyRef.KeySize()));
+    keyRef.MakeKey(record.data(), key.data());
+
+    Bytes read(record.size(), std::byte{0xEE});  // dirt the read must overwrite
+    keyRef.ReadKeyColumns(key.data(), read.data());
+    Bytes expected = table.NewRecord();
+    table.SetInt(expected, 8, -7);
+    if (!nullText) table.SetText(expected, 9, "hello");
+    EXPECT_EQ(read, expected);
+  }
+}
+
 TEST(RecordKeyRefTest, PartialKeysCompareOverTheSearchLength) {
   FakeIndexedTable table;
   table.AddField("T", atString, 10);
