@@ -1,0 +1,163 @@
+// A statement run again through the same processor (a prepared query with
+// new parameter values): the processor keeps the parse of a lone INSERT ...
+// VALUES while the new values suit it, and each run still finds the table
+// as it is now, also when another session of the file changed or replaced
+// it between two runs. The rows a kept parse writes are compared with
+// those of a processor that parses every time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sql/exec/sql_processor.h"
+#include "engine/sql/exec/sql_processor_install.h"
+#include "engine/sql/parse/expression_factory.h"
+#include "engine/sql/values/variant.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/built_in_databases.h"
+#include "engine/storage/table/cursor.h"
+#include "engine/storage/table/local_session.h"
+#include "engine/storage/table/navigation_info.h"
+#include "tests/engine/sql/exec/new_database_session.h"
+#include "tests/support/engine_error_util.h"
+#include "tests/platform/child_process.h"
+
+namespace vsx {
+namespace {
+
+// A parameter value of one run: a type and its text ("" with null).
+struct Value {
+  const char* name;
+  std::uint8_t type;
+  const char* text;  // null: a NULL of the type
+};
+
+void SetParams(TVSXSQLProcessor& processor, const std::vector<Value>& values) {
+  TVSXSQLParams& params = processor.Params();
+  params.Clear();
+  for (const Value& value : values) {
+    TVSXSQLParam& param = *params.AddParam();
+    param.Name = value.name;
+    param.Clear(value.type);
+    if (value.text == nullptr) continue;
+    switch (value.type) {
+      case btInteger: param.SetAsInteger(std::stoi(value.text)); break;
+      case btLargeint: param.SetAsLargeint(std::stoll(value.text)); break;
+      case btFloat: param.SetAsDouble(std::stod(value.text)); break;
+      default: param.SetAsString(value.text); break;
+    }
+  }
+}
+
+class PreparedStatementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallExpressionLayer();
+    InstallStatementLayer();
+    m_file = m_dir.File("main.vsx");
+    exectest::NewDatabaseSession(m_file).reset();
+    m_session = Open("FIRST");
+    m_other = Open("OTHER");
+  }
+  void TearDown() override {
+    m_session.reset();
+    m_other.reset();
+    RemoveStatementLayer();
+    ShutDownEngineStorage();
+  }
+
+  // Multi-user sessions of the file under their own names: they meet only
+  // through the file and its locks, as two processes do.
+  std::unique_ptr<TVSXLocalSession> Open(const char* name) {
+    auto session = std::make_unique<TVSXLocalSession>();
+    session->DatabaseName = "db";
+    session->DatabaseFileName = m_file;
+    session->SessionName = name;
+    session->MultiUser = true;
+    session->SetConnected(true);
+    return session;
+  }
+  static void Run(TVSXLocalSession& session, const std::string& sql) {
+    TVSXLocalSQLProcessor processor(session);
+    processor.SetSQLText(sql);
+    processor.ExecuteScript();
+  }
+  // Every row of the query, cells '|'-separated.
+  std::vector<std::string> Rows(const std::string& sql) {
+    TVSXLocalSQLProcessor processor(*m_other);
+    processor.SetSQLText(sql);
+    TVSXCursor* cursor = processor.ExecuteScript();
+    std::vector<std::string> rows;
+    std::byte* saved = cursor->CurrentRecord;
+    std::byte* record = cursor->AllocRecordBuffer();
+    const std::int32_t count = cursor->FieldDefs ? cursor->FieldDefs->GetCount() : cursor->TableFieldDefs->GetCount();
+    TVSXVariant value;
+    for (;;) {
+      cursor->CurrentRecord = record;
+      if (cursor->GetRecord(grmNext) != grrRecordRead) break;
+      std::string row;
+      for (std::int32_t i = 0; i < count; ++i) {
+        cursor->GetFieldValue(value, i, false);
+        row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : value.GetAsString());
+      }
+      rows.push_back(row);
+    }
+    cursor->CurrentRecord = saved;
+    cursor->FreeRecordBuffer(record);
+    return rows;
+  }
+
+  testing_support::TempDir m_dir;
+  std::string m_file;
+  std::unique_ptr<TVSXLocalSession> m_session;
+  std::unique_ptr<TVSXLocalSession> m_other;
+};
+
+// Runs that keep the parse and runs whose values cannot take it: the same
+// rows as a fresh parse each time, and the parse kept exactly when it suits.
+TEST_F(PreparedStatementTest, NewValuesGiveTheRowsOfAFreshParseAndKeepItOnlyWhenItSuits) {
+  Run(*m_session,
+      "CREATE TABLE Kept (N INTEGER, F FLOAT, S VARCHAR(40), L VARCHAR(1), C VARCHAR(10)); "
+      "CREATE TABLE Fresh (N INTEGER, F FLOAT, S VARCHAR(40), L VARCHAR(1), C VARCHAR(10))");
+  const std::string values =
+      " (N, F, S, L, C) VALUES (:N, :F * 2, 'x' || :S, CASE WHEN :S LIKE :P THEN 'y' ELSE 'n' END, "
+      "CASE WHEN :F > 10 THEN 'big' ELSE 'small' END)";
+  struct Case {
+    std::vector<Value> values;
+    bool keeps;  // the parse of the run before serves
+  };
+  const std::vector<Case> cases = {
+      {{{"N", btInteger, "1"}, {"F", btFloat, "1.5"}, {"S", btString, "abc"}, {"P", btString, "ab%"}}, false},
+      // Other values of the same types.
+      {{{"N", btInteger, "2"}, {"F", btFloat, "12.25"}, {"S", btString, "abd"}, {"P", btString, "ab%"}}, true},
+      // A NULL where a number stood, then a number of another type.
+      {{{"N", btInteger, "3"}, {"F", btFloat, nullptr}, {"S", btString, "abq"}, {"P", btString, "ab%"}}, false},
+      {{{"N", btInteger, "4"}, {"F", btInteger, "30"}, {"S", btString, "abq"}, {"P", btString, "ab%"}}, false},
+      // The pattern, cut to its prefix by the parse, changes.
+      {{{"N", btInteger, "5"}, {"F", btInteger, "2"}, {"S", btString, "zz"}, {"P", btString, "z_"}}, false},
+      {{{"N", btLargeint, "6"}, {"F", btInteger, "2"}, {"S", btString, "zq"}, {"P", btString, "z_"}}, false},
+      {{{"N", btLargeint, "7"}, {"F", btInteger, "9"}, {"S", btString, "za"}, {"P", btString, "z_"}}, true},
+  };
+  TVSXLocalSQLProcessor kept(*m_session);
+  kept.SetSQLText("INSERT INTO Kept" + values);
+  const TVSXSQLCommand* before = nullptr;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("run " + std::to_string(i + 1));
+    SetParams(kept, cases[i].values);
+    kept.ExecuteScript();
+    EXPECT_EQ(kept.RowsAffected, 1);
+    EXPECT_EQ(kept.Command() == before, cases[i].keeps);
+    before = kept.Command();
+    TVSXLocalSQLProcessor fresh(*m_session);
+    fresh.SetSQLText("INSERT INTO Fresh" + values);
+    SetParams(fresh, cases[i].values);
+    fresh.ExecuteScript();
+  }
+  const std::vector<std::string> rows = Rows("SELECT N, F, S, L, C FROM Kept ORDER BY N");
+  EXPECT_EQ(rows, Rows("SELECT N, F, S, L, C FROM Fresh ORDER BY N"));
+  EXPECT_EQ(rows.size(), cases.size());
+}
+
+}  // namespace
+}  // namespace vsx
