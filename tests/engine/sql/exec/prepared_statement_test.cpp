@@ -138,6 +138,10 @@ TEST_F(PreparedStatementTest, NewValuesGiveTheRowsOfAFreshParseAndKeepItOnlyWhen
       {{{"N", btInteger, "5"}, {"F", btInteger, "2"}, {"S", btString, "zz"}, {"P", btString, "z_"}}, false},
       {{{"N", btLargeint, "6"}, {"F", btInteger, "2"}, {"S", btString, "zq"}, {"P", btString, "z_"}}, false},
       {{{"N", btLargeint, "7"}, {"F", btInteger, "9"}, {"S", btString, "za"}, {"P", btString, "z_"}}, true},
+      // A text far longer than the one parsed.
+      {{{"N", btLargeint, "8"}, {"F", btInteger, "9"}, {"S", btString, "a text much longer than before"},
+        {"P", btString, "z_"}},
+       true},
   };
   TVSXLocalSQLProcessor kept(*m_session);
   kept.SetSQLText("INSERT INTO Kept" + values);
@@ -157,6 +161,68 @@ TEST_F(PreparedStatementTest, NewValuesGiveTheRowsOfAFreshParseAndKeepItOnlyWhen
   const std::vector<std::string> rows = Rows("SELECT N, F, S, L, C FROM Kept ORDER BY N");
   EXPECT_EQ(rows, Rows("SELECT N, F, S, L, C FROM Fresh ORDER BY N"));
   EXPECT_EQ(rows.size(), cases.size());
+}
+
+// The kept parse names the table and its columns; each run finds them as
+// they are now. Between runs another session of the file adds columns,
+// replaces the table with one of other column order and types, drops it,
+// makes it again, renames a column away and gives it an index.
+TEST_F(PreparedStatementTest, ARunAfterAnotherSessionChangedTheTableFindsItAsItIsNow) {
+  Run(*m_session, "CREATE TABLE T (ID INTEGER, Name VARCHAR(20))");
+  TVSXLocalSQLProcessor insert(*m_session);
+  insert.SetSQLText("INSERT INTO T (ID, Name) VALUES (:ID, :Name)");
+  auto run = [&](int id, const char* name) {
+    SetParams(insert, {{"ID", btInteger, std::to_string(id).c_str()}, {"Name", btString, name}});
+    insert.ExecuteScript();
+  };
+  auto rows = [&] { return Rows("SELECT * FROM T ORDER BY ID"); };
+  run(1, "one");
+  Run(*m_other, "ALTER TABLE T ADD (Extra INTEGER DEFAULT 7)");
+  run(2, "two");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"1|one|7", "2|two|7"}));
+
+  Run(*m_other, "DROP TABLE T; CREATE TABLE T (Note VARCHAR(5) DEFAULT 'n', Name VARCHAR(5), ID LARGEINT)");
+  run(3, "three");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"n|three|3"}));
+
+  Run(*m_other, "DROP TABLE T");
+  // The error a fresh parse gives.
+  EXPECT_EQ(testutil::NativeErrorOf([&] { run(4, "four"); }),
+            testutil::NativeErrorOf([&] { Run(*m_session, "INSERT INTO T (ID, Name) VALUES (4, 'four')"); }));
+  Run(*m_other, "CREATE TABLE T (ID INTEGER, Name VARCHAR(20))");
+  run(5, "five");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"5|five"}));
+
+  Run(*m_other, "ALTER TABLE T RENAME Name TO Title");
+  EXPECT_ANY_THROW(run(6, "six"));
+  Run(*m_other, "ALTER TABLE T RENAME Title TO Name; CREATE UNIQUE INDEX ByID ON T (ID)");
+  run(7, "seven");
+  EXPECT_ANY_THROW(run(7, "again"));
+  run(8, "eight");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"5|five", "7|seven", "8|eight"}));
+}
+
+// A run that failed leaves no half-kept statement: the next run parses again
+// and writes its row.
+TEST_F(PreparedStatementTest, ARunThatFailedIsFollowedByAGoodOne) {
+  Run(*m_session, "CREATE TABLE T (ID INTEGER NOT NULL, Name VARCHAR(20))");
+  TVSXLocalSQLProcessor insert(*m_session);
+  insert.SetSQLText("INSERT INTO T (ID, Name) VALUES (:ID + 1, :Name)");
+  SetParams(insert, {{"ID", btInteger, "1"}, {"Name", btString, "one"}});
+  insert.ExecuteScript();
+  SetParams(insert, {{"ID", btInteger, nullptr}, {"Name", btString, "none"}});
+  EXPECT_ANY_THROW(insert.ExecuteScript());
+  SetParams(insert, {{"ID", btInteger, "2"}, {"Name", btString, "two"}});
+  insert.ExecuteScript();
+  // A run of the kept parse that fails: a name too long for its column.
+  SetParams(insert, {{"ID", btInteger, "9"}, {"Name", btString, "a name far longer than twenty"}});
+  EXPECT_ANY_THROW(insert.ExecuteScript());
+  EXPECT_EQ(insert.Command(), nullptr);
+  SetParams(insert, {{"Name", btString, "two"}});
+  EXPECT_EQ(testutil::NativeErrorOf([&] { insert.ExecuteScript(); }), 30358);
+  SetParams(insert, {{"ID", btInteger, "3"}, {"Name", btString, "three"}});
+  insert.ExecuteScript();
+  EXPECT_EQ(Rows("SELECT * FROM T ORDER BY ID"), (std::vector<std::string>{"2|one", "3|two", "4|three"}));
 }
 
 }  // namespace
