@@ -19,6 +19,7 @@
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
+#include "tests/engine/sql/exec/cursor_rows.h"
 #include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/support/engine_error_util.h"
 #include "tests/platform/child_process.h"
@@ -87,25 +88,7 @@ class PreparedStatementTest : public ::testing::Test {
   std::vector<std::string> Rows(const std::string& sql) {
     TVSXLocalSQLProcessor processor(*m_other);
     processor.SetSQLText(sql);
-    TVSXCursor* cursor = processor.ExecuteScript();
-    std::vector<std::string> rows;
-    std::byte* saved = cursor->CurrentRecord;
-    std::byte* record = cursor->AllocRecordBuffer();
-    const std::int32_t count = cursor->FieldDefs ? cursor->FieldDefs->GetCount() : cursor->TableFieldDefs->GetCount();
-    TVSXVariant value;
-    for (;;) {
-      cursor->CurrentRecord = record;
-      if (cursor->GetRecord(grmNext) != grrRecordRead) break;
-      std::string row;
-      for (std::int32_t i = 0; i < count; ++i) {
-        cursor->GetFieldValue(value, i, false);
-        row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : value.GetAsString());
-      }
-      rows.push_back(row);
-    }
-    cursor->CurrentRecord = saved;
-    cursor->FreeRecordBuffer(record);
-    return rows;
+    return exectest::CursorRows(*processor.ExecuteScript());
   }
 
   testing_support::TempDir m_dir;
