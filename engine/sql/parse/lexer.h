@@ -97,7 +97,9 @@ class TVSXLexer {
   // when the statement must be parsed again (the seal is dropped).
   void RecordParameterConstants();
   TVSXParameterBindings* ParameterBindings() const noexcept { return m_bindings.get(); }
-  const std::shared_ptr<TVSXParameterBindings>& SharedParameterBindings() const noexcept { return m_bindings; }
+  const std::shared_ptr<TVSXParameterBindings>& SharedParameterBindings() const noexcept {
+    return m_bindings;
+  }
   // The index of a parameter token's value; -1 for any other value.
   std::int32_t ParameterIndex(const TVSXVariant* value) const noexcept;
   void SealParameterConstants();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/sql/parse/lexer.h"
-
 #include "engine/sql/parse/parameter_bindings.h"
 #include "engine/storage/base/engine_error.h"
 

@@ -60,7 +60,8 @@ bool TVSXParameterBindings::Accepts(std::int32_t index, const TVSXVariant& value
 void TVSXParameterBindings::Give(std::int32_t index, const TVSXVariant& value) {
   // A fixed value is the same as before, and its constants may hold what
   // the parse made of it (a pattern cut to its prefix).
-  if (index < 0 || static_cast<std::size_t>(index) >= m_values.size() || m_values[static_cast<std::size_t>(index)].Fixed)
+  if (index < 0 || static_cast<std::size_t>(index) >= m_values.size() ||
+      m_values[static_cast<std::size_t>(index)].Fixed)
     return;
   for (const auto& [at, node] : m_constants)
     if (at == index) node->Result().Assign(value, true);

@@ -193,7 +193,8 @@ TEST_F(QueryTest, APreparedInsertRunAgainWritesEachRunsValuesIntoTheTableAsItIsN
   other->ExecSQL();
   run([](platform::TParam& p) { p.SetAsInteger(8); }, "eight");
   EXPECT_TRUE(query->Prepared());
-  EXPECT_EQ(NamesNow(), (std::vector<std::string>{"one", "two", "three", "nfour", "nfive", "nsix", "nseven", "neight"}));
+  EXPECT_EQ(NamesNow(),
+            (std::vector<std::string>{"one", "two", "three", "nfour", "nfive", "nsix", "nseven", "neight"}));
   other->SetSQLText("SELECT Note FROM T WHERE ID = 8");
   other->Open();
   EXPECT_EQ(Column(*other, "Note"), (std::vector<std::string>{"x"}));

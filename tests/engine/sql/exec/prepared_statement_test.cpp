@@ -21,8 +21,8 @@
 #include "engine/storage/table/navigation_info.h"
 #include "tests/engine/sql/exec/cursor_rows.h"
 #include "tests/engine/sql/exec/new_database_session.h"
-#include "tests/support/engine_error_util.h"
 #include "tests/platform/child_process.h"
+#include "tests/support/engine_error_util.h"
 
 namespace vsx {
 namespace {
@@ -43,10 +43,18 @@ void SetParams(TVSXSQLProcessor& processor, const std::vector<Value>& values) {
     param.Clear(value.type);
     if (value.text == nullptr) continue;
     switch (value.type) {
-      case btInteger: param.SetAsInteger(std::stoi(value.text)); break;
-      case btLargeint: param.SetAsLargeint(std::stoll(value.text)); break;
-      case btFloat: param.SetAsDouble(std::stod(value.text)); break;
-      default: param.SetAsString(value.text); break;
+      case btInteger:
+        param.SetAsInteger(std::stoi(value.text));
+        break;
+      case btLargeint:
+        param.SetAsLargeint(std::stoll(value.text));
+        break;
+      case btFloat:
+        param.SetAsDouble(std::stod(value.text));
+        break;
+      default:
+        param.SetAsString(value.text);
+        break;
     }
   }
 }
@@ -113,16 +121,21 @@ TEST_F(PreparedStatementTest, NewValuesGiveTheRowsOfAFreshParseAndKeepItOnlyWhen
   const std::vector<Case> cases = {
       {{{"N", btInteger, "1"}, {"F", btFloat, "1.5"}, {"S", btString, "abc"}, {"P", btString, "ab%"}}, false},
       // Other values of the same types.
-      {{{"N", btInteger, "2"}, {"F", btFloat, "12.25"}, {"S", btString, "abd"}, {"P", btString, "ab%"}}, true},
+      {{{"N", btInteger, "2"}, {"F", btFloat, "12.25"}, {"S", btString, "abd"}, {"P", btString, "ab%"}},
+       true},
       // A NULL where a number stood, then a number of another type.
-      {{{"N", btInteger, "3"}, {"F", btFloat, nullptr}, {"S", btString, "abq"}, {"P", btString, "ab%"}}, false},
-      {{{"N", btInteger, "4"}, {"F", btInteger, "30"}, {"S", btString, "abq"}, {"P", btString, "ab%"}}, false},
+      {{{"N", btInteger, "3"}, {"F", btFloat, nullptr}, {"S", btString, "abq"}, {"P", btString, "ab%"}},
+       false},
+      {{{"N", btInteger, "4"}, {"F", btInteger, "30"}, {"S", btString, "abq"}, {"P", btString, "ab%"}},
+       false},
       // The pattern, cut to its prefix by the parse, changes.
       {{{"N", btInteger, "5"}, {"F", btInteger, "2"}, {"S", btString, "zz"}, {"P", btString, "z_"}}, false},
       {{{"N", btLargeint, "6"}, {"F", btInteger, "2"}, {"S", btString, "zq"}, {"P", btString, "z_"}}, false},
       {{{"N", btLargeint, "7"}, {"F", btInteger, "9"}, {"S", btString, "za"}, {"P", btString, "z_"}}, true},
       // A text far longer than the one parsed.
-      {{{"N", btLargeint, "8"}, {"F", btInteger, "9"}, {"S", btString, "a text much longer than before"},
+      {{{"N", btLargeint, "8"},
+        {"F", btInteger, "9"},
+        {"S", btString, "a text much longer than before"},
         {"P", btString, "z_"}},
        true},
   };
