@@ -80,6 +80,10 @@ class TVSXSQLCommand {
   virtual void Execute(TVSXStatementContext* query, bool isRoot, bool requestLive, bool& resultReadOnly,
                        TVSXAO* outerOperator, TVSXCursor* outerCursor) = 0;
   virtual TVSXCursor* GetResultCursor() { return nullptr; }
+  // True when Execute may run again on this parse, its parameter constants
+  // given new values (parameter_bindings.h): the parse holds nothing a run
+  // uses up and no table definition (each run finds the table anew).
+  virtual bool CanRunAgain() const { return false; }
   // The table that holds the result (the dataset's view of it).
   virtual TVSXResultTable* GetResultDataSet() { return nullptr; }
 

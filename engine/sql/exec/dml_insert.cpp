@@ -93,6 +93,11 @@ void TVSXSQLInsert::Parse() {
   if (!AtEnd())
     throw EVSXException::CreateFmt(20260, "End of SQL command expected, but '%s' found at line %d, column %d",
                                    {m_token.Text, m_token.Line, m_token.Column});
+  // A subquery's statement is built anew at each evaluation: the statement
+  // is kept only without one.
+  m_canRunAgain = !Select;
+  for (const TToken& token : m_lexer.Command(m_lexer.CurrentCommand()).Tokens)
+    m_canRunAgain = m_canRunAgain && !TokenIsKeyword(token, KeywordId("SELECT"));
 }
 
 void TVSXSQLInsert::ParseTarget() {

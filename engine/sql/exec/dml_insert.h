@@ -27,6 +27,8 @@
 // (outside a user transaction: table lock kind 4, 20224 "Table is locked"
 // when it cannot be had, one implicit transaction), so they are inserted all
 // or none. RowsAffected counts the rows inserted.
+// An INSERT ... VALUES without a subquery can run again on its parse: each
+// run opens the target and matches the columns afresh.
 // Threads: one statement's thread.
 #pragma once
 
@@ -50,6 +52,7 @@ class TVSXSQLInsert : public TVSXSQLCommand {
   void Parse() override;
   void Execute(TVSXStatementContext* query, bool isRoot, bool requestLive, bool& resultReadOnly,
                TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
+  bool CanRunAgain() const override { return m_canRunAgain; }
 
   std::string DatabaseName;
   std::string TableName;
@@ -72,6 +75,7 @@ class TVSXSQLInsert : public TVSXSQLCommand {
   void InsertQueryRows(TVSXCursor& target);
 
   TToken m_start;  // the INSERT token, where execution errors point
+  bool m_canRunAgain = false;
 };
 
 std::unique_ptr<TVSXSQLCommand> MakeInsertStatement(TVSXLexer& lexer, TVSXStatementContext* query);

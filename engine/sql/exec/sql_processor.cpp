@@ -10,6 +10,7 @@
 #include "engine/sql/exec/dml_update.h"
 #include "engine/sql/exec/select_query.h"
 #include "engine/sql/exec/transaction_statements.h"
+#include "engine/sql/parse/parameter_bindings.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/local_session.h"
@@ -67,32 +68,57 @@ TVSXBaseSession& TVSXSQLProcessor::TempSession() {
 }
 
 void TVSXSQLProcessor::ClearCommands() noexcept {
+  m_keepCommand = false;
   m_command.reset();
 }
 
 TVSXCursor* TVSXSQLProcessor::ExecuteScript() {
   RowsAffected = 0;
-  ClearCommands();
   // A statement run again (a prepared query with new parameter values) keeps
-  // its tokens: only the values are taken again.
+  // its tokens: only the values are taken again; a lone statement that can
+  // run again keeps its parse too, when the new values suit it.
+  bool reuse = false;
   if (m_lexer && m_lexer->Text() == m_sqlText) {
     try {
-      m_lexer->Rebind(&m_params);
+      reuse = m_lexer->RebindParsed(&m_params) && m_command && m_keepCommand;
     } catch (...) {
+      ClearCommands();
       m_lexer.reset();
       throw;
     }
   } else {
+    ClearCommands();
     m_lexer.reset();
     m_lexer = std::make_unique<TVSXLexer>(m_sqlText, &m_params);
+    m_lexer->RecordParameterConstants();
   }
-  while (ParseStatement(*m_lexer)) {
-    m_command->Execute(this, true, RequestLive, ResultReadOnly, nullptr, nullptr);
+  if (reuse) {
+    m_lexer->NextCommand();
+    try {
+      m_command->Execute(this, true, RequestLive, ResultReadOnly, nullptr, nullptr);
+    } catch (...) {
+      ClearCommands();
+      throw;
+    }
     RowsAffected += m_command->RowsAffected;
+  } else {
+    RunParsed();
   }
   TVSXCursor* cursor = m_command ? m_command->GetResultCursor() : nullptr;
   if (cursor) cursor->First();
   return cursor;
+}
+
+void TVSXSQLProcessor::RunParsed() {
+  ClearCommands();
+  if (TVSXParameterBindings* bindings = m_lexer->ParameterBindings()) bindings->Unseal();
+  while (ParseStatement(*m_lexer)) {
+    const bool lone = m_lexer->CommandCount() == 1 && m_command->CanRunAgain();
+    if (lone) m_lexer->SealParameterConstants();
+    m_command->Execute(this, true, RequestLive, ResultReadOnly, nullptr, nullptr);
+    RowsAffected += m_command->RowsAffected;
+    m_keepCommand = lone;
+  }
 }
 
 bool TVSXSQLProcessor::ParseStatement(TVSXLexer& lexer) {

@@ -14,6 +14,10 @@
 //    next run, ClearCommands or the processor's end. An error ends the run
 //    at once; the statements before it stay done (no transaction is started
 //    here). ExecSQL: the same, for callers that want no cursor.
+//    Run again with the same text, a lone statement that can run again
+//    (command.h, CanRunAgain) is not parsed again when the new parameter
+//    values suit its parse (parameter_bindings.h); any other statement, a
+//    parse that does not suit, and a run that failed parse afresh.
 //  * ParseStatement(Lexer): the next statement's object (the previous one
 //    freed); false after the last.
 // Dispatch on the first word: SELECT or '(' a query (then 20260 "End of
@@ -84,6 +88,8 @@ class TVSXSQLProcessor : public TVSXStatementContext {
   bool DisableTempFiles() const override { return DisableTempFilesSetting; }
 
  private:
+  // Parses and runs every statement of the lexer.
+  void RunParsed();
   std::unique_ptr<TVSXSQLCommand> MakeStatement(TVSXLexer& lexer, const TToken& first);
   TVSXBaseSession& BuiltInSession(std::unique_ptr<TVSXLocalSession>& slot, const char* name);
 
@@ -95,6 +101,8 @@ class TVSXSQLProcessor : public TVSXStatementContext {
   // The lexer goes after the statement that reads from it.
   std::unique_ptr<TVSXLexer> m_lexer;
   std::unique_ptr<TVSXSQLCommand> m_command;
+  // The parsed statement may run again (a lone statement that can, which ran).
+  bool m_keepCommand = false;
 };
 
 class TVSXLocalSQLProcessor : public TVSXSQLProcessor {

@@ -11,6 +11,8 @@
 #include "engine/sql/parse/const_node.h"
 #include "engine/sql/parse/expression.h"
 #include "engine/sql/parse/expression_parser.h"
+#include "engine/sql/parse/lexer.h"
+#include "engine/sql/parse/parameter_bindings.h"
 
 namespace vsx {
 
@@ -42,7 +44,7 @@ TVSXExprNodePtr TVSXExpressionParser::Memoized(Rule rule, Parse&& parse) {
 template <class Accepts>
 TVSXExprNodePtr TVSXExpressionParser::ParameterConstant(Accepts&& accepts) {
   if (!IsKind(tktParameter) || !m_token.Value || !accepts(*m_token.Value)) return nullptr;
-  TVSXExprNodePtr node = TVSXExprNodeConst::CopyOf(*m_token.Value);
+  TVSXExprNodePtr node = MakeParameterConstant(m_lexer, *m_token.Value);
   Skip();
   return node;
 }

@@ -39,6 +39,8 @@
 
 namespace vsx {
 
+class TVSXParameterBindings;
+
 // Where a parameter token's value came from: a name, or the index of a '?'.
 struct TSQLParameterSource {
   std::string Name;
@@ -86,6 +88,23 @@ class TVSXLexer {
   // Errors as the constructor's for a missing parameter.
   void Rebind(const TVSXSQLParams* params);
 
+  // Statements kept between runs (parameter_bindings.h). From
+  // RecordParameterConstants on, the parser lists the constants it makes of
+  // this lexer's parameter values; SealParameterConstants, right after a
+  // parse, notes which values the parse used only as such constants.
+  // RebindParsed works as Rebind and is true when the parse sealed before
+  // holds for the new values, which its constants then hold too; false
+  // when the statement must be parsed again (the seal is dropped).
+  void RecordParameterConstants();
+  TVSXParameterBindings* ParameterBindings() const noexcept { return m_bindings.get(); }
+  const std::shared_ptr<TVSXParameterBindings>& SharedParameterBindings() const noexcept {
+    return m_bindings;
+  }
+  // The index of a parameter token's value; -1 for any other value.
+  std::int32_t ParameterIndex(const TVSXVariant* value) const noexcept;
+  void SealParameterConstants();
+  bool RebindParsed(const TVSXSQLParams* params);
+
   // For callers that build a statement in code: appends an empty statement
   // and makes it current; appends a copy of token and makes it current. A
   // token's value is copied into a value this lexer owns.
@@ -105,6 +124,7 @@ class TVSXLexer {
   std::vector<std::unique_ptr<TVSXVariant>> m_values;  // parameter values first, in token order
   std::vector<TSQLParameterSource> m_parameterSources;  // one for each of them
   std::int32_t m_currentCommand = -1;
+  std::shared_ptr<TVSXParameterBindings> m_bindings;
 };
 
 }  // namespace vsx

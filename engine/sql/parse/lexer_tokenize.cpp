@@ -1,11 +1,13 @@
 // Splitting of an SQL text into statements of tokens; see lexer.h for the
 // contract. The text is read byte by byte as Windows-1252 characters.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/sql/parse/lexer.h"
+#include "engine/sql/parse/parameter_bindings.h"
 #include "engine/storage/base/engine_error.h"
 
 namespace vsx {
@@ -338,6 +340,12 @@ void TVSXLexer::Tokenize(const TVSXSQLParams* params) {
 }
 
 void TVSXLexer::Rebind(const TVSXSQLParams* params) {
+  RebindParsed(params);
+}
+
+bool TVSXLexer::RebindParsed(const TVSXSQLParams* params) {
+  std::vector<const TVSXVariant*> fresh(m_parameterSources.size());
+  bool kept = m_bindings && m_bindings->Sealed();
   for (std::size_t i = 0; i < m_parameterSources.size(); ++i) {
     const TSQLParameterSource& source = m_parameterSources[i];
     const TVSXVariant* value = nullptr;
@@ -348,10 +356,33 @@ void TVSXLexer::Rebind(const TVSXSQLParams* params) {
     }
     if (value == nullptr)
       throw EVSXException::CreateFmt(30358, "Value for parameter '%s' not found", {source.Name});
-    m_values[i]->Assign(*value, true);
+    fresh[i] = value;
+    kept = kept && m_bindings->Accepts(static_cast<std::int32_t>(i), *value);
   }
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    m_values[i]->Assign(*fresh[i], true);
+    if (kept) m_bindings->Give(static_cast<std::int32_t>(i), *fresh[i]);
+  }
+  if (m_bindings && !kept) m_bindings->Unseal();
   m_currentCommand = -1;
   for (TSQLCommand& command : m_commands) command.Position = 0;
+  return kept;
+}
+
+void TVSXLexer::RecordParameterConstants() {
+  if (!m_bindings) m_bindings = std::make_shared<TVSXParameterBindings>();
+}
+
+std::int32_t TVSXLexer::ParameterIndex(const TVSXVariant* value) const noexcept {
+  for (std::size_t i = 0; i < m_parameterSources.size() && i < m_values.size(); ++i)
+    if (m_values[i].get() == value) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+void TVSXLexer::SealParameterConstants() {
+  if (!m_bindings) return;
+  // The parameter values come first.
+  m_bindings->Seal(m_values, std::min(m_parameterSources.size(), m_values.size()));
 }
 
 }  // namespace vsx

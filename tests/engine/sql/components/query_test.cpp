@@ -172,6 +172,34 @@ TEST_F(QueryTest, ExecSQLCountsTheRowsOfEveryStatementAndKeepsTheSumAfterward) {
   EXPECT_EQ(db->DataSetCount(), 0);
 }
 
+// The organiser saves items through prepared INSERTs run again and again:
+// each run writes its own values, also when a value changes type, and finds
+// the table as another component left it between two runs.
+TEST_F(QueryTest, APreparedInsertRunAgainWritesEachRunsValuesIntoTheTableAsItIsNow) {
+  query->SetSQLText("INSERT INTO T (ID, Name) VALUES (:ID, 'n' || :Name)");
+  query->Prepare();
+  auto run = [&](auto setID, const char* name) {
+    setID(*query->ParamByName("ID"));
+    query->ParamByName("Name")->SetAsString(name);
+    query->ExecSQL();
+    EXPECT_EQ(query->RowsAffected(), 1);
+  };
+  run([](platform::TParam& p) { p.SetAsInteger(4); }, "four");
+  run([](platform::TParam& p) { p.SetAsInteger(5); }, "five");
+  run([](platform::TParam& p) { p.SetAsFloat(6); }, "six");
+  run([](platform::TParam& p) { p.SetAsString("7"); }, "seven");
+  auto other = NewQuery();
+  other->SetSQLText("ALTER TABLE T ADD (Note VARCHAR(5) DEFAULT 'x')");
+  other->ExecSQL();
+  run([](platform::TParam& p) { p.SetAsInteger(8); }, "eight");
+  EXPECT_TRUE(query->Prepared());
+  EXPECT_EQ(NamesNow(),
+            (std::vector<std::string>{"one", "two", "three", "nfour", "nfive", "nsix", "nseven", "neight"}));
+  other->SetSQLText("SELECT Note FROM T WHERE ID = 8");
+  other->Open();
+  EXPECT_EQ(Column(*other, "Note"), (std::vector<std::string>{"x"}));
+}
+
 TEST_F(QueryTest, AnOpenWhoseLastStatementGivesNoCursorFailsAfterTheTextRan) {
   query->SetSQLText("START TRANSACTION");
   EXPECT_EQ(testutil::NativeErrorOf([&] { query->Open(); }), 20001);

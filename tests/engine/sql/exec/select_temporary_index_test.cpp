@@ -19,6 +19,7 @@
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
 #include "engine/storage/table/table_data.h"
+#include "tests/engine/sql/exec/cursor_rows.h"
 #include "tests/engine/sql/exec/filled_table.h"
 #include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/platform/child_process.h"
@@ -63,28 +64,7 @@ class SelectTemporaryIndexTest : public ::testing::Test {
   std::vector<std::string> Rows(TVSXLocalSQLProcessor& processor, const std::string& sql) {
     processor.SetSQLText(sql);
     TVSXCursor* cursor = processor.ExecuteScript();
-    return cursor ? Read(cursor) : std::vector<std::string>();
-  }
-  static std::vector<std::string> Read(TVSXCursor* cursor) {
-    std::vector<std::string> rows;
-    const TVSXFieldDefs& shown = cursor->FieldDefs ? *cursor->FieldDefs : *cursor->TableFieldDefs;
-    std::byte* saved = cursor->CurrentRecord;
-    std::byte* record = cursor->AllocRecordBuffer();
-    TVSXVariant value;
-    cursor->First();
-    for (;;) {
-      cursor->CurrentRecord = record;
-      if (cursor->GetRecord(grmNext) != grrRecordRead) break;
-      std::string row;
-      for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
-        cursor->GetFieldValue(value, i, false);
-        row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : value.GetAsString());
-      }
-      rows.push_back(row);
-    }
-    cursor->CurrentRecord = saved;
-    cursor->FreeRecordBuffer(record);
-    return rows;
+    return cursor ? exectest::CursorRows(*cursor) : std::vector<std::string>();
   }
 
   testing_support::TempDir m_dir;
@@ -152,7 +132,7 @@ TEST_F(SelectTemporaryIndexTest, AnIndexSharedByTwoLiveResultsGoesWithTheLastOfT
   EXPECT_EQ(IndexCount(), before + 1);
   first.reset();
   EXPECT_EQ(IndexCount(), before + 1);
-  EXPECT_EQ(Read(kept), ordered);
+  EXPECT_EQ(exectest::CursorRows(*kept), ordered);
   second.SetSQLText("SELECT * FROM T WHERE ID = 1");
   second.ExecuteScript();
   EXPECT_EQ(IndexCount(), before);

@@ -1,7 +1,8 @@
 // Runs arbitrary text as an SQL script through the SQL processor against a
 // small database in MEMORY (tables T and U, three rows each): the lexer, the
 // statement dispatch, SELECT's grammar, the operator tree and its execution
-// with joins, subqueries, ORDER BY, DISTINCT, TOP, INTO and parameters.
+// with joins, subqueries, ORDER BY, DISTINCT, TOP, INTO and parameters,
+// each text run twice with other parameter values.
 // Errors the engine reports are fine; crashes, hangs and sanitizer reports
 // are not. Texts with many table references or SELECTs are skipped: their
 // cross products and nested runs grow past any time limit by design.
@@ -84,6 +85,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::Exception&) {
     // Engine errors are expected answers to bad input.
   }
+  // The same text again with other parameter values (another type every
+  // other input): a statement kept between runs takes them or is parsed
+  // again. The first values come back for the next input.
+  vsx::TVSXSQLParam& p = *processor.Params().Items(0);
+  vsx::TVSXSQLParam& s = *processor.Params().Items(1);
+  if (size % 2 == 0) {
+    p.SetAsInteger(3);
+  } else {
+    p.Clear(vsx::btFloat);
+    p.SetAsDouble(2.5);
+  }
+  s.SetAsString("a longer text");
+  try {
+    processor.ExecuteScript();
+  } catch (const platform::Exception&) {
+  }
+  p.Clear(vsx::btInteger);
+  p.SetAsInteger(2);
+  s.SetAsString("one");
   processor.ClearCommands();
   return 0;
 }

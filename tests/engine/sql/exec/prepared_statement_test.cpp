@@ -1,0 +1,225 @@
+// A statement run again through the same processor (a prepared query with
+// new parameter values): the processor keeps the parse of a lone INSERT ...
+// VALUES while the new values suit it, and each run still finds the table
+// as it is now, also when another session of the file changed or replaced
+// it between two runs. The rows a kept parse writes are compared with
+// those of a processor that parses every time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sql/exec/sql_processor.h"
+#include "engine/sql/exec/sql_processor_install.h"
+#include "engine/sql/parse/expression_factory.h"
+#include "engine/sql/values/variant.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/built_in_databases.h"
+#include "engine/storage/table/cursor.h"
+#include "engine/storage/table/local_session.h"
+#include "engine/storage/table/navigation_info.h"
+#include "tests/engine/sql/exec/cursor_rows.h"
+#include "tests/engine/sql/exec/new_database_session.h"
+#include "tests/platform/child_process.h"
+#include "tests/support/engine_error_util.h"
+
+namespace vsx {
+namespace {
+
+// A parameter value of one run: a type and its text ("" with null).
+struct Value {
+  const char* name;
+  std::uint8_t type;
+  const char* text;  // null: a NULL of the type
+};
+
+void SetParams(TVSXSQLProcessor& processor, const std::vector<Value>& values) {
+  TVSXSQLParams& params = processor.Params();
+  params.Clear();
+  for (const Value& value : values) {
+    TVSXSQLParam& param = *params.AddParam();
+    param.Name = value.name;
+    param.Clear(value.type);
+    if (value.text == nullptr) continue;
+    switch (value.type) {
+      case btInteger:
+        param.SetAsInteger(std::stoi(value.text));
+        break;
+      case btLargeint:
+        param.SetAsLargeint(std::stoll(value.text));
+        break;
+      case btFloat:
+        param.SetAsDouble(std::stod(value.text));
+        break;
+      default:
+        param.SetAsString(value.text);
+        break;
+    }
+  }
+}
+
+class PreparedStatementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallExpressionLayer();
+    InstallStatementLayer();
+    m_file = m_dir.File("main.vsx");
+    exectest::NewDatabaseSession(m_file).reset();
+    m_session = Open("FIRST");
+    m_other = Open("OTHER");
+  }
+  void TearDown() override {
+    m_session.reset();
+    m_other.reset();
+    RemoveStatementLayer();
+    ShutDownEngineStorage();
+  }
+
+  // Multi-user sessions of the file under their own names: they meet only
+  // through the file and its locks, as two processes do.
+  std::unique_ptr<TVSXLocalSession> Open(const char* name) {
+    auto session = std::make_unique<TVSXLocalSession>();
+    session->DatabaseName = "db";
+    session->DatabaseFileName = m_file;
+    session->SessionName = name;
+    session->MultiUser = true;
+    session->SetConnected(true);
+    return session;
+  }
+  static void Run(TVSXLocalSession& session, const std::string& sql) {
+    TVSXLocalSQLProcessor processor(session);
+    processor.SetSQLText(sql);
+    processor.ExecuteScript();
+  }
+  // Every row of the query, cells '|'-separated.
+  std::vector<std::string> Rows(const std::string& sql) {
+    TVSXLocalSQLProcessor processor(*m_other);
+    processor.SetSQLText(sql);
+    return exectest::CursorRows(*processor.ExecuteScript());
+  }
+
+  testing_support::TempDir m_dir;
+  std::string m_file;
+  std::unique_ptr<TVSXLocalSession> m_session;
+  std::unique_ptr<TVSXLocalSession> m_other;
+};
+
+// Runs that keep the parse and runs whose values cannot take it: the same
+// rows as a fresh parse each time, and the parse kept exactly when it suits.
+TEST_F(PreparedStatementTest, NewValuesGiveTheRowsOfAFreshParseAndKeepItOnlyWhenItSuits) {
+  Run(*m_session,
+      "CREATE TABLE Kept (N INTEGER, F FLOAT, S VARCHAR(40), L VARCHAR(1), C VARCHAR(10)); "
+      "CREATE TABLE Fresh (N INTEGER, F FLOAT, S VARCHAR(40), L VARCHAR(1), C VARCHAR(10))");
+  const std::string values =
+      " (N, F, S, L, C) VALUES (:N, :F * 2, 'x' || :S, CASE WHEN :S LIKE :P THEN 'y' ELSE 'n' END, "
+      "CASE WHEN :F > 10 THEN 'big' ELSE 'small' END)";
+  struct Case {
+    std::vector<Value> values;
+    bool keeps;  // the parse of the run before serves
+  };
+  const std::vector<Case> cases = {
+      {{{"N", btInteger, "1"}, {"F", btFloat, "1.5"}, {"S", btString, "abc"}, {"P", btString, "ab%"}}, false},
+      // Other values of the same types.
+      {{{"N", btInteger, "2"}, {"F", btFloat, "12.25"}, {"S", btString, "abd"}, {"P", btString, "ab%"}},
+       true},
+      // A NULL where a number stood, then a number of another type.
+      {{{"N", btInteger, "3"}, {"F", btFloat, nullptr}, {"S", btString, "abq"}, {"P", btString, "ab%"}},
+       false},
+      {{{"N", btInteger, "4"}, {"F", btInteger, "30"}, {"S", btString, "abq"}, {"P", btString, "ab%"}},
+       false},
+      // The pattern, cut to its prefix by the parse, changes.
+      {{{"N", btInteger, "5"}, {"F", btInteger, "2"}, {"S", btString, "zz"}, {"P", btString, "z_"}}, false},
+      {{{"N", btLargeint, "6"}, {"F", btInteger, "2"}, {"S", btString, "zq"}, {"P", btString, "z_"}}, false},
+      {{{"N", btLargeint, "7"}, {"F", btInteger, "9"}, {"S", btString, "za"}, {"P", btString, "z_"}}, true},
+      // A text far longer than the one parsed.
+      {{{"N", btLargeint, "8"},
+        {"F", btInteger, "9"},
+        {"S", btString, "a text much longer than before"},
+        {"P", btString, "z_"}},
+       true},
+  };
+  TVSXLocalSQLProcessor kept(*m_session);
+  kept.SetSQLText("INSERT INTO Kept" + values);
+  const TVSXSQLCommand* before = nullptr;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("run " + std::to_string(i + 1));
+    SetParams(kept, cases[i].values);
+    kept.ExecuteScript();
+    EXPECT_EQ(kept.RowsAffected, 1);
+    EXPECT_EQ(kept.Command() == before, cases[i].keeps);
+    before = kept.Command();
+    TVSXLocalSQLProcessor fresh(*m_session);
+    fresh.SetSQLText("INSERT INTO Fresh" + values);
+    SetParams(fresh, cases[i].values);
+    fresh.ExecuteScript();
+  }
+  const std::vector<std::string> rows = Rows("SELECT N, F, S, L, C FROM Kept ORDER BY N");
+  EXPECT_EQ(rows, Rows("SELECT N, F, S, L, C FROM Fresh ORDER BY N"));
+  EXPECT_EQ(rows.size(), cases.size());
+}
+
+// The kept parse names the table and its columns; each run finds them as
+// they are now. Between runs another session of the file adds columns,
+// replaces the table with one of other column order and types, drops it,
+// makes it again, renames a column away and gives it an index.
+TEST_F(PreparedStatementTest, ARunAfterAnotherSessionChangedTheTableFindsItAsItIsNow) {
+  Run(*m_session, "CREATE TABLE T (ID INTEGER, Name VARCHAR(20))");
+  TVSXLocalSQLProcessor insert(*m_session);
+  insert.SetSQLText("INSERT INTO T (ID, Name) VALUES (:ID, :Name)");
+  auto run = [&](int id, const char* name) {
+    SetParams(insert, {{"ID", btInteger, std::to_string(id).c_str()}, {"Name", btString, name}});
+    insert.ExecuteScript();
+  };
+  auto rows = [&] { return Rows("SELECT * FROM T ORDER BY ID"); };
+  run(1, "one");
+  Run(*m_other, "ALTER TABLE T ADD (Extra INTEGER DEFAULT 7)");
+  run(2, "two");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"1|one|7", "2|two|7"}));
+
+  Run(*m_other, "DROP TABLE T; CREATE TABLE T (Note VARCHAR(5) DEFAULT 'n', Name VARCHAR(5), ID LARGEINT)");
+  run(3, "three");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"n|three|3"}));
+
+  Run(*m_other, "DROP TABLE T");
+  // The error a fresh parse gives.
+  EXPECT_EQ(testutil::NativeErrorOf([&] { run(4, "four"); }),
+            testutil::NativeErrorOf([&] { Run(*m_session, "INSERT INTO T (ID, Name) VALUES (4, 'four')"); }));
+  Run(*m_other, "CREATE TABLE T (ID INTEGER, Name VARCHAR(20))");
+  run(5, "five");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"5|five"}));
+
+  Run(*m_other, "ALTER TABLE T RENAME Name TO Title");
+  EXPECT_ANY_THROW(run(6, "six"));
+  Run(*m_other, "ALTER TABLE T RENAME Title TO Name; CREATE UNIQUE INDEX ByID ON T (ID)");
+  run(7, "seven");
+  EXPECT_ANY_THROW(run(7, "again"));
+  run(8, "eight");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"5|five", "7|seven", "8|eight"}));
+}
+
+// A run that failed leaves no half-kept statement: the next run parses again
+// and writes its row.
+TEST_F(PreparedStatementTest, ARunThatFailedIsFollowedByAGoodOne) {
+  Run(*m_session, "CREATE TABLE T (ID INTEGER NOT NULL, Name VARCHAR(20))");
+  TVSXLocalSQLProcessor insert(*m_session);
+  insert.SetSQLText("INSERT INTO T (ID, Name) VALUES (:ID + 1, :Name)");
+  SetParams(insert, {{"ID", btInteger, "1"}, {"Name", btString, "one"}});
+  insert.ExecuteScript();
+  SetParams(insert, {{"ID", btInteger, nullptr}, {"Name", btString, "none"}});
+  EXPECT_ANY_THROW(insert.ExecuteScript());
+  SetParams(insert, {{"ID", btInteger, "2"}, {"Name", btString, "two"}});
+  insert.ExecuteScript();
+  // A run of the kept parse that fails: a name too long for its column.
+  SetParams(insert, {{"ID", btInteger, "9"}, {"Name", btString, "a name far longer than twenty"}});
+  EXPECT_ANY_THROW(insert.ExecuteScript());
+  EXPECT_EQ(insert.Command(), nullptr);
+  SetParams(insert, {{"Name", btString, "two"}});
+  EXPECT_EQ(testutil::NativeErrorOf([&] { insert.ExecuteScript(); }), 30358);
+  SetParams(insert, {{"ID", btInteger, "3"}, {"Name", btString, "three"}});
+  insert.ExecuteScript();
+  EXPECT_EQ(Rows("SELECT * FROM T ORDER BY ID"), (std::vector<std::string>{"2|one", "3|two", "4|three"}));
+}
+
+}  // namespace
+}  // namespace vsx
