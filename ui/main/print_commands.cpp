@@ -4,14 +4,19 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <utility>
 
 #include "data/texts/localized_texts.h"
 #include "ui/controls/item_images.h"
+#include "ui/controls/ner_calendar.h"
 #include "ui/dialogs/print/print_dialog.h"
 #include "data/filters/filter_state.h"
 #include "ui/main/filters/main_filters.h"
 #include "ui/main/main_window.h"
 #include "ui/main/menu_places.h"
+#include "ui/main/contacts_pane.h"
+#include "ui/main/notes_pane.h"
+#include "ui/main/schedule_pane.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_print.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -23,9 +28,9 @@ TLocalizedTexts& PrintCommandTexts() {
   static TLocalizedTexts texts(QStringLiteral("siLangPrintCommands"),
                                {
                                    {"FileMenu.Caption", "&File"},
-                                   {"APrint.Caption", "&Print..."},
+                                   {"APrint.Caption", "&Print"},
                                    {"APrint.Hint", "Print or preview tasks, schedule, contacts or quick notes"},
-                                   {"APrintPreview.Caption", "Print Pre&view..."},
+                                   {"APrintPreview.Caption", "Print Pre&view"},
                                    {"APrintPreview.Hint", "Preview the report before printing it"},
                                });
   return texts;
@@ -71,6 +76,19 @@ TPrintSources TPrintCommands::Sources() const {
   sources.FilterEmpty = m_window.Filters().State().IsFilterEmpty();
   TfrmZLVMain* window = &m_window;
   sources.ItemPassesFilter = [window](TAppointment& item) { return window->ItemPassesFilter(&item); };
+  // The starting tab follows the zoomed pane, else the pane the user works in.
+  sources.ZoomPane = m_window.ZoomPane;
+  const int focused = m_window.GetFocusedPane();
+  if (focused >= 1 && focused <= 4) sources.FocusedPane = static_cast<TPane>(focused);
+  // The schedule report's range: the days the month calendar selects.
+  const TNerCalendar& calendar = *m_window.SchedulePane().NerCalendar1;
+  sources.CalendarDate = calendar.Date();
+  sources.CalendarEndDate = calendar.EndDate();
+  // Mid-drag the end may lie before the start; the range is the same days.
+  if (sources.CalendarEndDate.isValid() && sources.CalendarEndDate < sources.CalendarDate)
+    std::swap(sources.CalendarDate, sources.CalendarEndDate);
+  sources.NotesPaneNote = m_window.NotesPane().ShownNote();
+  sources.SelectedContactUIDs = m_window.ContactsPane().SelectedUIDs();
   TTaskTreePane* tree = &m_window.TaskTree();
   if (tree->Model().List() == nullptr) {
     sources.TaskTree = TaskTreeInListOrder(m_window.Appointments());
@@ -79,7 +97,6 @@ TPrintSources TPrintCommands::Sources() const {
   sources.TaskTree = TaskNodesOf(*tree);
   sources.TreeAsShown = [tree]() -> std::optional<TTreeAsShown> { return TreeAsShownOf(*tree); };
   sources.PriorityImage = [](int priority) { return PriorityImage(priority).pixmap(16, 16).toImage(); };
-  if (tree->View().hasFocus()) sources.FocusedPane = TPane::Todo;
   return sources;
 }
 

@@ -89,7 +89,10 @@ class TFilterWorld : public TMainWindowWorld {
 
   // A rule row filled as a person fills it: field, relation, then the value.
   void FillRow(int index, const QString& field, const QString& relation, const QString& text = {}) {
-    TfrmFiltersubframe& row = Row(index);
+    FillFilterRow(Row(index), field, relation, text);
+  }
+  static void FillFilterRow(TfrmFiltersubframe& row, const QString& field, const QString& relation,
+                            const QString& text = {}) {
     Choose(*row.FieldCombo, field);
     if (!relation.isEmpty()) Choose(*row.RelationCombo, relation);
     if (!text.isEmpty()) {

@@ -27,7 +27,7 @@
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/controls/screenshot.h"
 #include "tests/ui/dialogs/print/print_file_fixture.h"
-#include "tests/ui/main/quiet_settings.h"
+#include "tests/ui/main/main_window_print_world.h"
 #include "ui/dialogs/print/print_dialog.h"
 #include "ui/dialogs/print/print_preview_form.h"
 #include "data/items/appointment.h"
@@ -40,56 +40,7 @@
 namespace zelvane {
 namespace {
 
-// The main window over the fixture's data file, in a folder of its own for
-// its settings; reports go to one PDF file.
-class MainWindowPrint : public test::PrintFileTest {
- protected:
-  void SetUp() override {
-    PrintFileTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    dm->DB->Close();
-    ASSERT_TRUE(m_folder.isValid());
-    SetExeFolderOverride(m_folder.path());
-    // Quiet: nothing stands in front of the window.
-    QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("Zelvane.ini")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(test::kQuietSettings);
-    settings.close();
-    window = std::make_unique<TfrmZLVMain>();
-    frmZLVMain = window.get();
-    ASSERT_TRUE(window->FormCreate({FileName(), false, {}}));
-    ASSERT_EQ(window->DataFileName(), FileName());
-  }
-  void TearDown() override {
-    window.reset();
-    frmZLVMain = nullptr;
-    ForgetPrinterChoice();
-    SetExeFolderOverride({});
-    PrintFileTest::TearDown();
-  }
-
-  // The File menu opened on the menu bar and `name` clicked in it, as a
-  // person does; returns when the command has run.
-  void ClickInFileMenu(const char* name) {
-    QMenuBar* bar = window->menuBar();
-    auto* menu = bar->findChild<QMenu*>(QStringLiteral("FileMenu"));
-    ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(&test::Child<QAction>(*window, name)).center());
-  }
-
-  void ShowWindow() {
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-
-  std::unique_ptr<TfrmZLVMain> window;
-
- private:
-  QTemporaryDir m_folder;
-};
+class MainWindowPrint : public test::MainWindowPrintTest {};
 
 TEST_F(MainWindowPrint, TheFileMenuHoldsPrintAndPrintPreview) {
   auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"));
@@ -97,9 +48,9 @@ TEST_F(MainWindowPrint, TheFileMenuHoldsPrintAndPrintPreview) {
   EXPECT_EQ(menu->title(), QStringLiteral("&File"));
   QAction& print = test::Child<QAction>(*window, "APrint");
   QAction& preview = test::Child<QAction>(*window, "APrintPreview");
-  EXPECT_EQ(print.text(), QStringLiteral("&Print..."));
+  EXPECT_EQ(print.text(), QStringLiteral("&Print"));
   EXPECT_EQ(print.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-  EXPECT_EQ(preview.text(), QStringLiteral("Print Pre&view..."));
+  EXPECT_EQ(preview.text(), QStringLiteral("Print Pre&view"));
   EXPECT_EQ(menu->actions().indexOf(&print) + 1, menu->actions().indexOf(&preview));
 }
 

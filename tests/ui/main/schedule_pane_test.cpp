@@ -38,6 +38,7 @@
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/session_list.h"
 #include "platform/date_time.h"
+#include "tests/ui/controls/calendar_points.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/qt_test_app.h"
@@ -406,16 +407,6 @@ void SendDrag(QWidget& target, QEvent::Type type, const QPoint& point, const QMi
   }
 }
 
-// A point of the calendar on `date`; null when the calendar does not show it.
-QPoint CalendarPoint(TNerCalendar& calendar, const QDate& date) {
-  for (int y = 0; y < calendar.height(); y += 3)
-    for (int x = 0; x < calendar.width(); x += 3) {
-      QDate day;
-      if (calendar.DateAtPos({x, y}, day) && day == date) return {x, y};
-    }
-  return {};
-}
-
 TEST(SchedulePaneTest, TasksDroppedOnACalendarDayAndOnTheHeaderAreScheduled) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
@@ -442,7 +433,7 @@ TEST(SchedulePaneTest, TasksDroppedOnACalendarDayAndOnTheHeaderAreScheduled) {
   pane.GoToDate(Day10());
   const QDate target = Day10().addDays(2);
   TNerCalendar& calendar = *pane.NerCalendar1;
-  const QPoint onTarget = CalendarPoint(calendar, target);
+  const QPoint onTarget = test::CalendarPoint(calendar, target);
   ASSERT_FALSE(onTarget.isNull());
   const auto drag = TaskDrag(ids);
   // Held over the day for half a second: the planner shows that day.
@@ -537,7 +528,7 @@ TEST(SchedulePaneTest, APlannerItemDraggedOntoTheCalendarMovesToThatDay) {
   TNerCalendar& calendar = *pane.NerCalendar1;
   planner.SetDayBegin(7 * kHour);
   const QDate target = Day10().addDays(2);
-  const QPoint onTarget = CalendarPoint(calendar, target);
+  const QPoint onTarget = test::CalendarPoint(calendar, target);
   ASSERT_FALSE(onTarget.isNull());
 
   // Held over a day, the planner shows it; dropped, the item has that day
@@ -557,7 +548,7 @@ TEST(SchedulePaneTest, APlannerItemDraggedOntoTheCalendarMovesToThatDay) {
   ASSERT_GE(IndexOf(planner, meetingID), 0);
 
   // An occurrence dropped on another day leaves its series where it was.
-  const QPoint later = CalendarPoint(calendar, target.addDays(1));
+  const QPoint later = test::CalendarPoint(calendar, target.addDays(1));
   DragOutOfPlanner(pane, IndexOf(planner, dailyID), [&](const QMimeData& data) {
     SendDrag(calendar, QEvent::DragEnter, later, data);
     SendDrag(calendar, QEvent::Drop, later, data);
@@ -571,7 +562,7 @@ TEST(SchedulePaneTest, APlannerItemDraggedOntoTheCalendarMovesToThatDay) {
   // dropped on a cell it takes the cell's day and time; on the header, the
   // all-day band of that day.
   const QDate fifth = target.addDays(3);
-  const QPoint onFifth = CalendarPoint(calendar, fifth);
+  const QPoint onFifth = test::CalendarPoint(calendar, fifth);
   ASSERT_FALSE(onFifth.isNull());
   DragOutOfPlanner(pane, IndexOf(planner, meetingID), [&](const QMimeData& data) {
     SendDrag(calendar, QEvent::DragEnter, onFifth, data);

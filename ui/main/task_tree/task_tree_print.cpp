@@ -62,14 +62,27 @@ void AddShownRows(const TTaskTreeView& view, const QModelIndex& parent, int leve
 
 std::vector<TTaskNode> TaskNodesOf(TTaskTreePane& pane) {
   TTaskTreeModel& model = pane.Model();
-  const QItemSelectionModel* selection = pane.View().selectionModel();
+  // The selected nodes marked once from the selection's ranges: asking the
+  // selection model node by node scans every range each time, which took
+  // most of a minute for 10,000 rows selected one by one in 100,000.
+  std::vector<char> selected;
+  if (const QItemSelectionModel* selection = pane.View().selectionModel()) {
+    for (const QItemSelectionRange& range : selection->selection()) {
+      if (range.left() > 0 || range.right() < 0) continue;
+      for (int row = range.top(); row <= range.bottom(); ++row) {
+        const TNodeId node = model.NodeOfIndex(model.index(row, 0, range.parent()));
+        if (node <= 0) continue;
+        if (static_cast<std::size_t>(node) >= selected.size()) selected.resize(static_cast<std::size_t>(node) + 1, 0);
+        selected[static_cast<std::size_t>(node)] = 1;
+      }
+    }
+  }
   std::vector<TTaskNode> nodes;
   for (const TNodeId node : model.PreOrder(false)) {
     int level = 0;
     for (TNodeId up = model.ParentNode(node); up != kRootNode && up != kNoNode; up = model.ParentNode(up)) ++level;
-    const QModelIndex index = model.IndexOfNode(node);
-    const bool selected = index.isValid() && selection != nullptr && selection->isSelected(index);
-    nodes.push_back({model.NodeItem(node), level, selected});
+    const bool isSelected = static_cast<std::size_t>(node) < selected.size() && selected[static_cast<std::size_t>(node)] != 0;
+    nodes.push_back({model.NodeItem(node), level, isSelected});
   }
   return nodes;
 }
