@@ -2,7 +2,7 @@
 // person uses it: the command's key (given to it in the customiser, so kept
 // in "Toolbars.ini"), typed through XTEST, Yes to the restart question; the
 // organiser ends and exactly one new one runs, on the same file, with the
-// toolbar file gone. Runs only on a display server (CTest: the Xvfb runs).
+// customised toolbar file gone. Runs only on a display server (CTest: the Xvfb runs).
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QThread>
 #include <chrono>
+#include <optional>
 #include <set>
 
 #include "data/dm/data_module.h"
@@ -65,18 +66,28 @@ TEST(OnScreenProgramResetToolbars, WithOneInstanceOnlyExactlyOneOrganiserRunsAft
   const auto window = display.WaitForWindow(organiser->processId(), title, 30s);
   ASSERT_TRUE(window) << "shown: " << display.TitlesOf(organiser->processId()).join(" | ").toStdString();
 
-  // The key, then Return (Yes) to the question, until the organiser ends:
-  // the first keys may come before the window is ready.
-  for (int attempt = 0; attempt < 10 && organiser->state() != QProcess::NotRunning; ++attempt) {
+  // The key (typed again until the question shows: the first keys may come
+  // before the window is ready), then Return (Yes) in the question.
+  std::optional<test::TX11Window> question;
+  for (int attempt = 0; attempt < 10 && !question; ++attempt) {
     keyboard.Focus(window->Id);
     keyboard.TypeWith(XK_Alt_L, XK_F12);
-    QThread::msleep(700);
-    keyboard.Type(XK_Return);
-    organiser->waitForFinished(3000);
+    for (const QDeadlineTimer shown(3000); !shown.hasExpired() && !question; QThread::msleep(50)) {
+      for (const test::TX11Window& other : display.ShownWindows()) {
+        if (other.ProcessId == organiser->processId() && other.Id != window->Id && !other.Title.isEmpty()) {
+          question = other;
+        }
+      }
+    }
   }
-  ASSERT_EQ(organiser->state(), QProcess::NotRunning) << "the organiser did not end for its restart";
+  ASSERT_TRUE(question) << "the restart question did not show";
+  keyboard.Focus(question->Id);
+  keyboard.Type(XK_Return);
+  ASSERT_TRUE(organiser->waitForFinished(30000)) << "the organiser did not end for its restart";
   EXPECT_EQ(organiser->exitCode(), 0);
-  EXPECT_FALSE(QFile::exists(toolbars));
+  // Gone; the new organiser may have written its own defaults since.
+  QFile left(toolbars);
+  EXPECT_FALSE(left.open(QIODevice::ReadOnly) && left.readAll().contains("AResetToolbars=32891"));
 
   // The new organiser shows the same file and serves the socket; it stays
   // the only one.
