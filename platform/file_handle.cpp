@@ -188,6 +188,14 @@ std::uint32_t TFileHandle::GetSize(std::int64_t& size) {
   return kErrorSuccess;
 }
 
+bool TFileHandle::StillNamed() const noexcept {
+  if (m_fd < 0) return false;
+  struct stat open {};
+  struct stat named {};
+  return fstat(m_fd, &open) == 0 && ::stat(m_name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
 std::uint32_t TFileHandle::SetSize(std::int64_t size) {
   if (m_fd < 0) return kErrorInvalidHandle;
   if (const std::uint32_t e = Injected(static_cast<int>(TFileOp::SetSize))) return e;

@@ -81,6 +81,9 @@ class TFileHandle {
   }
 
   const std::string& Name() const noexcept { return m_name; }
+  // Whether Name() still leads to the file this handle has open (not
+  // deleted, renamed away or replaced since); false while closed.
+  bool StillNamed() const noexcept;
   TFileAccess Access() const noexcept { return m_access; }
   TFileShare Share() const noexcept { return m_share; }
 

@@ -82,8 +82,29 @@ void LoadLinkIDs(platform::TDataSet& query, const char* column, std::int32_t id,
   for (; !query.Eof() && task->GetAsInteger() == id; query.Next()) ids.push_back(value->GetAsInteger());
 }
 
+// Whether the item's link rows already hold exactly the values of `ids`
+// (every row's value among them, every one of them in a row): the common
+// case of a save, answered by one search and the item's own rows, where the
+// filter below would go over the query and, with a plug-in saving thousands
+// of tasks, cost most of the save.
+bool LinkRowsMatch(vsx::TVSXQuery& query, const char* column, std::int32_t id, const TArrayOfInteger& ids) {
+  if (!Locate(query, "ID_Task", id)) return ids.empty();
+  platform::TField* task = query.FieldByName("ID_Task");
+  platform::TField* value = query.FieldByName(column);
+  TArrayOfInteger present;
+  // The query is ordered by ID_Task: the item's rows follow one another.
+  for (; !query.Eof() && task->GetAsInteger() == id; query.Next()) {
+    if (!IntArrayContains(value->GetAsInteger(), ids)) return false;
+    present.push_back(value->GetAsInteger());
+  }
+  for (std::int32_t wanted : ids)
+    if (!IntArrayContains(wanted, present)) return false;
+  return true;
+}
+
 void SaveLinkIDs(vsx::TVSXQuery& query, const char* column, std::int32_t id, const TArrayOfInteger& ids) {
   if (!query.Active()) query.Open();
+  if (LinkRowsMatch(query, column, id, ids)) return;
   query.DisableControls();
   try {
     query.SetFilter("ID_Task = " + std::to_string(id));

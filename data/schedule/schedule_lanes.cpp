@@ -1,18 +1,29 @@
 #include "data/schedule/schedule_lanes.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
 
 namespace zelvane {
 
 std::vector<TLanePlace> PlaceInLanes(const std::vector<std::pair<double, double>>& spans) {
   std::vector<TLanePlace> places(spans.size());
-  std::vector<double> laneEnds;  // the end of the last item in each lane of the open cluster
+  // The open cluster's lanes: those still busy, by the end of their last
+  // item, and those free again, by number. Heaps keep a crowded day (thousands
+  // of lanes) from scanning every lane for each item; the lowest free lane is
+  // taken, as a scan would.
+  using TBusy = std::pair<double, int>;
+  std::priority_queue<TBusy, std::vector<TBusy>, std::greater<>> busy;
+  std::priority_queue<int, std::vector<int>, std::greater<>> free;
+  int laneCount = 0;
   size_t clusterStart = 0;
   double clusterEnd = 0;
   auto closeCluster = [&](size_t endIndex) {
-    const int lanes = static_cast<int>(std::max<size_t>(laneEnds.size(), 1));
+    const int lanes = std::max(laneCount, 1);
     for (size_t i = clusterStart; i < endIndex; ++i) places[i].Lanes = lanes;
-    laneEnds.clear();
+    busy = {};
+    free = {};
+    laneCount = 0;
   };
   for (size_t i = 0; i < spans.size(); ++i) {
     // An item of no length still takes room on screen.
@@ -21,11 +32,19 @@ std::vector<TLanePlace> PlaceInLanes(const std::vector<std::pair<double, double>
       closeCluster(i);
       clusterStart = i;
     }
-    size_t lane = 0;
-    while (lane < laneEnds.size() && laneEnds[lane] > spans[i].first) ++lane;
-    if (lane == laneEnds.size()) laneEnds.push_back(end);
-    else laneEnds[lane] = end;
-    places[i].Lane = static_cast<int>(lane);
+    while (!busy.empty() && busy.top().first <= spans[i].first) {
+      free.push(busy.top().second);
+      busy.pop();
+    }
+    int lane = laneCount;
+    if (!free.empty()) {
+      lane = free.top();
+      free.pop();
+    } else {
+      ++laneCount;
+    }
+    busy.emplace(end, lane);
+    places[i].Lane = lane;
     clusterEnd = i == clusterStart ? end : std::max(clusterEnd, end);
   }
   closeCluster(spans.size());

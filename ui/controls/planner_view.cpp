@@ -3,12 +3,14 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
 #include "data/schedule/schedule_lanes.h"
+#include "ui/controls/planner_overflow_list.h"
 
 namespace zelvane {
 
@@ -19,6 +21,11 @@ constexpr int kHeaderHeight = 34;
 constexpr int kMonthWeekColumn = 30;
 constexpr int kItemGap = 5;
 constexpr double kMinuteDays = 1.0 / 1440;
+// A lane thinner than this shows no caption and can hardly be clicked: a
+// group that would need thinner lanes gives the rest to a "+n" mark.
+constexpr int kThinLane = 8;
+
+QString OverflowText(std::size_t count) { return QStringLiteral("+") + QString::number(count); }
 
 QColor ToQColor(TColor color) {
   // The class library's colours are 0x00BBGGRR.
@@ -231,6 +238,33 @@ QRect TPlannerView::ImageRect(int index, int position) const {
   return {};
 }
 
+int TPlannerView::OverflowAt(const QPoint& point) const {
+  for (size_t i = 0; i < m_overflows.size(); ++i)
+    if (m_overflows[i].Rect.contains(point)) return static_cast<int>(i);
+  return -1;
+}
+
+void TPlannerView::OpenOverflow(int mark) {
+  if (mark < 0 || mark >= static_cast<int>(m_overflows.size())) return;
+  const std::vector<int> items = m_overflows[mark].Items;
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(items.size()));
+  for (int index : items) {
+    const TScheduleItem& item = m_items[index];
+    QString line = item.Caption;
+    if (!item.InHeader) {
+      const int minutes = static_cast<int>(std::lround((item.Start - std::floor(item.Start)) * 1440)) % 1440;
+      line = QTime(minutes / 60, minutes % 60).toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + line;
+    }
+    lines.push_back(line);
+  }
+  auto* list = new TPlannerOverflowList(lines, this);
+  connect(list, &TPlannerOverflowList::Chosen, this, [this, items](int row) {
+    if (row >= 0 && row < static_cast<int>(items.size())) SelectIndex(items[row]);
+  });
+  list->ShowBelow(mapToGlobal(m_overflows[mark].Rect.bottomLeft()), m_overflows[mark].Rect.width());
+}
+
 int TPlannerView::ItemAt(const QPoint& point) const {
   // Later pieces are painted over earlier ones.
   for (auto it = m_pieces.rbegin(); it != m_pieces.rend(); ++it)
@@ -240,7 +274,7 @@ int TPlannerView::ItemAt(const QPoint& point) const {
 
 void TPlannerView::Relayout() {
   m_pieces.clear();
-  m_monthOverflow.clear();
+  m_overflows.clear();
   if (m_period.From.isValid()) {
     switch (m_view) {
       case TScheduleView::OneDay:
@@ -300,14 +334,51 @@ void TPlannerView::LayoutDays() {
     }
     const std::vector<TLanePlace> lanes = PlaceInLanes(spans);
     const double left = grid.left() + column * columnWidth;
-    for (size_t k = 0; k < dayItems.size(); ++k) {
-      const double laneWidth = (columnWidth - kItemGap) / lanes[k].Lanes;
+    const double usable = columnWidth - kItemGap;
+    auto rowSpan = [&](size_t k) {
       const double top = (spans[k].first - day) * 1440 / m_resolution - m_firstRow;
       const double bottom = (spans[k].second - day) * 1440 / m_resolution - m_firstRow;
-      const QRect rect(static_cast<int>(left + lanes[k].Lane * laneWidth) + 1,
-                       grid.top() + static_cast<int>(top * rowHeight) + 1, static_cast<int>(laneWidth) - 2,
-                       std::max(4, static_cast<int>((bottom - top) * rowHeight) - 2));
-      m_pieces.push_back({dayItems[k], rect, m_items[dayItems[k]].Start >= day});
+      return std::pair<int, int>(grid.top() + static_cast<int>(top * rowHeight) + 1,
+                                 std::max(4, static_cast<int>((bottom - top) * rowHeight) - 2));
+    };
+    // Each group of overlapping items (as the lanes were placed) in turn.
+    for (size_t first = 0; first < dayItems.size();) {
+      size_t end = first + 1;
+      double groupEnd = std::max(spans[first].second, spans[first].first + 1e-9);
+      while (end < dayItems.size() && spans[end].first < groupEnd) {
+        groupEnd = std::max(groupEnd, std::max(spans[end].second, spans[end].first + 1e-9));
+        ++end;
+      }
+      const int laneCount = lanes[first].Lanes;
+      int shownLanes = laneCount;
+      double laneWidth = usable / laneCount;
+      double markWidth = 0;
+      if (laneWidth < kThinLane && laneCount > 1) {
+        markWidth = std::min(usable, static_cast<double>(fontMetrics().horizontalAdvance(OverflowText(end - first)) + 8));
+        shownLanes = static_cast<int>((usable - markWidth) / kThinLane);
+        laneWidth = shownLanes > 0 ? (usable - markWidth) / shownLanes : 0;
+      }
+      TOverflowMark mark;
+      int markTop = 0;
+      int markBottom = 0;
+      for (size_t k = first; k < end; ++k) {
+        const auto [top, height] = rowSpan(k);
+        if (lanes[k].Lane >= shownLanes) {
+          markTop = mark.Items.empty() ? top : std::min(markTop, top);
+          markBottom = mark.Items.empty() ? top + height : std::max(markBottom, top + height);
+          mark.Items.push_back(dayItems[k]);
+          continue;
+        }
+        const QRect rect(static_cast<int>(left + lanes[k].Lane * laneWidth) + 1, top, static_cast<int>(laneWidth) - 2,
+                         height);
+        m_pieces.push_back({dayItems[k], rect, m_items[dayItems[k]].Start >= day});
+      }
+      if (!mark.Items.empty()) {
+        mark.Rect = QRect(static_cast<int>(left + shownLanes * laneWidth) + 1, markTop,
+                          static_cast<int>(markWidth) - 2, std::max(markBottom - markTop, fontMetrics().height() + 2));
+        m_overflows.push_back(std::move(mark));
+      }
+      first = end;
     }
   }
 }
@@ -326,14 +397,57 @@ void TPlannerView::LayoutWeek() {
   const std::vector<TLanePlace> lanes = PlaceInLanes(spans);
   const QRect grid = GridRect();
   const int barHeight = fontMetrics().height() + 6;
+  const int barStep = barHeight + 2;
+  // Bars below the grid are not drawn: a day with any of them keeps its last
+  // whole row for a "+n" mark, and every bar from that row down which
+  // touches such a day goes into the marks (of each day it covers).
+  const int fitting = std::max(1, (grid.height() - 4 - barHeight) / barStep + 1);
+  const int shownLanes = fitting - 1;
+  auto columnsOf = [&](size_t i) {
+    return std::pair<int, int>(std::max(0, static_cast<int>(spans[i].first - from)),
+                               std::min(columns - 1, static_cast<int>(spans[i].second - from) - 1));
+  };
+  std::vector<char> cut(static_cast<size_t>(columns), 0);
+  std::vector<size_t> low;  // bars on the mark's row or below
   for (size_t i = 0; i < m_items.size(); ++i) {
-    const int first = std::max(0, static_cast<int>(spans[i].first - from));
-    const int last = std::min(columns - 1, static_cast<int>(spans[i].second - from) - 1);
+    if (lanes[i].Lane < shownLanes) continue;
+    low.push_back(i);
+    if (lanes[i].Lane < fitting) continue;
+    const auto [first, last] = columnsOf(i);
+    for (int c = first; c <= last; ++c) cut[c] = 1;
+  }
+  std::vector<char> hidden(m_items.size(), 0);
+  for (bool changed = !low.empty(); changed;) {
+    changed = false;
+    for (size_t i : low) {
+      if (hidden[i]) continue;
+      const auto [first, last] = columnsOf(i);
+      bool touches = false;
+      for (int c = first; c <= last && !touches; ++c) touches = cut[c] != 0;
+      if (!touches) continue;
+      hidden[i] = 1;
+      changed = true;
+      for (int c = first; c <= last; ++c) cut[c] = 1;
+    }
+  }
+  std::vector<TOverflowMark> marks(static_cast<size_t>(columns));
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const auto [first, last] = columnsOf(i);
     if (last < first) continue;
+    if (hidden[i]) {
+      for (int c = first; c <= last; ++c) marks[c].Items.push_back(static_cast<int>(i));
+      continue;
+    }
     const QRect rect(grid.left() + static_cast<int>(first * columnWidth) + 2,
-                     grid.top() + 4 + lanes[i].Lane * (barHeight + 2),
+                     grid.top() + 4 + lanes[i].Lane * barStep,
                      static_cast<int>((last - first + 1) * columnWidth) - 4, barHeight);
     m_pieces.push_back({static_cast<int>(i), rect, true});
+  }
+  for (int c = 0; c < columns; ++c) {
+    if (marks[c].Items.empty()) continue;
+    marks[c].Rect = QRect(grid.left() + static_cast<int>(c * columnWidth) + 2, grid.top() + 4 + shownLanes * barStep,
+                          static_cast<int>(columnWidth) - 4, barHeight);
+    m_overflows.push_back(std::move(marks[c]));
   }
 }
 
@@ -348,7 +462,7 @@ void TPlannerView::LayoutMonth() {
   const int fits = std::max(1, static_cast<int>(rowHeight) / lineHeight - 1);
   const double gridStart = DateToSerial(m_gridStart);
   const int cells = m_gridWeeks * 7;
-  m_monthOverflow.assign(cells, 0);
+  std::vector<std::vector<int>> hidden(cells);
   std::vector<int> used(cells, 0);
   for (size_t i = 0; i < m_items.size(); ++i) {
     const TScheduleItem& item = m_items[i];
@@ -358,7 +472,7 @@ void TPlannerView::LayoutMonth() {
     bool first = true;
     for (int cell = firstCell; cell <= lastCell; ++cell) {
       if (used[cell] >= fits) {
-        ++m_monthOverflow[cell];
+        hidden[cell].push_back(static_cast<int>(i));
         continue;
       }
       const QRect rect(grid.left() + static_cast<int>((cell % 7) * columnWidth) + 2,
@@ -369,6 +483,15 @@ void TPlannerView::LayoutMonth() {
       first = false;
     }
   }
+  // The mark is the "+n" at the top left of the day.
+  for (int cell = 0; cell < cells; ++cell) {
+    if (hidden[cell].empty()) continue;
+    const QString text = OverflowText(hidden[cell].size());
+    const QRect rect(grid.left() + static_cast<int>((cell % 7) * columnWidth) + 3,
+                     grid.top() + static_cast<int>((cell / 7) * rowHeight),
+                     fontMetrics().horizontalAdvance(text) + 2, lineHeight);
+    m_overflows.push_back({rect, std::move(hidden[cell])});
+  }
 }
 
 void TPlannerView::resizeEvent(QResizeEvent*) {
@@ -376,7 +499,8 @@ void TPlannerView::resizeEvent(QResizeEvent*) {
   Relayout();
 }
 
-void TPlannerView::paintEvent(QPaintEvent*) {
+void TPlannerView::paintEvent(QPaintEvent* event) {
+  m_exposed = event->rect();
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
   switch (m_view) {
@@ -545,13 +669,13 @@ void TPlannerView::PaintDays(QPainter& painter) {
   }
   painter.setClipping(false);
   for (const Piece& piece : m_pieces) {
-    if (m_items[piece.Item].InHeader) {
-      painter.setClipRect(band);
-    } else {
-      painter.setClipRect(grid);
-    }
+    const QRect& area = m_items[piece.Item].InHeader ? band : grid;
+    if (!piece.Rect.intersects(area & m_exposed)) continue;
+    painter.setClipRect(area);
     PaintPiece(painter, piece);
   }
+  painter.setClipRect(grid);
+  PaintOverflowMarks(painter);
   painter.setClipping(false);
   if (m_drag == Drag::Move || m_drag == Drag::Resize) {
     // Where the dragged item would go.
@@ -597,7 +721,8 @@ void TPlannerView::PaintWeek(QPainter& painter) {
   }
   painter.drawLine(0, kHeaderHeight, width(), kHeaderHeight);
   painter.setClipRect(grid);
-  for (const Piece& piece : m_pieces) PaintPiece(painter, piece);
+  PaintPieces(painter, grid);
+  PaintOverflowMarks(painter);
 }
 
 void TPlannerView::PaintMonth(QPainter& painter) {
@@ -631,15 +756,37 @@ void TPlannerView::PaintMonth(QPainter& painter) {
         painter.fillRect(cell, palette().highlight().color().lighter(170));
       painter.setPen(day == QDate::currentDate() ? QColor(220, 0, 0) : palette().text().color());
       painter.drawText(cell.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignTop, QString::number(day.day()));
-      const int overflow = m_monthOverflow.empty() ? 0 : m_monthOverflow[week * 7 + column];
-      if (overflow > 0)
-        painter.drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                         QStringLiteral("+") + QString::number(overflow));
+      const auto mark = std::find_if(m_overflows.begin(), m_overflows.end(), [&](const TOverflowMark& m) {
+        return m.Rect.topLeft() == cell.topLeft() + QPoint(3, 0);
+      });
+      if (mark != m_overflows.end())
+        painter.drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, OverflowText(mark->Items.size()));
       painter.setPen(palette().mid().color());
       painter.drawRect(cell);
     }
   }
-  for (const Piece& piece : m_pieces) PaintPiece(painter, piece);
+  PaintPieces(painter, rect());
+}
+
+void TPlannerView::PaintPieces(QPainter& painter, const QRect& clip) {
+  const QRect area = clip & m_exposed;
+  for (const Piece& piece : m_pieces)
+    if (piece.Rect.intersects(area)) PaintPiece(painter, piece);
+}
+
+// The marks of the day and week views: a box of their own beside or below
+// the items shown.
+void TPlannerView::PaintOverflowMarks(QPainter& painter) {
+  if (m_view == TScheduleView::Month) return;
+  for (const TOverflowMark& mark : m_overflows) {
+    if (!mark.Rect.intersects(m_exposed)) continue;
+    painter.fillRect(mark.Rect, palette().button());
+    painter.setPen(palette().mid().color());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(mark.Rect.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().buttonText().color());
+    painter.drawText(mark.Rect.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop, OverflowText(mark.Items.size()));
+  }
 }
 
 bool TPlannerView::event(QEvent* event) {

@@ -11,6 +11,12 @@
 //  * Week: a column per day, each item a bar across the days it covers.
 //  * Month: a "Wk" column and the weeks of the month, each day listing its
 //    items up to what fits and "+n" for the rest.
+// Crowded periods: the day views give a group of overlapping items no lane
+// thinner than can be seen, and the week view no bar below its grid; the
+// items left out are counted in a "+n" mark (as the month view's), which
+// opens a list of them when clicked. Layout runs when the period, the items
+// or the geometry change, never per paint; a paint draws only the pieces in
+// the exposed rectangle.
 // Mouse: a click selects an item (or a cell, or a range of cells dragged
 // over); dragging an item moves it (Days: to the time under the mouse,
 // snapped to the resolution, or into the all-day band; Week and Month: to
@@ -81,6 +87,18 @@ class TPlannerView : public QWidget {
   // top left of its first piece (day and week views; empty where none is).
   QRect ImageRect(int index, int position) const;
 
+  // A "+n" mark: where it is drawn and the items it stands for (indexes into
+  // Items(), in start order).
+  struct TOverflowMark {
+    QRect Rect;
+    std::vector<int> Items;
+  };
+  const std::vector<TOverflowMark>& OverflowMarks() const { return m_overflows; }
+  // The mark at a point, else -1.
+  int OverflowAt(const QPoint& point) const;
+  // Opens the list of the mark's items under it; choosing one selects it.
+  void OpenOverflow(int mark);
+
  signals:
   void SelectionChanged();
   void ItemActivated();   // double click on an item
@@ -124,6 +142,8 @@ class TPlannerView : public QWidget {
   void PaintWeek(QPainter& painter);
   void PaintMonth(QPainter& painter);
   void PaintPiece(QPainter& painter, const Piece& piece);
+  void PaintPieces(QPainter& painter, const QRect& clip);
+  void PaintOverflowMarks(QPainter& painter);
   static void PaintImage(QPainter& painter, const QRect& rect, int image, const QColor& ink);
   int Rows() const { return 1440 / m_resolution; }
   int RowHeight() const;
@@ -140,7 +160,8 @@ class TPlannerView : public QWidget {
   TSchedulePeriod m_period;
   std::vector<TScheduleItem> m_items;
   std::vector<Piece> m_pieces;
-  std::vector<int> m_monthOverflow;  // per day of the month grid
+  std::vector<TOverflowMark> m_overflows;
+  QRect m_exposed;  // what the current paint must cover
   QStringList m_headerCaptions;
   QString m_weekCaption = QStringLiteral("Wk");
   int m_weekStart = 0;

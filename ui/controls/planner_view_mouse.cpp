@@ -41,6 +41,11 @@ void TPlannerView::mousePressEvent(QMouseEvent* event) {
   }
   if (event->button() != Qt::LeftButton) return;
   m_pressPoint = point;
+  if (const int mark = OverflowAt(point); mark >= 0) {
+    m_drag = Drag::None;
+    OpenOverflow(mark);
+    return;
+  }
   if (index >= 0) {
     SelectIndex(index);
     if (ImageRect(index, 0).contains(point)) {
@@ -157,6 +162,7 @@ void TPlannerView::mouseReleaseEvent(QMouseEvent* event) {
 void TPlannerView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   m_drag = Drag::None;
+  if (OverflowAt(event->position().toPoint()) >= 0) return;  // the press opened its list
   const int index = ItemAt(event->position().toPoint());
   if (index >= 0) {
     SelectIndex(index);

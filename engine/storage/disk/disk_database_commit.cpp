@@ -32,10 +32,11 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
     // A commit not asked to flush never waits on the disk: its writes keep
     // their order, which is all a killed process needs; a flushed one waits
     // before and after its pages, then once more so it is on the disk when
-    // Commit returns.
+    // Commit returns. The page manager flushes nothing outside such a
+    // commit (OpenFile).
     TVSXDiskPageManager& pages = *m_pageManager;
     const bool flushes = pages.FlushOnCommit();
-    pages.SetFlushOnCommit(flushes && flush);
+    pages.SetFlushOnCommit(flush);
     struct Restore {
       TVSXDiskPageManager& pages;
       bool flushes;

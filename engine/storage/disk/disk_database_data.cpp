@@ -85,6 +85,12 @@ void TVSXDiskDatabaseData::OpenFile(TVSXBaseSession& session) {
   try {
     auto pageManager = std::make_unique<TVSXDiskPageManager>();
     pageManager->SetSleepProc(m_sleep);
+    // Only a commit asked to flush waits on the disk (Commit turns flushes on
+    // for its bracket): the implicit commit of a row operation outside a
+    // transaction, runs of pages taken ahead and pages given back keep their
+    // write order, which a killed process needs, and leave durability to
+    // the next flushed commit, whose barriers carry every earlier write.
+    pageManager->SetFlushOnCommit(false);
     m_pageManager = pageManager.get();
     SetPageManager(std::move(pageManager));
     bool multiUser = session.MultiUser;

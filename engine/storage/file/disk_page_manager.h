@@ -31,9 +31,15 @@
 // file as the last commit left it (steps 1-5, once the next header-lock
 // holder has rolled it back) or with this one whole (after step 6); only a
 // rollback that cannot write leaves the file needing repair. Flushes run
-// only when FlushOnCommit is on (a commit asked not to flush turns it off
-// for its bracket): the write order alone protects against a killed
-// process, the flushes against a lost machine.
+// only when FlushOnCommit is on (a database file keeps it off and turns it
+// on for the bracket of a commit asked to flush): the write order alone
+// protects against a killed process, the flushes against a lost machine.
+// Each of a flushed commit's four waits is needed: the journal must be on
+// the disk before anything it saves is overwritten; state 1 before any
+// page, as a state-2 file ignores its journal (a journal of a completed
+// change may survive a lost machine, since emptying it is not waited for);
+// the pages before the commit point; and the commit point before Commit
+// returns. The journal's handle stays open between brackets.
 //
 // Errors: EVSXException with the codes of each operation. Close reports a
 // failed close; the destructor closes without throwing.

@@ -128,6 +128,11 @@ class TVSXPage {
   bool m_mayEncipher = true;
   std::uint64_t m_savepointSerial = 0;
   std::vector<Stamp> m_sessionStamps;  // index SessionID + 2
+  // The page's neighbours in its list's use order (sorted_page_list.h): a
+  // page sits in one list at a time, so one pair of links serves, and moving
+  // a page to the most recent end allocates nothing.
+  TVSXPage* m_usePrev = nullptr;
+  TVSXPage* m_useNext = nullptr;
 };
 
 }  // namespace vsx

@@ -15,14 +15,23 @@ namespace vsx {
 
 namespace {
 std::atomic<std::int64_t> g_cacheBytesLimit{0};
+// Moves with every SetCacheBytesLimit: one load tells a manager whether its
+// bound is still current.
+std::atomic<std::uint64_t> g_cacheLimitGeneration{0};
 }  // namespace
 
 void TVSXPageManager::SetCacheBytesLimit(std::int64_t bytes) noexcept {
   g_cacheBytesLimit = std::max<std::int64_t>(bytes, 0);
+  ++g_cacheLimitGeneration;
+}
+
+std::int64_t TVSXPageManager::CacheBytesLimit() noexcept {
+  const std::int64_t limit = g_cacheBytesLimit.load();
+  return limit > 0 ? limit : kMaxCacheBytes;
 }
 
 std::int32_t TVSXPageManager::CachedPagesFor(std::int64_t availableBytes, std::uint16_t pageSize) noexcept {
-  const std::int64_t limit = g_cacheBytesLimit > 0 ? g_cacheBytesLimit.load() : kMaxCacheBytes;
+  const std::int64_t limit = CacheBytesLimit();
   const std::int64_t bytes = std::min(std::max<std::int64_t>(availableBytes, 0) / kAvailableMemoryShare, limit);
   const std::int64_t pages = bytes / std::max<std::int64_t>(pageSize, 1);
   return static_cast<std::int32_t>(std::min<std::int64_t>(pages, std::numeric_limits<std::int32_t>::max()));
@@ -31,8 +40,28 @@ std::int32_t TVSXPageManager::CachedPagesFor(std::int64_t availableBytes, std::u
 TVSXPageManager::TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize)
     : m_pageSize(pageSize),
       m_pageHeaderSize(pageHeaderSize),
-      m_availableBytes(EngineMemoryManager().GetAvailableMemory()) {
+      m_availableBytes(EngineMemoryManager().GetAvailableMemory()),
+      m_limitGeneration(g_cacheLimitGeneration.load()) {
   m_maxCachedPages = CachedPagesFor(m_availableBytes, pageSize);
+}
+
+void TVSXPageManager::SetMaxCachedPages(std::int32_t value) {
+  m_maxCachedPages = value;
+  m_maxCachedPagesSet = true;
+  KeepCacheWithinBound();
+}
+
+void TVSXPageManager::KeepCacheWithinBound() {
+  const std::uint64_t generation = g_cacheLimitGeneration.load(std::memory_order_relaxed);
+  if (generation != m_limitGeneration) {
+    m_limitGeneration = generation;
+    if (!m_maxCachedPagesSet) m_maxCachedPages = CachedPagesFor(m_availableBytes, m_pageSize);
+  }
+  while (m_sharedCache.Count() > std::max(m_maxCachedPages, 0)) {
+    TVSXPage* lru = m_sharedCache.LeastRecentlyUsedUnpinned();
+    if (!lru) return;
+    Retire(m_sharedCache.Delete(lru->PageNo()));
+  }
 }
 
 TVSXPageManager::~TVSXPageManager() {
@@ -41,11 +70,12 @@ TVSXPageManager::~TVSXPageManager() {
   m_detached.clear();
 }
 
-void TVSXPageManager::SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) noexcept {
+void TVSXPageManager::SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) {
   m_pageSize = pageSize;
   m_pageHeaderSize = pageHeaderSize;
   m_spare.reset();  // its buffer has the old size
   if (!m_maxCachedPagesSet) m_maxCachedPages = CachedPagesFor(m_availableBytes, pageSize);
+  KeepCacheWithinBound();
 }
 
 std::int32_t TVSXPageManager::RandomCounterStart() {
@@ -202,10 +232,7 @@ void TVSXPageManager::ReleasePage(TVSXPage& page) {
   }
   m_sharedCache.Touch(page);
   if constexpr (kCheckInvariants) CheckPage(page);
-  if (m_sharedCache.Count() > m_maxCachedPages) {
-    TVSXPage* lru = m_sharedCache.LeastRecentlyUsed();
-    if (lru && lru->UseCount() == 0) Retire(m_sharedCache.Delete(lru->PageNo()));
-  }
+  KeepCacheWithinBound();
 }
 
 void TVSXPageManager::DropPage(TVSXSortedPageList& list, std::int32_t pageNo) {
@@ -262,6 +289,7 @@ void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
     const std::int32_t pageNo = page.PageNo();
     DropPage(m_sharedCache, pageNo);  // an older copy another session read meanwhile
     std::unique_ptr<TVSXPage> written = session.ChangedPages.Delete(pageNo);
+    KeepCacheWithinBound();
     if (m_sharedCache.Count() < m_maxCachedPages)
       m_sharedCache.Insert(std::move(written));
     else

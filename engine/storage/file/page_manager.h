@@ -77,12 +77,16 @@ struct TVSXPageSessionEntry {
 
 class TVSXPageManager {
  public:
-  // The shared cache is bounded by memory: a sixteenth of the memory
+  // The shared cache is bounded by memory: an eighth of the memory
   // available when the manager is made, at most kMaxCacheBytes (or the
   // process-wide limit SetCacheBytesLimit gives), in pages of the manager's
-  // size; SetMaxCachedPages sets a count instead.
-  static constexpr std::int64_t kMaxCacheBytes = std::int64_t{64} << 20;
-  static constexpr std::int64_t kAvailableMemoryShare = 16;
+  // size (counted again when the page size changes); SetMaxCachedPages sets
+  // a count instead. A cache above its bound gives up its least recently
+  // used unpinned pages until it is within it, or only pinned pages are
+  // left: at once for SetMaxCachedPages and a page size change, at the next
+  // release or commit for a new process-wide byte bound.
+  static constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
+  static constexpr std::int64_t kAvailableMemoryShare = 8;
 
   TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize);
   virtual ~TVSXPageManager();
@@ -129,12 +133,12 @@ class TVSXPageManager {
     return static_cast<std::uint16_t>(m_pageSize - m_pageHeaderSize);
   }
   std::int32_t MaxCachedPages() const noexcept { return m_maxCachedPages; }
-  void SetMaxCachedPages(std::int32_t value) noexcept {
-    m_maxCachedPages = value;
-    m_maxCachedPagesSet = true;
-  }
-  // The cache's byte bound for managers made from now on (0: kMaxCacheBytes).
+  void SetMaxCachedPages(std::int32_t value);
+  // The cache's byte bound of every manager of the process, those alive
+  // included (each takes it at its next release or commit); 0 restores
+  // kMaxCacheBytes. Managers given a count by SetMaxCachedPages keep it.
   static void SetCacheBytesLimit(std::int64_t bytes) noexcept;
+  static std::int64_t CacheBytesLimit() noexcept;
   bool MultiUser() const noexcept { return m_multiUser; }
   void SetMultiUser(bool value) noexcept { m_multiUser = value; }
   TVSXSortedPageList& SharedCache() noexcept { return m_sharedCache; }
@@ -154,7 +158,7 @@ class TVSXPageManager {
   static std::int32_t CachedPagesFor(std::int64_t availableBytes, std::uint16_t pageSize) noexcept;
 
  protected:
-  void SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) noexcept;
+  void SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize);
   // The misuse checks of ApplyChanges (20152, 20085, 20086), so that a storage
   // can run them before it marks its file as being written.
   void CheckCanApply(std::int32_t sessionID);
@@ -170,6 +174,8 @@ class TVSXPageManager {
   void CheckPage(const TVSXPage& page) const;
   void CheckSessionDone(std::int32_t sessionID) const;
   void DestroyDetached(const TVSXPage& page) noexcept;
+  // Takes a changed process-wide byte bound, then evicts down to the bound.
+  void KeepCacheWithinBound();
   // A page leaving the cache for good: kept as the spare when it can serve
   // again (a full cache evicts one page for every page it reads, and making
   // a page with its buffer each time cost more than the read), else destroyed.
@@ -184,6 +190,7 @@ class TVSXPageManager {
   std::int32_t m_maxCachedPages;
   bool m_maxCachedPagesSet = false;
   std::int64_t m_availableBytes = 0;  // when the manager was made
+  std::uint64_t m_limitGeneration = 0;  // of the byte bound last taken
   TVSXSortedPageList m_sharedCache{0, false};
   std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
   std::vector<std::unique_ptr<TVSXPage>> m_detached;

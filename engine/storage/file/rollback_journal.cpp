@@ -69,6 +69,7 @@ void TVSXRollbackJournal::Open(bool create) {
       m_handle.Open(name, platform::TFileAccess::ReadWrite, platform::TFileShare::ReadWrite,
                     create ? platform::TFileCreation::TruncateAlways : platform::TFileCreation::OpenExisting);
   if (error != platform::kErrorSuccess) RaiseJournal(name, "open", error);
+  ++m_opens;
 }
 
 void TVSXRollbackJournal::WriteJournal(std::int64_t position, std::span<const std::byte> bytes) {
@@ -79,9 +80,11 @@ void TVSXRollbackJournal::WriteJournal(std::int64_t position, std::span<const st
 void TVSXRollbackJournal::Begin(std::int64_t headerPos, std::int32_t pageSize) {
   m_active = false;
   m_saved.clear();
+  // Under the header lock nobody removes or replaces the journal: what the
+  // name leads to now is what a rollback will read.
+  if (m_handle.IsOpen() && (m_handle.Name() != NameFor(m_data.FileName()) || !m_handle.StillNamed()))
+    static_cast<void>(m_handle.Close());
   Open(true);
-  const std::uint32_t cut = m_handle.SetSize(0);
-  if (cut != platform::kErrorSuccess) RaiseJournal(m_handle.Name(), "empty", cut);
   m_originalSize = m_data.GetSize();
   m_nonce = (static_cast<std::uint64_t>(RandomBelow(0xFFFFFFFFu)) << 32) | RandomBelow(0xFFFFFFFFu);
   std::array<std::byte, kHeaderSize> header{};
@@ -133,14 +136,13 @@ void TVSXRollbackJournal::BeforeOverwrite(bool flush) {
 void TVSXRollbackJournal::End() noexcept {
   m_active = false;
   m_saved.clear();
-  if (m_handle.IsOpen()) {
-    static_cast<void>(m_handle.SetSize(0));
-    static_cast<void>(m_handle.Close());
-  }
+  // A journal that cannot be emptied is reopened (emptied) by the next Begin.
+  if (m_handle.IsOpen() && m_handle.SetSize(0) != platform::kErrorSuccess) static_cast<void>(m_handle.Close());
 }
 
 void TVSXRollbackJournal::RemoveIfEmpty() noexcept {
   if (m_active) return;
+  static_cast<void>(m_handle.Close());
   try {
     const std::string name = NameFor(m_data.FileName());
     std::int64_t size = -1;

@@ -5,8 +5,13 @@
 // undone whole by whoever next takes the file's header lock.
 //
 // Protocol (disk_page_manager.h runs it inside its change bracket):
-//  1. Begin: the journal file is emptied and gets its header: the data
-//     file's block A as it was, its size, the page size and a random nonce.
+//  1. Begin: the journal gets its header at its start: the data file's
+//     block A as it was, its size, the page size and a random nonce. The
+//     handle stays open from one change to the next; Begin opens the file
+//     again (emptied) only when its name no longer leads to the open file
+//     (another process removed an empty journal at its close). Bytes of an
+//     older change past the new records are harmless: their CRCs hold
+//     another nonce.
 //  2. Before each region of the data file is first overwritten in the
 //     change, Save appends its original bytes as a record; regions past the
 //     original end are not saved (the rollback cuts the file back instead).
@@ -15,8 +20,8 @@
 //     data file is written over them. Without flushes the write order alone
 //     protects against a killed process.
 //  4. After the change's commit point (block A back at state 2) End empties
-//     the journal. A state-2 file never looks at its journal, so a failed or
-//     skipped End loses nothing.
+//     the journal, keeping it open. A state-2 file never looks at its
+//     journal, so a failed or skipped End loses nothing.
 // RollBack undoes a change whose block A still says state 1: it applies the
 // records in order as far as they are whole (each carries a CRC-32 over the
 // nonce and its bytes, so a torn tail or a stale record of an older change
@@ -65,9 +70,10 @@ class TVSXRollbackJournal {
   bool Active() const noexcept { return m_active; }
   void Save(std::int64_t position, std::int64_t length);
   void BeforeOverwrite(bool flush);
-  // Empties and closes the journal; never raises.
+  // Empties the journal; never raises.
   void End() noexcept;
-  // Removes an empty journal file (the caller holds the header lock).
+  // Closes the journal and removes its file when empty (the caller holds
+  // the header lock).
   void RemoveIfEmpty() noexcept;
 
   // True when a journal of this file's change was applied and the file is
@@ -79,6 +85,8 @@ class TVSXRollbackJournal {
   const std::set<std::int64_t>& SavedPositions() const noexcept { return m_saved; }
   // Flushes of the journal since it was made (tests and benchmarks).
   std::uint64_t Flushes() const noexcept { return m_flushes; }
+  // Opens of the journal file since it was made (tests and benchmarks).
+  std::uint64_t Opens() const noexcept { return m_opens; }
 
  private:
   void Open(bool create);
@@ -91,6 +99,7 @@ class TVSXRollbackJournal {
   std::int64_t m_end = 0;
   std::uint64_t m_nonce = 0;
   std::uint64_t m_flushes = 0;
+  std::uint64_t m_opens = 0;
   bool m_active = false;
   bool m_unsynced = false;
 };

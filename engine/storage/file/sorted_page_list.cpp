@@ -68,11 +68,11 @@ TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   // Reserve first so that a failed allocation leaves both arrays as they were.
   m_pageNos.reserve(m_pageNos.size() + 1);
   m_items.reserve(m_items.size() + 1);
-  const auto use = m_useOrder.insert(m_useOrder.end(), page.get());
   page->m_list = this;
   TVSXPage& result = *page;
+  LinkNewest(result);
   m_pageNos.insert(m_pageNos.begin() + static_cast<std::ptrdiff_t>(at), pageNo);
-  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter, use});
+  m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter});
   if (!m_ordered) m_places.emplace(pageNo, at);
   AdjustCapacity(true);
   if constexpr (kCheckInvariants) CheckAround(at, true);
@@ -87,7 +87,7 @@ std::unique_ptr<TVSXPage> TVSXSortedPageList::Delete(std::int32_t pageNo) {
         20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d", {pageNo, Count()});
   Item& item = m_items[static_cast<std::size_t>(index)];
   std::unique_ptr<TVSXPage> page = std::move(item.page);
-  m_useOrder.erase(item.use);
+  Unlink(*page);
   if (m_ordered) {
     m_pageNos.erase(m_pageNos.begin() + index);
     m_items.erase(m_items.begin() + index);
@@ -133,14 +133,15 @@ void TVSXSortedPageList::Touch(const TVSXPage& page) {
     throw EVSXException(20167, "Page not found");
   Item& item = m_items[static_cast<std::size_t>(index)];
   item.stamp = ++m_useCounter;
-  m_useOrder.splice(m_useOrder.end(), m_useOrder, item.use);
+  MakeNewest(*item.page);
   if constexpr (kCheckInvariants) CheckAround(static_cast<std::size_t>(index), true);
 }
 
 void TVSXSortedPageList::CheckCounts() const {
   if (m_pageNos.size() != m_items.size()) Broken(2, "page numbers and pages differ in count");
   if (Count() > m_capacity) Broken(3, "count above capacity");
-  if (m_useOrder.size() != m_items.size()) Broken(4, "the use order and the pages differ in count");
+  if ((m_oldest == nullptr) != m_items.empty() || (m_newest == nullptr) != m_items.empty())
+    Broken(4, "the use order's ends and the pages disagree");
   if (!m_ordered && m_places.size() != m_items.size()) Broken(1, "the hash and the pages differ in count");
 }
 
@@ -156,7 +157,9 @@ void TVSXSortedPageList::CheckItem(std::size_t i) const {
   if (!page || page->PageNo() != m_pageNos[i] || page->List() != this)
     Broken(2, at + " is missing, renumbered or claimed by another list");
   if (m_items[i].stamp > m_useCounter) Broken(3, at + " has a stamp ahead of the use counter");
-  if (*m_items[i].use != page) Broken(4, at + " has another page's place in the use order");
+  if ((page->m_usePrev ? page->m_usePrev->m_useNext : m_oldest) != page ||
+      (page->m_useNext ? page->m_useNext->m_usePrev : m_newest) != page)
+    Broken(4, at + " is not linked where its neighbours in the use order say");
 }
 
 void TVSXSortedPageList::CheckAround(std::size_t at, bool usedLast) const {
@@ -164,7 +167,7 @@ void TVSXSortedPageList::CheckAround(std::size_t at, bool usedLast) const {
   if (!m_ordered) {
     // The page at at, and after a Delete the one moved there.
     if (at < m_items.size()) CheckItem(at);
-    if (usedLast && m_useOrder.back() != m_items[at].page.get()) Broken(4, "the page just used is not the most recent");
+    if (usedLast && m_newest != m_items[at].page.get()) Broken(4, "the page just used is not the most recent");
     return;
   }
   const std::size_t end = std::min(at + 2, m_items.size());
@@ -172,7 +175,7 @@ void TVSXSortedPageList::CheckAround(std::size_t at, bool usedLast) const {
   if (!usedLast) return;
   // The page just inserted or touched is the most recently used.
   const Item& item = m_items[at];
-  if (m_useOrder.back() != item.page.get() || item.stamp != m_useCounter)
+  if (m_newest != item.page.get() || item.stamp != m_useCounter)
     Broken(4, "page " + std::to_string(m_pageNos[at]) + " is not the most recently used");
 }
 
@@ -180,17 +183,47 @@ void TVSXSortedPageList::CheckInvariants() const {
   CheckCounts();
   for (std::size_t i = 0; i < m_items.size(); ++i) CheckItem(i);
   const std::uint64_t* previous = nullptr;
-  for (const TVSXPage* page : m_useOrder) {
+  std::size_t linked = 0;
+  for (const TVSXPage* page = m_oldest; page; page = page->m_useNext) {
     const std::int32_t index = IndexOf(page->PageNo());
-    if (index < 0) Broken(4, "the use order holds an unlisted page");
+    if (index < 0 || ++linked > m_items.size()) Broken(4, "the use order holds an unlisted page");
     const Item& item = m_items[static_cast<std::size_t>(index)];
     if (previous && *previous >= item.stamp) Broken(4, "page " + std::to_string(page->PageNo()) + " out of use order");
     previous = &item.stamp;
   }
+  if (linked != m_items.size()) Broken(4, "the use order and the pages differ in count");
 }
 
-TVSXPage* TVSXSortedPageList::LeastRecentlyUsed() const noexcept {
-  return m_useOrder.empty() ? nullptr : m_useOrder.front();
+void TVSXSortedPageList::LinkNewest(TVSXPage& page) noexcept {
+  page.m_usePrev = m_newest;
+  page.m_useNext = nullptr;
+  (m_newest ? m_newest->m_useNext : m_oldest) = &page;
+  m_newest = &page;
+}
+
+void TVSXSortedPageList::Unlink(TVSXPage& page) noexcept {
+  (page.m_usePrev ? page.m_usePrev->m_useNext : m_oldest) = page.m_useNext;
+  (page.m_useNext ? page.m_useNext->m_usePrev : m_newest) = page.m_usePrev;
+  page.m_usePrev = nullptr;
+  page.m_useNext = nullptr;
+}
+
+void TVSXSortedPageList::MakeNewest(TVSXPage& page) noexcept {
+  if (m_newest == &page) return;
+  Unlink(page);
+  LinkNewest(page);
+}
+
+TVSXPage* TVSXSortedPageList::LeastRecentlyUsedUnpinned() noexcept {
+  for (std::int32_t left = Count(); left > 0 && m_oldest; --left) {
+    TVSXPage* page = m_oldest;
+    if (page->UseCount() == 0) return page;
+    // In use: as recent as a page gets; the stamp follows its place.
+    const std::int32_t index = IndexOf(page->PageNo());
+    if (index >= 0) m_items[static_cast<std::size_t>(index)].stamp = ++m_useCounter;
+    MakeNewest(*page);
+  }
+  return nullptr;
 }
 
 }  // namespace vsx

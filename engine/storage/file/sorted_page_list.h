@@ -17,7 +17,11 @@
 //  * Every Insert and Touch gives the page the next value of a 64-bit use
 //    counter; LeastRecentlyUsed is the page with the smallest stamp. A list of
 //    the pages in stamp order answers it at once (a full cache evicts on every
-//    read, and a search of every page each time cost more than the read).
+//    read, and a search of every page each time cost more than the read); the
+//    list is threaded through the pages themselves, so a Touch allocates
+//    nothing. LeastRecentlyUsedUnpinned passes over pinned pages, touching
+//    each it passes (a pinned page is in use: recent by any measure), so
+//    each pin costs the search at most one step.
 //  * Capacity grows by a step that starts at 1000 and doubles up to 10000,
 //    and is given back past a shrink step with the same rule. Capacity is the
 //    list's count of slots; the memory behind it grows with the count, and
@@ -39,7 +43,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -60,7 +63,10 @@ class TVSXSortedPageList {
   TVSXPage* Find(std::int32_t pageNo) const noexcept;
   std::int32_t IndexOf(std::int32_t pageNo) const noexcept;
   void Touch(const TVSXPage& page);
-  TVSXPage* LeastRecentlyUsed() const noexcept;
+  TVSXPage* LeastRecentlyUsed() const noexcept { return m_oldest; }
+  // The least recently used page with no pin, or nullptr when every page is
+  // pinned.
+  TVSXPage* LeastRecentlyUsedUnpinned() noexcept;
   void CheckInvariants() const;
 
   std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_pageNos.size()); }
@@ -69,12 +75,9 @@ class TVSXSortedPageList {
   TVSXPage& operator[](std::int32_t index) const { return *m_items.at(static_cast<std::size_t>(index)).page; }
 
  private:
-  using UseOrder = std::list<TVSXPage*>;
-
   struct Item {
     std::unique_ptr<TVSXPage> page;
     std::uint64_t stamp = 0;
-    UseOrder::iterator use;  // the page's place in m_useOrder
   };
 
   std::size_t LowerBound(std::int32_t pageNo) const noexcept;
@@ -88,12 +91,17 @@ class TVSXSortedPageList {
 
   // Unordered: the item after a Delete moved the last one into its place.
   void MoveIntoPlace(std::size_t index);
+  // The use order, threaded through the pages (oldest first).
+  void LinkNewest(TVSXPage& page) noexcept;
+  void Unlink(TVSXPage& page) noexcept;
+  void MakeNewest(TVSXPage& page) noexcept;
 
   bool m_ordered = true;
   std::vector<std::int32_t> m_pageNos;  // ascending (when ordered), parallel to m_items
   std::unordered_map<std::int32_t, std::size_t> m_places;  // unordered: page number -> index
   std::vector<Item> m_items;
-  UseOrder m_useOrder;  // least recently used first
+  TVSXPage* m_oldest = nullptr;  // the use order's ends
+  TVSXPage* m_newest = nullptr;
   std::uint64_t m_useCounter = 0;
   std::int32_t m_capacity = 0;
   std::int32_t m_growStep = 1000;

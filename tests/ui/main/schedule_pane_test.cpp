@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QDrag>
@@ -45,6 +46,7 @@
 #include "tests/ui/controls/screenshot.h"
 #include "tests/ui/main/contact_notes_world.h"
 #include "ui/controls/ner_calendar.h"
+#include "ui/controls/planner_overflow_list.h"
 #include "ui/controls/planner_view.h"
 #include "ui/controls/themed_edit.h"
 #include "ui/dialogs/app_properties.h"
@@ -636,6 +638,79 @@ TEST(SchedulePaneTest, TheNotesPaneFollowsThePlannersSelection) {
   pane.DeleteScheduledItem();
   EXPECT_EQ(notes.ShownItem(), nullptr);
   EXPECT_EQ(world.window->Appointments().FindByID(meetingID), nullptr);
+}
+
+// A crowded day: 150 calls at once beside an ordinary lunch. Each view shows
+// what fits, and a "+n" mark counts the rest; a click on it opens their list,
+// where Enter on a line selects that item in the pane (the notes pane
+// follows).
+TEST(SchedulePaneTest, ACrowdedDaysMarkCountsTheHiddenItemsAndItsListReachesThem) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  const std::int32_t lunchID = world.Add(QStringLiteral("Lunch"), day, 12 * kHour, 60)->ID();
+  constexpr int kCalls = 150;
+  TAppointmentList& list = world.window->Appointments();
+  for (int i = 0; i < kCalls; ++i) {
+    auto* call = new TAppointment(&list);
+    call->IsATask = false;
+    call->Description = QStringLiteral("Call %1").arg(i);
+    call->BeginDate = day;
+    call->Time = 10 * kHour;
+    call->SetDuration(60);
+    list.Store().SaveScheduled(*call);
+    list.Add(call);
+  }
+  pane.RequerySchedule();
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  TPlannerView& planner = *pane.Planner;
+  for (const char* view : {"AOneDay", "AWeek", "AMonth"}) {
+    SCOPED_TRACE(view);
+    test::Child<QAction>(*world.window, view).trigger();
+    pane.GoToDate(Day10());
+    planner.SetDayBegin(8 * kHour);
+    // The lunch is not crowded out in the day view, where it has a time of its own.
+    if (std::string(view) == "AOneDay") {
+      EXPECT_GE(planner.ItemRect(IndexOf(planner, lunchID)).width(), planner.width() / 2);
+    }
+    // One mark on the tenth; the calls it holds are exactly those not drawn.
+    const auto& marks = planner.OverflowMarks();
+    ASSERT_EQ(marks.size(), 1u);
+    const TPlannerView::TOverflowMark mark = marks[0];
+    ASSERT_FALSE(mark.Items.empty());
+    int drawnCalls = 0;
+    int hiddenCalls = 0;
+    for (size_t i = 0; i < planner.Items().size(); ++i) {
+      const bool hidden = std::find(mark.Items.begin(), mark.Items.end(), static_cast<int>(i)) != mark.Items.end();
+      const QRect rect = planner.ItemRect(static_cast<int>(i));
+      EXPECT_NE(hidden, rect.isValid()) << i;
+      if (!planner.Items()[i].Caption.startsWith(QStringLiteral("Call"))) continue;
+      ++(hidden ? hiddenCalls : drawnCalls);
+      if (!hidden) EXPECT_GE(rect.width(), 6) << "too thin to see: " << i;
+    }
+    EXPECT_GT(hiddenCalls, 0);
+    EXPECT_EQ(drawnCalls + hiddenCalls, kCalls);
+    test::SaveScreenshot(pane.grab().toImage(), QStringLiteral("schedule_crowded_") + QString::fromLatin1(view));
+
+    // The mark opens the list of the hidden calls; the last line chosen.
+    QTest::mouseClick(&planner, Qt::LeftButton, {}, mark.Rect.center());
+    auto* popup = qobject_cast<TPlannerOverflowList*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QListView& lines = *popup->List();
+    ASSERT_EQ(lines.model()->rowCount(), static_cast<int>(mark.Items.size()));
+    const int last = mark.Items.back();
+    EXPECT_TRUE(lines.model()->index(lines.model()->rowCount() - 1, 0).data().toString().endsWith(
+        planner.Items()[last].Caption));
+    QTest::keyClick(&lines, Qt::Key_End);
+    QTest::keyClick(&lines, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(planner.SelectedIndex(), last);
+    const TAppointment* chosen = pane.GetSelectedScheduledItem();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->ID(), planner.Items()[last].ID);
+    EXPECT_EQ(world.window->NotesPane().ShownItem(), chosen);
+  }
 }
 
 class OnScreenSchedulePane : public test::TOnScreenTest {};

@@ -16,6 +16,12 @@
 // eight digits (indexed) and TU the same unindexed, V a float, PAD a text
 // of 40 characters. D holds N/100 rows (ID 1..N/100, Name). A range covers
 // N/100 rows of K.
+// The world is loaded in one transaction per side (the engine's through a
+// TVSXTable's Append and Post), then both files are kept in a cache folder
+// (ZELVANE_BENCH_CACHE, else "zelvane-bench-worlds" in the temporary
+// folder) under a name that holds every parameter of the world; a later run
+// copies them instead of loading again (the 1 000 000-row world takes
+// minutes to load). A cached pair that does not open is loaded afresh.
 //   Insert{Ordered,Random}/{plain,indexed}  N rows into a new table (ID, K,
 //        T, V; indexed: K and T indexed) in one transaction; K ascending or
 //        random
@@ -34,6 +40,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,8 +91,6 @@ std::vector<Row> MakeRows(std::int32_t count, bool ordered, std::uint32_t seed) 
   return rows;
 }
 
-const char* const kEngineInsertS =
-    "INSERT INTO S (K, KU, G, GU, T, TU, V, PAD) VALUES (:K, :KU, :G, :GU, :T, :TU, :V, :PAD)";
 const char* const kSqliteInsertS =
     "INSERT INTO S (K, KU, G, GU, T, TU, V, PAD) VALUES (:K, :KU, :G, :GU, :T, :TU, :V, :PAD)";
 
@@ -119,14 +126,67 @@ class StandardWorld {
   ::bench::ScratchDir& Dir() noexcept { return m_dir; }
 
  private:
+  // Bump when the world's tables, rows or load change: cached worlds of
+  // another version are never used.
+  static constexpr int kWorldVersion = 2;
+
   explicit StandardWorld(std::int32_t rows) : m_rows(rows) {
     vsx::EngineStartup();
-    const std::string fileName = m_dir.File("standard.vsx");
-    vsx::bench::CreateAsOrganiser(fileName);
-    m_engine = vsx::bench::OpenAsOrganiser("standard" + std::to_string(rows), fileName);
-    m_sqlite = std::make_unique<::bench::SqliteDatabase>(m_dir.File("standard.sqlite"), false);
+    m_data = MakeRows(rows, false, 7);
+    namespace fs = std::filesystem;
+    const char* configured = std::getenv("ZELVANE_BENCH_CACHE");
+    const fs::path cache = configured && *configured ? fs::path(configured) : fs::temp_directory_path() / "zelvane-bench-worlds";
+    const std::string key = "standard-v" + std::to_string(kWorldVersion) + "-rows" + std::to_string(rows) + "-seed7-page4096";
+    const fs::path cachedEngine = cache / (key + ".vsx");
+    const fs::path cachedSqlite = cache / (key + ".sqlite");
+    const fs::path done = cache / (key + ".done");
+    const std::string engineFile = m_dir.File("standard.vsx");
+    const std::string sqliteFile = m_dir.File("standard.sqlite");
+    std::error_code ignored;
+    if (fs::exists(done, ignored)) {
+      try {
+        fs::copy_file(cachedEngine, engineFile, fs::copy_options::overwrite_existing);
+        fs::copy_file(cachedSqlite, sqliteFile, fs::copy_options::overwrite_existing);
+        OpenSides(engineFile, sqliteFile);
+        if (m_sides->RunEngine("SELECT ID FROM S WHERE ID = :ID", {{"ID", Param::kInteger, double(rows)}}) == 1 &&
+            m_sides->RunSqlite("SELECT ID FROM S WHERE ID = :ID", {{"ID", Param::kInteger, double(rows)}}) == 1)
+          return;
+      } catch (const std::exception&) {
+      }
+      CloseSides();
+      fs::remove(done, ignored);
+    }
+    fs::remove(engineFile, ignored);
+    fs::remove(sqliteFile, ignored);
+    Load(engineFile, sqliteFile);
+    // Closed, so the copies are whole files; then kept for the next run.
+    CloseSides();
+    fs::create_directories(cache, ignored);
+    if (fs::copy_file(engineFile, cachedEngine, fs::copy_options::overwrite_existing, ignored) &&
+        fs::copy_file(sqliteFile, cachedSqlite, fs::copy_options::overwrite_existing, ignored))
+      std::ofstream(done) << key << "\n";
+    OpenSides(engineFile, sqliteFile);
+  }
+
+  void OpenSides(const std::string& engineFile, const std::string& sqliteFile) {
+    m_engine = vsx::bench::OpenAsOrganiser("standard" + std::to_string(m_rows), engineFile);
+    m_sqlite = std::make_unique<::bench::SqliteDatabase>(sqliteFile, false);
     m_sqlite->Exec("PRAGMA case_sensitive_like=ON");
     m_sides = std::make_unique<PreparedSides>(*m_engine, *m_sqlite);
+  }
+  void CloseSides() noexcept {
+    m_sides.reset();
+    m_sqlite.reset();
+    try {
+      if (m_engine) m_engine->Close();
+    } catch (...) {
+    }
+    m_engine.reset();
+  }
+
+  void Load(const std::string& engineFile, const std::string& sqliteFile) {
+    vsx::bench::CreateAsOrganiser(engineFile);
+    OpenSides(engineFile, sqliteFile);
     PreparedSides& sides = *m_sides;
     sides.RunEngine(
         "CREATE TABLE S (ID AUTOINC, K INTEGER, KU INTEGER, G INTEGER, GU INTEGER, T VARCHAR(16), TU VARCHAR(16), "
@@ -140,15 +200,33 @@ class StandardWorld {
     m_sqlite->Exec("CREATE INDEX ByG ON S(G)");
     m_sqlite->Exec("CREATE INDEX ByT ON S(T)");
     m_sqlite->Exec("CREATE TABLE D (ID INTEGER PRIMARY KEY, Name TEXT)");
-    m_data = MakeRows(rows, false, 7);
     m_engine->StartTransaction();
-    m_sqlite->Exec("BEGIN");
-    for (const Row& r : m_data) {
-      const std::vector<Param> params = RowParams(r);
-      sides.RunEngine(kEngineInsertS, params);
-      sides.RunSqlite(kSqliteInsertS, params);
+    {
+      // The fastest way in through the components: no statement per row.
+      vsx::TVSXTable table(nullptr);
+      table.SetDatabaseName(m_engine->DatabaseName());
+      table.SetTableName("S");
+      table.Open();
+      platform::TField* fields[8];
+      const char* const names[8] = {"K", "KU", "G", "GU", "T", "TU", "V", "PAD"};
+      for (int i = 0; i < 8; ++i) fields[i] = table.FieldByName(names[i]);
+      for (const Row& r : m_data) {
+        table.Append();
+        fields[0]->SetAsInteger(static_cast<std::int32_t>(r.k));
+        fields[1]->SetAsInteger(static_cast<std::int32_t>(r.k));
+        fields[2]->SetAsInteger(static_cast<std::int32_t>(r.g));
+        fields[3]->SetAsInteger(static_cast<std::int32_t>(r.g));
+        fields[4]->SetAsString(r.t);
+        fields[5]->SetAsString(r.t);
+        fields[6]->SetAsFloat(r.v);
+        fields[7]->SetAsString(r.pad);
+        table.Post();
+      }
+      table.Close();
     }
-    for (std::int32_t g = 1; g <= std::max(1, rows / 100); ++g) {
+    m_sqlite->Exec("BEGIN");
+    for (const Row& r : m_data) sides.RunSqlite(kSqliteInsertS, RowParams(r));
+    for (std::int32_t g = 1; g <= std::max(1, m_rows / 100); ++g) {
       const std::vector<Param> params = {{"Name", Param::kText, 0, "Group " + std::to_string(g)}};
       sides.RunEngine("INSERT INTO D (Name) VALUES (:Name)", params);
       sides.RunSqlite("INSERT INTO D (Name) VALUES (:Name)", params);

@@ -2,7 +2,9 @@
 // rollback, seen from this process and from a second one sharing the file.
 #include <gtest/gtest.h>
 
+#include "engine/sql/components/query.h"
 #include "engine/storage/table/local_session.h"
+#include "platform/file_faults.h"
 #include "tests/engine/sql/components/database_fixture.h"
 #include "tests/engine/storage/table/local_cursor_fixture.h"
 #include "tests/support/engine_error_util.h"
@@ -88,6 +90,61 @@ TEST_F(DatabaseTransactionTest, CommitAndRollbackAsSeenHereAndByAnotherProcess) 
   EXPECT_EQ(RowsSeenBy(reader), 3);
   reader.Send('q');
   EXPECT_EQ(reader.Wait(), 0);
+}
+
+// A commit waits on the disk only when asked to: the implicit commit of a
+// statement outside a transaction, a transaction that grows the file (runs
+// of pages taken ahead) and Commit(false) never flush; Commit(true) flushes
+// the journal once before the first overwrite and the file before its
+// pages, before its commit point and after it.
+TEST_F(DatabaseTransactionTest, OnlyACommitAskedToFlushWaitsOnTheDisk) {
+  using platform::FileFaults;
+  using platform::TFileOp;
+  auto db = SharedDatabase("db");
+  db->Open();
+  TVSXQuery query(nullptr);
+  query.SetDatabaseName("db");
+  const std::string journal = file + "-journal";
+  struct Case {
+    const char* what;
+    int transactionRows;  // 0: one INSERT outside a transaction
+    int commit;           // 0 without flush, 1 with
+    int fileFlushes;
+    int journalFlushes;
+  };
+  const Case cases[] = {
+      {"implicit commit", 0, 0, 0, 0},
+      {"transaction growing the file, Commit(false)", 3000, 0, 0, 0},
+      {"transaction growing the file, Commit(true)", 3000, 1, 3, 1},
+      {"one row, Commit(true)", 1, 1, 3, 1},
+      {"nothing changed, Commit(true)", -1, 1, 1, 0},
+  };
+  int id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileFaults::Reset();
+    query.SetSQLText("INSERT INTO T (ID) VALUES (:ID)");
+    if (c.transactionRows == 0) {
+      query.ParamByName("ID")->SetAsInteger(id++);
+      query.ExecSQL();
+    } else {
+      db->StartTransaction();
+      for (int i = 0; i < c.transactionRows; ++i) {
+        query.ParamByName("ID")->SetAsInteger(id++);
+        query.ExecSQL();
+      }
+      db->Commit(c.commit != 0);
+    }
+    EXPECT_EQ(FileFaults::Calls(file, TFileOp::Flush), c.fileFlushes);
+    EXPECT_EQ(FileFaults::Calls(journal, TFileOp::Flush), c.journalFlushes);
+  }
+  FileFaults::Reset();
+  query.Close();
+  db->Close();
+  auto check = SharedDatabase("check");
+  check->Open();
+  OpenCursor table(*check->LocalSession(), "T");
+  EXPECT_EQ(static_cast<int>(table.Ids().size()), 1 + id - 100);
 }
 
 TEST_F(DatabaseTransactionTest, TransactionMisuseRaisesTheQuotedErrors) {

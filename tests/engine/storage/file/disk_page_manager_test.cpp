@@ -353,6 +353,47 @@ TEST_F(DiskPageManagerTest, AChangeThatFailsAfterWritingIsTakenBack) {
   again.Close();
 }
 
+// The journal's handle stays open from one change to the next. When another
+// handle on the file closes and removes the emptied journal, the next change
+// journals into a new file at the name, where a rollback finds it: a
+// failure after the pages are written still takes the change back.
+TEST_F(DiskPageManagerTest, TheJournalStaysOpenAndFollowsItsName) {
+  const std::string journal = name + "-journal";
+  {
+    TVSXDiskPageManager creator;
+    creator.CreateFile(name, {}, 8, 4096);
+    creator.Close();
+  }
+  TVSXDiskPageManager pm;
+  Open(pm, name, /*multiUser=*/true);
+  const std::vector<std::int32_t> pages = AddFilled(pm, 3, 1);
+  platform::FileFaults::Reset();
+  for (std::uint8_t value = 2; value <= 4; ++value) {
+    for (std::int32_t p : pages) Rewrite(pm, 0, p, value);
+    pm.ApplyChanges(0);
+  }
+  EXPECT_EQ(platform::FileFaults::Calls(journal, platform::TFileOp::Open), 0);
+
+  {
+    TVSXDiskPageManager other;
+    Open(other, name, /*multiUser=*/true);
+    other.Close();
+  }
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  for (std::int32_t p : pages) Rewrite(pm, 0, p, 5);
+  platform::FileFaults::Reset();
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/1);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
+  EXPECT_EQ(StoredState(name), 2);
+  pm.DiscardChanges(0);
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 4);
+  pm.Close();
+  TVSXDiskPageManager again;
+  EXPECT_FALSE(Open(again, name).needsRepair);
+  for (std::int32_t p : pages) EXPECT_EQ(ValueAt(again, 0, p), 4);
+  again.Close();
+}
+
 TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileTwiceAndWritesStateTwoLast) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);

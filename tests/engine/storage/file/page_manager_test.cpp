@@ -6,6 +6,9 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
+#include <utility>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -259,14 +262,128 @@ TEST_F(PageManagerTest, CacheIsBoundedAndNeverEvictsAPinnedPage) {
   EXPECT_EQ(pm.SharedCache().Count(), 3);
   EXPECT_NE(pm.SharedCache().Find(5), nullptr);
 
-  // Least recently used is pinned: nothing is evicted by this release.
+  // Least recently used is pinned: the next unpinned one goes instead.
   TVSXPage& lru = pm.GetPage(1, 3, false, 10);
+  Look(1, 6);
+  EXPECT_EQ(pm.SharedCache().Count(), 3);
   EXPECT_NE(pm.SharedCache().Find(3), nullptr);
-  Look(1, 4);
-  Look(1, 5);
-  Look(1, 6);  // four in the cache, LRU (page 3) pinned
-  EXPECT_EQ(pm.SharedCache().Count(), 4);
+  EXPECT_EQ(pm.SharedCache().Find(4), nullptr);
   pm.ReleasePage(lru);
+}
+
+// The cache against a model: pages in order of last use, a bound, pins.
+// Steps: L look at a page (pin and release), P pin, U unpin, B set the
+// bound in pages, Y set the process's byte bound (in pages of 256 bytes;
+// taken at the next release), S change the page size to n bytes (the byte
+// bound then holds other counts of pages). After every step the cache holds
+// exactly the model's pages.
+class ResizablePageManager : public FakePageManager {
+ public:
+  using FakePageManager::FakePageManager;
+  void ChangePageSize(std::uint16_t size) { SetGeometry(size, PageHeaderSize()); }
+};
+
+struct CacheModel {
+  std::vector<int> order;  // least recently used first
+  std::map<int, int> pins;
+  std::int64_t bound = 0;
+  std::int64_t pendingBound = -1;  // a byte bound not yet taken
+
+  void Trim() {
+    while (static_cast<std::int64_t>(order.size()) > bound) {
+      auto lru = std::find_if(order.begin(), order.end(), [&](int p) { return pins[p] == 0; });
+      if (lru == order.end()) return;
+      order.erase(lru);
+    }
+  }
+  void Get(int p) {
+    if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+    ++pins[p];
+  }
+  void Release(int p) {
+    if (--pins[p] > 0) return;
+    order.erase(std::find(order.begin(), order.end(), p));
+    order.push_back(p);
+    if (pendingBound >= 0) bound = std::exchange(pendingBound, -1);
+    Trim();
+  }
+};
+
+TEST(PageCacheModel, EvictionFollowsUseOrderPinsAndTheBound) {
+  struct Case {
+    const char* name;
+    const char* steps;
+  };
+  const Case cases[] = {
+      {"least recently used goes first", "B3 L0 L1 L2 L0 L3 L4 L0 L5"},
+      {"a pinned page is passed over", "B2 P0 L1 L2 L3 U0 L4 L5"},
+      {"a page pinned twice waits for both releases", "B1 P0 P0 L1 U0 L2 U0 L3"},
+      {"only pinned pages: the cache grows, then shrinks as they go", "B2 P0 P1 P2 P3 U1 U0 U3 U2 L4"},
+      {"a lower bound is reached at once", "B6 L0 L1 L2 L3 L4 L5 P1 B2 B0 U1 B3 L6 L7"},
+      {"a higher bound keeps more", "B1 L0 L1 B4 L2 L3 L4 L5 L6"},
+      {"the byte bound changes at run time", "Y4 L0 L1 L2 L3 L4 Y2 L5 Y5 L6 L7 L8 L9"},
+      {"a larger page size holds fewer pages", "Y4 L0 L1 L2 L3 S512 L4"},
+  };
+  constexpr std::uint16_t kPageSize = 256;
+  platform::SetAvailablePhysicalMemoryOverride(std::uint64_t{1} << 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVSXPageManager::SetCacheBytesLimit(0);
+    ResizablePageManager pm(kPageSize);
+    for (int p = 0; p < 10; ++p) pm.Seed(p, static_cast<std::uint8_t>(p));
+    CacheModel model;
+    model.bound = pm.MaxCachedPages();
+    std::int64_t bytesBound = 0;
+    std::map<int, std::vector<TVSXPage*>> held;
+    std::istringstream steps(c.steps);
+    for (std::string step; steps >> step;) {
+      SCOPED_TRACE(step);
+      const int n = std::stoi(step.substr(1));
+      switch (step[0]) {
+        case 'L':
+          pm.ReleasePage(pm.GetPage(1, n, false, 10));
+          model.Get(n);
+          model.Release(n);
+          break;
+        case 'P':
+          held[n].push_back(&pm.GetPage(1, n, false, 10));
+          model.Get(n);
+          break;
+        case 'U':
+          pm.ReleasePage(*held[n].back());
+          held[n].pop_back();
+          model.Release(n);
+          break;
+        case 'B':
+          pm.SetMaxCachedPages(n);
+          model.bound = n;
+          model.Trim();
+          break;
+        case 'Y':
+          bytesBound = std::int64_t{n} * kPageSize;
+          TVSXPageManager::SetCacheBytesLimit(bytesBound);
+          model.pendingBound = n;
+          break;
+        case 'S':
+          pm.ChangePageSize(static_cast<std::uint16_t>(n));
+          for (int p = 0; p < 10; ++p) pm.Seed(p, static_cast<std::uint8_t>(p));  // stored at the new size
+          model.bound = bytesBound / n;
+          model.pendingBound = -1;
+          model.Trim();
+          break;
+      }
+      std::vector<int> cached;
+      for (std::int32_t i = 0; i < pm.SharedCache().Count(); ++i) cached.push_back(pm.SharedCache()[i].PageNo());
+      std::sort(cached.begin(), cached.end());
+      std::vector<int> expected = model.order;
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(cached, expected);
+      pm.CheckInvariants();
+    }
+    for (const auto& [pageNo, pins] : held) ASSERT_TRUE(pins.empty()) << "the case leaves page " << pageNo << " pinned";
+  }
+  TVSXPageManager::SetCacheBytesLimit(0);
+  platform::SetAvailablePhysicalMemoryOverride(std::nullopt);
 }
 
 // A full cache hands the page object it evicts to the next read: that read
@@ -390,11 +507,11 @@ TEST_F(PageManagerTest, CheckInvariantsNamesWhatIsBroken) {
 TEST(PageManagerSizing, TheCacheIsBoundedByMemoryInPagesOfItsSize) {
   constexpr std::int64_t kGiB = std::int64_t{1} << 30;
   constexpr std::int64_t kMiB = std::int64_t{1} << 20;
-  // A sixteenth of the available memory, in pages of the manager's size.
-  EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 4096), 256);
-  EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 1024), 1024);
+  // An eighth of the available memory, in pages of the manager's size.
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 4096), 512);
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 1024), 2048);
   // At most the byte limit; 64 bits throughout (32 would wrap above 4 GiB).
-  EXPECT_EQ(TVSXPageManager::CachedPagesFor(64 * kGiB + 5 * 65536, 4096), (64 * kMiB) / 4096);
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(64 * kGiB + 5 * 65536, 4096), (256 * kMiB) / 4096);
   EXPECT_EQ(TVSXPageManager::CachedPagesFor(-1, 4096), 0);
   TVSXPageManager::SetCacheBytesLimit(8 * kMiB);
   EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kGiB, 4096), 2048);
