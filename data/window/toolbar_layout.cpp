@@ -34,6 +34,11 @@ std::optional<TToolbarLayout> ReadToolbarLayout(const TIniFile& file) {
   const std::optional<QString> order = file.ReadValue(kSection, QStringLiteral("Order"));
   if (!order) return std::nullopt;
   TToolbarLayout layout;
+  if (file.ValueExists(kSection, QStringLiteral("LargeImages"))) {
+    const std::optional<bool> large = file.ReadBool(kSection, QStringLiteral("LargeImages"));
+    if (!large) return std::nullopt;
+    layout.LargeImages = *large;
+  }
   QSet<QString> seen;
   for (const QString& rawName : order->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const QString name = rawName.trimmed();
@@ -74,6 +79,7 @@ void WriteToolbarLayout(TIniFile& file, const TToolbarLayout& layout) {
   QStringList order;
   for (const TToolbarState& toolbar : layout.Toolbars) order.append(toolbar.Name);
   file.WriteString(kSection, QStringLiteral("Order"), order.join(QLatin1Char(',')));
+  file.WriteBool(kSection, QStringLiteral("LargeImages"), layout.LargeImages);
   for (const TToolbarState& toolbar : layout.Toolbars) {
     const QString section = ToolbarSection(toolbar.Name);
     file.WriteBool(section, QStringLiteral("Visible"), toolbar.Visible);

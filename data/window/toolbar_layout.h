@@ -4,6 +4,7 @@
 //
 //   [\Toolbars]
 //   Order=TBMain,TBTodo,TBSchedule,TBQuickNotes,TBContacts
+//   LargeImages=0       (1: every toolbar shows large icons)
 //   [\Toolbars\TBMain]
 //   Visible=1
 //   Area=Top            (Top, Bottom, Left or Right)
@@ -16,7 +17,8 @@
 //
 // ReadToolbarLayout gives nullopt for a missing section and for a damaged
 // one (an order naming no toolbar, an unknown area or text mode, a toolbar
-// listed without its section, a name twice): the window then takes its
+// listed without its section, a name twice; a LargeImages that is no
+// Boolean): the window then takes its
 // defaults whole. A toolbar the order does not name keeps its default.
 #pragma once
 
@@ -45,6 +47,7 @@ struct TToolbarState {
 struct TToolbarLayout {
   std::vector<TToolbarState> Toolbars;  // in order
   std::map<QString, int> Shortcuts;     // command name -> stored shortcut
+  bool LargeImages = false;             // the customiser's icon option, for all
   bool operator==(const TToolbarLayout&) const = default;
 
   const TToolbarState* Find(const QString& name) const;

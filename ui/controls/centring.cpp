@@ -36,6 +36,14 @@ void CenterOnScreen(QWidget& window) {
   CenterOn(window, screen->availableGeometry(), screen->availableGeometry());
 }
 
+void ResizeAroundCentre(QWidget& window, const QSize& size) {
+  const QRect before = window.geometry();
+  window.resize(size);
+  const QScreen* screen = window.screen() != nullptr ? window.screen() : ProgramScreen();
+  if (screen == nullptr) return;
+  CenterOn(window, before, screen->availableGeometry());
+}
+
 void CenterOnMainWindow(QWidget& window) {
   const QWidget* main = MainWindow();
   const QScreen* screen = ProgramScreen();

@@ -5,6 +5,7 @@
 // when it fits there. Call after the window has its final size.
 #pragma once
 
+class QSize;
 class QWidget;
 class QScreen;
 
@@ -15,5 +16,8 @@ QScreen* ProgramScreen();
 
 void CenterOnScreen(QWidget& window);
 void CenterOnMainWindow(QWidget& window);
+// The window takes the size around its present centre (a dialog growing by
+// a part it shows), moved to lie wholly on its screen when it fits there.
+void ResizeAroundCentre(QWidget& window, const QSize& size);
 
 }  // namespace zelvane

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/window/error_report.h"
 #include "ui/controls/application.h"
+#include "ui/controls/centring.h"
 #include "ui/controls/click_label.h"
 #include "ui/dialogs/frame_texts.h"
 
@@ -138,27 +140,26 @@ void TfrmErrorWindow::showEvent(QShowEvent* event) {
     m_shownOnce = true;
     Panel1->hide();
     adjustSize();
+    resize(width(), FittingHeight());
   }
   QDialog::showEvent(event);
+}
+
+// As tall as the texts need at the present width: wrapped texts grow with a
+// translation, which a size hint taken at another width misses.
+int TfrmErrorWindow::FittingHeight() {
+  layout()->invalidate();
+  return std::max(layout()->totalHeightForWidth(width()), layout()->totalMinimumSize().height());
 }
 
 bool TfrmErrorWindow::DetailsShown() const { return Panel1->isVisibleTo(this); }
 
 void TfrmErrorWindow::ToggleDetails() {
   const TLocalizedTexts& texts = FrameTexts();
-  const int change = Panel1->sizeHint().height() + layout()->spacing();
-  const QRect before = geometry();
-  if (DetailsShown()) {
-    Panel1->hide();
-    Button3->setText(texts.Text(QStringLiteral("Error.DetailsClosed")));
-    // Shrunk and moved down by half, so that the dialog stays centred.
-    setGeometry(before.x(), before.y() + change / 2, before.width(), before.height() - change);
-    adjustSize();
-  } else {
-    Panel1->show();
-    Button3->setText(texts.Text(QStringLiteral("Error.DetailsOpen")));
-    setGeometry(before.x(), before.y() - change / 2, before.width(), before.height() + change);
-  }
+  const bool show = !DetailsShown();
+  Panel1->setVisible(show);
+  Button3->setText(texts.Text(show ? QStringLiteral("Error.DetailsOpen") : QStringLiteral("Error.DetailsClosed")));
+  ResizeAroundCentre(*this, QSize(width(), FittingHeight()));
 }
 
 void TfrmErrorWindow::UpdateSending() {

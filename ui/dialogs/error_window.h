@@ -65,6 +65,7 @@ class TfrmErrorWindow : public QDialog {
 
  private:
   void UpdateSending();
+  int FittingHeight();
   bool m_shownOnce = false;
 };
 

@@ -140,6 +140,9 @@ TLocalizedTexts& FrameTexts() {
           {"Customizer.Text1", "No text labels"},
           {"Customizer.Text2", "Show text labels"},
           {"Customizer.Text3", "Text only"},
+          {"Customizer.IconOptions", "&Icon Options"},
+          {"Customizer.Icon0", "Large images"},
+          {"Customizer.Icon1", "Small images"},
           {"Customizer.Themes", "T&hemes"},
           {"Customizer.CommandsHint",
            "To add command buttons, drag and drop commands onto a toolbar. To remove command buttons, drag them off "

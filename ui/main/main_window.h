@@ -137,6 +137,9 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   // and Help menus and their commands.
   TPaneLayout& PaneLayout() { return *m_paneLayout; }
   TToolbars& Toolbars() { return *m_toolbars; }
+  // A pane's caption bar text (TPaneLayout::SetCaption); nothing before
+  // the frame is made.
+  void SetPaneCaption(int pane, const QString& text);
   // Pane numbers as "ZoomPane": 1 to-do, 2 schedule, 3 contacts, 4 notes.
   void ShowPane(int pane);
   bool IsPaneShown(int pane) const;

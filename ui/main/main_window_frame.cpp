@@ -83,6 +83,8 @@ void TfrmZLVMain::MakeFrame() {
   // The find and deleted-items commands are the filters' (made before).
   m_paneLayout = new TPaneLayout(*this, *m_panes, *m_filters->AViewDeleted);
   m_toolbars = new TToolbars(*this);
+  // The filters, made before, name the schedule's caption.
+  m_filters->UpdateScheduleCaption();
 
   auto make = [this](const char* name, QKeySequence keys, std::function<void()> command) {
     auto* action = new QAction(this);
@@ -223,6 +225,10 @@ void TfrmZLVMain::UpdateFileStatus() {
 void TfrmZLVMain::ArrangePanes(int pane, bool force) { m_paneLayout->ArrangePanes(pane, force); }
 
 void TfrmZLVMain::ApplyPaneVisibility() { m_paneLayout->ApplyViewPaneSetting(); }
+
+void TfrmZLVMain::SetPaneCaption(int pane, const QString& text) {
+  if (m_paneLayout != nullptr) m_paneLayout->SetCaption(pane, text);
+}
 
 void TfrmZLVMain::ShowPane(int pane) { m_paneLayout->ShowPane(pane); }
 

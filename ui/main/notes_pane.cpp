@@ -168,6 +168,8 @@ TNotesPane::TNotesPane(TNoteList& quickNotes, QWidget* parent)
     }
   });
 
+  // Its commands' pictures come with their names: the row has room for both.
+  m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_toolbar->addWidget(m_combo);
   m_toolbar->addAction(APrev);
   m_toolbar->addAction(ANext);

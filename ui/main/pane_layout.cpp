@@ -208,11 +208,25 @@ void TPaneLayout::UpdateStrings() {
   }
   for (int pane = 1; pane <= 4; ++pane) {
     TCaptionBar& caption = m_captions[static_cast<std::size_t>(pane - 1)];
-    static_cast<QLabel*>(caption.Title)->setText(texts.Text(caption.Bar->objectName()));
+    const QString& set = m_captionTexts[static_cast<std::size_t>(pane - 1)];
+    static_cast<QLabel*>(caption.Title)->setText(set.isEmpty() ? texts.Text(caption.Bar->objectName()) : set);
     caption.Zoom->setToolTip(texts.Text(QStringLiteral("strZoomPane")));
     caption.Next->setToolTip(texts.Text(QStringLiteral("strNextPane")));
     caption.Previous->setToolTip(texts.Text(QStringLiteral("strPreviousPane")));
   }
+}
+
+void TPaneLayout::SetCaption(int pane, const QString& text) {
+  if (pane < 1 || pane > 4) return;
+  const auto index = static_cast<std::size_t>(pane - 1);
+  m_captionTexts[index] = text;
+  const QString shown = text.isEmpty() ? FrameTexts().Text(m_captions[index].Bar->objectName()) : text;
+  static_cast<QLabel*>(m_captions[index].Title)->setText(shown);
+}
+
+QString TPaneLayout::Caption(int pane) const {
+  if (pane < 1 || pane > 4) return {};
+  return static_cast<QLabel*>(m_captions[static_cast<std::size_t>(pane - 1)].Title)->text();
 }
 
 void TPaneLayout::ZoomClicked(int pane) {

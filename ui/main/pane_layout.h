@@ -11,7 +11,8 @@
 //     view tab bar shown or not, "ViewPane"), and ANextPane / APrevPane
 //     (no keys: Ctrl+Tab and Shift+Ctrl+Tab step through the filters);
 //     the "Deleted" tab runs the window's AViewDeleted (Alt+5), given;
-//   * a caption bar at the top of each slot: the pane's name, a zoom button
+//   * a caption bar at the top of each slot, the pane's only title: the
+//     pane's name or the text a pane set (SetCaption), a zoom button
 //     (zooms the pane, or back to all when one is zoomed; so does a
 //     double-click on the bar) and, on the zoomed pane only, previous and
 //     next buttons (the cycle to-do, schedule, notes, contacts);
@@ -26,6 +27,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <array>
 #include <functional>
 
@@ -54,6 +56,10 @@ class TPaneLayout : public QObject {
   bool IsPaneShown(int pane) const;
   // The pane (1..4) holding the focused control, 0 for none.
   int GetFocusedPane() const;
+  // The caption bar's text of a pane (1..4) instead of the pane's name
+  // ("Schedule (Filtered)"); an empty text gives the name back.
+  void SetCaption(int pane, const QString& text);
+  QString Caption(int pane) const;
   // TBView shown or hidden by "ViewPane".
   void ApplyViewPaneSetting();
   void UpdateStrings();
@@ -89,6 +95,7 @@ class TPaneLayout : public QObject {
   TfrmZLVMain& m_window;
   TPaneSlots& m_slots;
   std::array<TCaptionBar, 4> m_captions{};  // by zoom pane - 1
+  std::array<QString, 4> m_captionTexts;    // set texts by zoom pane - 1
   int m_zoomPane = 0;
   bool m_arranging = false;
   bool m_changingTab = false;

@@ -82,14 +82,6 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   auto* bar = new QHBoxLayout(m_toolBar);
   bar->setContentsMargins(2, 2, 2, 2);
   bar->setSpacing(1);
-  CaptionLabel = new QLabel(m_toolBar);
-  CaptionLabel->setObjectName(QStringLiteral("ScheduleCaption"));
-  QFont captionFont = CaptionLabel->font();
-  captionFont.setBold(true);
-  CaptionLabel->setFont(captionFont);
-  // The caption takes the room the buttons leave; it never widens the pane.
-  CaptionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  bar->addWidget(CaptionLabel, 1);
   m_splitter->setObjectName(QStringLiteral("Splitter3"));
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(NerCalendar1);
@@ -182,6 +174,8 @@ void TSchedulePane::AddToolButton(QAction* action) {
   auto* button = new QToolButton(m_toolBar);
   button->setDefaultAction(action);
   button->setAutoRaise(true);
+  // The pane's own row names its views in words, as the planner's tabs do.
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setObjectName(action->objectName() + QStringLiteral("Button"));
   m_toolBar->layout()->addWidget(button);
 }

@@ -99,8 +99,6 @@ class TSchedulePane : public QWidget {
   // that pass it, and new items take its category and assignee.
   TFilterState* Filter = nullptr;
   void FilterScheduleItems();
-  // The pane's caption ("Schedule", "Schedule (Filtered)"), set by the window.
-  QLabel* CaptionLabel;
   // The window's item list is about to be emptied / holds a file's items.
   void DataFileClosing();
   void DataFileLoaded();

@@ -90,6 +90,8 @@ TfrmCustomizerForm::TfrmCustomizerForm(TToolbars& toolbars, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   Tabs = new QTabWidget(this);
   Tabs->setObjectName(QStringLiteral("SpTBXTabControl1"));
+  // Every tab stays in sight: the window grows for long tab names instead.
+  Tabs->setUsesScrollButtons(false);
   layout->addWidget(Tabs);
 
   // Toolbars page.
@@ -117,9 +119,17 @@ TfrmCustomizerForm::TfrmCustomizerForm(TToolbars& toolbars, QWidget* parent)
   cbText->setObjectName(QStringLiteral("cbText"));
   for (int mode = 0; mode < 4; ++mode) cbText->addItem(QString());
   textLabel->setBuddy(cbText);
+  auto* iconLabel = new QLabel(options);
+  iconLabel->setObjectName(QStringLiteral("cbIconLabel"));
+  cbIcon = new QComboBox(options);
+  cbIcon->setObjectName(QStringLiteral("cbIcon"));
+  for (int size = 0; size < 2; ++size) cbIcon->addItem(QString());
+  iconLabel->setBuddy(cbIcon);
   optionsLayout->addWidget(checkVisible);
   optionsLayout->addWidget(textLabel);
   optionsLayout->addWidget(cbText);
+  optionsLayout->addWidget(iconLabel);
+  optionsLayout->addWidget(cbIcon);
   auto* themes = new QGroupBox(toolbarsPage);
   themes->setObjectName(QStringLiteral("gbThemes"));
   auto* themesLayout = new QVBoxLayout(themes);
@@ -203,6 +213,8 @@ TfrmCustomizerForm::TfrmCustomizerForm(TToolbars& toolbars, QWidget* parent)
       if (index >= 0 && index < 4) toolbar->setToolButtonStyle(kStyles[index]);
     }
   });
+  // 0 large images, 1 small ones: for every toolbar at once.
+  connect(cbIcon, &QComboBox::activated, this, [this](int index) { m_toolbars.SetLargeImages(index == 0); });
   connect(cbThemes, &QComboBox::activated, this, [this] {
     TThemeRegistry::Instance().SetCurrent(cbThemes->currentText());
   });
@@ -231,6 +243,9 @@ void TfrmCustomizerForm::UpdateStrings() {
   Tabs->setTabText(2, texts.Text(QStringLiteral("Customizer.Shortcuts")));
   findChild<QLabel*>(QStringLiteral("lbToolbarsLabel"))->setText(texts.Text(QStringLiteral("Customizer.ToolbarsLabel")));
   findChild<QGroupBox*>(QStringLiteral("gbOptions"))->setTitle(texts.Text(QStringLiteral("Customizer.Options")));
+  findChild<QLabel*>(QStringLiteral("cbIconLabel"))->setText(texts.Text(QStringLiteral("Customizer.IconOptions")));
+  cbIcon->setItemText(0, texts.Text(QStringLiteral("Customizer.Icon0")));
+  cbIcon->setItemText(1, texts.Text(QStringLiteral("Customizer.Icon1")));
   findChild<QGroupBox*>(QStringLiteral("gbThemes"))->setTitle(texts.Text(QStringLiteral("Customizer.Themes")));
   checkVisible->setText(texts.Text(QStringLiteral("Customizer.Visible")));
   findChild<QLabel*>(QStringLiteral("cbTextLabel"))->setText(texts.Text(QStringLiteral("Customizer.TextOptions")));
@@ -252,6 +267,7 @@ void TfrmCustomizerForm::FillCommands() {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(toolbar->isHidden() ? Qt::Unchecked : Qt::Checked);
   }
+  cbIcon->setCurrentIndex(m_toolbars.LargeImages() ? 0 : 1);
   lbCommands->clear();
   auto* separator = new QListWidgetItem(
       QStringLiteral("—— %1 ——").arg(FrameTexts().Text(QStringLiteral("strSSpTBXCustomizerFormSeparator"))),

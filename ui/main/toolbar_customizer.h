@@ -48,6 +48,7 @@ class TfrmCustomizerForm : public QDialog {
   QListWidget* lbToolbars = nullptr;
   QCheckBox* checkVisible = nullptr;
   QComboBox* cbText = nullptr;
+  QComboBox* cbIcon = nullptr;
   QComboBox* cbThemes = nullptr;
   QListWidget* lbCommands = nullptr;
   QListWidget* lbShortcuts = nullptr;

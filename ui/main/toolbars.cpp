@@ -18,6 +18,7 @@
 #include "data/window/shortcut_codes.h"
 #include "ui/dialogs/message_win.h"
 #include "ui/dialogs/frame_texts.h"
+#include "ui/main/command_icons.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_commands.h"
 #include "ui/main/program_start.h"
@@ -163,6 +164,7 @@ void TToolbars::Load(const QString& fileName) {
   if (m_defaultShortcuts.empty()) {
     for (QAction* action : Commands()) m_defaultShortcuts[action->objectName()] = ShortCutOf(action->shortcut());
   }
+  ApplyCommandIcons(Commands());
   TIniFile file;
   std::optional<TToolbarLayout> layout;
   if (QFile::exists(fileName) && file.LoadFromFile(fileName)) layout = ReadToolbarLayout(file);
@@ -204,6 +206,7 @@ void TToolbars::ApplyLayout(const TToolbarLayout& layout) {
     toolbar->setToolButtonStyle(StyleOf(state.TextMode));
     toolbar->setVisible(state.Visible);
   }
+  SetLargeImages(layout.LargeImages);
   // Shortcuts: the program's own, then the file's changes.
   for (QAction* action : Commands()) {
     const auto own = m_defaultShortcuts.find(action->objectName());
@@ -240,6 +243,7 @@ TToolbarLayout TToolbars::CurrentLayout() const {
     if (const auto missing = m_missing.find(state.Name); missing != m_missing.end()) state.Items += missing->second;
     layout.Toolbars.push_back(std::move(state));
   }
+  layout.LargeImages = m_largeImages;
   for (QAction* action : Commands()) {
     const auto own = m_defaultShortcuts.find(action->objectName());
     const int code = ShortCutOf(action->shortcut());
@@ -254,6 +258,12 @@ void TToolbars::UpdateStrings() {
   for (QAction* action : {ACustomize, AResetToolbars}) {
     action->setText(texts.Text(action->objectName() + QStringLiteral(".Caption")));
   }
+}
+
+void TToolbars::SetLargeImages(bool large) {
+  m_largeImages = large;
+  const int side = large ? 24 : 16;
+  for (QToolBar* toolbar : m_toolbars) toolbar->setIconSize(QSize(side, side));
 }
 
 void TToolbars::ResetToolbars() {

@@ -5,7 +5,8 @@
 // of the menu), with their layout in "Toolbars.ini" (toolbar_layout.h).
 //
 //   Load        at creation: the file's layout, or the defaults when the
-//               file is missing or damaged; customised shortcuts applied.
+//               file is missing or damaged; customised shortcuts applied;
+//               the commands get their pictures (command_icons.h).
 //               Names of commands that do not exist (yet) are kept and
 //               written back, so a layout survives a run without them.
 //   Save        in SaveAll (not after "Reset toolbars").
@@ -69,6 +70,9 @@ class TToolbars : public QObject {
   // a button of a toolbar is moved. False for an unknown command.
   bool DropCommand(QToolBar& toolbar, const QString& name, const QPoint& pos, QAction* moved = nullptr);
   void RemoveButton(QAction& button);
+  // The customiser's icon option: large or small icons on every toolbar.
+  void SetLargeImages(bool large);
+  bool LargeImages() const { return m_largeImages; }
   void ResetToolbars();
   void UpdateStrings();
 
@@ -89,6 +93,7 @@ class TToolbars : public QObject {
   // The shortcuts the commands had before the file's were applied.
   std::map<QString, int> m_defaultShortcuts;
   TfrmCustomizerForm* m_customizer = nullptr;  // set to null when it goes
+  bool m_largeImages = false;
   QAction* m_pressedButton = nullptr;
   QPoint m_pressPos;
 };

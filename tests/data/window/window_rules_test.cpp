@@ -169,6 +169,7 @@ TEST(ToolbarLayoutTest, TheLayoutRoundTripsThroughItsFile) {
   };
   layout.Shortcuts[QStringLiteral("APrint")] = 16464;
   layout.Shortcuts[QStringLiteral("AFindGlobal")] = 0;
+  layout.LargeImages = true;
   TIniFile file;
   file.LoadFromText(QStringLiteral("[Other]\nKeep=1\n[\\Toolbars\\TBGone]\nVisible=1\n"));
   WriteToolbarLayout(file, layout);
@@ -189,6 +190,7 @@ TEST(ToolbarLayoutTest, ADamagedFileGivesNoLayout) {
       "[\\Toolbars]\nOrder=TBMain,TBMain\n[\\Toolbars\\TBMain]\nVisible=1\n",
       "[\\Toolbars]\nOrder=TB/Main\n[\\Toolbars\\TB/Main]\nVisible=1\n",
       "[\\Toolbars]\nOrder=TBMain\n[\\Toolbars\\TBMain]\nItems=ANew DB\n",
+      "[\\Toolbars]\nOrder=TBMain\nLargeImages=big\n[\\Toolbars\\TBMain]\nVisible=1\n",
   };
   for (const char* text : damaged) {
     TIniFile file;

@@ -79,12 +79,12 @@ TEST(FilterPaneTest, SavedFiltersBecomeTabsThatAreSwitchedDraggedRenamedAndDelet
   EXPECT_EQ(world.Tabs().currentIndex(), 1);
   EXPECT_TRUE(world.FiltersIni().contains("Name[0]=Roof")) << world.FiltersIni().toStdString();
   EXPECT_TRUE(world.FiltersIni().contains("Rule[0][0]=0;0;\"roof\""));
-  EXPECT_EQ(test::Child<QLabel>(window, "ScheduleCaption").text(), QString("Schedule (Filtered)"));
+  EXPECT_EQ(test::Child<QLabel>(window, "pnlScheduleCaptionLabel").text(), QString("Schedule (Filtered)"));
 
   // "All" brings back the unnamed filter's empty rows.
   world.ClickTab(0);
   EXPECT_EQ(world.ShownSorted(), Sorted(kEverything));
-  EXPECT_EQ(test::Child<QLabel>(window, "ScheduleCaption").text(), QString("Schedule"));
+  EXPECT_EQ(test::Child<QLabel>(window, "pnlScheduleCaptionLabel").text(), QString("Schedule"));
   world.FillRow(0, "Priority", "is equal", "Highest");
   {
     TModalScript script{NameBox("Top")};

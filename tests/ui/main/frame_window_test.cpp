@@ -261,6 +261,70 @@ TEST(FrameWindowTest, ThePaneToolbarsHoldThePanesOwnCommands) {
   EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }));
 }
 
+// Every command of the default toolbars has a picture; under "selective
+// text" only the panes' main commands keep their text beside it. The
+// customiser's icon option applies to every toolbar and is kept.
+TEST(FrameWindowTest, ToolbarCommandsHavePicturesAndTheIconOptionIsKept) {
+  TFrameWorld world;
+  world.window->resize(1300, 720);
+  TToolbars& toolbars = world.window->Toolbars();
+  for (const TToolbarState& state : TToolbars::DefaultLayout().Toolbars) {
+    for (const QString& item : state.Items) {
+      if (item == QLatin1String("-")) continue;
+      EXPECT_FALSE(world.Action(item.toLatin1().constData()).icon().isNull()) << item.toStdString();
+    }
+  }
+  QToolBar& todo = *toolbars.Toolbar(QStringLiteral("TBTodo"));
+  const QFontMetrics metrics(todo.font());
+  auto buttonWidth = [&](const char* name) { return todo.widgetForAction(&world.Action(name))->sizeHint().width(); };
+  auto textWidth = [&](const char* name) {
+    return metrics.horizontalAdvance(world.Action(name).text().remove(QLatin1Char('&')));
+  };
+  EXPECT_GT(buttonWidth("ANewTask"), textWidth("ANewTask"));
+  EXPECT_LT(buttonWidth("ADeleteTask"), textWidth("ADeleteTask"));
+  EXPECT_EQ(todo.iconSize(), QSize(16, 16));
+
+  world.Action("ACustomize").trigger();
+  TfrmCustomizerForm* customizer = toolbars.Customizer();
+  ASSERT_NE(customizer, nullptr);
+  ASSERT_TRUE(customizer->cbIcon->isVisible());
+  EXPECT_EQ(customizer->cbIcon->currentIndex(), 1);  // small images
+  customizer->activateWindow();
+  customizer->cbIcon->setFocus();
+  QTest::keyClick(customizer->cbIcon, Qt::Key_Up);  // "Large images"
+  for (QToolBar* toolbar : toolbars.Toolbars()) EXPECT_EQ(toolbar->iconSize(), QSize(24, 24));
+  customizer->close();
+  QTest::qWait(10);
+
+  world.Restart();
+  TToolbars& again = world.window->Toolbars();
+  EXPECT_EQ(again.Toolbar(QStringLiteral("TBMain"))->iconSize(), QSize(24, 24));
+  world.Action("ACustomize").trigger();
+  ASSERT_NE(again.Customizer(), nullptr);
+  EXPECT_EQ(again.Customizer()->cbIcon->currentIndex(), 0);
+  again.Customizer()->close();
+}
+
+// A pane's one title is its caption bar: nothing in the pane repeats it.
+TEST(FrameWindowTest, EachPaneShowsItsNameOnce) {
+  TFrameWorld world;
+  world.window->resize(1300, 720);
+  const char* const slotNames[] = {"pnlTodo", "pnlSchedule", "pnlContacts", "pnlNotes"};  // by zoom pane
+  for (int pane = 1; pane <= 4; ++pane) {
+    const QString slotName = QString::fromLatin1(slotNames[pane - 1]);
+    SCOPED_TRACE(slotName.toStdString());
+    world.window->ArrangePanes(pane, false);
+    QWidget& slot = world.Widget(slotNames[pane - 1]);
+    const QString title = slot.findChild<QLabel*>(slotName + QStringLiteral("CaptionLabel"))->text();
+    ASSERT_FALSE(title.isEmpty());
+    int shown = 0;
+    for (QLabel* label : slot.findChildren<QLabel*>()) {
+      if (label->isVisibleTo(world.window.get()) && label->text().remove(QLatin1Char('&')).trimmed() == title) ++shown;
+    }
+    EXPECT_EQ(shown, 1);
+  }
+}
+
 QDropEvent* DropOn(QWidget& target, const QPoint& at, QMimeData& mime) {
   return new QDropEvent(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
 }

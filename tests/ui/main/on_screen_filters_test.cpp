@@ -49,7 +49,7 @@ TEST_F(OnScreenFilters, ThePaneWithRulesTabsAndTheFilteredTree) {
   }
   const QImage shot = test::GrabFromScreen(window);
   test::SaveScreenshot(shot, "filter_pane_rules_and_tabs");
-  test::ExpectTextsDrawn(shot, window, {"FilterTabs", "SpTBXRadioButton1", "ScheduleCaption"});
+  test::ExpectTextsDrawn(shot, window, {"FilterTabs", "SpTBXRadioButton1", "pnlScheduleCaptionLabel"});
   // Every row's controls lie inside the pane, none over another.
   for (TfrmFiltersubframe* row : world.Frame().Rows()) {
     const QRect field = row->FieldCombo->geometry();

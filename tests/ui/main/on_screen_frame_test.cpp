@@ -10,9 +10,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/on_screen.h"
+#include "tests/ui/controls/stress_languages.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/controls/theme_registry.h"
+#include "ui/dialogs/frame_texts.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/dialogs/error_window.h"
 #include "ui/dialogs/language_dialog.h"
@@ -129,6 +132,76 @@ TEST_F(OnScreenFrame, TheSmallWindowsAsAPersonSeesThem) {
     SaveScreenshot(expanded, QStringLiteral("error_report_expanded"));
     EXPECT_GT(report.height(), shortHeight);
     ExpectTextsDrawn(expanded, report, {"Memo2"});
+  }
+}
+
+// The frame's windows at the shortest and longest texts a translation may
+// give (and, in the second Xvfb run, at 200 %): every text drawn, nothing
+// cut off, nothing outside the window.
+TEST_F(OnScreenFrame, TheFramesWindowsAtTheShortestAndLongestTexts) {
+  TMainWindowWorld world;
+  world.MakeDataFile(world.File(QStringLiteral("frame.zlv")));
+  ASSERT_TRUE(world.Start(world.File(QStringLiteral("frame.zlv"))));
+  TfrmZLVMain& window = *world.window;
+  window.show();
+  for (const QString& languageName : {QString(), test::kShortLanguage, test::kLongLanguage}) {
+    SCOPED_TRACE(languageName.toStdString());
+    std::unique_ptr<test::TStressLanguage> language;
+    if (!languageName.isEmpty()) {
+      language = std::make_unique<test::TStressLanguage>(languageName,
+                                                         std::initializer_list<const TLocalizedTexts*>{&FrameTexts()});
+    }
+    const QString suffix = languageName.isEmpty() ? QString() : QStringLiteral("_") + languageName.toLower();
+    auto check = [&](QWidget& dialog, const QString& name, std::initializer_list<const char*> texts) {
+      QTest::qWait(20);
+      const QImage shot = GrabFromScreen(dialog);
+      SaveScreenshot(shot, name + suffix);
+      test::ExpectNothingClipped(dialog);
+      ExpectTextsDrawn(shot, dialog, texts);
+    };
+    window.findChild<QAction*>(QStringLiteral("ACustomize"))->trigger();
+    TfrmCustomizerForm& customizer = *window.Toolbars().Customizer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&customizer));
+    static const std::initializer_list<const char*> kPageTexts[] = {
+        {"lbToolbarsLabel", "checkVisible", "cbTextLabel", "cbIconLabel", "cbThemes", "CloseButton"},
+        {"lbCommandsHint", "lbCommands", "CloseButton"},
+        {"lbShortcuts", "HotKeyLabel", "ChangeShortcut", "CloseButton"}};
+    for (int page = 0; page < customizer.Tabs->count(); ++page) {
+      SCOPED_TRACE(page);
+      customizer.Tabs->setCurrentIndex(page);
+      check(customizer, QStringLiteral("customizer_page%1").arg(page), kPageTexts[page]);
+    }
+    customizer.close();
+    {
+      TfrmAbout about(QStringLiteral("/proc/self/exe"), &window);
+      about.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+      check(about, QStringLiteral("about"), {"Label1", "Label2", "Label3", "Button1"});
+    }
+    {
+      TTipOfTheDay tips({QStringLiteral("Press F5 to read the file again.")}, true, 0, &window);
+      tips.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&tips));
+      check(tips, QStringLiteral("tip_of_the_day"), {"Label1", "Label2", "CheckBox1", "NextButton", "CloseButton"});
+    }
+    {
+      TfrmLanguage choice({QStringLiteral("English"), QStringLiteral("Srpski")}, QStringLiteral("English"), &window);
+      choice.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&choice));
+      check(choice, QStringLiteral("language"), {"Label1", "ComboBox1", "Label2", "OkButton", "CancelButton"});
+    }
+    {
+      TErrorRecord record{QStringLiteral("Index out of range (7)"),
+                          QStringLiteral("Program: Zelvane 0.1.0.0\nError type: std::runtime_error"), false, {}, {}};
+      TfrmErrorWindow report(record, &window);
+      report.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+      check(report, QStringLiteral("error_report_collapsed"), {"Label1", "Label2", "Label9", "Button1"});
+      QTest::mouseClick(report.Button3, Qt::LeftButton);
+      // Anonymous: the keep button comes alive without an address.
+      report.CheckBox1->click();
+      check(report, QStringLiteral("error_report_expanded"), {"Memo2", "CheckBox1", "CheckBox2", "Button1", "Button2"});
+    }
   }
 }
 

@@ -175,10 +175,9 @@ void TMainFilters::ApplyTaskFilter() {
 }
 
 void TMainFilters::UpdateScheduleCaption() {
-  QLabel* caption = m_window.SchedulePane().CaptionLabel;
-  if (caption == nullptr) return;
+  // The schedule's one title is the frame's caption bar.
   const bool filtered = ScheduleCaptionFiltered(State().CurrentFilter(), State().ApplyToSchedule());
-  caption->setText(FilterFrameTexts().Text(filtered ? 272 : 273));
+  m_window.SetPaneCaption(static_cast<int>(TPaneKind::Schedule), FilterFrameTexts().Text(filtered ? 272 : 273));
 }
 
 void TMainFilters::RememberFocus() {
