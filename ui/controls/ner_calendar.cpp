@@ -60,6 +60,12 @@ void TNerCalendar::Relayout() const {
   m_layout.Arrange(size(), m_options, metrics.horizontalAdvance(QStringLiteral("XXXI")), metrics.height());
 }
 
+QSize TNerCalendar::OneMonthSize() const {
+  const QFontMetrics metrics(font());
+  return TNerCalendarLayout::OneMonthSize(m_options, metrics.horizontalAdvance(QStringLiteral("XXXI")),
+                                          metrics.height());
+}
+
 void TNerCalendar::EnsureLayout() const {
   if (m_layout.Client() != size()) Relayout();
 }

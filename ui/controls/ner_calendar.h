@@ -102,6 +102,9 @@ class TNerCalendar : public QWidget {
   void Paint(QPainter& painter);
   QSize sizeHint() const override { return kDefaultSize; }
   QSize minimumSizeHint() const override { return QSize(0, 0); }
+  // What one month needs in the current font and options, for hosts that
+  // keep the calendar readable (the control itself paints whatever fits).
+  QSize OneMonthSize() const;
 
  signals:
   void OnChange();

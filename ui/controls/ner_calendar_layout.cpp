@@ -25,6 +25,12 @@ void TNerCalendarLayout::Arrange(const QSize& client, const TOptions& options, i
   m_cellHeight = std::max(0, (available - m_monthRows * kDaysTop) / (m_monthRows * 7));
 }
 
+QSize TNerCalendarLayout::OneMonthSize(const TOptions& options, int textWidth, int textHeight) {
+  const int columns = options.ShowWeekNumbers ? 8 : 7;
+  const int footer = options.ShowFooter ? kFooterHeight : 0;
+  return QSize(columns * (std::max(textWidth, 0) + 1), footer + kDaysTop + 7 * (std::max(textHeight, 0) + 1));
+}
+
 QRect TNerCalendarLayout::PanelRect(int panel) const {
   const int column = panel % m_monthColumns;
   const int row = panel / m_monthColumns;

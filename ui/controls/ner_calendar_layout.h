@@ -99,6 +99,10 @@ class TNerCalendarLayout {
   // whose ISO week the number names; false when the point is on none.
   bool WeekNumberAtPos(const QPoint& point, int firstMonth, QDate& day) const;
 
+  // The least size that shows one month with every row taller than the text
+  // and every cell wider than "XXXI" (the rule Arrange uses for more months).
+  static QSize OneMonthSize(const TOptions& options, int textWidth, int textHeight);
+
   static int MonthIndex(const QDate& date) { return date.year() * 12 + date.month() - 1; }
   static QDate MonthStart(int monthIndex);
   static QDate GridStart(int monthIndex, int startingDay);

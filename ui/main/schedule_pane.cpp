@@ -86,6 +86,7 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(NerCalendar1);
   m_splitter->addWidget(Planner);
+  m_splitter->setStretchFactor(0, 0);
   m_splitter->setStretchFactor(1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -258,7 +259,13 @@ double TSchedulePane::GetDayBeginTime() { return SettingInt("BeginTime", 16) / 4
 void TSchedulePane::ApplyCalendarLayout() {
   const bool left = SettingInt("CalendarLayout", 0) != 0;
   m_splitter->setOrientation(left ? Qt::Horizontal : Qt::Vertical);
-  m_pendingCalendarSize = std::max(160, SettingInt("CalendarSize", left ? 230 : 180));
+  // A short pane squeezed the calendar until its weekday names were drawn
+  // over the first week: it keeps what one month needs (at least 160), and
+  // the planner gives way instead.
+  const QSize month = NerCalendar1->OneMonthSize();
+  const int least = std::max(160, left ? month.width() : month.height());
+  NerCalendar1->setMinimumSize(left ? least : 0, left ? 0 : least);
+  m_pendingCalendarSize = std::max(least, SettingInt("CalendarSize", left ? 230 : 180));
   ApplyPendingCalendarSize();
 }
 

@@ -167,6 +167,27 @@ TEST(SchedulePaneTest, ViewsCalendarAndPlannerStayInStep) {
   EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{QDate(2026, 3, 20), QDate(2026, 3, 20)}));
 }
 
+// A schedule quarter above the contacts in a small window: the calendar kept
+// its month readable (rows as tall as the text), the planner gave way.
+TEST(SchedulePaneTest, AShortScheduleQuarterKeepsTheCalendarsMonthReadable) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
+  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), 260);
+  world.window->resize(900, 560);
+  world.window->ArrangePanes(0, true);
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  QApplication::processEvents();
+
+  const TNerCalendar& calendar = *pane.NerCalendar1;
+  ASSERT_TRUE(calendar.isVisible());
+  EXPECT_GE(calendar.height(), 160);
+  EXPECT_GE(calendar.height(), calendar.OneMonthSize().height());
+  EXPECT_GT(calendar.Layout().CellHeight(), QFontMetrics(calendar.font()).height());
+  EXPECT_GT(pane.Planner->height(), 0);
+}
+
 TEST(SchedulePaneTest, DraggingAndResizingWriteTheMovedItemOnly) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
