@@ -86,6 +86,8 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   m_splitter->setChildrenCollapsible(false);
   m_splitter->addWidget(NerCalendar1);
   m_splitter->addWidget(Planner);
+  // The planner scrolls: in a short pane it gives way to the calendar.
+  Planner->setMinimumSize(1, 1);
   m_splitter->setStretchFactor(0, 0);
   m_splitter->setStretchFactor(1, 1);
   auto* layout = new QVBoxLayout(this);
@@ -95,7 +97,8 @@ TSchedulePane::TSchedulePane(QMainWindow& window, TAppointmentList& appointments
   layout->addWidget(m_splitter, 1);
   MakeActions(window);
 
-  connect(m_splitter, &QSplitter::splitterMoved, this, [](int position, int) {
+  connect(m_splitter, &QSplitter::splitterMoved, this, [this](int position, int) {
+    m_calendarSize = position;
     Settings().Values().SetValue(QStringLiteral("CalendarSize"), position);
   });
   connect(NerCalendar1, &TNerCalendar::OnChange, this, &TSchedulePane::CalendarChanged);
@@ -259,23 +262,24 @@ double TSchedulePane::GetDayBeginTime() { return SettingInt("BeginTime", 16) / 4
 void TSchedulePane::ApplyCalendarLayout() {
   const bool left = SettingInt("CalendarLayout", 0) != 0;
   m_splitter->setOrientation(left ? Qt::Horizontal : Qt::Vertical);
-  // A short pane squeezed the calendar until its weekday names were drawn
-  // over the first week: it keeps what one month needs (at least 160), and
-  // the planner gives way instead.
+  // The calendar asks for at least what one month needs (and 160).
   const QSize month = NerCalendar1->OneMonthSize();
   const int least = std::max(160, left ? month.width() : month.height());
-  NerCalendar1->setMinimumSize(left ? least : 0, left ? 0 : least);
-  m_pendingCalendarSize = std::max(least, SettingInt("CalendarSize", left ? 230 : 180));
+  m_calendarSize = std::max(least, SettingInt("CalendarSize", left ? 230 : 180));
   ApplyPendingCalendarSize();
 }
 
-// A splitter without a size yet shares its sizes out wrongly: the
-// calendar's size waits until the splitter has one.
+// The calendar keeps the size it was given (stored or dragged) and the
+// planner takes the rest, as the splitter on its own would share a resize
+// out (a splitter without a size yet wrongly, a shorter pane by squeezing the
+// calendar until its weekday names lay over the first week). A pane shorter
+// than the calendar gives the calendar what there is.
 void TSchedulePane::ApplyPendingCalendarSize() {
   const int extent = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
-  if (m_pendingCalendarSize <= 0 || extent <= m_pendingCalendarSize) return;
-  m_splitter->setSizes({m_pendingCalendarSize, extent - m_pendingCalendarSize - m_splitter->handleWidth()});
-  m_pendingCalendarSize = 0;
+  if (m_calendarSize <= 0 || extent <= 0) return;
+  const int room = std::max(0, extent - m_splitter->handleWidth());
+  const int calendar = std::min(m_calendarSize, room);
+  m_splitter->setSizes({calendar, room - calendar});
 }
 
 void TSchedulePane::SetScheduleView(int number) {

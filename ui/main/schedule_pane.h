@@ -175,7 +175,7 @@ class TSchedulePane : public QWidget {
   bool m_boldDaysValid = false;
   bool m_loaded = false;  // the list holds a data file's items
   bool m_requerying = false;
-  int m_pendingCalendarSize = 0;
+  int m_calendarSize = 0;  // what the calendar keeps along the splitter
   // The calendar day a drag rests on, and the timer that shows it.
   QTimer* m_calendarHoverTimer = nullptr;
   QDate m_calendarHoverDay;

@@ -173,8 +173,8 @@ TEST(SchedulePaneTest, AShortScheduleQuarterKeepsTheCalendarsMonthReadable) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
   world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
-  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), 260);
-  world.window->resize(900, 560);
+  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), 220);
+  world.window->resize(900, 620);
   world.window->ArrangePanes(0, true);
   world.window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));

@@ -13,7 +13,9 @@
 
 namespace vsx::exectest {
 
-inline std::vector<std::string> CursorRows(TVSXCursor& cursor) {
+// cellText(field definition, value) gives a non-NULL cell's text.
+template <typename CellText>
+std::vector<std::string> CursorRows(TVSXCursor& cursor, CellText cellText) {
   std::vector<std::string> rows;
   const TVSXFieldDefs& shown = cursor.FieldDefs ? *cursor.FieldDefs : *cursor.TableFieldDefs;
   std::byte* saved = cursor.CurrentRecord;
@@ -26,13 +28,17 @@ inline std::vector<std::string> CursorRows(TVSXCursor& cursor) {
     std::string row;
     for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
       cursor.GetFieldValue(value, i, false);
-      row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : value.GetAsString());
+      row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : cellText(shown.GetFieldDef(i), value));
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
   cursor.CurrentRecord = saved;
   cursor.FreeRecordBuffer(record);
   return rows;
+}
+
+inline std::vector<std::string> CursorRows(TVSXCursor& cursor) {
+  return CursorRows(cursor, [](const auto&, TVSXVariant& value) { return value.GetAsString(); });
 }
 
 }  // namespace vsx::exectest

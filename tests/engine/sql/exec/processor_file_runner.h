@@ -19,6 +19,7 @@
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
+#include "tests/engine/sql/exec/cursor_rows.h"
 #include "tests/engine/sql/exec/filled_table.h"
 #include "tests/engine/sql/exec/new_database_session.h"
 #include "tests/engine/sql/exec/sql_test_file.h"
@@ -64,22 +65,9 @@ class TProcessorFileRunner : public TSqlFileRunner {
     QueryResult result;
     const TVSXFieldDefs& shown = cursor.FieldDefs ? *cursor.FieldDefs : *cursor.TableFieldDefs;
     for (std::int32_t i = 0; i < shown.GetCount(); ++i) result.Names += (i ? "|" : "") + shown.GetFieldDef(i).Name();
-    std::byte* saved = cursor.CurrentRecord;
-    std::byte* record = cursor.AllocRecordBuffer();
-    TVSXVariant value;
-    cursor.First();
-    for (;;) {
-      cursor.CurrentRecord = record;
-      if (cursor.GetRecord(grmNext) != grrRecordRead) break;
-      std::string row;
-      for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
-        cursor.GetFieldValue(value, i, false);
-        row += (i ? "|" : "") + (value.IsNull() ? std::string("NULL") : CellText(cursor, shown.GetFieldDef(i), value));
-      }
-      result.Rows.push_back(std::move(row));
-    }
-    cursor.CurrentRecord = saved;
-    cursor.FreeRecordBuffer(record);
+    result.Rows = exectest::CursorRows(cursor, [&cursor](const TVSXFieldDef& field, const TVSXVariant& value) {
+      return CellText(cursor, field, value);
+    });
     cursor.First();
     return result;
   }
