@@ -139,7 +139,7 @@ std::vector<TAppointment*> TSchedulePane::TasksOf(const QMimeData* data) const {
 bool TSchedulePane::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == static_cast<QObject*>(m_splitter)) {
-    if (type == QEvent::Resize) ApplyPendingCalendarSize();
+    if (type == QEvent::Resize) ApplyCalendarSize();
     return QWidget::eventFilter(watched, event);
   }
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop &&

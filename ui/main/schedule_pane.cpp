@@ -266,7 +266,7 @@ void TSchedulePane::ApplyCalendarLayout() {
   const QSize month = NerCalendar1->OneMonthSize();
   const int least = std::max(160, left ? month.width() : month.height());
   m_calendarSize = std::max(least, SettingInt("CalendarSize", left ? 230 : 180));
-  ApplyPendingCalendarSize();
+  ApplyCalendarSize();
 }
 
 // The calendar keeps the size it was given (stored or dragged) and the
@@ -274,7 +274,7 @@ void TSchedulePane::ApplyCalendarLayout() {
 // out (a splitter without a size yet wrongly, a shorter pane by squeezing the
 // calendar until its weekday names lay over the first week). A pane shorter
 // than the calendar gives the calendar what there is.
-void TSchedulePane::ApplyPendingCalendarSize() {
+void TSchedulePane::ApplyCalendarSize() {
   const int extent = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
   if (m_calendarSize <= 0 || extent <= 0) return;
   const int room = std::max(0, extent - m_splitter->handleWidth());

@@ -140,7 +140,7 @@ class TSchedulePane : public QWidget {
   void MakeActions(QMainWindow& window);
   void AddToolButton(QAction* action);
   void InstallDropTargets();
-  void ApplyPendingCalendarSize();
+  void ApplyCalendarSize();
   std::vector<TAppointment*> TasksOf(const QMimeData* data) const;
   void AfterTasksScheduled(const std::vector<TAppointment*>& made);
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "data/items/appointment_list.h"
 #include "data/schedule/schedule_balloon.h"
 #include "data/shared/user_formats.h"
+#include "tests/data/shared/english_formats.h"
 #include "tests/data/dm/data_module_fixture.h"
 
 namespace zelvane {
@@ -18,14 +19,7 @@ class ScheduleBalloonTest : public dmtest::DataModuleTest {
  protected:
   void SetUp() override {
     DataModuleTest::SetUp();
-    TUserFormats formats;
-    formats.DecimalSeparator = '.';
-    formats.ShortDateFormat = "dd/MM/yyyy";
-    formats.ShortTimeFormat = "HH:mm";
-    formats.ShortDayNames = QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    formats.LongDayNames =
-        QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    SetUserFormats(formats);
+    SetUserFormats(test::EnglishFormats());
   }
   void TearDown() override {
     SetUserFormats(SystemUserFormats());

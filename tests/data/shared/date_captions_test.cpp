@@ -6,6 +6,7 @@
 
 #include "data/settings/program_settings.h"
 #include "data/shared/user_formats.h"
+#include "tests/data/shared/english_formats.h"
 
 namespace zelvane {
 namespace {
@@ -13,14 +14,7 @@ namespace {
 class DateCaptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TUserFormats formats;
-    formats.DecimalSeparator = '.';
-    formats.ShortDateFormat = "dd/MM/yyyy";
-    formats.ShortTimeFormat = "HH:mm";
-    formats.ShortDayNames = QStringList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    formats.LongDayNames =
-        QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    SetUserFormats(formats);
+    SetUserFormats(test::EnglishFormats());
   }
   void TearDown() override { SetUserFormats(SystemUserFormats()); }
   const QDate today{2024, 3, 13};
