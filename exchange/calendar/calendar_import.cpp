@@ -19,9 +19,14 @@
 #include "exchange/exchange_texts.h"
 #include "exchange/vcalendar/vcal_date_time.h"
 #include "exchange/vcalendar/vcalendar.h"
+#include "platform/format.h"
 
 namespace zelvane {
 namespace {
+
+// The days the organiser keeps, years 1 to 9999, as day numbers.
+constexpr double kFirstDay = -693593;
+constexpr double kDayAfterLast = 2958466;
 
 class TBusyCursor {
  public:
@@ -130,6 +135,57 @@ class TCalendarImport {
   QSet<QString> m_taskUIDs;
 };
 
+// The events to import, checked before any item is touched, so that a bad
+// event stops the import naming the file and its line rather than halfway
+// with some items saved and one changed only in memory:
+//  * an event cut short (no END:VEVENT) refuses the file;
+//  * an event without a start is left out, and the log counts it;
+//  * an event on a date alone without an end lasts that day;
+//  * each is applied to a scratch item: an event the item model refuses (a
+//    rule it cannot read, a time past the years it keeps) refuses the file.
+std::vector<TvEventProperties> CheckedEvents(const QString& fileName, const TvCalendarMy& calendar,
+                                             TAppointmentList& appointments, QStringList& log) {
+  const TvEventCollection& events = calendar.vEvents();
+  std::vector<TvEventProperties> checked;
+  int withoutStart = 0;
+  int firstWithoutStart = 0;
+  for (int i = 0; i < events.Count(); ++i) {
+    TvEventProperties event = events.Items(i);
+    const TvEventSource source =
+        i < static_cast<int>(calendar.Sources.size()) ? calendar.Sources[static_cast<std::size_t>(i)] : TvEventSource{};
+    auto refuse = [&](const std::string& why) {
+      throw EExchangeError(platform::Format("\"%s\": the event on line %d (\"%s\") cannot be imported: %s",
+                                            {fileName.toStdString(), source.Line,
+                                             event.Summary.left(60).toStdString(), why}));
+    };
+    if (!source.Ended) refuse("it has no END:VEVENT, so the file is cut short or damaged; nothing was imported");
+    if (!source.HasStart) {
+      if (withoutStart++ == 0) firstWithoutStart = source.Line;
+      continue;
+    }
+    if (source.StartIsDate && !source.HasEnd) event.Duration = 24 * 60;
+    TAppointment scratch(&appointments);
+    try {
+      ApplyEventToItem(event, scratch);
+    } catch (const std::exception& error) {
+      refuse(std::string(error.what()) + "; nothing was imported");
+    }
+    const double end = scratch.BeginDate + scratch.Time + scratch.Duration / 1440.0;
+    if (scratch.BeginDate < kFirstDay || end >= kDayAfterLast) {
+      refuse("it lies outside the years 1 to 9999; nothing was imported");
+    }
+    checked.push_back(std::move(event));
+  }
+  if (withoutStart > 0) {
+    log << QString::fromStdString(platform::Format(
+        "%d %s not imported (the first on line %d)",
+        {withoutStart,
+         std::string(withoutStart == 1 ? "event without a start (DTSTART) was" : "events without a start (DTSTART) were"),
+         firstWithoutStart}));
+  }
+  return checked;
+}
+
 }  // namespace
 
 TCalendarImportResult ImportCalendarFile(const QString& fileName, TAppointmentList& appointments) {
@@ -143,16 +199,15 @@ TCalendarImportResult ImportCalendarFile(const QString& fileName, TAppointmentLi
   calendar.LoadFromFile(fileName);
   TCalendarImportResult result;
   result.Log = calendar.Log;
+  const std::vector<TvEventProperties> events = CheckedEvents(fileName, calendar, appointments, result.Log);
   TFilterLists lists = FilterLists(host);
   {
     TBusyCursor busy(host);
     if (!DM->Q_Task->Active()) DM->Q_Task->Open();
     TCalendarImport import(appointments, std::move(lists));
-    const TvEventCollection& events = calendar.vEvents();
-    result.Events = events.Count();
+    result.Events = static_cast<int>(events.size());
     for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < events.Count(); ++i) {
-        const TvEvent& event = events.Items(i);
+      for (const TvEventProperties& event : events) {
         if (event.RecurrenceID.has_value() == (pass == 1)) import.Event(event, result);
       }
     }
