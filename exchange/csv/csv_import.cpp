@@ -140,15 +140,24 @@ void TCsvImport::LoadFile(const QString& fileName) {
     throw ECsvError(platform::Format("The file \"%s\" is larger than %d MB and is not imported",
                                      {fileName.toStdString(), static_cast<int>(kMaxCsvFileSize / (1024 * 1024))}));
   }
-  SetText(DecodeTextFile(*bytes));
+  const QString text = DecodeTextFile(*bytes);
+  // Text never holds NUL; binary files and UTF-16 without its mark do, and
+  // would otherwise come in as records of garbage.
+  if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+    const int line = static_cast<int>(QStringView(text).left(nul).count(QLatin1Char('\n'))) + 1;
+    throw ECsvError(platform::Format("The file \"%s\" is not a text file (line %d holds a NUL character) and is not imported",
+                                     {fileName.toStdString(), line}));
+  }
+  SetText(text);
 }
 
 void TCsvImport::SetText(const QString& text) {
   m_lines = SplitCsvLines(text);
+  m_separator = m_lines.isEmpty() ? QLatin1Char(',') : CsvSeparatorOf(m_lines.front());
 }
 
 QStringList TCsvImport::ExternalFieldNames() const {
-  return m_lines.isEmpty() ? QStringList() : SplitCsvFields(m_lines.front());
+  return m_lines.isEmpty() ? QStringList() : SplitCsvFields(m_lines.front(), m_separator);
 }
 
 TCsvImportResult TCsvImport::Run(const std::vector<TCsvFieldLink>& links, TAppointmentList& appointments) {
@@ -198,7 +207,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
             ++result.BlankLines;
             continue;
           }
-          ImportContactRecord(SplitCsvFields(record), links, query, reader.RecordLine());
+          ImportContactRecord(SplitCsvFields(record, m_separator), links, query, reader.RecordLine());
           ++result.Records;
         }
       } catch (...) {
@@ -216,7 +225,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
         std::int32_t parentRef = 0;
         std::unique_ptr<TAppointment> item;
         AtLine(reader.RecordLine(), [&] {
-          item = MakeImportedItem(m_mode, SplitCsvFields(record), links, appointments, parentRef);
+          item = MakeImportedItem(m_mode, SplitCsvFields(record, m_separator), links, appointments, parentRef);
         });
         TAppointment& saved = *item;
         imported.push_back(std::move(item));
@@ -266,7 +275,12 @@ bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentLis
   if (import.Lines().isEmpty()) return false;
   TCsvFieldLinksModel links(mode, import.ExternalFieldNames());
   if (!host.EditCsvFieldLinks(links)) return false;
-  import.Run(links.Links().Links(), appointments);
+  try {
+    import.Run(links.Links().Links(), appointments);
+  } catch (const ECsvError& error) {
+    // The line alone does not say which file the user chose.
+    throw ECsvError("\"" + fileName.toStdString() + "\": " + error.what());
+  }
   return true;
 }
 

@@ -14,7 +14,11 @@
 //
 // TCsvImport is the engine the command and the tests drive:
 //  * LoadFile: the file read whole and decoded (exchange/files/
-//    text_encoding.h), split into Lines (csv_fields.h).
+//    text_encoding.h), split into Lines (csv_fields.h). A file holding a NUL
+//    character is no text (binary, or UTF-16 without its mark): ECsvError
+//    naming the file and the line, before anything is read into the data.
+//  * SetText: the lines; the header line decides the separator of every
+//    record (CsvSeparatorOf: the comma, else a semicolon or a tab).
 //  * ExternalFieldNames: the fields of the first line.
 //  * Run: every further record imported in one transaction of the data
 //    module's database (DM->DB), under the host's progress window (IDS_34
@@ -37,7 +41,8 @@
 // added, n the file line on which the record begins (the header is line 1);
 // so are a "Subtask Of" number that names no imported record or closes a
 // cycle of parents, and numbers too large to hold. Errors of saving and
-// posting pass unchanged.
+// posting pass unchanged. ImportCSVFile puts the file's name in front of an
+// ECsvError's text.
 // Requires: DM set, its database connected.
 // Threads: user-interface thread only.
 #pragma once
@@ -82,6 +87,7 @@ class TCsvImport {
 
   TCsvImportMode m_mode;
   QStringList m_lines;
+  QChar m_separator = QLatin1Char(',');
 };
 
 bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentList& appointments);
