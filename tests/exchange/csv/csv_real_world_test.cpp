@@ -86,6 +86,15 @@ TEST_F(CsvRealWorldTest, Windows1252WithLfAndVeryManyColumns) {
   EXPECT_EQ(Item(1).Priority, kPriorityLowest);
 }
 
+TEST_F(CsvRealWorldTest, AContactsIsoBirthdayLandsWhateverTheUsersDateFormat) {
+  WriteFile("contacts.csv", "First Name;Last Name;Birthdate;Remind On Birthday\nAnn;Lee;1980-03-04;TRUE\nBo;Ek;;\n");
+  ASSERT_TRUE(ImportCSVFile(TCsvImportMode::Contacts, Path("contacts.csv"), appointments));
+  EXPECT_EQ(Column("SELECT Birthdate FROM TContact ORDER BY ID", "Birthdate"),
+            (std::vector<std::string>{"3/4/1980", "12/30/1899"}));  // none is day 0
+  EXPECT_EQ(Column("SELECT DisplayAs FROM TContact ORDER BY ID", "DisplayAs"),
+            (std::vector<std::string>{"Lee, Ann", "Ek, Bo"}));
+}
+
 TEST_F(CsvRealWorldTest, FilesThatAreNoCsvOrHoldARefusedRecordAreRefusedNamingFileAndLine) {
   ASSERT_TRUE(ImportBytes("Description\r\nKept\r\n"));
   struct Case {
