@@ -1,5 +1,6 @@
 #include "exchange/calendar/calendar_import.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_text.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
 #include "engine/sql/components/database.h"
@@ -23,6 +25,25 @@
 
 namespace zelvane {
 namespace {
+
+// The width of TTask.UID, an 8-bit (Windows-1252) column.
+constexpr qsizetype kUidColumnWidth = 150;
+
+// The UID an item keeps for an event's UID. The column holds 150 Windows-1252
+// characters; a longer UID (Outlook writes some of 200 and more) or one with
+// other characters would be stored cut or changed and never match on the
+// next import, which would then make every such event again. Those become
+// their fitting start and a hash of the whole, the same on every import.
+QString StoredUID(const QString& uid) {
+  if (uid.size() <= kUidColumnWidth && FromWindows1252(ToWindows1252(uid)) == uid) return uid;
+  QString start;
+  for (const QChar c : uid) {
+    if (start.size() >= 100 || FromWindows1252(ToWindows1252(QString(c))) != QString(c)) break;
+    start += c;
+  }
+  return start + QLatin1Char('~') +
+         QString::fromLatin1(QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 
 // The days the organiser keeps, years 1 to 9999, as day numbers.
 constexpr double kFirstDay = -693593;
@@ -74,14 +95,15 @@ class TCalendarImport {
   }
 
   void Event(const TvEventProperties& event, TCalendarImportResult& result) {
+    const QString uid = event.UID.isEmpty() ? QString() : StoredUID(event.UID);
     if (!event.RecurrenceID) {
-      Import(event, event.UID, result);
+      Import(event, uid, result);
       return;
     }
     // An occurrence moved or changed: its series leaves it out, and it
     // becomes an item of its own.
     const double replaced = *event.RecurrenceID;
-    if (TAppointment* series = Scheduled(event.UID); series != nullptr && !series->RecurringString().isEmpty()) {
+    if (TAppointment* series = Scheduled(uid); series != nullptr && !series->RecurringString().isEmpty()) {
       series->SetRecurringString(
           AddExclusions(series->RecurringString(), {ExclusionForStart(replaced, series->Duration, false)}));
       series->SaveToDataset(*DM->Q_Task);
@@ -89,9 +111,9 @@ class TCalendarImport {
     TvEventProperties single = event;
     single.Recurring.clear();
     single.ExDates.clear();
-    const QString uid =
-        event.UID.isEmpty() ? QString() : event.UID + QLatin1Char('#') + QString::fromStdString(DateTimeToVCalText(replaced));
-    Import(single, uid, result);
+    const QString occurrenceUid =
+        uid.isEmpty() ? QString() : StoredUID(uid + QLatin1Char('#') + QString::fromStdString(DateTimeToVCalText(replaced)));
+    Import(single, occurrenceUid, result);
   }
 
  private:

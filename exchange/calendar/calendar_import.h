@@ -22,7 +22,10 @@
 //     (RECURRENCE-ID) after all others:
 //     * An event matches the first scheduled item with exactly its UID (found
 //       through an index built once, not a scan); tasks never match. An
-//       event without UID matches nothing.
+//       event without UID matches nothing. A UID the TTask.UID column cannot
+//       hold (over 150 characters, or characters Windows-1252 lacks) is kept
+//       as its fitting start, "~" and the SHA-1 of the whole, so that it
+//       matches again on the next import.
 //     * A new item joins `appointments` and takes the event's UID, or keeps
 //       a new one of its own when that UID names a task or is empty; it is
 //       created today. A matched item keeps its creation date.

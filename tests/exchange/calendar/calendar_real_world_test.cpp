@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "data/items/item_text.h"
 #include "data/shared/clock.h"
 #include "exchange/calendar/calendar_import.h"
 #include "exchange/exchange_error.h"
@@ -189,6 +190,32 @@ TEST_F(CalendarRealWorldTest, WhatCannotBecomeAnItemIsSkippedWithACountTheUserSe
   EXPECT_EQ(garbage.Events, 0);
   EXPECT_EQ(host.calls.last(), "info: No tasks to import");
   EXPECT_EQ(Count("TTask"), 1);
+}
+
+// Outlook writes UIDs of 200 characters and more, other programs UIDs in any
+// script; the data file keeps 150 Windows-1252 characters. Imported twice
+// (the second time into a list loaded afresh from the file), such events
+// update their items instead of making them again.
+TEST_F(CalendarRealWorldTest, LongAndNonLatinUidsMatchAgainOnTheNextImport) {
+  const std::string outlook = "040000008200E00074C5B7101A82E00800000000" + std::string(180, 'A');
+  const std::string text = Calendar("BEGIN:VEVENT\r\nUID:" + outlook +
+                                    "\r\nSUMMARY:Long\r\nDTSTART:20240305T100000\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VEVENT\r\n"
+                                    "BEGIN:VEVENT\r\nUID:" + outlook +
+                                    "\r\nRECURRENCE-ID:20240306T100000\r\nSUMMARY:Moved\r\nDTSTART:20240306T120000\r\nEND:VEVENT\r\n"
+                                    "BEGIN:VEVENT\r\nUID:\xE6\x97\xA5\xE6\x9C\xAC-1@example.jp\r\nSUMMARY:Japan\r\n"
+                                    "DTSTART:20240305T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  const TCalendarImportResult first = ImportText(text);
+  EXPECT_EQ(first.Created, 3);
+  for (const TAppointment* item : appointments) {
+    EXPECT_LE(item->UID.size(), 150) << item->Description.toStdString();
+    EXPECT_EQ(FromWindows1252(ToWindows1252(item->UID)), item->UID);
+  }
+  appointments.Clear();
+  ReloadFromFile(appointments);
+  const TCalendarImportResult second = ImportText(text);
+  EXPECT_EQ(second.Created, 0);
+  EXPECT_EQ(second.Updated, 3);
+  EXPECT_EQ(Count("TTask"), 3);
 }
 
 }  // namespace
