@@ -2,6 +2,7 @@
 // imported tasks, and the whole command.
 #include "exchange/csv/csv_import.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include "data/dm/data_module.h"
@@ -153,11 +154,22 @@ void TCsvImport::LoadFile(const QString& fileName) {
 
 void TCsvImport::SetText(const QString& text) {
   m_lines = SplitCsvLines(text);
-  m_separator = m_lines.isEmpty() ? QLatin1Char(',') : CsvSeparatorOf(m_lines.front());
+  m_header = 0;
+  m_separator = QLatin1Char(',');
+  if (m_lines.isEmpty()) return;
+  // A spreadsheet may name its separator on a line of its own before the
+  // header ("sep=;"); the file's line numbers stay as they are.
+  static const QRegularExpression kSeparatorLine(QStringLiteral("^sep=(.)$"), QRegularExpression::CaseInsensitiveOption);
+  if (const QRegularExpressionMatch named = kSeparatorLine.match(m_lines.front()); named.hasMatch()) {
+    m_header = 1;
+    m_separator = named.captured(1).front();
+  } else {
+    m_separator = CsvSeparatorOf(m_lines.front());
+  }
 }
 
 QStringList TCsvImport::ExternalFieldNames() const {
-  return m_lines.isEmpty() ? QStringList() : SplitCsvFields(m_lines.front(), m_separator);
+  return m_header < m_lines.size() ? SplitCsvFields(m_lines[m_header], m_separator) : QStringList();
 }
 
 TCsvImportResult TCsvImport::Run(const std::vector<TCsvFieldLink>& links, TAppointmentList& appointments) {
@@ -180,7 +192,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
                                               TAppointmentList& appointments) {
   TExchangeHost& host = ExchangeHost();
   TCsvImportResult result;
-  TProgressWindow progress(host, m_lines.size());
+  TProgressWindow progress(host, m_lines.size() - m_header);
   TDeclinedNames declined;
   vsx::TVSXDatabase& db = *DM->DB;
   const bool contacts = m_mode == TCsvImportMode::Contacts;
@@ -189,7 +201,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
   std::vector<std::unique_ptr<TAppointment>> imported;
   std::vector<std::int32_t> parentRefs;
   std::vector<qsizetype> recordLines;
-  TCsvRecordReader reader(m_lines, 1);
+  TCsvRecordReader reader(m_lines, m_header + 1);
   auto step = [&host] { host.StepProgress(); };
 
   db.StartTransaction();

@@ -18,7 +18,8 @@
 //    character is no text (binary, or UTF-16 without its mark): ECsvError
 //    naming the file and the line, before anything is read into the data.
 //  * SetText: the lines; the header line decides the separator of every
-//    record (CsvSeparatorOf: the comma, else a semicolon or a tab).
+//    record (CsvSeparatorOf: the comma, else a semicolon or a tab), unless a
+//    line "sep=<c>" before it names one (as spreadsheets write).
 //  * ExternalFieldNames: the fields of the first line.
 //  * Run: every further record imported in one transaction of the data
 //    module's database (DM->DB), under the host's progress window (IDS_34
@@ -88,6 +89,7 @@ class TCsvImport {
   TCsvImportMode m_mode;
   QStringList m_lines;
   QChar m_separator = QLatin1Char(',');
+  qsizetype m_header = 0;  // the line of the column names
 };
 
 bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentList& appointments);

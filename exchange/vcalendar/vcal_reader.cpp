@@ -43,7 +43,6 @@ struct RawEvent {
   RawText summary, location, url, uid, recurring;
   std::vector<RawText> description, resources;
   bool startIsDate = false;
-  bool hasStart = false;
   TvEventSource source;
   std::optional<RawTime> recurrenceId;
   std::vector<RawTime> exDates;

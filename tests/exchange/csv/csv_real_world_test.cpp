@@ -74,6 +74,23 @@ TEST_F(CsvRealWorldTest, ASemicolonFileWithAMarkAndAFieldOverTwoLinesLandsFieldB
   EXPECT_EQ(fresh.GetItem(0)->Description, offer.Description);
 }
 
+// A spreadsheet's "sep=" line names the separator before the column names;
+// errors still name the file's own line numbers.
+TEST_F(CsvRealWorldTest, ASeparatorLineBeforeTheHeaderNamesTheSeparator) {
+  ASSERT_TRUE(ImportBytes("sep=|\r\nDescription|Priority\r\nA, with comma|Low\r\n"));
+  ASSERT_EQ(appointments.Count(), 1);
+  EXPECT_EQ(Item(0).Description, "A, with comma");
+  EXPECT_EQ(Item(0).Priority, kPriorityLowest);
+  EXPECT_EQ(host.calls.filter("progress").value(0), "progress Import Importing... 1 1");
+  try {
+    ImportBytes("SEP=;\r\nDescription;Color\r\nB;1\r\nC;99999999999\r\n");
+    ADD_FAILURE() << "imported";
+  } catch (const ECsvError& error) {
+    EXPECT_NE(std::string(error.what()).find("(Line 4)"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(appointments.Count(), 1);
+}
+
 TEST_F(CsvRealWorldTest, Windows1252WithLfAndVeryManyColumns) {
   ASSERT_TRUE(ImportBytes("Description,Notes\nCaf\xE9,na\xEFve \x80 5\n"));
   ASSERT_EQ(appointments.Count(), 1);
