@@ -49,6 +49,9 @@ class TCsvRecordReader {
   bool AtEnd() const { return m_next >= m_lines.size(); }
   // The file line (counting from 1) on which the record last read begins.
   qsizetype RecordLine() const { return m_recordLine; }
+  // Whether the record last read ended with a double quote still open (the
+  // lines ran out before it closed).
+  bool RecordLeftOpen() const { return m_leftOpen; }
   // Reads the next record; `eachLine` runs once for every line it takes.
   template <class EachLine>
   QString Next(EachLine eachLine) {
@@ -63,6 +66,7 @@ class TCsvRecordReader {
       quotes += CountDoubleQuotes(line);
       eachLine();
     }
+    m_leftOpen = quotes % 2 != 0;
     return record;
   }
   QString Next() {
@@ -73,6 +77,7 @@ class TCsvRecordReader {
   const QStringList& m_lines;
   qsizetype m_next;
   qsizetype m_recordLine = 0;
+  bool m_leftOpen = false;
 };
 
 QString QuoteCsvValue(const QString& value);

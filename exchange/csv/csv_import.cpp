@@ -220,6 +220,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
             continue;
           }
           ImportContactRecord(SplitCsvFields(record, m_separator), links, query, reader.RecordLine());
+          if (reader.RecordLeftOpen()) result.UnclosedQuoteLine = reader.RecordLine();
           ++result.Records;
         }
       } catch (...) {
@@ -244,6 +245,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
         parentRefs.push_back(parentRef);
         recordLines.push_back(reader.RecordLine());
         saved.SaveToDataset(query);
+        if (reader.RecordLeftOpen()) result.UnclosedQuoteLine = reader.RecordLine();
         ++result.Records;
       }
       result.Cancelled = host.ProgressCancelled();
@@ -287,11 +289,20 @@ bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentLis
   if (import.Lines().isEmpty()) return false;
   TCsvFieldLinksModel links(mode, import.ExternalFieldNames());
   if (!host.EditCsvFieldLinks(links)) return false;
+  TCsvImportResult result;
   try {
-    import.Run(links.Links().Links(), appointments);
+    result = import.Run(links.Links().Links(), appointments);
   } catch (const ECsvError& error) {
     // The line alone does not say which file the user chose.
     throw ECsvError("\"" + fileName.toStdString() + "\": " + error.what());
+  }
+  // The import reads such a file as it must, but the user should know that
+  // the records after that line became part of one record.
+  if (!result.Cancelled && result.UnclosedQuoteLine > 0) {
+    host.ShowInformation(QString::fromStdString(platform::Format(
+        "\"%s\": the double quote opened in the record on line %d never closes, so the lines from there to "
+        "the end of the file (line %d) were read as that one record",
+        {fileName.toStdString(), static_cast<int>(result.UnclosedQuoteLine), static_cast<int>(import.Lines().size())})));
   }
   return true;
 }

@@ -43,7 +43,8 @@
 // so are a "Subtask Of" number that names no imported record or closes a
 // cycle of parents, and numbers too large to hold. Errors of saving and
 // posting pass unchanged. ImportCSVFile puts the file's name in front of an
-// ECsvError's text.
+// ECsvError's text, and after a run in which a double quote never closed it
+// tells the user from which line on the file was read as one record.
 // Requires: DM set, its database connected.
 // Threads: user-interface thread only.
 #pragma once
@@ -66,6 +67,9 @@ struct TCsvImportResult {
   int Records = 0;     // items made or contacts written
   int BlankLines = 0;  // entirely empty lines skipped
   bool Cancelled = false;
+  // The line of a record whose double quote never closed, so that it took
+  // every line to the end of the file; 0 when none did.
+  qsizetype UnclosedQuoteLine = 0;
 };
 
 class TCsvImport {

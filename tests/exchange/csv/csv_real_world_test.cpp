@@ -91,6 +91,22 @@ TEST_F(CsvRealWorldTest, ASeparatorLineBeforeTheHeaderNamesTheSeparator) {
   EXPECT_EQ(appointments.Count(), 1);
 }
 
+// A double quote that never closes takes the rest of the file into its
+// record, as the format reads it; the user is told from where.
+TEST_F(CsvRealWorldTest, AQuoteThatNeverClosesIsReadAsTheFormatSaysAndTheUserIsTold) {
+  ASSERT_TRUE(ImportBytes("Description,Notes\r\nFirst,fine\r\nA,\"never closed\r\nB,x\r\nC,y\r\n"));
+  ASSERT_EQ(appointments.Count(), 2);
+  EXPECT_EQ(Item(1).Notes, (QStringList{"never closed", "B,x", "C,y"}));
+  EXPECT_EQ(host.calls.last(),
+            "info: \"" + Path("in.csv") +
+                "\": the double quote opened in the record on line 3 never closes, so the lines from there to the end "
+                "of the file (line 5) were read as that one record");
+  // A quoted field over lines that does close says nothing.
+  host.calls.clear();
+  ASSERT_TRUE(ImportBytes("Description,Notes\r\nD,\"two\r\nlines\"\r\n"));
+  EXPECT_TRUE(host.calls.filter("never closes").isEmpty());
+}
+
 TEST_F(CsvRealWorldTest, Windows1252WithLfAndVeryManyColumns) {
   ASSERT_TRUE(ImportBytes("Description,Notes\nCaf\xE9,na\xEFve \x80 5\n"));
   ASSERT_EQ(appointments.Count(), 1);
