@@ -36,6 +36,21 @@ class RecordConflictProcessTest : public DataModuleTest {
     return id;
   }
 
+  // b's answer to `saveCommand` while a edits row `id`: b is asked whether
+  // to try again, a posts, b answers Yes.
+  std::string AnswerToSaveOverARowTheOtherEdits(const std::string& id, const std::string& saveCommand) {
+    a.Ok("edittask " + id);
+    b.Send(saveCommand);
+    std::string box;
+    EXPECT_TRUE(b.WaitFor("box ", 10000, &box));
+    EXPECT_EQ(box,
+              "box Warning YesNo The item you are trying to edit is locked by another user. Do you want to try "
+              "again?");
+    a.Ok("post Posted by a");
+    b.Send("answer yes");
+    return b.Answer();
+  }
+
   std::string file;
   TPeerProcess a;
   TPeerProcess b;
@@ -43,16 +58,8 @@ class RecordConflictProcessTest : public DataModuleTest {
 
 TEST_F(RecordConflictProcessTest, ALockedRowAsksAndYesRetriesOnceTheOtherHasPosted) {
   const std::string id = SharedTask("Shared");
-  a.Ok("edittask " + id);
-  b.Send("save " + id + " Saved by b");
-  std::string box;
-  ASSERT_TRUE(b.WaitFor("box ", 10000, &box));
-  EXPECT_EQ(box,
-            "box Warning YesNo The item you are trying to edit is locked by another user. Do you want to try again?");
-  a.Ok("post Posted by a");
-  b.Send("answer yes");
   // The retry finds the row changed by a: read again and saved over it.
-  EXPECT_EQ(b.Answer(), "ok " + id);
+  EXPECT_EQ(AnswerToSaveOverARowTheOtherEdits(id, "save " + id + " Saved by b"), "ok " + id);
   a.Ok("refresh");
   EXPECT_EQ(a.Ok("description " + id), "Saved by b");
 }
@@ -159,15 +166,7 @@ TEST_F(RecordConflictProcessTest, InstancesSavingBatchesAtOnceSeeEachOthersRowsA
 TEST_F(RecordConflictProcessTest, ALockedRowInsideABatchAsksAndYesRetries) {
   const std::string id = SharedTask("Shared");
   b.Ok("addtask Own");
-  a.Ok("edittask " + id);
-  b.Send("saveall +");
-  std::string box;
-  ASSERT_TRUE(b.WaitFor("box ", 10000, &box));
-  EXPECT_EQ(box,
-            "box Warning YesNo The item you are trying to edit is locked by another user. Do you want to try again?");
-  a.Ok("post Posted by a");
-  b.Send("answer yes");
-  EXPECT_EQ(b.Answer(), "ok");
+  EXPECT_EQ(AnswerToSaveOverARowTheOtherEdits(id, "saveall +"), "ok");
   a.Ok("refresh");
   EXPECT_EQ(a.Ok("description " + id), "Shared+");
   EXPECT_EQ(a.Ok("names"), "Own+|Shared+");
