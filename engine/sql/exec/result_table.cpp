@@ -60,17 +60,26 @@ bool TVSXResultTable::ReuseFor(const TVSXBaseSession& session, const TVSXFieldDe
   try {
     auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
     TVSXTableData* table = local ? local->TableData() : nullptr;
-    if (!table || !table->IndexManager()) return false;
+    if (!table || !table->IndexManager() || !SameFields(fields)) return false;
     {
       const TVSXDatabaseLock lock(table->DatabaseData());
       if (table->IndexManager()->IndexDefs().GetCount() != 0) return false;
+      // Rows and BLOB values go at once, and row numbers start again at 1.
+      table->EmptyTable(&cursor);
     }
-    if (!SameFields(fields) || cursor.GetRecordCount() > kReusableRows || !DeleteEveryRow()) return false;
+    if (cursor.GetRecordCount() != 0) return false;
     cursor.ReadOnly = false;
+    // Rows go in by table field number through the shown fields: the last
+    // run's projection would hide some.
+    auto shown = std::make_unique<TVSXFieldDefs>();
+    shown->Assign(*cursor.TableFieldDefs);
+    for (std::int32_t i = 0; i < shown->GetCount(); ++i) shown->GetFieldDef(i).SetFieldNo(i);
+    cursor.FieldDefs = std::move(shown);
+    cursor.KeepProjection = false;
     cursor.CalcBufferGeometry();
     cursor.ResetRecordBitmap();
     cursor.First();
-    m_cursor->CurrentRecord = m_record;
+    cursor.CurrentRecord = m_record;
     m_hasRow = false;
     m_eof = true;
     return true;
@@ -93,17 +102,6 @@ bool TVSXResultTable::SameFields(const TVSXFieldDefs& fields) const {
       return false;
   }
   return true;
-}
-
-bool TVSXResultTable::DeleteEveryRow() {
-  TVSXCursor& cursor = *m_cursor;
-  for (;;) {
-    cursor.First();
-    cursor.CurrentRecord = m_record;
-    if (cursor.GetRecord(grmNext) != grrRecordRead) return cursor.GetRecordCount() == 0;
-    cursor.Delete();
-    if (cursor.LastResult != kCursorResultOK) return false;
-  }
 }
 
 TVSXResultTable::~TVSXResultTable() {

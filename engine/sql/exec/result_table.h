@@ -13,10 +13,10 @@
 //  * ReuseFor(Session, Fields, Indexes, MemoryOnly): a temporary result of
 //    an earlier run of a statement serves as a new result of Fields (no
 //    indexes) instead of a table made, opened and dropped again: true when
-//    it is of that session, storage and exactly those fields, has no index,
-//    no filter, range or index choice that a dataset left on its cursor, and
-//    at most kReusableRows rows; its rows are then removed. False leaves it
-//    to be dropped.
+//    it is of that session, storage and exactly those fields, and has no
+//    index and no filter, range or index choice that a dataset left on its
+//    cursor; its rows and BLOB values are then emptied at once (row numbers
+//    start again at 1). False leaves it to be dropped.
 //  * Adopt(Cursor): a user's table through a cursor whose Session and
 //    TableName are set; Open opens it (errors pass through). Closed, never
 //    dropped, when the object goes.
@@ -67,8 +67,6 @@ class TVSXResultTable {
   static std::unique_ptr<TVSXResultTable> CreateTemporary(TVSXBaseSession& session, TVSXFieldDefs& fields,
                                                           TVSXIndexDefs& indexes, bool memoryOnly);
   static std::unique_ptr<TVSXResultTable> Adopt(std::unique_ptr<TVSXCursor> cursor);
-  // Emptying a larger result row by row would cost more than a new table.
-  static constexpr std::int64_t kReusableRows = 64;
   bool ReuseFor(const TVSXBaseSession& session, const TVSXFieldDefs& fields, const TVSXIndexDefs& indexes,
                 bool memoryOnly) noexcept;
   ~TVSXResultTable();
@@ -117,7 +115,6 @@ class TVSXResultTable {
   void AllocateBuffers();
   void ReadNext();
   bool SameFields(const TVSXFieldDefs& fields) const;
-  bool DeleteEveryRow();
   void DropOrderIndexes();
 
   std::unique_ptr<TVSXCursor> m_cursor;

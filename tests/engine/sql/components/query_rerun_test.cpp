@@ -125,6 +125,34 @@ TEST_F(QueryRerunTest, EveryRunShowsItsOwnRowsWithTheirPlacesBookmarksAndCount) 
   }
 }
 
+// A join's result holds the columns its conditions read besides the ones it
+// shows; run again, and statement after statement of one script, each shows
+// its own columns.
+TEST_F(QueryRerunTest, EveryRunOfAJoinShowsItsOwnColumns) {
+  Run("CREATE TABLE Q (PID INTEGER, Tag VARCHAR(10))");
+  Run("INSERT INTO Q (PID, Tag) VALUES (2, 'b')");
+  const std::vector<std::string> texts = {
+      "SELECT P.Name, Q.Tag, P.ID FROM P JOIN Q ON P.ID = Q.PID AND Q.Tag = :Tag",
+      "SELECT P.Name FROM P JOIN Q ON P.ID = Q.PID;\n"
+      "SELECT Q.Tag, P.ID FROM P JOIN Q ON P.ID = Q.PID;\n"
+      "SELECT P.Name, Q.Tag, P.ID FROM P JOIN Q ON P.ID = Q.PID WHERE Q.Tag = :Tag"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    auto query = Query(text);
+    query->ParamByName("Tag")->SetAsString("b");
+    query->Prepare();
+    for (int run = 0; run < 3; ++run) {
+      query->Open();
+      ASSERT_EQ(query->FieldCount(), 3);
+      EXPECT_EQ(query->RecordCount(), 1);
+      EXPECT_EQ(query->FieldByName("ID")->GetAsInteger(), 2);
+      EXPECT_EQ(query->FieldByName("Tag")->GetAsString(), "b");
+      EXPECT_EQ(query->FieldByName("Name")->GetAsString(), "name 2");
+      query->Close();
+    }
+  }
+}
+
 TEST_F(QueryRerunTest, AnOpenResultKeepsWhatItReadAndTheNextRunSeesTheTableAsItIsThen) {
   auto other = Database(file, "other");
   other->SetMultiUser(true);
