@@ -96,8 +96,11 @@ void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, boo
   m_root.reset();
   m_root = BuildOperatorTree(query, requestLive, outerOperator, outerCursor, false);
   // The statement's own result (not a subquery's) may fill the table an
-  // earlier run left.
-  if (isRoot && query) m_root->OfferKeptResult(query->TakeKeptResult());
+  // earlier run left; a live result (the leaf itself) lets it go at once.
+  if (isRoot && query) {
+    std::unique_ptr<TVSXResultTable> kept = query->TakeKeptResult();
+    if (!m_root->IsTableLeaf()) m_root->OfferKeptResult(std::move(kept));
+  }
   if (!m_root->IsTableLeaf() && !IntoTableName.empty() && !IntoInMemory && IntoDatabaseName.empty() && query)
     IntoDatabaseName = query->DatabaseName();
   LockSourceTables(*m_root);

@@ -18,7 +18,7 @@
 //    (command.h, CanRunAgain) is not parsed again when the new parameter
 //    values suit its parse (parameter_bindings.h); any other statement, a
 //    parse that does not suit, and a run that failed parse afresh.
-//    A query statement's small result table outlives its statement until
+//    A query statement's temporary result table outlives its statement until
 //    the next run, which fills it again instead of making a new one
 //    (KeepResult, statement_context.h); it goes with the processor.
 //  * ParseStatement(Lexer): the next statement's object (the previous one
