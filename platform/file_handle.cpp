@@ -239,6 +239,14 @@ std::uint32_t TFileHandle::Lock(std::int64_t position, std::int64_t length) {
   return error;
 }
 
+std::uint32_t TFileHandle::TestLock(std::int64_t position, std::int64_t length) {
+  if (m_fd < 0) return kErrorInvalidHandle;
+  if (const std::uint32_t e = Injected(static_cast<int>(TFileOp::Lock))) return e;
+  if (position < 0 || length <= 0 || position > kShareLockBase - length) return kErrorInvalidParameter;
+  if (OverlapsHeld(position, length)) return kErrorLockViolation;
+  return OfdTestLock(m_fd, m_access == TFileAccess::ReadWrite ? F_WRLCK : F_RDLCK, position, length);
+}
+
 std::uint32_t TFileHandle::Unlock(std::int64_t position, std::int64_t length) {
   if (m_fd < 0) return kErrorInvalidHandle;
   if (const std::uint32_t e = Injected(static_cast<int>(TFileOp::Unlock))) return e;

@@ -27,6 +27,9 @@
 //    shared locks: they exclude writers' locks but not each other.
 //  * Unlock(position, length) succeeds only for a range held exactly as it was
 //    locked; otherwise ERROR_NOT_LOCKED (158).
+//  * TestLock(position, length) answers as Lock would at that moment (the
+//    same refusals and injected faults) and takes nothing: one call where a
+//    lock and an unlock would be two.
 //  * Close releases this handle's locks only. Reads and writes are not refused
 //    over bytes that another handle has locked (POSIX locks are advisory);
 //    engine code never relies on that refusal.
@@ -72,6 +75,7 @@ class TFileHandle {
 
   std::uint32_t Lock(std::int64_t position, std::int64_t length);
   std::uint32_t Unlock(std::int64_t position, std::int64_t length);
+  std::uint32_t TestLock(std::int64_t position, std::int64_t length);
   // Number of ranges this handle holds.
   std::size_t HeldLockCount() const noexcept { return m_locks.size(); }
   // Whether this handle holds exactly that range, as Unlock needs it.

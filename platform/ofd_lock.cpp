@@ -33,6 +33,15 @@ std::uint32_t OfdSetLock(int fd, short type, std::int64_t start, std::int64_t le
   }
 }
 
+std::uint32_t OfdTestLock(int fd, short type, std::int64_t start, std::int64_t length) noexcept {
+  struct flock lock = MakeLock(type, start, length);
+  while (fcntl(fd, F_OFD_GETLK, &lock) != 0) {
+    if (errno != EINTR) return WinErrorFromErrno(errno);
+    lock = MakeLock(type, start, length);
+  }
+  return lock.l_type == F_UNLCK ? kErrorSuccess : kErrorLockViolation;
+}
+
 bool OfdOthersHold(int fd, std::int64_t position) noexcept {
   // Asking for a write lock reports any lock of another description.
   struct flock lock = MakeLock(F_WRLCK, position, 1);

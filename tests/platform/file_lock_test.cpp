@@ -73,7 +73,9 @@ TEST_F(FileLockTest, ReadOnlyHandlesTakeSharedLocks) {
   ASSERT_EQ(r2.Open(m_name, TFileAccess::Read, TFileShare::ReadWrite, TFileCreation::OpenExisting), 0u);
   ASSERT_EQ(r1.Lock(50, 1), kErrorSuccess);
   EXPECT_EQ(r1.Lock(50, 1), kErrorLockViolation);
+  EXPECT_EQ(r2.TestLock(50, 1), kErrorSuccess);
   EXPECT_EQ(r2.Lock(50, 1), kErrorSuccess);
+  EXPECT_EQ(m_a.TestLock(50, 1), kErrorLockViolation);
   EXPECT_EQ(m_a.Lock(50, 1), kErrorLockViolation);
   ASSERT_EQ(m_a.Lock(60, 1), kErrorSuccess);
   EXPECT_EQ(r1.Lock(60, 1), kErrorLockViolation);
@@ -96,6 +98,8 @@ TEST_F(FileLockTest, MatchesAModelOfHeldRanges) {
     const std::int64_t len = 1 + static_cast<std::int64_t>(random() % 3);
     if (random() % 2 == 0) {
       const std::uint32_t expected = overlapping(pos, len) ? kErrorLockViolation : kErrorSuccess;
+      // Asking first gives the same answer and takes nothing.
+      ASSERT_EQ(handles[who]->TestLock(pos, len), expected) << "seed step " << step;
       ASSERT_EQ(handles[who]->Lock(pos, len), expected) << "seed step " << step;
       if (expected == kErrorSuccess) held[pos] = {who, len};
     } else {
@@ -124,12 +128,13 @@ TEST(FileLockProcessTest, AByteHeldInAnotherProcessIsRefusedUntilReleased) {
     ch.Send(file.Unlock(360, 1) == 0 ? 'u' : 'x');
     // Now the parent holds it: the child's attempt is refused.
     if (ch.Receive() != 'T') return 3;
-    ch.Send(file.Lock(360, 1) == kErrorLockViolation ? 'r' : 'x');
+    ch.Send(file.TestLock(360, 1) == kErrorLockViolation && file.Lock(360, 1) == kErrorLockViolation ? 'r' : 'x');
     return 0;
   });
   ASSERT_EQ(child.Receive(), 'L');
   TFileHandle file;
   ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::OpenExisting), 0u);
+  EXPECT_EQ(file.TestLock(360, 1), kErrorLockViolation);
   EXPECT_EQ(file.Lock(360, 1), kErrorLockViolation);
   EXPECT_EQ(file.Lock(361, 1), kErrorSuccess);
   child.Send('U');

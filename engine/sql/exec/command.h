@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "engine/sql/exec/field_link.h"
+#include "engine/sql/exec/result_table.h"
 #include "engine/sql/parse/lexer.h"
 
 namespace vsx {
@@ -86,6 +87,10 @@ class TVSXSQLCommand {
   virtual bool CanRunAgain() const { return false; }
   // The table that holds the result (the dataset's view of it).
   virtual TVSXResultTable* GetResultDataSet() { return nullptr; }
+  // Hands over a temporary result table once nobody reads it any more (the
+  // statement is about to go), for the next run to fill again; null when
+  // there is none.
+  virtual std::unique_ptr<TVSXResultTable> ReleaseResultTable() noexcept { return nullptr; }
 
   std::int32_t RowsAffected = 0;
 

@@ -99,6 +99,11 @@ class TVSXAOBase : public TVSXAO {
   bool IsGroupOperator() const override { return m_isGroupOperator; }
   void AddFilter(std::unique_ptr<TVSXExpression> expression) override;
 
+  // A result table of an earlier run that Materialize fills instead of a
+  // new one when it suits (TVSXResultTable::ReuseFor); dropped otherwise.
+  void OfferKeptResult(std::unique_ptr<TVSXResultTable> table) noexcept { m_keptResult = std::move(table); }
+  // The result table, taken from an operator about to go.
+  std::unique_ptr<TVSXResultTable> ReleaseResultTable() noexcept { return std::move(m_resultTable); }
   void SetDistinct(std::string_view fieldNames);
   void ApplyOrderBy(bool clearAfter);
   void Materialize();
@@ -208,6 +213,7 @@ class TVSXAOBase : public TVSXAO {
   TVSXBaseSession* m_tempSession = nullptr;
   std::unique_ptr<TVSXExpression> m_filter;
   std::unique_ptr<TVSXResultTable> m_resultTable;
+  std::unique_ptr<TVSXResultTable> m_keptResult;
   std::vector<TVSXFieldLink> m_links;
   bool m_distinct = false;
   std::vector<std::string> m_orderByFields;

@@ -165,7 +165,11 @@ void TVSXAOBase::CreateResultTable() {
     def.SetColumnsFromLists(names, std::vector<std::string>(names.size(), "ASC"),
                             std::vector<std::string>(names.size(), "CASE"));
   }
-  m_resultTable = TVSXResultTable::CreateTemporary(*m_tempSession, fields, indexes, m_disableTempFiles);
+  if (m_keptResult && m_keptResult->ReuseFor(*m_tempSession, fields, indexes, m_disableTempFiles))
+    m_resultTable = std::move(m_keptResult);
+  else
+    m_resultTable = TVSXResultTable::CreateTemporary(*m_tempSession, fields, indexes, m_disableTempFiles);
+  m_keptResult.reset();
   if (!orderIndex.empty()) m_resultTable->Cursor().SetIndexName(orderIndex);
 }
 

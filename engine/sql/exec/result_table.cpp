@@ -46,6 +46,64 @@ std::unique_ptr<TVSXResultTable> TVSXResultTable::Adopt(std::unique_ptr<TVSXCurs
   return std::unique_ptr<TVSXResultTable>(new TVSXResultTable(std::move(cursor), false));
 }
 
+bool TVSXResultTable::ReuseFor(const TVSXBaseSession& session, const TVSXFieldDefs& fields,
+                               const TVSXIndexDefs& indexes, bool memoryOnly) noexcept {
+  TVSXCursor& cursor = *m_cursor;
+  if (!m_temporary || !cursor.IsOpen || cursor.Session != &session || indexes.GetCount() != 0 ||
+      fields.GetCount() == 0 || cursor.TempStorageMode != (memoryOnly ? 1 : 0))
+    return false;
+  // What a dataset may have left on the cursor would restrict or reorder
+  // the next run's rows.
+  if (cursor.HasRestrictions() || !cursor.IndexName.empty() || cursor.HasActiveIndex() || cursor.OldRecord ||
+      (cursor.BLOBStreams && !cursor.BLOBStreams->empty()))
+    return false;
+  try {
+    auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+    TVSXTableData* table = local ? local->TableData() : nullptr;
+    if (!table || !table->IndexManager() || !SameFields(fields)) return false;
+    {
+      const TVSXDatabaseLock lock(table->DatabaseData());
+      if (table->IndexManager()->IndexDefs().GetCount() != 0) return false;
+      // Rows and BLOB values go at once, and row numbers start again at 1.
+      table->EmptyTable(&cursor);
+    }
+    if (cursor.GetRecordCount() != 0) return false;
+    cursor.ReadOnly = false;
+    // Rows go in by table field number through the shown fields: the last
+    // run's projection would hide some.
+    auto shown = std::make_unique<TVSXFieldDefs>();
+    shown->Assign(*cursor.TableFieldDefs);
+    for (std::int32_t i = 0; i < shown->GetCount(); ++i) shown->GetFieldDef(i).SetFieldNo(i);
+    cursor.FieldDefs = std::move(shown);
+    cursor.KeepProjection = false;
+    cursor.CalcBufferGeometry();
+    cursor.ResetRecordBitmap();
+    cursor.First();
+    cursor.CurrentRecord = m_record;
+    m_hasRow = false;
+    m_eof = true;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Type, size and BLOB storage of each field, and its name: the projection
+// and the links name the table's fields.
+bool TVSXResultTable::SameFields(const TVSXFieldDefs& fields) const {
+  const TVSXFieldDefs* own = m_cursor->TableFieldDefs.get();
+  if (!own || own->GetCount() != fields.GetCount()) return false;
+  for (std::int32_t i = 0; i < fields.GetCount(); ++i) {
+    const TVSXFieldDef& a = own->GetFieldDef(i);
+    const TVSXFieldDef& b = fields.GetFieldDef(i);
+    if (a.Name() != b.Name() || a.AdvancedType() != b.AdvancedType() || a.Size() != b.Size() ||
+        a.BLOBCompressionAlgorithm() != b.BLOBCompressionAlgorithm() ||
+        a.BLOBCompressionMode() != b.BLOBCompressionMode() || a.BLOBBlockSize() != b.BLOBBlockSize())
+      return false;
+  }
+  return true;
+}
+
 TVSXResultTable::~TVSXResultTable() {
   // A dropped result may fail to go (the engine shutting down); nothing is
   // lost then, so the error is not reported.

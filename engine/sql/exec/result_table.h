@@ -10,6 +10,13 @@
 //    ("TEMPORARY_TABLE_"), drawn again while the name is taken; its rows stay
 //    in memory up to TEMP's memory bound and then move to temporary files,
 //    unless MemoryOnly. Created and opened; dropped when the object goes.
+//  * ReuseFor(Session, Fields, Indexes, MemoryOnly): a temporary result of
+//    an earlier run of a statement serves as a new result of Fields (no
+//    indexes) instead of a table made, opened and dropped again: true when
+//    it is of that session, storage and exactly those fields, and has no
+//    index and no filter, range or index choice that a dataset left on its
+//    cursor; its rows and BLOB values are then emptied at once (row numbers
+//    start again at 1). False leaves it to be dropped.
 //  * Adopt(Cursor): a user's table through a cursor whose Session and
 //    TableName are set; Open opens it (errors pass through). Closed, never
 //    dropped, when the object goes.
@@ -60,6 +67,8 @@ class TVSXResultTable {
   static std::unique_ptr<TVSXResultTable> CreateTemporary(TVSXBaseSession& session, TVSXFieldDefs& fields,
                                                           TVSXIndexDefs& indexes, bool memoryOnly);
   static std::unique_ptr<TVSXResultTable> Adopt(std::unique_ptr<TVSXCursor> cursor);
+  bool ReuseFor(const TVSXBaseSession& session, const TVSXFieldDefs& fields, const TVSXIndexDefs& indexes,
+                bool memoryOnly) noexcept;
   ~TVSXResultTable();
   TVSXResultTable(const TVSXResultTable&) = delete;
   TVSXResultTable& operator=(const TVSXResultTable&) = delete;
@@ -105,6 +114,7 @@ class TVSXResultTable {
   TVSXResultTable(std::unique_ptr<TVSXCursor> cursor, bool temporary);
   void AllocateBuffers();
   void ReadNext();
+  bool SameFields(const TVSXFieldDefs& fields) const;
   void DropOrderIndexes();
 
   std::unique_ptr<TVSXCursor> m_cursor;

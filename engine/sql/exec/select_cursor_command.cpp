@@ -95,6 +95,12 @@ void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, boo
   RowsAffected = 0;
   m_root.reset();
   m_root = BuildOperatorTree(query, requestLive, outerOperator, outerCursor, false);
+  // The statement's own result (not a subquery's) may fill the table an
+  // earlier run left; a live result (the leaf itself) lets it go at once.
+  if (isRoot && query) {
+    std::unique_ptr<TVSXResultTable> kept = query->TakeKeptResult();
+    if (!m_root->IsTableLeaf()) m_root->OfferKeptResult(std::move(kept));
+  }
   if (!m_root->IsTableLeaf() && !IntoTableName.empty() && !IntoInMemory && IntoDatabaseName.empty() && query)
     IntoDatabaseName = query->DatabaseName();
   LockSourceTables(*m_root);
@@ -117,6 +123,14 @@ void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, boo
 
 TVSXResultTable* TVSXSQLCursorCommand::GetResultDataSet() {
   return m_root ? m_root->ResultTable() : nullptr;
+}
+
+std::unique_ptr<TVSXResultTable> TVSXSQLCursorCommand::ReleaseResultTable() noexcept {
+  if (!m_root || !m_root->ResultTable() || !m_root->ResultTable()->IsTemporary()) return nullptr;
+  std::unique_ptr<TVSXResultTable> table = m_root->ReleaseResultTable();
+  // The tree still names the table in its links: it goes at once.
+  m_root.reset();
+  return table;
 }
 
 TVSXCursor* TVSXSQLCursorCommand::GetResultCursor() {

@@ -69,6 +69,7 @@ class TVSXSQLCursorCommand : public TVSXSQLCommand {
                TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
   TVSXCursor* GetResultCursor() override;
   TVSXResultTable* GetResultDataSet() override;
+  std::unique_ptr<TVSXResultTable> ReleaseResultTable() noexcept override;
   TVSXAOBase* Root() const noexcept { return m_root.get(); }
 
   std::string IntoDatabaseName;

@@ -69,6 +69,7 @@ TVSXBaseSession& TVSXSQLProcessor::TempSession() {
 
 void TVSXSQLProcessor::ClearCommands() noexcept {
   m_keepCommand = false;
+  if (m_command) KeepResult(m_command->ReleaseResultTable());
   m_command.reset();
 }
 

@@ -18,6 +18,9 @@
 //    (command.h, CanRunAgain) is not parsed again when the new parameter
 //    values suit its parse (parameter_bindings.h); any other statement, a
 //    parse that does not suit, and a run that failed parse afresh.
+//    A query statement's temporary result table outlives its statement until
+//    the next run, which fills it again instead of making a new one
+//    (KeepResult, statement_context.h); it goes with the processor.
 //  * ParseStatement(Lexer): the next statement's object (the previous one
 //    freed); false after the last.
 // Dispatch on the first word: SELECT or '(' a query (then 20260 "End of
@@ -86,6 +89,8 @@ class TVSXSQLProcessor : public TVSXStatementContext {
   bool InMemory() const override { return InMemorySetting; }
   bool MultiUser() const override;
   bool DisableTempFiles() const override { return DisableTempFilesSetting; }
+  void KeepResult(std::unique_ptr<TVSXResultTable> table) noexcept override { m_keptResult = std::move(table); }
+  std::unique_ptr<TVSXResultTable> TakeKeptResult() noexcept override { return std::move(m_keptResult); }
 
  private:
   // Parses and runs every statement of the lexer.
@@ -96,6 +101,10 @@ class TVSXSQLProcessor : public TVSXStatementContext {
   TVSXBaseSession& m_database;
   std::unique_ptr<TVSXLocalSession> m_memory;
   std::unique_ptr<TVSXLocalSession> m_temp;
+  // The last query statement's result table, to be filled by the next run
+  // (a prepared query opened again); it goes before the TEMP session it
+  // lives in.
+  std::unique_ptr<TVSXResultTable> m_keptResult;
   std::string m_sqlText;
   TVSXSQLParams m_params;
   // The lexer goes after the statement that reads from it.

@@ -12,10 +12,17 @@
 //    query's database settings, copied to sessions made for other database
 //    files and to result tables.
 //  * DatabaseName, SessionName (TVSXExpressionQuery): the query's names.
+//  * KeepResult / TakeKeptResult: the temporary result table of a statement
+//    that went, kept for the next query statement to fill again
+//    (TVSXResultTable::ReuseFor) rather than made, opened and dropped per
+//    run; taken once. The default keeps nothing.
 // Ownership: borrowed by statements; it outlives them and their results.
 // Threads: one statement's thread.
 #pragma once
 
+#include <memory>
+
+#include "engine/sql/exec/result_table.h"
 #include "engine/sql/parse/expression_query.h"
 
 namespace vsx {
@@ -30,6 +37,8 @@ class TVSXStatementContext : public TVSXExpressionQuery {
   virtual bool InMemory() const = 0;
   virtual bool MultiUser() const = 0;
   virtual bool DisableTempFiles() const = 0;
+  virtual void KeepResult(std::unique_ptr<TVSXResultTable> table) noexcept { table.reset(); }
+  virtual std::unique_ptr<TVSXResultTable> TakeKeptResult() noexcept { return nullptr; }
 
  protected:
   ~TVSXStatementContext() = default;

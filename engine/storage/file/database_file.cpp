@@ -402,9 +402,19 @@ bool TVSXDatabaseFile::IsByteLocked(std::int64_t position) {
 
 bool TVSXDatabaseFile::IsRegionLocked(std::int64_t length, std::int64_t position) {
   CheckOpen("IsRegionLocked");
-  const bool obtained = LockByte(length, position);
-  if (obtained) UnlockByte(length, position);
-  return !obtained;
+  // Asked without taking the lock: one call instead of a lock and an unlock.
+  // Lost locks answer as a refused lock would.
+  if (m_locksLost) return true;
+  bool retry = false;
+  const auto attempt = [&] {
+    if (retry) m_networkFailure = false;
+    retry = true;
+    m_lastError = m_handle.TestLock(position, length);
+    if (m_lastError == platform::kErrorSuccess) return true;
+    if (!m_networkFailure) m_networkFailure = IsNetworkError(m_lastError);
+    return false;
+  };
+  return TryTwice(attempt) != TTried::Done;
 }
 
 bool TVSXDatabaseFile::FindHeader(std::int64_t& position) {

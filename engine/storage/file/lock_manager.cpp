@@ -173,17 +173,16 @@ bool TVSXDatabaseTableLockManager::ConvertCovered(int session, TVSXTableLockType
 
 bool TVSXDatabaseTableLockManager::ReleaseByte(int session, TVSXTableLockType type, TVSXTableLocksFile& file,
                                                TSectionHold& hold) {
+  if (type != kTableLockExclusive) {
+    // A type byte goes back without the internal-file lock: giving one back
+    // only ever makes room, so a session checking meanwhile finds it held
+    // (and waits) or free (and it stays free), both true answers. This
+    // saves two lock calls of every statement's table locks.
+    if (!file.UnlockTypeByte(session, type)) throw EVSXException(kErrUnlockTable, "Cannot unlock table");
+    return true;
+  }
   for (int attempt = 0; attempt < kTableUnlockTries; ++attempt) {
-    if (type == kTableLockExclusive) {
-      if (file.UnlockFile()) return true;
-    } else {
-      TVSXInternalFileLockGuard fileLock(file.Region());
-      if (fileLock.TryOnce()) {
-        if (!file.UnlockTypeByte(session, type)) throw EVSXException(kErrUnlockTable, "Cannot unlock table");
-        if (!fileLock.Release()) throw EVSXException(kErrUnlockTable, "Cannot unlock table");
-        return true;
-      }
-    }
+    if (file.UnlockFile()) return true;
     CheckLocksKept(file, kErrUnlockTable, "Cannot unlock table");
     hold.Sleep(kTableUnlockSleepMs);
   }

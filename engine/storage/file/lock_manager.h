@@ -19,6 +19,8 @@
 //  * Waits that fail give false where a result is defined (LockTable,
 //    UnlockTable, LockRecord) and raise the site's code where nothing would
 //    check it (UnlockRecord: 20206).
+//  * Giving a type byte back takes no internal-file lock (it only makes
+//    room); handing covered locks bytes of their own does.
 //  * Close() raises 20201 while a session still holds locks; the destructor
 //    never raises.
 // Error codes: 20200 session out of range, 20201 locks remain, 20202 lock not

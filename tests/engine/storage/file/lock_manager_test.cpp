@@ -282,17 +282,30 @@ TEST_F(LockManagerTest, AFailedWaitToUnlockARecordIsAnErrorAndKeepsTheLockListed
   ASSERT_NE(Held(0, kTableLockRecord, kTableA), nullptr);
   EXPECT_TRUE(m_a->Region().IsByteLocked(kTableLockRecord * kSlots + 0));
 
-  // A table unlock whose wait fails keeps its lock and says so.
+  // A table lock's type byte goes back without the internal-file lock: held
+  // elsewhere, the unlock neither waits nor fails, and the byte is free.
   m_tables.Faults(kTableA).refuseFileLock = false;
   ASSERT_TRUE(Lock(0, kTableLockRead, *m_a));
   m_tables.Faults(kTableA).refuseFileLock = true;
-  EXPECT_FALSE(Unlock(0, kTableLockRead, *m_a));
-  EXPECT_TRUE(TypeByteLocked(*m_a, 0, kTableLockRead));
-  ASSERT_NE(Held(0, kTableLockRead, kTableA), nullptr);
+  g_sleeps = 0;
+  EXPECT_TRUE(Unlock(0, kTableLockRead, *m_a));
+  EXPECT_EQ(g_sleeps, 0);
+  EXPECT_FALSE(TypeByteLocked(*m_a, 0, kTableLockRead));
+  EXPECT_EQ(Held(0, kTableLockRead, kTableA), nullptr);
+  // Handing covered locks bytes of their own still needs it: that unlock
+  // fails and keeps its lock.
+  m_tables.Faults(kTableA).refuseFileLock = false;
+  ASSERT_TRUE(Lock(0, kTableLockWrite, *m_a));
+  ASSERT_TRUE(Lock(0, kTableLockEdit, *m_a));
+  m_tables.Faults(kTableA).refuseFileLock = true;
+  EXPECT_FALSE(Unlock(0, kTableLockWrite, *m_a));
+  EXPECT_TRUE(TypeByteLocked(*m_a, 0, kTableLockWrite));
+  ASSERT_NE(Held(0, kTableLockWrite, kTableA), nullptr);
 
   m_tables.Faults(kTableA).refuseFileLock = false;
   EXPECT_TRUE(m_manager.UnlockRecord(0, *m_a, Record(1, 1)));
-  EXPECT_TRUE(Unlock(0, kTableLockRead, *m_a));
+  EXPECT_TRUE(Unlock(0, kTableLockWrite, *m_a));
+  EXPECT_TRUE(Unlock(0, kTableLockEdit, *m_a));
 }
 
 TEST_F(LockManagerTest, LostLocksAreNeverTreatedAsHeld) {
