@@ -242,6 +242,64 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
   EXPECT_TRUE(tree->Root()->IsLeaf());
 }
 
+// Keys that arrive in order (an autoincrement) go in at the end of the last
+// page, where splits leave the new page only a few entries: the same model,
+// with deletes anywhere in between, commits and rollbacks.
+TEST_P(BTreeModelTest, KeysInOrderWithDeletesAndRollbacksMatchTheModel) {
+  const std::uint32_t seed = TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with ZELVANE_BTREE_SEED)");
+  std::mt19937 rng(seed);
+  const Config& config = GetParam();
+  // Runs of equal keys where the configuration has few values; the text
+  // index orders its number descending, so the numbers fall there.
+  const std::int32_t run = config.numberRange < 100 ? 8 : 1;
+  auto ordered = [&](std::int32_t i) {
+    ModelRow row;
+    row.number = config.withText ? -(i / run) : i / run;
+    if (config.withText) row.text = "ab";
+    return row;
+  };
+
+  Model committed = *model;
+  auto committedRows = table.rows;
+  std::int32_t next = 0;
+  for (int step = 0; step < 900; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (model->empty() || rng() % 100 < 80) {
+      const ModelRow row = ordered(next);
+      // References rise with the keys, as a table's new rows' do.
+      const TVSXRecordID id{next / 4, static_cast<std::uint16_t>(next % 4)};
+      ++next;
+      const Bytes record = Record(row);
+      table.Store(id, record);
+      const Bytes key = Key(record);
+      tree->Insert(key.data(), RefBytes(id).data());
+      model->emplace(row, id);
+    } else {
+      auto it = model->begin();
+      std::advance(it, static_cast<long>(rng() % model->size()));
+      const Bytes key = Key(table.rows.at(FakeIndexedTable::Order(it->second)));
+      ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
+      table.Remove(it->second);
+      model->erase(it);
+    }
+    CheckTree(Expected());
+    if (HasFatalFailure()) return;
+    if (step % 61 == 60) {
+      tree->Commit();
+      committed = *model;
+      committedRows = table.rows;
+    } else if (step % 149 == 148) {
+      tree->Rollback();
+      *model = committed;
+      table.rows = committedRows;
+      CheckTree(Expected());
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GE(tree->CheckShape().depth, 3) << "the pages were meant to be tiny";
+}
+
 INSTANTIATE_TEST_SUITE_P(Trees, BTreeModelTest,
                          ::testing::Values(Config{"IntegersMostlyUnique", 102, false, 1000000},
                                            Config{"IntegersManyEqual", 102, false, 12},
