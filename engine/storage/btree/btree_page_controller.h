@@ -28,8 +28,13 @@
 // changed (engine/storage/base/invariants.h): the new entry against its
 // neighbours, and the pages a split or merge made or filled.
 //
+// Splits: a page gives the upper half of its entries to a new right
+// neighbour; the last page of a level overfilled by an entry at its end
+// gives only an eighth (two at least), as the keys that follow go there too.
+//
 // Binary search codes: 1 found, 2 not found (the position is the insertion
-// point), 5 the page is empty (position 0). Kinds: 0 first of equal keys,
+// point), 5 the page is empty (position 0). The last entry is compared
+// first, so a key past it costs one comparison. Kinds: 0 first of equal keys,
 // 1 last, 2 any. Node searches start at entry 1 (entry 0's key is never
 // compared).
 // Errors: 20025 "Index error: page is empty" (entry removal from an empty

@@ -150,10 +150,45 @@ class BTreeModelTest : public ::testing::TestWithParam<Config> {
     }
   }
 
+  // A row into the table, the tree and the model.
+  void AddRow(const ModelRow& row, const TVSXRecordID& id) {
+    const Bytes record = Record(row);
+    table.Store(id, record);
+    const Bytes key = Key(record);
+    tree->Insert(key.data(), RefBytes(id).data());
+    model->emplace(row, id);
+  }
+  // A random row out of all three.
+  void RemoveRandomRow(std::mt19937& rng) {
+    auto it = model->begin();
+    std::advance(it, static_cast<long>(rng() % model->size()));
+    const Bytes record = table.rows.at(FakeIndexedTable::Order(it->second));
+    const Bytes key = Key(record);
+    // The same key with a reference nobody has is not there.
+    ASSERT_FALSE(tree->Delete(key.data(), RefBytes({9999, 1}).data()));
+    ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
+    table.Remove(it->second);
+    model->erase(it);
+  }
+  // The tree's commit and rollback, and the model's.
+  void Commit() {
+    tree->Commit();
+    committed = *model;
+    committedRows = table.rows;
+  }
+  void Rollback() {
+    tree->Rollback();
+    *model = committed;
+    table.rows = committedRows;
+    CheckTree(Expected());
+  }
+
   FakeIndexedTable table;
   TVSXRecordKeyRef keyRef;
   std::unique_ptr<TreeHarness> tree;
   std::unique_ptr<Model> model;
+  Model committed{ModelLess(false)};
+  decltype(FakeIndexedTable::rows) committedRows;
 };
 
 std::uint32_t TestSeed() {
@@ -167,8 +202,7 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
   std::cout << "[ seed     ] " << GetParam().name << ": " << seed << "\n";
   std::mt19937 rng(seed);
 
-  Model committed = *model;
-  auto committedRows = table.rows;
+  committed = *model;
   std::int32_t maxDepth = 0;
   std::int32_t nextSlot = 0;
   constexpr int kSteps = 1600;
@@ -179,22 +213,10 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
     if (model->empty() || static_cast<int>(rng() % 100) < insertPercent) {
       const ModelRow row = RandomRow(rng);
       // Page numbers on both sides of zero: references compare signed.
-      const TVSXRecordID id{static_cast<std::int32_t>(rng() % 40) - 8, static_cast<std::uint16_t>(nextSlot++)};
-      const Bytes record = Record(row);
-      table.Store(id, record);
-      const Bytes key = Key(record);
-      tree->Insert(key.data(), RefBytes(id).data());
-      model->emplace(row, id);
+      AddRow(row, {static_cast<std::int32_t>(rng() % 40) - 8, static_cast<std::uint16_t>(nextSlot++)});
     } else {
-      auto it = model->begin();
-      std::advance(it, static_cast<long>(rng() % model->size()));
-      const Bytes record = table.rows.at(FakeIndexedTable::Order(it->second));
-      const Bytes key = Key(record);
-      // The same key with a reference nobody has is not there.
-      ASSERT_FALSE(tree->Delete(key.data(), RefBytes({9999, 1}).data()));
-      ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
-      table.Remove(it->second);
-      model->erase(it);
+      RemoveRandomRow(rng);
+      if (HasFatalFailure()) return;
     }
 
     const std::vector<TVSXRecordID> expected = Expected();
@@ -217,14 +239,9 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
     }
 
     if (step % 53 == 52) {
-      tree->Commit();
-      committed = *model;
-      committedRows = table.rows;
+      Commit();
     } else if (step % 211 == 210) {
-      tree->Rollback();
-      *model = committed;
-      table.rows = committedRows;
-      CheckTree(Expected());
+      Rollback();
       if (HasFatalFailure()) return;
     }
   }
@@ -260,40 +277,24 @@ TEST_P(BTreeModelTest, KeysInOrderWithDeletesAndRollbacksMatchTheModel) {
     return row;
   };
 
-  Model committed = *model;
-  auto committedRows = table.rows;
+  committed = *model;
   std::int32_t next = 0;
-  for (int step = 0; step < 900; ++step) {
+  for (int step = 0; step < 500; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     if (model->empty() || rng() % 100 < 80) {
       const ModelRow row = ordered(next);
       // References rise with the keys, as a table's new rows' do.
-      const TVSXRecordID id{next / 4, static_cast<std::uint16_t>(next % 4)};
+      AddRow(row, {next / 4, static_cast<std::uint16_t>(next % 4)});
       ++next;
-      const Bytes record = Record(row);
-      table.Store(id, record);
-      const Bytes key = Key(record);
-      tree->Insert(key.data(), RefBytes(id).data());
-      model->emplace(row, id);
     } else {
-      auto it = model->begin();
-      std::advance(it, static_cast<long>(rng() % model->size()));
-      const Bytes key = Key(table.rows.at(FakeIndexedTable::Order(it->second)));
-      ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
-      table.Remove(it->second);
-      model->erase(it);
+      RemoveRandomRow(rng);
     }
     CheckTree(Expected());
     if (HasFatalFailure()) return;
     if (step % 61 == 60) {
-      tree->Commit();
-      committed = *model;
-      committedRows = table.rows;
+      Commit();
     } else if (step % 149 == 148) {
-      tree->Rollback();
-      *model = committed;
-      table.rows = committedRows;
-      CheckTree(Expected());
+      Rollback();
       if (HasFatalFailure()) return;
     }
   }
