@@ -21,7 +21,7 @@ void TVSXBTreeLeafController::InsertKey(std::int32_t sessionID, const std::byte*
   InsertEntry(key, ref, position);
   if constexpr (kCheckInvariants) CheckEntryOrder(position);
   if (IsOverfilled()) {
-    SplitPage(sessionID, path);
+    SplitPage(sessionID, path, /*appended=*/position == Page().EntryCount() - 1);
     return;
   }
   Page().MarkModified();

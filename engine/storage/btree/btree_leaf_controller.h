@@ -2,7 +2,9 @@
 // TVSXBTreeLeafController: the tree operations on a leaf page.
 //  * CompareWithEntry: CompareRefs of the references.
 //  * InsertKey: inserts at the binary-search position; splits an overfilled
-//    page, else pushes the new entry's position.
+//    page (the last leaf, overfilled by an entry at its end, keeps seven
+//    eighths: keys that arrive in order leave full leaves), else pushes the
+//    new entry's position.
 //  * DeleteKey: removes the exact (key, reference) pair, false when it is not
 //    there; an underfilled page other than the root tries to merge.
 //  * FindEntry / FirstEntry / LastEntry / LocateEntry: push the position found.

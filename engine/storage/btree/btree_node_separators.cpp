@@ -22,7 +22,7 @@ void TVSXBTreeNodeController::InsertSeparator(std::int32_t sessionID, const std:
     if (key != nullptr) CheckEntryOrder(position);
   }
   if (IsOverfilled()) {
-    SplitPage(sessionID, path);
+    SplitPage(sessionID, path, /*appended=*/position == page.EntryCount() - 1);
   } else {
     page.MarkModified();
   }

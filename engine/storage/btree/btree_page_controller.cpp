@@ -83,6 +83,18 @@ std::int32_t TVSXBTreePageController::BinarySearch(bool leafMode, std::int32_t s
   }
   std::int32_t lo = low;
   std::int32_t hi = count - 1;
+  // Keys that arrive in order (an autoincrement, a growing page number) land
+  // past the last entry: one comparison settles them, and otherwise the last
+  // entry is simply out of the range still to search.
+  if (lo < hi) {
+    int c = CompareKeyWithEntry(leafMode, sessionID, hi, key);
+    if (c == 0 && ref != nullptr) c = CompareWithEntry(leafMode, sessionID, hi, ref, key);
+    if (c > 0) {
+      code = kSearchNotFound;
+      return count;
+    }
+    if (c < 0) --hi;
+  }
   while (lo <= hi) {
     const std::int32_t mid = (lo + hi) / 2;
     int c = CompareKeyWithEntry(leafMode, sessionID, mid, key);
@@ -130,18 +142,35 @@ bool TVSXBTreePageController::FindEntryByKeyAndRef(std::int32_t sessionID, const
   return true;
 }
 
-void TVSXBTreePageController::CheckEntryOrder(std::int32_t position) {
+bool TVSXBTreePageController::EntriesOutOfOrder(std::int32_t a, std::int32_t b) {
   const TVSXBTreePage& page = m_page;
+  const int keys = CompareKeyWithEntry(/*leafMode=*/false, -1, b, page.EntryKey(a));
+  const bool wholeKeys = page.IsLeaf() && !page.KeyRef().HasPrefixColumns();
+  return keys > 0 ||
+         (wholeKeys && keys == 0 && CompareRefs(page.EntryRef(a), page.EntryRef(b), page.KeyRef().RefSize()) >= 0);
+}
+
+void TVSXBTreePageController::CheckNotDamaged(std::int32_t skip) {
+  // A node's entry 0 carries no key.
+  const std::int32_t count = m_page.EntryCount();
+  for (std::int32_t a = m_page.IsLeaf() ? 0 : 1, b = a + 1; b < count; a = b++) {
+    if (a == skip) continue;
+    if (b == skip && ++b == count) break;
+    if (EntriesOutOfOrder(a, b)) RaiseDamagedIndexPage(m_page.GetPageNo());
+  }
+}
+
+void TVSXBTreePageController::CheckEntryOrder(std::int32_t position) {
   // A node's entry 0 carries no key; equal separators may stand side by side.
-  const bool leaf = page.IsLeaf();
-  const bool wholeKeys = leaf && !page.KeyRef().HasPrefixColumns();
-  for (std::int32_t i = std::max(position - 1, leaf ? 0 : 1); i <= position && i + 1 < page.EntryCount(); ++i) {
-    const int keys = CompareKeyWithEntry(/*leafMode=*/false, -1, i + 1, page.EntryKey(i));
-    if (keys > 0 || (wholeKeys && keys == 0 && CompareRefs(page.EntryRef(i), page.EntryRef(i + 1),
-                                                           page.KeyRef().RefSize()) >= 0))
-      BrokenInvariant("B-tree", 3,
-                      "page " + std::to_string(page.GetPageNo()) + ": entries " + std::to_string(i) + " and " +
-                          std::to_string(i + 1) + " out of order");
+  const std::int32_t first = m_page.IsLeaf() ? 0 : 1;
+  for (std::int32_t i = std::max(position - 1, first); i <= position && i + 1 < m_page.EntryCount(); ++i) {
+    if (!EntriesOutOfOrder(i, i + 1)) continue;
+    // Entries out of order before this one came (a search over them goes
+    // astray): a damaged file, answered with an engine error.
+    CheckNotDamaged(position);
+    BrokenInvariant("B-tree", 3,
+                    "page " + std::to_string(m_page.GetPageNo()) + ": entries " + std::to_string(i) + " and " +
+                        std::to_string(i + 1) + " out of order");
   }
 }
 

@@ -28,8 +28,13 @@
 // changed (engine/storage/base/invariants.h): the new entry against its
 // neighbours, and the pages a split or merge made or filled.
 //
+// Splits: a page gives the upper half of its entries to a new right
+// neighbour; the last page of a level overfilled by an entry at its end
+// gives only an eighth (two at least), as the keys that follow go there too.
+//
 // Binary search codes: 1 found, 2 not found (the position is the insertion
-// point), 5 the page is empty (position 0). Kinds: 0 first of equal keys,
+// point), 5 the page is empty (position 0). The last entry is compared
+// first, so a key past it costs one comparison. Kinds: 0 first of equal keys,
 // 1 last, 2 any. Node searches start at entry 1 (entry 0's key is never
 // compared).
 // Errors: 20025 "Index error: page is empty" (entry removal from an empty
@@ -102,6 +107,10 @@ class TVSXBTreePageController {
   // Invariant 3 for the entry at position and its neighbours (node-mode
   // comparisons, which read no rows).
   void CheckEntryOrder(std::int32_t position);
+  // 20299 when entries other than skip stand out of order: the page came
+  // damaged from the file (checks of debug builds tell that from a fault of
+  // their own).
+  void CheckNotDamaged(std::int32_t skip = -1);
   // Invariants 4 and 6 for this page.
   void CheckFill();
   bool LocateForward(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, std::uint8_t conditionKind);
@@ -109,13 +118,20 @@ class TVSXBTreePageController {
 
   // Restructuring (btree_split.cpp, btree_merge.cpp). Path's CurrentLevel is
   // this page's level; its parent's level record is the one above.
-  void SplitPage(std::int32_t sessionID, TVSXKeyPath& path);
+  // appended: the entry that overfilled the page went in last, on the last
+  // page of its level; the new right page then takes only a few entries, so
+  // that keys arriving in order leave full pages behind them, not half-empty
+  // ones.
+  void SplitPage(std::int32_t sessionID, TVSXKeyPath& path, bool appended = false);
   bool TryMerge(std::int32_t sessionID, TVSXKeyPath& path);
   bool MergeWithSibling(std::int32_t sessionID, std::int32_t siblingPageNo, TVSXKeyPath& path);
 
  private:
-  void Split(std::int32_t sessionID, TVSXKeyPath& path);
-  void SplitRoot(std::int32_t sessionID);
+  bool EntriesOutOfOrder(std::int32_t a, std::int32_t b);
+  void Split(std::int32_t sessionID, TVSXKeyPath& path, bool appended);
+  void SplitRoot(std::int32_t sessionID, bool appended);
+  // How many of count entries stay on the left page of a split.
+  static std::int32_t SplitPoint(std::int32_t count, bool appended) noexcept;
   void MergeIntoPrevious(std::int32_t sessionID, TVSXBTreePage& sibling, TVSXKeyPath& path);
   void MergeIntoNext(std::int32_t sessionID, TVSXBTreePage& sibling, TVSXKeyPath& path);
   // Leaf positioning in either direction: the first (forward) or last

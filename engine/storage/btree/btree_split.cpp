@@ -1,5 +1,6 @@
 // Splitting an overfilled page: the root into two new children, any other
 // page into itself and a new right neighbour.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/storage/base/invariants.h"
@@ -9,12 +10,25 @@
 
 namespace vsx {
 
-void TVSXBTreePageController::SplitPage(std::int32_t sessionID, TVSXKeyPath& path) {
+void TVSXBTreePageController::SplitPage(std::int32_t sessionID, TVSXKeyPath& path, bool appended) {
+  // Only the last page of a level: a page in the middle gets keys on both
+  // sides later and is split evenly.
+  appended = appended && m_page.NextPageNo() == -1;
+  // The separators made below must not break the parent's order for a page
+  // that was out of order already.
+  if constexpr (kCheckInvariants) CheckNotDamaged();
   if (m_page.IsRoot()) {
-    SplitRoot(sessionID);
+    SplitRoot(sessionID, appended);
   } else {
-    Split(sessionID, path);
+    Split(sessionID, path, appended);
   }
+}
+
+std::int32_t TVSXBTreePageController::SplitPoint(std::int32_t count, bool appended) noexcept {
+  // Each page keeps two entries at least; an append leaves an eighth (at
+  // least two) to the new page, as entries that follow will fill it.
+  if (!appended || count < 4) return count / 2;
+  return count - std::max<std::int32_t>(2, count / 8);
 }
 
 void TVSXBTreePageController::LinkNeighbour(std::int32_t sessionID, std::int32_t pageNo, bool setPrev,
@@ -34,9 +48,9 @@ std::int32_t TVSXBTreePageController::ClimbToParent(TVSXKeyPath& path) {
   return path.CurrentPageNo();
 }
 
-void TVSXBTreePageController::Split(std::int32_t sessionID, TVSXKeyPath& path) {
+void TVSXBTreePageController::Split(std::int32_t sessionID, TVSXKeyPath& path, bool appended) {
   const std::int32_t count = m_page.EntryCount();
-  const std::int32_t half = count / 2;
+  const std::int32_t half = SplitPoint(count, appended);
   TVSXBTreePagePtr right = m_page.NewPage(sessionID);
   right->CopyFrom(m_page, half, count - half);
   right->SetNextPageNo(m_page.NextPageNo());
@@ -54,10 +68,10 @@ void TVSXBTreePageController::Split(std::int32_t sessionID, TVSXKeyPath& path) {
   }
 }
 
-void TVSXBTreePageController::SplitRoot(std::int32_t sessionID) {
+void TVSXBTreePageController::SplitRoot(std::int32_t sessionID, bool appended) {
   TVSXBTreePage& root = m_page;
   const std::int32_t count = root.EntryCount();
-  const std::int32_t half = count / 2;
+  const std::int32_t half = SplitPoint(count, appended);
   TVSXBTreePagePtr left = root.NewPage(sessionID);
   TVSXBTreePagePtr right = root.NewPage(sessionID);
   left->CopyFrom(root, 0, half);

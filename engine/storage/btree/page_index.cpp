@@ -83,25 +83,32 @@ std::int32_t TVSXBTreePageIndex::GetPageNo(std::int32_t sessionID, const TVSXKey
 
 bool TVSXBTreePageIndex::FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo) {
   TVSXKeyPath path;
+  // The page filled lately usually has room still: one search instead of a
+  // scan past every full page of the last leaf.
+  if (m_roomHint != -1 && m_rootPageNo != -1) {
+    if (FindPage(sessionID, m_roomHint, path) && CanAdd(GetPageValue(sessionID, path), amount)) {
+      pageNo = m_roomHint;
+      return true;
+    }
+    m_roomHint = -1;
+    path.Clear();
+  }
+  const auto answer = [&](const TVSXBTreePage& leaf, std::int32_t entryNo) {
+    pageNo = PageIndexPageNo(leaf, entryNo);
+    m_roomHint = pageNo;
+    return true;
+  };
   // The last leaf first: pages added lately are the likeliest to have room.
   if (!PathLast(sessionID, path)) return false;
   {
     TVSXBTreePagePtr leaf = LoadIndexPage(sessionID, path.Deepest().PageNo);
-    for (std::int32_t i = leaf->EntryCount() - 1; i >= 0; --i) {
-      if (CanAdd(PageIndexValue(*leaf, i), amount)) {
-        pageNo = PageIndexPageNo(*leaf, i);
-        return true;
-      }
-    }
+    for (std::int32_t i = leaf->EntryCount() - 1; i >= 0; --i)
+      if (CanAdd(PageIndexValue(*leaf, i), amount)) return answer(*leaf, i);
   }
   if (!PathFirst(sessionID, path)) return false;
   TVSXBTreePagePtr leaf = LoadIndexPage(sessionID, path.Deepest().PageNo);
-  for (std::int32_t i = 0; i < leaf->EntryCount(); ++i) {
-    if (CanAdd(PageIndexValue(*leaf, i), amount)) {
-      pageNo = PageIndexPageNo(*leaf, i);
-      return true;
-    }
-  }
+  for (std::int32_t i = 0; i < leaf->EntryCount(); ++i)
+    if (CanAdd(PageIndexValue(*leaf, i), amount)) return answer(*leaf, i);
   return false;
 }
 
@@ -113,13 +120,17 @@ void TVSXBTreePageIndex::AddToPage(std::int32_t sessionID, std::int32_t amount, 
     const auto ref = RefOf(static_cast<std::uint16_t>(amount));
     TVSXKeyPath insertPath;
     LoadIndexPage(sessionID, m_rootPageNo)->InsertKey(sessionID, key.data(), insertPath, ref.data());
+    m_roomHint = pageNo;
     return;
   }
-  const std::uint16_t value = GetPageValue(sessionID, path);
+  // One load of the leaf for reading and changing the value.
+  TVSXBTreePagePtr leaf = m_walker.LoadPathLeaf(sessionID, path, 20107);
+  const std::int32_t entryNo = path.Deepest().EntryNo;
+  const std::uint16_t value = PageIndexValue(*leaf, entryNo);
   // The 16-bit value must not wrap, whatever CanAdd allows.
   if (!CanAdd(value, amount) || std::int64_t{value} + amount > 0xFFFF)
     throw EVSXException(20106, "Cannot add data item to page. Page is full");
-  SetPageValue(sessionID, path, static_cast<std::uint16_t>(value + amount));
+  leaf->SetEntryRef(entryNo, RefOf(static_cast<std::uint16_t>(value + amount)).data());
 }
 
 void TVSXBTreePageIndex::RemoveFromPage(std::int32_t sessionID, std::int32_t amount, std::int32_t newValue,

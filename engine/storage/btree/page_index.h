@@ -63,8 +63,9 @@ class TVSXBTreePageIndex {
   void SetPageValue(std::int32_t sessionID, const TVSXKeyPath& path, std::uint16_t value);
   std::int32_t GetPageNo(std::int32_t sessionID, const TVSXKeyPath& path);
 
-  // A page with room for amount more, looked for in the last leaf (from its
-  // end) and then the first leaf (from its start) only.
+  // A page with room for amount more: the page this map last answered or
+  // took in first (rows go on arriving there), then the last leaf (from its
+  // end) and the first leaf (from its start) only.
   bool FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo);
   void AddToPage(std::int32_t sessionID, std::int32_t amount, std::int32_t pageNo);
   // newValue >= 0 stores it (0 removes the page); < 0 subtracts amount.
@@ -83,6 +84,8 @@ class TVSXBTreePageIndex {
   TVSXPageKeyRef m_keyRef;
   TVSXBTreePathWalker m_walker;
   std::int32_t m_rootPageNo = -1;
+  // Only a guess: it is looked up in the map as it stands before it is used.
+  std::int32_t m_roomHint = -1;
 };
 
 // The value (u16) and the page number (i32) of entry entryNo of a map leaf.

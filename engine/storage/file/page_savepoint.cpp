@@ -11,13 +11,41 @@
 namespace vsx {
 namespace {
 
+// Images of ended savepoints kept for the next ones: each row operation
+// takes one per page it changes, and a fresh block each time cost as much as
+// the copy. Per thread, as sessions of other threads have managers of their
+// own.
+constexpr std::size_t kSpareImages = 16;
+thread_local std::vector<EngineBuffer> t_spareImages;
+
+EngineBuffer TakeImageBuffer(std::int64_t size) {
+  while (!t_spareImages.empty()) {
+    EngineBuffer spare = std::move(t_spareImages.back());
+    t_spareImages.pop_back();
+    if (spare.size() == size) return spare;
+  }
+  return EngineBuffer(size);
+}
+
+void KeepImageBuffers(TVSXPageSavepointMark& mark) noexcept {
+  for (auto& [pageNo, image] : mark.Changed) {
+    if (!image.Bytes || t_spareImages.size() >= kSpareImages) continue;
+    try {
+      t_spareImages.push_back(std::move(image.Bytes));
+    } catch (...) {
+      // Not kept: the block goes with the image.
+    }
+  }
+  mark.Changed.clear();
+}
+
 TVSXPageSavepointMark::Image ImageOf(const TVSXPage& page, bool changed) {
   TVSXPageSavepointMark::Image image;
   image.WasChanged = changed;
   // A clean page with a buffer of its own is undone by forgetting the
   // session's version; anything else needs its bytes back.
   if ((changed || !page.OwnsBuffer()) && page.GetBuffer()) {
-    image.Bytes = EngineBuffer(page.GetPageSize());
+    image.Bytes = TakeImageBuffer(page.GetPageSize());
     std::memcpy(image.Bytes.data(), page.GetBuffer(), static_cast<std::size_t>(page.GetPageSize()));
   }
   return image;
@@ -64,7 +92,7 @@ void NoteSavepointAdd(TVSXPageSessionEntry& session, TVSXPage& page) noexcept {
 void EndSavepoints(TVSXPageSessionEntry& session) noexcept {
   for (TVSXPageSavepointMark* mark : session.Savepoints) {
     mark->Ended = true;
-    mark->Changed.clear();
+    KeepImageBuffers(*mark);
   }
 }
 
@@ -100,6 +128,7 @@ void TVSXPageSavepoint::Close() {
     auto it = std::find(open.begin(), open.end(), m_mark.get());
     if (it != open.end()) open.erase(it);
   }
+  KeepImageBuffers(*m_mark);
   m_mark.reset();
   --m_manager.m_openSavepoints;
 }

@@ -31,6 +31,16 @@ TVSXSortedPageList::~TVSXSortedPageList() {
     if (item.page) item.page->m_list = nullptr;
 }
 
+namespace {
+
+template <typename Vector>
+void ReserveOneMore(Vector& items) {
+  if (items.size() < items.capacity()) return;
+  items.reserve(std::max<std::size_t>(16, items.capacity() * 2));
+}
+
+}  // namespace
+
 std::size_t TVSXSortedPageList::LowerBound(std::int32_t pageNo) const noexcept {
   return static_cast<std::size_t>(std::lower_bound(m_pageNos.begin(), m_pageNos.end(), pageNo) -
                                   m_pageNos.begin());
@@ -65,9 +75,11 @@ TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   if (m_ordered ? at < m_pageNos.size() && m_pageNos[at] == pageNo : m_places.count(pageNo) != 0)
     throw std::logic_error("TVSXSortedPageList: page " + std::to_string(pageNo) + " is already listed");
   if (!m_ordered) m_places.reserve(m_places.size() + 1);
-  // Reserve first so that a failed allocation leaves both arrays as they were.
-  m_pageNos.reserve(m_pageNos.size() + 1);
-  m_items.reserve(m_items.size() + 1);
+  // Reserve first so that a failed allocation leaves both arrays as they were;
+  // by doubling, as a reserve of one more slot moves every page on each
+  // insert into a full array.
+  ReserveOneMore(m_pageNos);
+  ReserveOneMore(m_items);
   page->m_list = this;
   TVSXPage& result = *page;
   LinkNewest(result);

@@ -24,7 +24,23 @@ constexpr std::uint16_t kPageSize = 40 + 18 + 4 * 6;  // leaves of 4, nodes of 3
 class DamagedTreeTest : public ::testing::Test {
  protected:
   DamagedTreeTest() : h(keyRef, kPageSize) {
-    for (std::int32_t key = 1; key <= 30; ++key) h.Insert(PageKey(key).data(), PageValue(1).data());
+    // Built by shape, not by inserts, so the damage below meets the same pages
+    // whatever the split rule: leaves of two keys, the last of four.
+    std::vector<std::vector<std::int32_t>> leaves;
+    for (std::int32_t key = 1; key < 27; key += 2) leaves.push_back({key, key + 1});
+    leaves.push_back({27, 28, 29, 30});
+    const auto levels = BuildPageTree(h, leaves, {{2, 2, 2, 2, 2, 2, 2}, {2, 2, 3}, {3}});
+    // A leaf split off a fuller one keeps the moved entries' bytes past its
+    // last entry: a damage that lengthens entries reads them.
+    for (std::size_t i = 0; i + 1 < leaves.size(); ++i) {
+      TVSXBTreePagePtr page = h.Page(levels[0][i]);
+      page->SetEntryCount(4);
+      for (std::int32_t e = 2; e < 4; ++e) {
+        page->SetEntryKey(e, PageKey(leaves[i][0] + e).data());
+        page->SetEntryRef(e, PageValue(1).data());
+      }
+      page->SetEntryCount(2);
+    }
     h.Commit();
     // Down the second children to the last node and its second leaf.
     node = h.rootPageNo;

@@ -150,10 +150,45 @@ class BTreeModelTest : public ::testing::TestWithParam<Config> {
     }
   }
 
+  // A row into the table, the tree and the model.
+  void AddRow(const ModelRow& row, const TVSXRecordID& id) {
+    const Bytes record = Record(row);
+    table.Store(id, record);
+    const Bytes key = Key(record);
+    tree->Insert(key.data(), RefBytes(id).data());
+    model->emplace(row, id);
+  }
+  // A random row out of all three.
+  void RemoveRandomRow(std::mt19937& rng) {
+    auto it = model->begin();
+    std::advance(it, static_cast<long>(rng() % model->size()));
+    const Bytes record = table.rows.at(FakeIndexedTable::Order(it->second));
+    const Bytes key = Key(record);
+    // The same key with a reference nobody has is not there.
+    ASSERT_FALSE(tree->Delete(key.data(), RefBytes({9999, 1}).data()));
+    ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
+    table.Remove(it->second);
+    model->erase(it);
+  }
+  // The tree's commit and rollback, and the model's.
+  void Commit() {
+    tree->Commit();
+    committed = *model;
+    committedRows = table.rows;
+  }
+  void Rollback() {
+    tree->Rollback();
+    *model = committed;
+    table.rows = committedRows;
+    CheckTree(Expected());
+  }
+
   FakeIndexedTable table;
   TVSXRecordKeyRef keyRef;
   std::unique_ptr<TreeHarness> tree;
   std::unique_ptr<Model> model;
+  Model committed{ModelLess(false)};
+  decltype(FakeIndexedTable::rows) committedRows;
 };
 
 std::uint32_t TestSeed() {
@@ -167,8 +202,7 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
   std::cout << "[ seed     ] " << GetParam().name << ": " << seed << "\n";
   std::mt19937 rng(seed);
 
-  Model committed = *model;
-  auto committedRows = table.rows;
+  committed = *model;
   std::int32_t maxDepth = 0;
   std::int32_t nextSlot = 0;
   constexpr int kSteps = 1600;
@@ -179,22 +213,10 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
     if (model->empty() || static_cast<int>(rng() % 100) < insertPercent) {
       const ModelRow row = RandomRow(rng);
       // Page numbers on both sides of zero: references compare signed.
-      const TVSXRecordID id{static_cast<std::int32_t>(rng() % 40) - 8, static_cast<std::uint16_t>(nextSlot++)};
-      const Bytes record = Record(row);
-      table.Store(id, record);
-      const Bytes key = Key(record);
-      tree->Insert(key.data(), RefBytes(id).data());
-      model->emplace(row, id);
+      AddRow(row, {static_cast<std::int32_t>(rng() % 40) - 8, static_cast<std::uint16_t>(nextSlot++)});
     } else {
-      auto it = model->begin();
-      std::advance(it, static_cast<long>(rng() % model->size()));
-      const Bytes record = table.rows.at(FakeIndexedTable::Order(it->second));
-      const Bytes key = Key(record);
-      // The same key with a reference nobody has is not there.
-      ASSERT_FALSE(tree->Delete(key.data(), RefBytes({9999, 1}).data()));
-      ASSERT_TRUE(tree->Delete(key.data(), RefBytes(it->second).data()));
-      table.Remove(it->second);
-      model->erase(it);
+      RemoveRandomRow(rng);
+      if (HasFatalFailure()) return;
     }
 
     const std::vector<TVSXRecordID> expected = Expected();
@@ -217,14 +239,9 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
     }
 
     if (step % 53 == 52) {
-      tree->Commit();
-      committed = *model;
-      committedRows = table.rows;
+      Commit();
     } else if (step % 211 == 210) {
-      tree->Rollback();
-      *model = committed;
-      table.rows = committedRows;
-      CheckTree(Expected());
+      Rollback();
       if (HasFatalFailure()) return;
     }
   }
@@ -240,6 +257,48 @@ TEST_P(BTreeModelTest, RandomInsertsAndDeletesMatchTheModel) {
   const TreeHarness::Shape empty = tree->CheckShape();
   EXPECT_EQ(empty.pages, 1);
   EXPECT_TRUE(tree->Root()->IsLeaf());
+}
+
+// Keys that arrive in order (an autoincrement) go in at the end of the last
+// page, where splits leave the new page only a few entries: the same model,
+// with deletes anywhere in between, commits and rollbacks.
+TEST_P(BTreeModelTest, KeysInOrderWithDeletesAndRollbacksMatchTheModel) {
+  const std::uint32_t seed = TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with ZELVANE_BTREE_SEED)");
+  std::mt19937 rng(seed);
+  const Config& config = GetParam();
+  // Runs of equal keys where the configuration has few values; the text
+  // index orders its number descending, so the numbers fall there.
+  const std::int32_t run = config.numberRange < 100 ? 8 : 1;
+  auto ordered = [&](std::int32_t i) {
+    ModelRow row;
+    row.number = config.withText ? -(i / run) : i / run;
+    if (config.withText) row.text = "ab";
+    return row;
+  };
+
+  committed = *model;
+  std::int32_t next = 0;
+  for (int step = 0; step < 500; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (model->empty() || rng() % 100 < 80) {
+      const ModelRow row = ordered(next);
+      // References rise with the keys, as a table's new rows' do.
+      AddRow(row, {next / 4, static_cast<std::uint16_t>(next % 4)});
+      ++next;
+    } else {
+      RemoveRandomRow(rng);
+    }
+    CheckTree(Expected());
+    if (HasFatalFailure()) return;
+    if (step % 61 == 60) {
+      Commit();
+    } else if (step % 149 == 148) {
+      Rollback();
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GE(tree->CheckShape().depth, 3) << "the pages were meant to be tiny";
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, BTreeModelTest,

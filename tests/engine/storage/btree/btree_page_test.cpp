@@ -200,27 +200,47 @@ std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> Leaves(TreeHarne
   return out;
 }
 
-TEST(BTreeSplitTest, LastPageSplitEndsTheLevelAndMiddleSplitRelinks) {
+TEST(BTreeSplitTest, AppendSplitLeavesFullPagesAndMiddleSplitRelinks) {
   PageTree t(4);  // leaves of 4 entries, nodes of 3
+  // Keys in order: the last leaf, overfilled at its end, keeps three of its
+  // five entries and the new last page takes two.
   for (std::int32_t key : {10, 20, 30, 40, 50, 60, 70}) t.Add(key);
   auto leaves = Leaves(t.h);
-  ASSERT_EQ(leaves.size(), 3u);
-  EXPECT_EQ(leaves[1].second, (std::vector<std::int32_t>{30, 40}));
-  EXPECT_EQ(leaves[2].second, (std::vector<std::int32_t>{50, 60, 70}));
-  EXPECT_EQ(t.h.Page(leaves[2].first)->NextPageNo(), -1);
-  EXPECT_EQ(t.h.Page(leaves[2].first)->PrevPageNo(), leaves[1].first);
+  ASSERT_EQ(leaves.size(), 2u);
+  EXPECT_EQ(leaves[0].second, (std::vector<std::int32_t>{10, 20, 30}));
+  EXPECT_EQ(leaves[1].second, (std::vector<std::int32_t>{40, 50, 60, 70}));
+  EXPECT_EQ(t.h.Page(leaves[1].first)->NextPageNo(), -1);
+  EXPECT_EQ(t.h.Page(leaves[1].first)->PrevPageNo(), leaves[0].first);
 
-  // Splitting the middle leaf puts the new page between it and its old next.
-  for (std::int32_t key : {31, 32, 33}) t.Add(key);
+  // A leaf with a right neighbour splits evenly, even when the entry went in
+  // last, and the new page goes between it and its old next.
+  for (std::int32_t key : {31, 32, 33, 34}) t.Add(key);
   auto after = Leaves(t.h);
   ASSERT_EQ(after.size(), 4u);
-  EXPECT_EQ(after[1].first, leaves[1].first);
+  EXPECT_EQ(after[0].first, leaves[0].first);
+  EXPECT_EQ(after[0].second, (std::vector<std::int32_t>{10, 20}));
   EXPECT_EQ(after[1].second, (std::vector<std::int32_t>{30, 31}));
-  EXPECT_EQ(after[2].second, (std::vector<std::int32_t>{32, 33, 40}));
-  EXPECT_EQ(after[3].first, leaves[2].first);
+  EXPECT_EQ(after[2].second, (std::vector<std::int32_t>{32, 33, 34}));
+  EXPECT_EQ(after[3].first, leaves[1].first);
   EXPECT_EQ(t.h.Page(after[3].first)->PrevPageNo(), after[2].first);
   EXPECT_EQ(t.h.CheckShape().depth, 3);  // four leaves made the root node split too
-  t.Check({10, 20, 30, 31, 32, 33, 40, 50, 60, 70});
+  t.Check({10, 20, 30, 31, 32, 33, 34, 40, 50, 60, 70});
+}
+
+TEST(BTreeSplitTest, KeysInOrderFillPagesFurtherThanKeysInReverse) {
+  // Reversed keys go in first on the first page, which splits evenly; keys
+  // in order leave pages nearly full behind the last one.
+  PageTree up(16);
+  PageTree down(16);
+  std::vector<std::int32_t> keys;
+  for (std::int32_t key = 0; key < 400; ++key) {
+    up.Add(key);
+    down.Add(399 - key);
+    keys.push_back(key);
+  }
+  up.Check(keys);
+  down.Check(keys);
+  EXPECT_LT(up.h.CheckShape().pages * 4, down.h.CheckShape().pages * 3);
 }
 
 TEST(BTreeMergeTest, UnderfilledLeafMergesIntoPreviousElseNextElseStays) {

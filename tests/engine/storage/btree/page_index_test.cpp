@@ -177,6 +177,28 @@ TEST_F(RecordPageIndexTest, RoomIsLookedForInTheFirstAndLastLeavesOnly) {
   EXPECT_EQ(page, firstLeafLast);
 }
 
+TEST_F(RecordPageIndexTest, ThePageTakenInOrAnsweredLastIsTriedFirst) {
+  // Rows keep arriving on the page they went to last, wherever it lies.
+  std::vector<std::int32_t> counts(12, 10);
+  Fill(counts);
+  index.AddRecords(kSession, 65, 1);  // a new page in a middle leaf
+  std::int32_t page = 0;
+  ASSERT_TRUE(index.FindPageWithFreeSlot(kSession, page));
+  EXPECT_EQ(page, 65);
+  index.AddRecords(kSession, 65, 9);
+  index.SetRecordCount(kSession, 120, 9);
+  ASSERT_TRUE(index.FindPageWithFreeSlot(kSession, page));
+  EXPECT_EQ(page, 120);
+  // A page freed in the middle is found again only when taken in anew; the
+  // page answered last, gone from the map, is no answer either.
+  index.SetRecordCount(kSession, 65, 5);
+  index.SetRecordCount(kSession, 120, 0);
+  EXPECT_FALSE(index.FindPageWithFreeSlot(kSession, page));
+  index.AddRecords(kSession, 120, 10);
+  EXPECT_FALSE(index.FindPageWithFreeSlot(kSession, page));
+  EXPECT_EQ(index.VerifyRecordCount(kSession, 12 * 10 - 10 + 5 + 10), 125);
+}
+
 TEST_F(RecordPageIndexTest, EmptyAndDropGiveThePagesBack) {
   Fill({1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3});
   pm.ApplyChanges(kSession);
