@@ -131,6 +131,9 @@ void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCu
 // children, so the output columns keep the statement's order.
 void TVSXAOJoin::BeforeMaterialize() {
   if (m_lookup) {
+    // The driving table is read from start to end: one read scope for all
+    // of it (the inner's reads nest inside it, each in its own).
+    if (Outer().IsTableLeaf() && Outer().ResultTable()) Outer().ResultTable()->Cursor().HoldReads(true);
     m_hashInner = m_innerTableFields.size() == 1 && Inner().GetRecordCount() <= Outer().GetRecordCount();
     m_hashBuilt = false;
     m_innerRows.clear();
