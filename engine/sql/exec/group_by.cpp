@@ -170,7 +170,12 @@ bool TVSXAOGroupBy::ReadsOnlyGroupColumns() {
 // Only the leaf's cursor knows whether its active index holds the columns;
 // it reads the rows whole when not.
 void TVSXAOGroupBy::BeforeMaterialize() {
-  if (m_wholeInput || !m_left->IsTableLeaf() || !m_left->ResultTable() || !ReadsOnlyGroupColumns()) return;
+  if (!m_left->IsTableLeaf() || !m_left->ResultTable()) return;
+  // The grouping reads its table from start to end inside the statement:
+  // one read scope for all of it. The leaf's table closes (and lets it go)
+  // when the children are freed after the materialisation.
+  m_left->ResultTable()->Cursor().HoldReads(true);
+  if (m_wholeInput || !ReadsOnlyGroupColumns()) return;
   std::vector<std::int32_t> fields;
   for (std::int32_t n : m_groupFields) fields.push_back(Link(n).SourceFieldNo);
   m_left->ResultTable()->Cursor().KeyOnlyFields = std::move(fields);
@@ -244,6 +249,7 @@ void TVSXAOGroupBy::NextGroup() {
   } while (!m_left->Eof() && SameGroup());
   if (m_left->Eof()) {
     m_sourceDone = true;
+    source.Cursor().HoldReads(false);
   } else {
     m_nextGroup = source.SavePosition();
   }

@@ -1,9 +1,13 @@
 #include "engine/sql/exec/join.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/btree/search_condition_kind.h"
+#include "engine/storage/table/index_defs.h"
 #include "engine/storage/table/meta_object_def.h"
 #include "platform/collation.h"
 
@@ -118,6 +122,7 @@ void TVSXAOJoin::OrderChildrenOnKeys() {
 }
 
 void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  PlanKeyLookup();
   if (m_onCondition) m_onCondition->BindToOperators(this, outerOperator, outerCursor);
   TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
 }
@@ -125,10 +130,147 @@ void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCu
 // The smaller input drives an INNER or FULL join. The links name their
 // children, so the output columns keep the statement's order.
 void TVSXAOJoin::BeforeMaterialize() {
+  if (m_lookup) {
+    // The driving table is read from start to end: one read scope for all
+    // of it (the inner's reads nest inside it, each in its own).
+    if (Outer().IsTableLeaf() && Outer().ResultTable()) Outer().ResultTable()->Cursor().HoldReads(true);
+    m_hashInner = m_innerTableFields.size() == 1 && Inner().GetRecordCount() <= Outer().GetRecordCount();
+    m_hashBuilt = false;
+    m_innerRows.clear();
+    return;
+  }
   if (m_kind != jkInner && m_kind != jkFull) return;
   if (m_right->GetRecordCount() >= m_left->GetRecordCount()) return;
   SwapChildren();
   std::swap(m_leftKeys, m_rightKeys);
+}
+
+namespace {
+
+// Integer keys only: the inner key written into a key buffer then holds
+// exactly the outer value, and the index orders as the join compares (text
+// may be indexed by a prefix or without regard to case).
+bool IsIntegerType(std::uint8_t type) noexcept {
+  return type >= atShortint && type <= atAutoincCardinal;
+}
+
+}  // namespace
+
+int TVSXAOJoin::KeyIndexOn(TVSXAOBase& child, const std::vector<std::string>& names) {
+  if (!child.IsTableLeaf() || !child.ResultTable()) return 0;
+  TVSXResultTable& table = *child.ResultTable();
+  const std::vector<std::string> directions(names.size(), "ASC");
+  const std::vector<std::string> cases(names.size(), "CASE");
+  if (!table.HasIndexOn(names, directions, cases)) return 0;
+  const TVSXIndexDefs* defs = table.Cursor().IndexDefs.get();
+  if (!defs) return 1;
+  for (std::int32_t i = 0; i < defs->GetCount(); ++i) {
+    const TVSXIndexDef& def = defs->GetIndexDef(i);
+    if (!(def.Unique() || def.Primary()) || def.GetColumnCount() != static_cast<std::int32_t>(names.size())) continue;
+    bool same = true;
+    for (std::int32_t c = 0; c < def.GetColumnCount() && same; ++c)
+      same = SameDefinitionName(def.GetColumn(c).FieldName, names[static_cast<std::size_t>(c)]);
+    if (same) return 2;
+  }
+  return 1;
+}
+
+void TVSXAOJoin::PlanKeyLookup() {
+  m_lookup = false;
+  if (m_leftKeys.empty() || (m_kind != jkInner && m_kind != jkLeft && m_kind != jkRight)) return;
+  std::vector<std::string> leftNames;
+  std::vector<std::string> rightNames;
+  for (std::size_t i = 0; i < m_leftKeys.size(); ++i) {
+    const TVSXFieldLink& left = Link(m_leftKeys[i]);
+    const TVSXFieldLink& right = Link(m_rightKeys[i]);
+    if (!IsIntegerType(left.DataType) || !IsIntegerType(right.DataType)) return;
+    leftNames.push_back(m_left->Link(left.SourceFieldNo).Name);
+    rightNames.push_back(m_right->Link(right.SourceFieldNo).Name);
+  }
+  const int onLeft = m_kind == jkLeft ? 0 : KeyIndexOn(*m_left, leftNames);
+  const int onRight = m_kind == jkRight ? 0 : KeyIndexOn(*m_right, rightNames);
+  if (onLeft == 0 && onRight == 0) return;
+  bool innerIsRight = onRight != 0;
+  if (onLeft != 0 && onRight != 0)
+    innerIsRight = onLeft != onRight ? onRight > onLeft : m_right->GetRecordCount() >= m_left->GetRecordCount();
+  if (m_kind == jkInner && !innerIsRight) {
+    // The links name their children: the output columns keep their order.
+    SwapChildren();
+    std::swap(m_leftKeys, m_rightKeys);
+    std::swap(leftNames, rightNames);
+  }
+  m_lookup = true;
+  m_lookupUnique = (m_kind == jkRight ? onLeft : innerIsRight ? onRight : onLeft) == 2;
+  TVSXAOBase& inner = Inner();
+  const std::vector<std::int32_t>& innerKeys = m_kind == jkRight ? m_leftKeys : m_rightKeys;
+  m_innerTableFields.clear();
+  for (const std::int32_t key : innerKeys)
+    m_innerTableFields.push_back(inner.Link(Link(key).SourceFieldNo).SourceFieldNo);
+  // The driving side is read in its own order.
+  Outer().SetOrderBy("", "", "");
+}
+
+void TVSXAOJoin::BuildInnerRows() {
+  m_hashBuilt = true;
+  m_innerRows.clear();
+  TVSXResultTable& table = *Inner().ResultTable();
+  TVSXCursor& cursor = table.Cursor();
+  // The key alone: an unfiltered read in the key index's order reads its
+  // leaves, not the rows.
+  std::vector<std::int32_t> keyOnly = m_innerTableFields;
+  std::swap(cursor.KeyOnlyFields, keyOnly);
+  try {
+    for (table.First(); !table.Eof(); table.Next()) {
+      table.GetFieldValue(m_rightValue, m_innerTableFields[0]);
+      if (!m_rightValue.IsNull()) m_innerRows.emplace(m_rightValue.GetAsLargeint(), table.SavePosition().Position);
+    }
+  } catch (...) {
+    std::swap(cursor.KeyOnlyFields, keyOnly);
+    throw;
+  }
+  std::swap(cursor.KeyOnlyFields, keyOnly);
+}
+
+void TVSXAOJoin::ReadHashedInner() {
+  TVSXResultTable& table = *Inner().ResultTable();
+  if (m_hashAt == m_hashEnd) {
+    table.RestorePosition(TVSXResultPosition{});
+    return;
+  }
+  table.RestorePosition(TVSXResultPosition{m_hashAt->second, false, false, true});
+}
+
+bool TVSXAOJoin::SeekInner() {
+  TVSXResultTable& table = *Inner().ResultTable();
+  const std::vector<std::int32_t>& outerKeys = m_kind == jkRight ? m_rightKeys : m_leftKeys;
+  if (m_hashInner) {
+    if (!m_hashBuilt) BuildInnerRows();
+    GetFieldValue(m_leftValue, outerKeys[0], true);
+    if (m_leftValue.IsNull()) return false;
+    std::tie(m_hashAt, m_hashEnd) = m_innerRows.equal_range(m_leftValue.GetAsLargeint());
+    ReadHashedInner();
+    return !Inner().Eof();
+  }
+  try {
+    for (std::size_t i = 0; i < outerKeys.size(); ++i) {
+      GetFieldValue(m_leftValue, outerKeys[i], true);
+      // A NULL key pairs with nothing.
+      if (m_leftValue.IsNull()) return false;
+      table.SetFieldValue(m_leftValue, m_innerTableFields[i]);
+      // A value the inner column cannot hold equals none of its values.
+      table.GetFieldValue(m_rightValue, m_innerTableFields[i]);
+      if (m_rightValue.Compare(m_leftValue, true, false, false) != 0) return false;
+    }
+  } catch (const EVSXException&) {
+    return false;
+  }
+  TVSXCursor& cursor = table.Cursor();
+  if (!cursor.FindKey(sckEqual)) {
+    table.RestorePosition(TVSXResultPosition{});
+    return false;
+  }
+  table.RestorePosition(TVSXResultPosition{cursor.CurrentPosition, false, false, true});
+  return !Inner().Eof();
 }
 
 std::int64_t TVSXAOJoin::InternalGetRecordCount() {
@@ -170,11 +312,18 @@ bool TVSXAOJoin::OnConditionHolds() {
 }
 
 void TVSXAOJoin::StepInner() {
+  if (m_lookup && m_hashInner) {
+    if (m_hashAt != m_hashEnd) ++m_hashAt;
+    ReadHashedInner();
+    ++m_innerOrdinal;
+    return;
+  }
   Inner().Next();
   ++m_innerOrdinal;
 }
 
 bool TVSXAOJoin::StartInnerScan() {
+  if (m_lookup) return SeekInner();
   TVSXAOBase& inner = Inner();
   TVSXResultTable* innerTable = inner.ResultTable();
   if (m_leftKeys.empty()) {
@@ -292,6 +441,8 @@ void TVSXAOJoin::InternalNext() {
       m_matchCount = 0;
       m_scanning = true;
       m_candidates = StartInnerScan();
+    } else if (m_lookup && m_lookupUnique) {
+      m_candidates = false;  // the one partner was seen
     } else {
       StepInner();
     }

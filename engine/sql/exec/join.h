@@ -12,7 +12,22 @@
 // from the saved start of the inner group, never from the inner's first
 // row; an outer row whose key is greater than the one before goes on from
 // where the inner scan stopped, without going back. A key with a NULL never
-// pairs. Without keys it is a nested loop. The
+// pairs. Without keys it is a nested loop.
+//
+// Lookup by key: an INNER, LEFT or RIGHT join whose keys are integer
+// columns, where the inner side is a table with an index over exactly its
+// key columns (ascending), reads the driving side in its own order and finds
+// each outer row's partners through that index (one search per outer row,
+// then steps while the key stays equal; one row at most when the index is
+// unique). With a one-column key and an inner side no larger than the
+// driving one, the inner's keys are read once from its index into a hash of
+// row positions, and each outer row reads its partners by position (no
+// search per row). Execute chooses before the inputs run, so the driving side is
+// never sorted: the inner is the side whose index is unique when only one
+// is, else the larger one (the smaller drives). LEFT looks up the right
+// side only, RIGHT the left side only; FULL always merges. The
+// ON condition of an outer join (OnCondition) is tested for every candidate
+// pair. The
 // ON condition of an outer join (OnCondition) is tested for every candidate
 // pair. The outer input is the right child for RIGHT joins, else the left;
 // LEFT and RIGHT emit an outer row without partner once with the other side
@@ -33,6 +48,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/sql/exec/operator_base.h"
@@ -95,6 +111,17 @@ class TVSXAOJoin : public TVSXAOBase {
   void StepInner();
   void MarkInnerMatched();
   void EmitOuterAlone();
+  // Chooses the lookup by key (above) before the children execute.
+  void PlanKeyLookup();
+  // The other key's index on child (a table leaf): 0 none, 1 an index,
+  // 2 a unique one.
+  static int KeyIndexOn(TVSXAOBase& child, const std::vector<std::string>& names);
+  // Positions the inner side on the first row whose key equals the outer
+  // row's; false when none can pair.
+  bool SeekInner();
+  void BuildInnerRows();
+  // Puts the inner side on the partner m_hashAt names (none at the end).
+  void ReadHashedInner();
 
   std::uint8_t m_kind;
   std::vector<std::int32_t> m_leftKeys;
@@ -117,6 +144,15 @@ class TVSXAOJoin : public TVSXAOBase {
   bool m_outerKeyValid = false;
   std::int64_t m_groupStartOrdinal = 0;
   std::vector<bool> m_innerMatched;  // FULL: inner rows that met a partner
+  bool m_lookup = false;             // lookup by key (not a merge)
+  bool m_lookupUnique = false;       // the inner's index is unique
+  std::vector<std::int32_t> m_innerTableFields;  // the inner's key fields, table numbering
+  using TInnerRows = std::unordered_multimap<std::int64_t, TVSXRecordID>;
+  bool m_hashInner = false;  // the lookup reads m_innerRows
+  bool m_hashBuilt = false;
+  TInnerRows m_innerRows;
+  TInnerRows::const_iterator m_hashAt;
+  TInnerRows::const_iterator m_hashEnd;
 };
 
 }  // namespace vsx

@@ -175,6 +175,12 @@ class TVSXCursor {
   virtual void CommitImplicitTransaction() = 0;
   virtual void RollbackImplicitTransaction() = 0;
   virtual bool CheckConstraints(bool isInsert) = 0;
+  // Keeps one read scope of the table open across this cursor's reads (one
+  // BeginRead and EndRead for a statement's whole scan instead of one per
+  // row) until released or the table closes. For a reader that never edits,
+  // inside a statement that holds the table for its run, while no other
+  // cursor holds one in the same session. The base keeps nothing.
+  virtual void HoldReads(bool /*hold*/) {}
 
   // Index choice.
   void SetIndexName(std::string_view name);

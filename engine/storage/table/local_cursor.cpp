@@ -232,6 +232,24 @@ void TVSXLocalCursor::AttachTable(TVSXTableData& tableData) {
   IsOpen = true;
 }
 
+void TVSXLocalCursor::HoldReads(bool hold) {
+  if (!m_tableData) return;
+  TDatabaseHold database(m_tableData->DatabaseData());
+  if (!hold) {
+    ReleaseHeldReads(*m_tableData);
+    return;
+  }
+  if (m_heldReads) return;
+  TVSXTableLock lock(*m_tableData);
+  m_heldReads = std::make_unique<TVSXTableReadScope>(*m_tableData, *this, TVSXTableReadSite::GetRecord);
+}
+
+void TVSXLocalCursor::ReleaseHeldReads(TVSXTableData& table) noexcept {
+  if (!m_heldReads) return;
+  TVSXTableLock lock(table);
+  m_heldReads.reset();
+}
+
 void TVSXLocalCursor::CloseTable() {
   // Streams go first, while the field lists they are stored through exist.
   std::exception_ptr failure;
@@ -248,6 +266,7 @@ void TVSXLocalCursor::CloseTable() {
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
+    ReleaseHeldReads(*table);
     TVSXDiskTableAccess* disk = m_disk;
     m_tableData = nullptr;
     m_disk = nullptr;

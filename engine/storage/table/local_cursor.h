@@ -47,6 +47,7 @@ namespace vsx {
 class TVSXDatabaseData;
 class TVSXDiskTableAccess;
 class TVSXTableData;
+class TVSXTableReadScope;
 
 // Counts and pauses (ms) of the cursor's lock waits (shorter in tests):
 // Edit's table lock waits inside the lock manager; Post's and Delete's tries
@@ -88,6 +89,7 @@ class TVSXLocalCursor : public TVSXCursor {
   // Closing a CreateIfMissing cursor of MEMORY or TEMP drops its table;
   // closing the last cursor of a file's table frees its table data.
   void CloseTable() override;
+  void HoldReads(bool hold) override;
   void LockDatabaseData() override;
   void UnlockDatabaseData() override;
   bool LockTable(std::uint8_t lockKind, std::int32_t retryCount, std::int32_t retryDelay, bool allowWriters) override;
@@ -184,6 +186,8 @@ class TVSXLocalCursor : public TVSXCursor {
   // The session's last autoinc values of those fields.
   void ForgetSequenceValues(const std::vector<std::int32_t>& fieldIDs);
   void CopyTableLists();
+  // Ends the read scope HoldReads keeps (under the table's lock).
+  void ReleaseHeldReads(TVSXTableData& table) noexcept;
   void FreeLists() noexcept;
   bool MultiUserDisk() const;
   bool InTransaction() const;
@@ -212,6 +216,7 @@ class TVSXLocalCursor : public TVSXCursor {
   std::int32_t TableFieldNoOf(std::int32_t fieldNo, int rangeCode, int listCode) const;
 
   TVSXTableData* m_tableData = nullptr;
+  std::unique_ptr<TVSXTableReadScope> m_heldReads;  // HoldReads
   TVSXDiskTableAccess* m_disk = nullptr;
   std::optional<TVSXRecordID> m_editRecord;
   std::optional<TVSXTableLockType> m_editTableLock;

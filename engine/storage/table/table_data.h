@@ -141,6 +141,10 @@ class TVSXTableData {
   // active index: 20258 "No active index is set for Key search. Set
   // Table.IndexName to the index on search fields."
   virtual bool FindKey(TVSXCursor& cursor, std::uint8_t conditionKind);
+  // Whether FindKey answers from one search of the active index: equality
+  // over all its columns, none of them text, on a cursor without filter or
+  // range (what a join's lookup by key asks).
+  bool SeeksKeyDirectly(const TVSXCursor& cursor, const TVSXScanSearchCondition& condition);
   virtual void StoreBLOBStream(TVSXCursor& cursor, std::int32_t fieldNo, TVSXStream& stream) = 0;
   // Nothing here.
   virtual void ReleaseBLOB(std::byte* buffer, std::int32_t fieldNo);

@@ -7,6 +7,8 @@
 
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/btree/search_condition_kind.h"
 #include "engine/storage/btree/key_path.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/index.h"
@@ -277,6 +279,21 @@ bool TVSXTableData::Locate(TVSXCursor& cursor, TVSXAbstractExpression* condition
   return true;
 }
 
+bool TVSXTableData::SeeksKeyDirectly(const TVSXCursor& cursor, const TVSXScanSearchCondition& condition) {
+  if (condition.Kind != sckEqual || cursor.HasRestrictions() || cursor.OnFilterRecord) return false;
+  const TVSXIndexDef& def = Indexes().GetIndex(condition.IndexID).IndexDef();
+  if (condition.KeyFieldCount != def.GetColumnCount()) return false;
+  // A text column may be indexed by a prefix or without regard to case: an
+  // equal entry is then not an equal value, which the full search checks.
+  for (std::int32_t c = 0; c < def.GetColumnCount(); ++c) {
+    const TVSXFieldDef* field = Fields().FieldDefs().FindByName(def.GetColumn(c).FieldName);
+    if (!field || IsStringBaseType(field->BaseType()) || IsWideStringBaseType(field->BaseType()) ||
+        IsBLOBBaseType(field->BaseType()))
+      return false;
+  }
+  return true;
+}
+
 bool TVSXTableData::FindKey(TVSXCursor& cursor, std::uint8_t conditionKind) {
   TVSXTableLock lock(*this);
   TVSXTableReadScope read(*this, cursor, TVSXTableReadSite::FindKey);
@@ -289,6 +306,22 @@ bool TVSXTableData::FindKey(TVSXCursor& cursor, std::uint8_t conditionKind) {
   condition.Kind = conditionKind;
   condition.KeyFieldCount = KeyFieldCountOf(cursor, Indexes().GetIndex(cursor.IndexObjectID).IndexDef());
   condition.BorrowKey(cursor.CurrentRecord, std::max(GetRecordBufferSize(), 1));
+  if (SeeksKeyDirectly(cursor, condition)) {
+    // One search of the index, no plan: a join looks a key up for every row
+    // of its other input.
+    TVSXIndex& index = Indexes().GetIndex(condition.IndexID);
+    std::unique_ptr<TVSXIndexScanState> state = index.CreateScanState();
+    TVSXRecordID found;
+    if (RecordsOf(*this).RecordCount() == 0 ||
+        !index.ScanNext(cursor.SessionID(), /*first=*/true, state.get(), found, nullptr, &condition, &condition,
+                        /*forward=*/true))
+      return false;
+    MoveTo(cursor, found);
+    // The step on from this row needs no search of the index.
+    if (cursor.IndexPositionCache)
+      cursor.IndexPositionCache->Store(condition.IndexID, found, RecordsOf(*this).ChangeStamp(), state->CurrentPath);
+    return true;
+  }
   TVSXPositionKeeper position(cursor);
   TVSXRecordID found;
   if (!FindRecords(cursor, nullptr, false, nullptr, found, /*forward=*/true, /*fromStart=*/true, &condition))

@@ -1,0 +1,121 @@
+// A statement that reads a table from start to end (a grouping, the driving
+// table of a join looked up by key) keeps one read of the table open for the
+// whole scan; on a shared file another process must be able to write the
+// table as soon as the statement's rows are made, with the result still
+// open, and after a statement that failed half way through its scan.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/sql/components/query.h"
+#include "tests/engine/sql/components/database_fixture.h"
+#include "tests/platform/child_process.h"
+
+namespace vsx::componenttest {
+namespace {
+
+using testing_support::ChildChannel;
+using testing_support::ChildProcess;
+
+class StatementReadsTest : public ComponentLayerTest {
+ protected:
+  void SetUp() override {
+    ComponentLayerTest::SetUp();
+    file = dir.File("reads.zdb");
+    Create(file);
+    auto db = Shared(file, "creator");
+    db->Open();
+    TVSXQuery query(nullptr);
+    query.SetDatabaseName("creator");
+    for (const char* sql : {"CREATE TABLE T (ID INTEGER, G INTEGER, GU INTEGER, Name VARCHAR(8), INDEX ByG (G))",
+                            "CREATE TABLE D (ID INTEGER, Name VARCHAR(8), PRIMARY KEY PK (ID))"}) {
+      query.SetSQLText(sql);
+      query.ExecSQL();
+    }
+    query.SetSQLText("INSERT INTO T (ID, G, GU, Name) VALUES (:ID, :G, :G, :Name)");
+    for (int id = 1; id <= 300; ++id) {
+      query.ParamByName("ID")->SetAsInteger(id);
+      query.ParamByName("G")->SetAsInteger(id % 5);
+      query.ParamByName("Name")->SetAsString(id == 200 ? "x" : std::to_string(id));
+      query.ExecSQL();
+    }
+    query.SetSQLText("INSERT INTO D (ID, Name) VALUES (:ID, :Name)");
+    for (int id = 0; id < 4; ++id) {
+      query.ParamByName("ID")->SetAsInteger(id);
+      query.ParamByName("Name")->SetAsString("d" + std::to_string(id));
+      query.ExecSQL();
+    }
+    query.Close();
+    db->Close();
+  }
+  std::unique_ptr<TVSXDatabase> Shared(const std::string& path, const std::string& name) {
+    auto db = Database(path, name);
+    db->SetMultiUser(true);
+    return db;
+  }
+  // Another process's UPDATE of T each time it is asked ('w'): '1' done,
+  // '0' refused.
+  static int Writer(const std::string& path, ChildChannel& ch) {
+    auto db = std::make_unique<TVSXDatabase>(nullptr);
+    db->SetDatabaseName("writer");
+    db->SetDatabaseFileName(path);
+    db->SetMultiUser(true);
+    db->Open();
+    TVSXQuery query(nullptr);
+    query.SetDatabaseName("writer");
+    query.SetSQLText("UPDATE T SET GU = GU + 1 WHERE ID = 1");
+    while (ch.Receive() == 'w') {
+      try {
+        query.ExecSQL();
+        ch.Send('1');
+      } catch (const std::exception&) {
+        ch.Send('0');
+      }
+    }
+    return 0;
+  }
+  static int RowsOf(TVSXQuery& query) {
+    int rows = 0;
+    for (query.First(); !query.Eof(); query.Next()) ++rows;
+    return rows;
+  }
+
+  std::string file;
+};
+
+TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailedScan) {
+  const std::string path = file;
+  ChildProcess writer([path](ChildChannel& ch) { return Writer(path, ch); });
+  auto db = Shared(file, "db");
+  db->Open();
+  TVSXQuery query(nullptr);
+  query.SetDatabaseName("db");
+  struct Case {
+    const char* sql;
+    int rows;  // -1: the statement fails
+  };
+  const Case cases[] = {
+      {"SELECT G, COUNT(*) FROM T GROUP BY G", 5},
+      {"SELECT GU, SUM(ID) FROM T GROUP BY GU", 5},
+      {"SELECT T.ID, D.Name FROM T INNER JOIN D ON D.ID = T.G", 240},
+      {"SELECT T.ID, D.Name FROM T LEFT JOIN D ON D.ID = T.G WHERE T.ID > 100", 200},
+      {"SELECT G, SUM(CAST(Name AS INTEGER)) FROM T GROUP BY G", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    query.SetSQLText(c.sql);
+    if (c.rows < 0) {
+      EXPECT_ANY_THROW(query.Open());
+    } else {
+      query.Open();
+      EXPECT_EQ(RowsOf(query), c.rows);
+    }
+    writer.Send('w');
+    EXPECT_EQ(writer.Receive(), '1') << "the table is left free for another process";
+    query.Close();
+  }
+  writer.Send('q');
+}
+
+}  // namespace
+}  // namespace vsx::componenttest
