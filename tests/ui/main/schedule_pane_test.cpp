@@ -167,17 +167,23 @@ TEST(SchedulePaneTest, ViewsCalendarAndPlannerStayInStep) {
   EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{QDate(2026, 3, 20), QDate(2026, 3, 20)}));
 }
 
+// The window shown windowHeight high with the schedule quarter above the
+// contacts, which take contactsHeight.
+void ShowAboveContacts(ScheduleWorld& world, int contactsHeight, int windowHeight) {
+  world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
+  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), contactsHeight);
+  world.window->resize(900, windowHeight);
+  world.window->ArrangePanes(0, true);
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+}
+
 // A schedule quarter above the contacts in a small window: the calendar kept
 // its month readable (rows as tall as the text), the planner gave way.
 TEST(SchedulePaneTest, AShortScheduleQuarterKeepsTheCalendarsMonthReadable) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
-  world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
-  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), 220);
-  world.window->resize(900, 620);
-  world.window->ArrangePanes(0, true);
-  world.window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  ShowAboveContacts(world, 220, 620);
   QApplication::processEvents();
 
   const TNerCalendar& calendar = *pane.NerCalendar1;
@@ -195,12 +201,7 @@ TEST(SchedulePaneTest, AShortScheduleQuarterKeepsTheCalendarsMonthReadable) {
 TEST(SchedulePaneTest, AScheduleLowerThanAMonthShowsTheCalendarsWeeksThatFit) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
-  world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
-  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), 200);
-  world.window->resize(900, 420);
-  world.window->ArrangePanes(0, true);
-  world.window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  ShowAboveContacts(world, 200, 420);
   test::Child<QAction>(*world.window, "AOneDay").trigger();
   pane.GoToDate(QDate(2026, 3, 26));
   QApplication::processEvents();
