@@ -6,6 +6,7 @@
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/items/item_row.h"
+#include "data/items/item_save_batch.h"
 #include "data/items/note.h"
 #include "data/items/note_list.h"
 #include "data/recurrence/recurrence_handler.h"
@@ -135,6 +136,7 @@ void WriteLegacyItems(TDM& dm, TAppointmentList& items, TNoteList& notes, double
     if (!query->Active()) query->Open();
   }
   partStarts(2);
+  TItemSaveBatch batch;
   const double now = ClockNow();
   for (int f = 0; f < items.Count(); ++f) {
     TAppointment& item = *items[f];

@@ -7,6 +7,7 @@
 
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_save_batch.h"
 #include "data/items/item_store.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
@@ -68,6 +69,7 @@ TAppointment* TAppointment::CopyWithSubtasks(TAppointment* newParent) {
   if (m_list == nullptr || m_list->IsView()) throw EItemError("The task belongs to no list.");
   TAppointmentList& list = *m_list;
   TItemStore& store = list.Store();
+  TItemSaveBatch batch;
   // Copies made by this call are never copied again, whatever their parent.
   std::unordered_set<const TAppointment*> made;
 

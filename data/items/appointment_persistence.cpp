@@ -7,6 +7,7 @@
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/items/item_row.h"
+#include "data/items/item_save_batch.h"
 #include "data/items/item_store.h"
 #include "data/items/item_text.h"
 #include "engine/sql/components/database.h"
@@ -135,6 +136,40 @@ void SaveLinkIDs(vsx::TVSXQuery& query, const char* column, std::int32_t id, con
   query.EnableControls();
 }
 
+// The link rows of a row just appended: its ID is new, so it has none yet
+// and nothing needs to be searched or removed (each search would read the
+// link table under its read lock).
+void AppendLinkIDs(vsx::TVSXQuery& query, const char* column, std::int32_t id, const TArrayOfInteger& ids) {
+  if (ids.empty()) return;
+  if (!query.Active()) query.Open();
+  query.DisableControls();
+  try {
+    TArrayOfInteger written;
+    for (std::int32_t wanted : ids) {
+      // A value named twice gets one row (the pair is the table's key).
+      if (IntArrayContains(wanted, written)) continue;
+      query.Append();
+      query.FieldByName("ID_Task")->SetAsInteger(id);
+      query.FieldByName(column)->SetAsInteger(wanted);
+      query.Post();
+      written.push_back(wanted);
+    }
+  } catch (...) {
+    if (query.State() == platform::dsInsert) query.Cancel();
+    query.EnableControls();
+    throw;
+  }
+  query.EnableControls();
+}
+
+// A memo column takes `bytes`; an empty value is not written into a column
+// that is null already (it reads back the same, and writing it would open
+// the column's BLOB under the table's lock).
+void SetMemoBytes(platform::TField& field, const std::string& bytes) {
+  if (bytes.empty() && field.IsNull()) return;
+  field.SetAsString(bytes);
+}
+
 class TDataModuleItemStore final : public TItemStore {
  public:
   void SaveTask(TAppointment& item) override {
@@ -155,6 +190,7 @@ class TDataModuleItemStore final : public TItemStore {
     if (DM != nullptr && item.ID() != 0 && DM->Q_Task->Active()) item.LoadFromDataset(*DM->Q_Task, true);
   }
   void AsOne(const std::function<void()>& work) override {
+    TItemSaveBatch batch;
     vsx::TVSXDatabase* db = DM != nullptr ? DM->DB : nullptr;
     if (db == nullptr || !db->Connected() || db->InTransaction()) {
       work();
@@ -274,12 +310,12 @@ void TAppointment::WriteRowValues(const TItemColumns& c) {
   c.Completed->SetAsInteger(Completed);
   c.Duration->SetAsInteger(static_cast<std::int32_t>(Duration));
   c.NextAlarm->SetAsDateTime(NextAlarm);
-  c.Notes->SetAsString(NotesToBytes(Notes).toStdString());
+  SetMemoBytes(*c.Notes, NotesToBytes(Notes).toStdString());
   c.Priority->SetAsInteger(Priority);
   c.Time->SetAsDateTime(Time);
   c.DateCompleted->SetAsDateTime(GetDateCompleted());
   c.Recurring->SetAsBoolean(RecurringInfo.Recurring);
-  SetFieldText(*c.RecurringString, m_recurringString);
+  SetMemoBytes(*c.RecurringString, ToWindows1252(m_recurringString).toStdString());
   c.Remind->SetAsBoolean(RemindInfo.Remind);
   c.RemindTime->SetAsDateTime(RemindInfo.RemindTime);
   c.RemindMinBefore->SetAsInteger(RemindInfo.RemindMinBefore);
@@ -298,7 +334,7 @@ void TAppointment::SaveToDataset(vsx::TVSXQuery& query) {
   GetParent();
   GetLinked();
   auto appendRow = [&] {
-    RefreshQuietly(query);
+    if (TItemSaveBatch::RefreshBeforeAppend(query)) RefreshQuietly(query);
     query.Append();
   };
   auto writeAndPost = [&] {
@@ -356,7 +392,11 @@ void TAppointment::SaveToDataset(vsx::TVSXQuery& query) {
     SetID(rowID);
     if (m_list != nullptr && !m_list->IsView()) m_list->FollowNewID(*this, oldID);
   }
-  if (DM != nullptr) {
+  if (DM == nullptr) return;
+  if (appended) {
+    AppendLinkIDs(*DM->Q_TaskContact, "ID_Contact", m_id, m_assigneeIDs);
+    AppendLinkIDs(*DM->Q_TaskCategory, "ID_Category", m_id, m_categoryIDs);
+  } else {
     SaveAssigneeIDs(*DM->Q_TaskContact, m_assigneeIDs);
     SaveCategoryIDs(*DM->Q_TaskCategory, m_categoryIDs);
   }

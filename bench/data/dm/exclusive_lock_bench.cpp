@@ -8,17 +8,13 @@
 // ones (200 ms, 100 ms), which leave the protocol's own cost. The file is
 // made through the data module; three rounds each.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
 #include <string>
 
+#include "bench/data/dm/bench_peer.h"
 #include "data/dm/data_module.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/session_list.h"
@@ -32,63 +28,10 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 // One dm_lock_peer, its stdin held open while it should run.
-class TLockPeer {
+class TLockPeer : public zelvane::bench::TBenchPeer {
  public:
-  TLockPeer(const std::string& file, int pollMs, int retryMs) {
-    int toPeer[2];
-    int fromPeer[2];
-    if (::pipe2(toPeer, O_CLOEXEC) != 0 || ::pipe2(fromPeer, O_CLOEXEC) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::dup2(toPeer[0], 0);
-      ::dup2(fromPeer[1], 1);
-      const std::string poll = std::to_string(pollMs);
-      const std::string retry = std::to_string(retryMs);
-      ::execl(ZELVANE_DM_LOCK_PEER, ZELVANE_DM_LOCK_PEER, file.c_str(), poll.c_str(), retry.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(toPeer[0]);
-    ::close(fromPeer[1]);
-    m_in = toPeer[1];
-    m_out = fromPeer[0];
-  }
-  ~TLockPeer() {
-    ::close(m_in);
-    ::close(m_out);
-    if (m_pid > 0) {
-      int status = 0;
-      for (int i = 0; i < 500 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i) ::usleep(10000);
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, &status, 0);
-    }
-  }
-  // Reads lines until `word` (true) or 30 s pass.
-  bool WaitFor(const std::string& word) {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    for (;;) {
-      const std::size_t end = m_buffer.find('\n');
-      if (end != std::string::npos) {
-        const std::string line = m_buffer.substr(0, end);
-        m_buffer.erase(0, end + 1);
-        if (line == word) return true;
-        continue;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd fd{m_out, POLLIN, 0};
-      if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0) return false;
-      char chunk[256];
-      const ssize_t got = ::read(m_out, chunk, sizeof chunk);
-      if (got <= 0) return false;
-      m_buffer.append(chunk, static_cast<std::size_t>(got));
-    }
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_in = -1;
-  int m_out = -1;
-  std::string m_buffer;
+  TLockPeer(const std::string& file, int pollMs, int retryMs)
+      : TBenchPeer({ZELVANE_DM_LOCK_PEER, file, std::to_string(pollMs), std::to_string(retryMs)}) {}
 };
 
 void RequestToExclusive(benchmark::State& state) {

@@ -36,6 +36,21 @@ class RecordConflictProcessTest : public DataModuleTest {
     return id;
   }
 
+  // b's answer to `saveCommand` while a edits row `id`: b is asked whether
+  // to try again, a posts, b answers Yes.
+  std::string AnswerToSaveOverARowTheOtherEdits(const std::string& id, const std::string& saveCommand) {
+    a.Ok("edittask " + id);
+    b.Send(saveCommand);
+    std::string box;
+    EXPECT_TRUE(b.WaitFor("box ", 10000, &box));
+    EXPECT_EQ(box,
+              "box Warning YesNo The item you are trying to edit is locked by another user. Do you want to try "
+              "again?");
+    a.Ok("post Posted by a");
+    b.Send("answer yes");
+    return b.Answer();
+  }
+
   std::string file;
   TPeerProcess a;
   TPeerProcess b;
@@ -43,16 +58,8 @@ class RecordConflictProcessTest : public DataModuleTest {
 
 TEST_F(RecordConflictProcessTest, ALockedRowAsksAndYesRetriesOnceTheOtherHasPosted) {
   const std::string id = SharedTask("Shared");
-  a.Ok("edittask " + id);
-  b.Send("save " + id + " Saved by b");
-  std::string box;
-  ASSERT_TRUE(b.WaitFor("box ", 10000, &box));
-  EXPECT_EQ(box,
-            "box Warning YesNo The item you are trying to edit is locked by another user. Do you want to try again?");
-  a.Ok("post Posted by a");
-  b.Send("answer yes");
   // The retry finds the row changed by a: read again and saved over it.
-  EXPECT_EQ(b.Answer(), "ok " + id);
+  EXPECT_EQ(AnswerToSaveOverARowTheOtherEdits(id, "save " + id + " Saved by b"), "ok " + id);
   a.Ok("refresh");
   EXPECT_EQ(a.Ok("description " + id), "Saved by b");
 }
@@ -127,6 +134,42 @@ TEST_F(RecordConflictProcessTest, DeletingARowTheOtherDeletedReportsItAndRefresh
                         0));
   EXPECT_TRUE(b.WaitFor("refreshed", 5000));
   EXPECT_EQ(b.Ok("categories"), "Home");
+}
+
+// Saves in a batch refresh the task query once, not before every append:
+// what the other instance wrote is seen all the same, by the query as it
+// stands and by the item list after a refresh.
+TEST_F(RecordConflictProcessTest, InstancesSavingBatchesAtOnceSeeEachOthersRowsAndChanges) {
+  a.Send("addtasks 40 a");
+  b.Send("addtasks 40 b");
+  EXPECT_EQ(a.Answer(60000), "ok");
+  EXPECT_EQ(b.Answer(60000), "ok");
+  EXPECT_EQ(a.Ok("queryrows"), "80");
+  EXPECT_EQ(b.Ok("queryrows"), "80");
+  b.Ok("refresh");
+  EXPECT_EQ(b.Ok("count"), "80");
+  const std::string firstOfA = a.Ok("addtask c");
+  a.Ok("refresh");
+  a.Ok("saveall !");
+  b.Ok("refresh");
+  EXPECT_EQ(b.Ok("description " + firstOfA), "c!");
+  EXPECT_EQ(b.Ok("rows"), "81");
+  // Each of b's tasks was changed once by a, none written twice.
+  const std::string names = b.Ok("names");
+  EXPECT_NE(names.find("a0!|"), std::string::npos) << names;
+  EXPECT_NE(names.find("b39!"), std::string::npos) << names;
+  EXPECT_EQ(names.find("!!"), std::string::npos) << names;
+}
+
+// A batch meets the other instance's locks as a single save does: it asks,
+// and Yes retries once the other has posted.
+TEST_F(RecordConflictProcessTest, ALockedRowInsideABatchAsksAndYesRetries) {
+  const std::string id = SharedTask("Shared");
+  b.Ok("addtask Own");
+  EXPECT_EQ(AnswerToSaveOverARowTheOtherEdits(id, "saveall +"), "ok");
+  a.Ok("refresh");
+  EXPECT_EQ(a.Ok("description " + id), "Shared+");
+  EXPECT_EQ(a.Ok("names"), "Own+|Shared+");
 }
 
 TEST_F(RecordConflictProcessTest, TwoInstancesAddingAThousandTasksEachAtOnceWriteTwoThousandRows) {

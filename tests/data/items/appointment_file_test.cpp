@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "data/items/appointment_list.h"
 #include "data/items/item_names.h"
+#include "data/items/item_save_batch.h"
 #include "data/shared/clock.h"
 #include "data/shared/control_lists.h"
 #include "platform/date_time.h"
@@ -207,6 +209,79 @@ TEST_F(AppointmentFileTest, ChangedAssigneesKeepTheCommonRowAndSwapTheOthers) {
   EXPECT_EQ(list.FindByID(otherID)->AssigneeIDs(), TArrayOfInteger{5});
 }
 
+// A new row gets its link rows without the search an existing row's save
+// makes: one row per value, a value named twice once, inside a batch or not.
+TEST_F(AppointmentFileTest, ANewItemGetsOneLinkRowPerValueInsideABatchOrNot) {
+  for (const bool inBatch : {false, true}) {
+    SCOPED_TRACE(inBatch ? "in a batch" : "alone");
+    std::optional<TItemSaveBatch> batch;
+    if (inBatch) batch.emplace();
+    auto* task = new TAppointment(&list);
+    task->IsATask = true;
+    task->SetAssigneeIDs({5, 3, 5});
+    task->SetCategoryIDs({8});
+    task->SaveToDataset(*dm->Q_Task);
+    list.Add(task);
+    auto* bare = new TAppointment(&list);
+    bare->IsATask = true;
+    bare->SaveToDataset(*dm->Q_Task);
+    list.Add(bare);
+    const std::string id = std::to_string(task->ID());
+    EXPECT_EQ(Column("SELECT ID_Contact FROM TTaskContact WHERE ID_Task = " + id + " ORDER BY ID_Contact", "ID_Contact"),
+              (std::vector<std::string>{"3", "5"}));
+    EXPECT_EQ(Column("SELECT ID_Category FROM TTaskCategory WHERE ID_Task = " + id, "ID_Category"),
+              std::vector<std::string>{"8"});
+    EXPECT_EQ(Count("TTaskContact", "ID_Task = " + std::to_string(bare->ID())), 0);
+    // Saved again, the row's links are compared and kept.
+    task->SetAssigneeIDs({3});
+    task->SaveToDataset(*dm->Q_Task);
+    EXPECT_EQ(Column("SELECT ID_Contact FROM TTaskContact WHERE ID_Task = " + id, "ID_Contact"),
+              std::vector<std::string>{"3"});
+  }
+  const std::int32_t firstID = list[0]->ID();
+  Reload();
+  EXPECT_EQ(list.FindByID(firstID)->AssigneeIDs(), TArrayOfInteger{3});
+  EXPECT_EQ(list.FindByID(firstID)->CategoryIDs(), TArrayOfInteger{8});
+}
+
+// Notes and the rule text are memo columns; an empty one is left unwritten
+// only where the column is empty already, never over a value.
+TEST_F(AppointmentFileTest, NotesAndRuleTextsComeBackAsSavedAlsoWhenEmptied) {
+  struct TCase {
+    const char* name;
+    QStringList notesBefore;
+    QString ruleBefore;
+    QStringList notesAfter;
+    QString ruleAfter;
+  };
+  const QString rule = QStringLiteral("RRULE:FREQ=DAILY;INTERVAL=2");
+  const TCase cases[] = {
+      {"empty stays empty", {}, {}, {}, {}},
+      {"new values", {}, {}, {QStringLiteral("first"), QStringLiteral("second")}, rule},
+      {"values emptied", {QStringLiteral("old")}, rule, {}, {}},
+      {"values changed", {QStringLiteral("old")}, rule, {QStringLiteral("new")}, QString()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* item = new TAppointment(&list);
+    item->IsATask = true;
+    item->BeginDate = At(2024, 5, 2, 0);
+    item->Notes = c.notesBefore;
+    item->SetRecurringString(c.ruleBefore);
+    item->SaveToDataset(*dm->Q_Task);
+    list.Add(item);
+    const std::int32_t id = item->ID();
+    item->Notes = c.notesAfter;
+    item->SetRecurringString(c.ruleAfter);
+    item->SaveToDataset(*dm->Q_Task);
+    Reload();
+    TAppointment* back = list.FindByID(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Notes, c.notesAfter);
+    EXPECT_EQ(back->RecurringString(), c.ruleAfter);
+  }
+}
+
 TEST_F(AppointmentFileTest, CategoryNamesOfMissingCategoriesLeaveTheirPlace) {
   Exec("INSERT INTO TCategory (Name) VALUES ('Garden')");
   TAppointment* task = NewTask(QStringLiteral("t"));
@@ -306,8 +381,13 @@ TEST_F(AppointmentFileTest, ARowPurgedByAnotherProcessIsWrittenAgainAsOneRow) {
   ASSERT_EQ(other.Receive(), 'd');
 
   parent->Description = QStringLiteral("parent, edited");
+  parent->SetCategoryIDs({4});
   parent->SaveToDataset(*dm->Q_Task);
   EXPECT_NE(parent->ID(), oldID);
+  // The new row has the item's link rows.
+  EXPECT_EQ(Column("SELECT ID_Category FROM TTaskCategory WHERE ID_Task = " + std::to_string(parent->ID()),
+                   "ID_Category"),
+            std::vector<std::string>{"4"});
   EXPECT_EQ(list.FindByID(parent->ID()), parent);
   EXPECT_EQ(list.FindByID(oldID), nullptr);
   EXPECT_EQ(child->GetParent(), parent);

@@ -36,6 +36,7 @@
 
 #include "data/dm/data_module.h"
 #include "data/dm/data_module_host.h"
+#include "data/items/item_save_batch.h"
 #include "data/items/main_item_lists.h"
 #include "data/shared/clock.h"
 #include "engine/sql/components/database.h"
@@ -281,9 +282,27 @@ QString TPeer::Run(const QString& line) {
   if (command == QLatin1String("state")) return State();
   if (command == QLatin1String("addtask")) return QString::number(AddTask(rest)->ID());
   if (command == QLatin1String("addtasks")) {
+    // One batch, as an import or a plug-in saves its items.
+    TItemSaveBatch batch;
     const int count = arg(0).toInt();
     for (int i = 0; i < count; ++i) AddTask(arg(1) + QString::number(i));
     return {};
+  }
+  if (command == QLatin1String("saveall")) {
+    // Every item of the list, its description given `rest` at the end, in
+    // one batch.
+    TItemSaveBatch batch;
+    for (TAppointment* item : m_items.Appointments) {
+      item->Description += rest;
+      item->SaveToDataset(*m_dm.Q_Task);
+    }
+    return {};
+  }
+  if (command == QLatin1String("queryrows")) {
+    // The rows the task query shows as it stands, not refreshed.
+    int rows = 0;
+    for (m_dm.Q_Task->First(); !m_dm.Q_Task->Eof(); m_dm.Q_Task->Next()) ++rows;
+    return QString::number(rows);
   }
   if (command == QLatin1String("count")) return QString::number(m_items.Appointments.Count());
   if (command == QLatin1String("rows")) {
