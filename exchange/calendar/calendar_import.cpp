@@ -1,5 +1,6 @@
 #include "exchange/calendar/calendar_import.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_text.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
 #include "engine/sql/components/database.h"
@@ -19,9 +21,33 @@
 #include "exchange/exchange_texts.h"
 #include "exchange/vcalendar/vcal_date_time.h"
 #include "exchange/vcalendar/vcalendar.h"
+#include "platform/format.h"
 
 namespace zelvane {
 namespace {
+
+// The width of TTask.UID, an 8-bit (Windows-1252) column.
+constexpr qsizetype kUidColumnWidth = 150;
+
+// The UID an item keeps for an event's UID. The column holds 150 Windows-1252
+// characters; a longer UID (Outlook writes some of 200 and more) or one with
+// other characters would be stored cut or changed and never match on the
+// next import, which would then make every such event again. Those become
+// their fitting start and a hash of the whole, the same on every import.
+QString StoredUID(const QString& uid) {
+  if (uid.size() <= kUidColumnWidth && FromWindows1252(ToWindows1252(uid)) == uid) return uid;
+  QString start;
+  for (const QChar c : uid) {
+    if (start.size() >= 100 || FromWindows1252(ToWindows1252(QString(c))) != QString(c)) break;
+    start += c;
+  }
+  return start + QLatin1Char('~') +
+         QString::fromLatin1(QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// The days the organiser keeps, years 1 to 9999, as day numbers.
+constexpr double kFirstDay = -693593;
+constexpr double kDayAfterLast = 2958466;
 
 class TBusyCursor {
  public:
@@ -69,14 +95,15 @@ class TCalendarImport {
   }
 
   void Event(const TvEventProperties& event, TCalendarImportResult& result) {
+    const QString uid = event.UID.isEmpty() ? QString() : StoredUID(event.UID);
     if (!event.RecurrenceID) {
-      Import(event, event.UID, result);
+      Import(event, uid, result);
       return;
     }
     // An occurrence moved or changed: its series leaves it out, and it
     // becomes an item of its own.
     const double replaced = *event.RecurrenceID;
-    if (TAppointment* series = Scheduled(event.UID); series != nullptr && !series->RecurringString().isEmpty()) {
+    if (TAppointment* series = Scheduled(uid); series != nullptr && !series->RecurringString().isEmpty()) {
       series->SetRecurringString(
           AddExclusions(series->RecurringString(), {ExclusionForStart(replaced, series->Duration, false)}));
       series->SaveToDataset(*DM->Q_Task);
@@ -84,9 +111,9 @@ class TCalendarImport {
     TvEventProperties single = event;
     single.Recurring.clear();
     single.ExDates.clear();
-    const QString uid =
-        event.UID.isEmpty() ? QString() : event.UID + QLatin1Char('#') + QString::fromStdString(DateTimeToVCalText(replaced));
-    Import(single, uid, result);
+    const QString occurrenceUid =
+        uid.isEmpty() ? QString() : StoredUID(uid + QLatin1Char('#') + QString::fromStdString(DateTimeToVCalText(replaced)));
+    Import(single, occurrenceUid, result);
   }
 
  private:
@@ -130,6 +157,57 @@ class TCalendarImport {
   QSet<QString> m_taskUIDs;
 };
 
+// The events to import, checked before any item is touched, so that a bad
+// event stops the import naming the file and its line rather than halfway
+// with some items saved and one changed only in memory:
+//  * an event cut short (no END:VEVENT) refuses the file;
+//  * an event without a start is left out, and the log counts it;
+//  * an event on a date alone without an end lasts that day;
+//  * each is applied to a scratch item: an event the item model refuses (a
+//    rule it cannot read, a time past the years it keeps) refuses the file.
+std::vector<TvEventProperties> CheckedEvents(const QString& fileName, const TvCalendarMy& calendar,
+                                             TAppointmentList& appointments, QStringList& log) {
+  const TvEventCollection& events = calendar.vEvents();
+  std::vector<TvEventProperties> checked;
+  int withoutStart = 0;
+  int firstWithoutStart = 0;
+  for (int i = 0; i < events.Count(); ++i) {
+    TvEventProperties event = events.Items(i);
+    const TvEventSource source =
+        i < static_cast<int>(calendar.Sources.size()) ? calendar.Sources[static_cast<std::size_t>(i)] : TvEventSource{};
+    auto refuse = [&](const std::string& why) {
+      throw EExchangeError(platform::Format("\"%s\": the event on line %d (\"%s\") cannot be imported: %s",
+                                            {fileName.toStdString(), source.Line,
+                                             event.Summary.left(60).toStdString(), why}));
+    };
+    if (!source.Ended) refuse("it has no END:VEVENT, so the file is cut short or damaged; nothing was imported");
+    if (!source.HasStart) {
+      if (withoutStart++ == 0) firstWithoutStart = source.Line;
+      continue;
+    }
+    if (source.StartIsDate && !source.HasEnd) event.Duration = 24 * 60;
+    TAppointment scratch(&appointments);
+    try {
+      ApplyEventToItem(event, scratch);
+    } catch (const std::exception& error) {
+      refuse(std::string(error.what()) + "; nothing was imported");
+    }
+    const double end = scratch.BeginDate + scratch.Time + scratch.Duration / 1440.0;
+    if (scratch.BeginDate < kFirstDay || end >= kDayAfterLast) {
+      refuse("it lies outside the years 1 to 9999; nothing was imported");
+    }
+    checked.push_back(std::move(event));
+  }
+  if (withoutStart > 0) {
+    log << QString::fromStdString(platform::Format(
+        "%d %s not imported (the first on line %d)",
+        {withoutStart,
+         std::string(withoutStart == 1 ? "event without a start (DTSTART) was" : "events without a start (DTSTART) were"),
+         firstWithoutStart}));
+  }
+  return checked;
+}
+
 }  // namespace
 
 TCalendarImportResult ImportCalendarFile(const QString& fileName, TAppointmentList& appointments) {
@@ -143,16 +221,15 @@ TCalendarImportResult ImportCalendarFile(const QString& fileName, TAppointmentLi
   calendar.LoadFromFile(fileName);
   TCalendarImportResult result;
   result.Log = calendar.Log;
+  const std::vector<TvEventProperties> events = CheckedEvents(fileName, calendar, appointments, result.Log);
   TFilterLists lists = FilterLists(host);
   {
     TBusyCursor busy(host);
     if (!DM->Q_Task->Active()) DM->Q_Task->Open();
     TCalendarImport import(appointments, std::move(lists));
-    const TvEventCollection& events = calendar.vEvents();
-    result.Events = events.Count();
+    result.Events = static_cast<int>(events.size());
     for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < events.Count(); ++i) {
-        const TvEvent& event = events.Items(i);
+      for (const TvEventProperties& event : events) {
         if (event.RecurrenceID.has_value() == (pass == 1)) import.Event(event, result);
       }
     }

@@ -8,7 +8,13 @@
 //  1. When `appointments` holds an item: the advice to back up (IDS_600) and
 //     the backup dialog, whatever the user does there.
 //  2. The file is read whole; a reader error ends the import before any item
-//     is touched.
+//     is touched. Then every event is checked before any item is touched:
+//     one without END:VEVENT (a file cut short), one the item model refuses
+//     (a rule it cannot read) or one outside the years 1 to 9999 raises
+//     EExchangeError naming the file, the event's line and its summary; one
+//     without DTSTART is left out and counted in the log; one on a date
+//     alone without DTEND or DURATION lasts that day. Reader errors carry the
+//     file's name too.
 //  3. With the setting "ApplyFilterToSchedule", the filter pane's category
 //     and assignee filters (host) are offered (IDS_602-604, Yes and No); on
 //     Yes every imported item gets exactly those (an empty list none).
@@ -16,7 +22,10 @@
 //     (RECURRENCE-ID) after all others:
 //     * An event matches the first scheduled item with exactly its UID (found
 //       through an index built once, not a scan); tasks never match. An
-//       event without UID matches nothing.
+//       event without UID matches nothing. A UID the TTask.UID column cannot
+//       hold (over 150 characters, or characters Windows-1252 lacks) is kept
+//       as its fitting start, "~" and the SHA-1 of the whole, so that it
+//       matches again on the next import.
 //     * A new item joins `appointments` and takes the event's UID, or keeps
 //       a new one of its own when that UID names a task or is empty; it is
 //       created today. A matched item keeps its creation date.
@@ -31,8 +40,8 @@
 //       importing the file again updates it.
 //  5. The host hears ScheduledItemsImported; the message is shown: IDS_607
 //     "No tasks to import" for a file without events, else "<n> tasks
-//     created, <m> tasks updated", followed by the reader's log (an unknown
-//     time zone) on lines of their own.
+//     created, <m> tasks updated", followed by the log (an unknown time
+//     zone, to-dos and events left out, with counts) on lines of their own.
 // The busy cursor is shown from step 4 on and restored however the run ends.
 // Requires: DM set, its database connected.
 // Threads: user-interface thread only.

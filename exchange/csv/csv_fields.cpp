@@ -14,7 +14,22 @@ qsizetype CountDoubleQuotes(QStringView text) {
   return text.count(QLatin1Char('"'));
 }
 
-QStringList SplitCsvFields(QStringView record) {
+QChar CsvSeparatorOf(QStringView header) {
+  bool quoted = false;
+  QChar other;
+  for (const QChar c : header) {
+    if (c == QLatin1Char('"')) {
+      quoted = !quoted;
+    } else if (!quoted && c == QLatin1Char(',')) {
+      return c;
+    } else if (!quoted && other.isNull() && (c == QLatin1Char(';') || c == QLatin1Char('\t'))) {
+      other = c;
+    }
+  }
+  return other.isNull() ? QLatin1Char(',') : other;
+}
+
+QStringList SplitCsvFields(QStringView record, QChar separator) {
   QStringList fields;
   const qsizetype length = record.size();
   if (length == 0) return fields;
@@ -27,13 +42,13 @@ QStringList SplitCsvFields(QStringView record) {
       const QChar c = record[pos];
       if (c == QLatin1Char('"')) {
         quoted = !quoted;
-      } else if (c == QLatin1Char(',') && !quoted) {
+      } else if (c == separator && !quoted) {
         break;
       }
     }
     fields << UnquoteCsvField(record.mid(start, pos - start).toString());
     if (pos >= length) break;
-    ++pos;  // past the comma: a field follows, even an empty last one
+    ++pos;  // past the separator: a field follows, even an empty last one
   }
   return fields;
 }

@@ -12,9 +12,12 @@
 //    never closes makes the rest of the lines one record. Apostrophes take
 //    no part. The count is kept as the lines are read, so every line is
 //    looked at once however long the record grows.
+//  * CsvSeparatorOf: the separator a file's header line uses: the comma,
+//    unless the line has none outside double quotes but a semicolon or a tab
+//    (programs set to a language whose decimal mark is the comma write ";").
 //  * SplitCsvFields: a record's fields, unquoted. At the start of each field
-//    CR and LF are skipped; a field runs to the next comma outside double
-//    quotes, or to the end; a double quote anywhere in a field opens or
+//    CR and LF are skipped; a field runs to the next separator (the comma
+//    unless told) outside double quotes, or to the end; a double quote anywhere in a field opens or
 //    closes a quoted run (an apostrophe is a plain character, so O'Brien
 //    stays one field). Each field is then unquoted: one leading and one
 //    trailing double quote go, and every pair of double quotes becomes one.
@@ -34,7 +37,8 @@
 namespace zelvane {
 
 QStringList SplitCsvLines(const QString& text);
-QStringList SplitCsvFields(QStringView record);
+QChar CsvSeparatorOf(QStringView header);
+QStringList SplitCsvFields(QStringView record, QChar separator = QLatin1Char(','));
 qsizetype CountDoubleQuotes(QStringView text);
 
 class TCsvRecordReader {
@@ -45,6 +49,9 @@ class TCsvRecordReader {
   bool AtEnd() const { return m_next >= m_lines.size(); }
   // The file line (counting from 1) on which the record last read begins.
   qsizetype RecordLine() const { return m_recordLine; }
+  // Whether the record last read ended with a double quote still open (the
+  // lines ran out before it closed).
+  bool RecordLeftOpen() const { return m_leftOpen; }
   // Reads the next record; `eachLine` runs once for every line it takes.
   template <class EachLine>
   QString Next(EachLine eachLine) {
@@ -59,6 +66,7 @@ class TCsvRecordReader {
       quotes += CountDoubleQuotes(line);
       eachLine();
     }
+    m_leftOpen = quotes % 2 != 0;
     return record;
   }
   QString Next() {
@@ -69,6 +77,7 @@ class TCsvRecordReader {
   const QStringList& m_lines;
   qsizetype m_next;
   qsizetype m_recordLine = 0;
+  bool m_leftOpen = false;
 };
 
 QString QuoteCsvValue(const QString& value);

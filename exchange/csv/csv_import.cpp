@@ -2,6 +2,7 @@
 // imported tasks, and the whole command.
 #include "exchange/csv/csv_import.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include "data/dm/data_module.h"
@@ -140,15 +141,35 @@ void TCsvImport::LoadFile(const QString& fileName) {
     throw ECsvError(platform::Format("The file \"%s\" is larger than %d MB and is not imported",
                                      {fileName.toStdString(), static_cast<int>(kMaxCsvFileSize / (1024 * 1024))}));
   }
-  SetText(DecodeTextFile(*bytes));
+  const QString text = DecodeTextFile(*bytes);
+  // Text never holds NUL; binary files and UTF-16 without its mark do, and
+  // would otherwise come in as records of garbage.
+  if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+    const int line = static_cast<int>(QStringView(text).left(nul).count(QLatin1Char('\n'))) + 1;
+    throw ECsvError(platform::Format("The file \"%s\" is not a text file (line %d holds a NUL character) and is not imported",
+                                     {fileName.toStdString(), line}));
+  }
+  SetText(text);
 }
 
 void TCsvImport::SetText(const QString& text) {
   m_lines = SplitCsvLines(text);
+  m_header = 0;
+  m_separator = QLatin1Char(',');
+  if (m_lines.isEmpty()) return;
+  // A spreadsheet may name its separator on a line of its own before the
+  // header ("sep=;"); the file's line numbers stay as they are.
+  static const QRegularExpression kSeparatorLine(QStringLiteral("^sep=(.)$"), QRegularExpression::CaseInsensitiveOption);
+  if (const QRegularExpressionMatch named = kSeparatorLine.match(m_lines.front()); named.hasMatch()) {
+    m_header = 1;
+    m_separator = named.captured(1).front();
+  } else {
+    m_separator = CsvSeparatorOf(m_lines.front());
+  }
 }
 
 QStringList TCsvImport::ExternalFieldNames() const {
-  return m_lines.isEmpty() ? QStringList() : SplitCsvFields(m_lines.front());
+  return m_header < m_lines.size() ? SplitCsvFields(m_lines[m_header], m_separator) : QStringList();
 }
 
 TCsvImportResult TCsvImport::Run(const std::vector<TCsvFieldLink>& links, TAppointmentList& appointments) {
@@ -171,7 +192,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
                                               TAppointmentList& appointments) {
   TExchangeHost& host = ExchangeHost();
   TCsvImportResult result;
-  TProgressWindow progress(host, m_lines.size());
+  TProgressWindow progress(host, m_lines.size() - m_header);
   TDeclinedNames declined;
   vsx::TVSXDatabase& db = *DM->DB;
   const bool contacts = m_mode == TCsvImportMode::Contacts;
@@ -180,7 +201,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
   std::vector<std::unique_ptr<TAppointment>> imported;
   std::vector<std::int32_t> parentRefs;
   std::vector<qsizetype> recordLines;
-  TCsvRecordReader reader(m_lines, 1);
+  TCsvRecordReader reader(m_lines, m_header + 1);
   auto step = [&host] { host.StepProgress(); };
 
   db.StartTransaction();
@@ -198,7 +219,8 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
             ++result.BlankLines;
             continue;
           }
-          ImportContactRecord(SplitCsvFields(record), links, query, reader.RecordLine());
+          ImportContactRecord(SplitCsvFields(record, m_separator), links, query, reader.RecordLine());
+          if (reader.RecordLeftOpen()) result.UnclosedQuoteLine = reader.RecordLine();
           ++result.Records;
         }
       } catch (...) {
@@ -216,13 +238,14 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
         std::int32_t parentRef = 0;
         std::unique_ptr<TAppointment> item;
         AtLine(reader.RecordLine(), [&] {
-          item = MakeImportedItem(m_mode, SplitCsvFields(record), links, appointments, parentRef);
+          item = MakeImportedItem(m_mode, SplitCsvFields(record, m_separator), links, appointments, parentRef);
         });
         TAppointment& saved = *item;
         imported.push_back(std::move(item));
         parentRefs.push_back(parentRef);
         recordLines.push_back(reader.RecordLine());
         saved.SaveToDataset(query);
+        if (reader.RecordLeftOpen()) result.UnclosedQuoteLine = reader.RecordLine();
         ++result.Records;
       }
       result.Cancelled = host.ProgressCancelled();
@@ -266,7 +289,21 @@ bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentLis
   if (import.Lines().isEmpty()) return false;
   TCsvFieldLinksModel links(mode, import.ExternalFieldNames());
   if (!host.EditCsvFieldLinks(links)) return false;
-  import.Run(links.Links().Links(), appointments);
+  TCsvImportResult result;
+  try {
+    result = import.Run(links.Links().Links(), appointments);
+  } catch (const ECsvError& error) {
+    // The line alone does not say which file the user chose.
+    throw ECsvError("\"" + fileName.toStdString() + "\": " + error.what());
+  }
+  // The import reads such a file as it must, but the user should know that
+  // the records after that line became part of one record.
+  if (!result.Cancelled && result.UnclosedQuoteLine > 0) {
+    host.ShowInformation(QString::fromStdString(platform::Format(
+        "\"%s\": the double quote opened in the record on line %d never closes, so the lines from there to "
+        "the end of the file (line %d) were read as that one record",
+        {fileName.toStdString(), static_cast<int>(result.UnclosedQuoteLine), static_cast<int>(import.Lines().size())})));
+  }
   return true;
 }
 

@@ -14,7 +14,12 @@
 //
 // TCsvImport is the engine the command and the tests drive:
 //  * LoadFile: the file read whole and decoded (exchange/files/
-//    text_encoding.h), split into Lines (csv_fields.h).
+//    text_encoding.h), split into Lines (csv_fields.h). A file holding a NUL
+//    character is no text (binary, or UTF-16 without its mark): ECsvError
+//    naming the file and the line, before anything is read into the data.
+//  * SetText: the lines; the header line decides the separator of every
+//    record (CsvSeparatorOf: the comma, else a semicolon or a tab), unless a
+//    line "sep=<c>" before it names one (as spreadsheets write).
 //  * ExternalFieldNames: the fields of the first line.
 //  * Run: every further record imported in one transaction of the data
 //    module's database (DM->DB), under the host's progress window (IDS_34
@@ -37,7 +42,9 @@
 // added, n the file line on which the record begins (the header is line 1);
 // so are a "Subtask Of" number that names no imported record or closes a
 // cycle of parents, and numbers too large to hold. Errors of saving and
-// posting pass unchanged.
+// posting pass unchanged. ImportCSVFile puts the file's name in front of an
+// ECsvError's text, and after a run in which a double quote never closed it
+// tells the user from which line on the file was read as one record.
 // Requires: DM set, its database connected.
 // Threads: user-interface thread only.
 #pragma once
@@ -60,6 +67,9 @@ struct TCsvImportResult {
   int Records = 0;     // items made or contacts written
   int BlankLines = 0;  // entirely empty lines skipped
   bool Cancelled = false;
+  // The line of a record whose double quote never closed, so that it took
+  // every line to the end of the file; 0 when none did.
+  qsizetype UnclosedQuoteLine = 0;
 };
 
 class TCsvImport {
@@ -82,6 +92,8 @@ class TCsvImport {
 
   TCsvImportMode m_mode;
   QStringList m_lines;
+  QChar m_separator = QLatin1Char(',');
+  qsizetype m_header = 0;  // the line of the column names
 };
 
 bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentList& appointments);

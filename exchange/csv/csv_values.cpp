@@ -8,6 +8,7 @@
 #include "data/items/item_text.h"
 #include "data/shared/durations.h"
 #include "exchange/csv/csv_error.h"
+#include "platform/date_time.h"
 #include "platform/date_time_text.h"
 #include "platform/float_format.h"
 #include "platform/format.h"
@@ -52,17 +53,40 @@ std::optional<double> ReadDecimal(const QString& text) {
   return value;
 }
 
+// An ISO 8601 date, with a time of day when `withTime` allows one: the form
+// other programs write whatever the user's own date format is.
+std::optional<double> ReadIsoDateTime(const QString& text, bool withTime) {
+  static const QRegularExpression kIso(
+      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+  const QRegularExpressionMatch match = kIso.match(text.trimmed());
+  if (!match.hasMatch() || (!withTime && match.hasCaptured(4))) return std::nullopt;
+  platform::TDateTime date = 0;
+  if (!platform::TryEncodeDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), date)) {
+    return std::nullopt;
+  }
+  if (!match.hasCaptured(4)) return date;
+  platform::TDateTime time = 0;
+  if (!platform::TryEncodeTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), 0, time)) {
+    return std::nullopt;
+  }
+  return platform::ComposeDateTime(date, time);
+}
+
 }  // namespace
 
 std::optional<double> ReadCsvDate(const QString& text) {
   platform::TDateTime value = 0;
-  if (!platform::TryStrToDate(Bytes(text), value, *platform::FormatSettingsSnapshot())) return std::nullopt;
+  if (!platform::TryStrToDate(Bytes(text), value, *platform::FormatSettingsSnapshot())) {
+    return ReadIsoDateTime(text, false);
+  }
   return value;
 }
 
 std::optional<double> ReadCsvDateTime(const QString& text) {
   platform::TDateTime value = 0;
-  if (!platform::TryStrToDateTime(Bytes(text), value, *platform::FormatSettingsSnapshot())) return std::nullopt;
+  if (!platform::TryStrToDateTime(Bytes(text), value, *platform::FormatSettingsSnapshot())) {
+    return ReadIsoDateTime(text, true);
+  }
   return value;
 }
 

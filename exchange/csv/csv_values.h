@@ -6,8 +6,12 @@
 // the format settings are 8-bit text; surrounding blanks are ignored.
 //
 // Reading (nothing here throws but where it says so)
-//  * ReadCsvDate: a date in the short date format; none otherwise.
-//  * ReadCsvDateTime: a date, a time, or a date and a time; none otherwise.
+//  * ReadCsvDate: a date in the short date format, else an ISO 8601 date
+//    (2024-03-05, as many programs export whatever the user's format);
+//    none otherwise.
+//  * ReadCsvDateTime: a date, a time, or a date and a time, else an ISO 8601
+//    date with an optional time ("2024-03-05T10:00:00", "2024-03-05 10:00");
+//    none otherwise.
 //  * ReadCsvNumber: a whole number in the platform's integer syntax (decimal,
 //    or "$" and hexadecimal digits); none for any other text. A text of that
 //    syntax that int does not hold throws ECsvError: a number too large is

@@ -1,6 +1,7 @@
 #include "exchange/vcalendar/vcal_reader.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cmath>
 #include <algorithm>
@@ -42,6 +43,7 @@ struct RawEvent {
   RawText summary, location, url, uid, recurring;
   std::vector<RawText> description, resources;
   bool startIsDate = false;
+  TvEventSource source;
   std::optional<RawTime> recurrenceId;
   std::vector<RawTime> exDates;
 };
@@ -106,6 +108,19 @@ int WholeNumber(std::string_view value) {
   return platform::TryStrToInt(TrimBlanks(value), number) ? number : 0;
 }
 
+// UTF-16 text (by its byte-order mark) as UTF-8 with the UTF-8 mark, so
+// that undeclared texts read as UTF-8; nothing for any other text.
+std::optional<std::string> Utf16AsUtf8(std::string_view bytes) {
+  if (bytes.size() < 2) return std::nullopt;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  const bool little = first == 0xFF && second == 0xFE;
+  if (!little && !(first == 0xFE && second == 0xFF)) return std::nullopt;
+  auto decode = QStringDecoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+  const QString text = decode(QByteArrayView(bytes.data() + 2, static_cast<qsizetype>(bytes.size() - 2)));
+  return "\xEF\xBB\xBF" + text.toStdString();
+}
+
 std::string Shortened(std::string_view text) {
   constexpr std::size_t kShown = 40;
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
@@ -125,6 +140,12 @@ class Reader {
     if (bytes.size() > kMaxVCalFileSize) {
       throw EVCalendarError(platform::Format("The calendar file is larger than %d MB and is not read",
                                              {static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
+    }
+    // Some programs save calendars as UTF-16 with a byte-order mark; the
+    // rest of the reader works on bytes, so such text becomes UTF-8 first.
+    if (std::optional<std::string> utf8 = Utf16AsUtf8(bytes)) {
+      m_converted = std::move(*utf8);
+      bytes = m_converted;
     }
     VCalLines split = SplitVCalLines(bytes);
     m_byteOrderMark = split.utf8ByteOrderMark;
@@ -147,29 +168,39 @@ class Reader {
         }
       }
       m_softBreak = false;
-      if (!StartsWithBlank(line) && Structure(line, continuation)) continue;
+      if (!StartsWithBlank(line) && Structure(line, number, continuation)) continue;
       if (m_current < 0 || m_nested > 0) continue;
       Handle(line, number, continuation, afterSoftBreak);
     }
     return Finish();
   }
 
+  // Where each event came from, in the order Run returned them.
+  const std::vector<TvEventSource>& Sources() const { return m_sources; }
+
  private:
   // Event boundaries and components nested in an event; true when the line
   // was one of them.
-  bool Structure(std::string_view line, bool continuation) {
+  bool Structure(std::string_view line, int number, bool continuation) {
     const std::string compact = AsciiUpperCase(RemoveBlanks(line));
+    if (m_current < 0 && !continuation && compact.rfind("BEGIN:VTODO", 0) == 0) {
+      if (m_skippedTodos++ == 0) m_firstTodoLine = number;
+      return true;
+    }
     if (compact.rfind("BEGIN:VEVENT", 0) == 0) {
       if (static_cast<int>(m_events.size()) >= kMaxVCalEvents) {
         throw EVCalendarError(platform::Format("The calendar file holds more than %d events and is not read",
                                                {kMaxVCalEvents}));
       }
       m_events.emplace_back();
+      m_events.back().source.Line = number;
+      m_events.back().source.Ended = false;
       m_current = static_cast<int>(m_events.size()) - 1;
       m_nested = 0;
       return true;
     }
     if (compact.rfind("END:VEVENT", 0) == 0) {
+      if (m_current >= 0) m_events[static_cast<std::size_t>(m_current)].source.Ended = true;
       m_current = -1;
       m_nested = 0;
       return true;
@@ -243,9 +274,12 @@ class Reader {
       case Property::DTStart:
         event.properties.DTStart = DateTime(value, number, head);
         event.startIsDate = head.valueDate || VCalTextIsDate(value);
+        event.source.HasStart = true;
+        event.source.StartIsDate = event.startIsDate;
         break;
       case Property::DTEnd:
         event.properties.DTEnd = DateTime(value, number, head);
+        event.source.HasEnd = true;
         break;
       case Property::Status:
         event.properties.Status = TextToEventStatus(TrimBlanks(value));
@@ -295,6 +329,7 @@ class Reader {
         break;
       case Property::Duration:
         event.properties.Duration = VCalTextToDuration(value);
+        event.source.HasEnd = true;
         break;
       case Property::PercentComplete:
         event.properties.PercentComplete = WholeNumber(value);
@@ -413,6 +448,13 @@ class Reader {
       if (event.recurrenceId) p.RecurrenceID = ResolveTime(*event.recurrenceId, event.startIsDate).Value;
       for (const RawTime& raw : event.exDates) p.ExDates.push_back(ResolveTime(raw, event.startIsDate));
       result.push_back(std::move(p));
+      m_sources.push_back(event.source);
+    }
+    if (m_skippedTodos > 0 && m_log != nullptr) {
+      m_log->append(QString::fromStdString(platform::Format(
+          "%d %s not read (the first on line %d): only events are",
+          {m_skippedTodos, std::string(m_skippedTodos == 1 ? "to-do (VTODO) was" : "to-dos (VTODO) were"),
+           m_firstTodoLine})));
     }
     return result;
   }
@@ -428,6 +470,10 @@ class Reader {
   }
 
   QStringList* m_log;
+  std::string m_converted;  // the file's text as UTF-8, when it was UTF-16
+  std::vector<TvEventSource> m_sources;
+  int m_skippedTodos = 0;
+  int m_firstTodoLine = 0;
   QSet<QString> m_unknownZones;
   std::vector<VCalLine> m_lines;
   bool m_icalendar = false;
@@ -443,8 +489,12 @@ class Reader {
 
 }  // namespace
 
-std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes, QStringList* log) {
-  return Reader(bytes, log).Run();
+std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes, QStringList* log,
+                                                 std::vector<TvEventSource>* sources) {
+  Reader reader(bytes, log);
+  std::vector<TvEventProperties> events = reader.Run();
+  if (sources != nullptr) *sources = reader.Sources();
+  return events;
 }
 
 }  // namespace zelvane

@@ -19,7 +19,9 @@
 //     its blanks (in any case) starts a new event; "END:VEVENT" ends it. Any other
 //     component inside an event (an alarm, BEGIN:VALARM .. END:VALARM) is
 //     skipped whole: its DESCRIPTION and DURATION are not the event's.
-//     Lines outside events are ignored.
+//     Lines outside events are ignored; so are to-dos (VTODO), which the
+//     log counts. An event without END:VEVENT (a new BEGIN:VEVENT or the
+//     end of the file comes first) is kept, its source not Ended.
 //  5. Inside an event, the first of these that the line is sets a property
 //     (a name stands at the start of the line, in any case; the value is
 //     after the ":" that ends the parameters; a text value (SUMMARY,
@@ -56,6 +58,7 @@
 // kMaxVCalEntries description, resource and EXDATE entries in all; beyond them
 // EVCalendarError, before any event is returned. Every step is linear in the
 // size of its line, so long lines cost only their reading.
+// Text: a file with a UTF-16 byte-order mark is read as that text.
 // Errors: EVCalendarError for the limits; platform::EConvertError naming the
 // line for a DTSTART, DTEND, RECURRENCE-ID or EXDATE that is no valid date or
 // time. Nothing is returned when an error is raised.
@@ -75,8 +78,19 @@ inline constexpr std::size_t kMaxVCalFileSize = 64 * 1024 * 1024;
 inline constexpr int kMaxVCalEvents = 200000;
 inline constexpr int kMaxVCalEntries = 1000000;
 
+// Where an event came from in the file, for the checks of an import.
+struct TvEventSource {
+  int Line = 0;              // of its BEGIN:VEVENT
+  bool Ended = true;         // closed by END:VEVENT (not cut short)
+  bool HasStart = false;     // a DTSTART line
+  bool StartIsDate = false;  // ... holding a date alone
+  bool HasEnd = false;       // a DTEND or DURATION line
+};
+
 // `log`, when given, receives what was read in a way the file may not have
-// meant (an unknown time zone).
-std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes, QStringList* log = nullptr);
+// meant (an unknown time zone) and the to-dos left unread, with a count.
+// `sources`, when given, receives where each returned event came from.
+std::vector<TvEventProperties> ReadVCalendarText(std::string_view bytes, QStringList* log = nullptr,
+                                                 std::vector<TvEventSource>* sources = nullptr);
 
 }  // namespace zelvane

@@ -24,6 +24,7 @@ QString TvCalendarMy::Version() const {
 
 void TvCalendarMy::LoadFromFile(const QString& fileName) {
   m_events.Clear();
+  Sources.clear();
   ReadFromFile(fileName);
 }
 
@@ -33,7 +34,18 @@ void TvCalendarMy::ReadFromFile(const QString& fileName) {
     throw EVCalendarError(platform::Format("The file \"%s\" is larger than %d MB and is not read as a calendar",
                                            {fileName.toStdString(), static_cast<int>(kMaxVCalFileSize / (1024 * 1024))}));
   }
-  m_events.Append(ReadVCalendarText(*bytes, &Log));
+  // The reader's errors name the line; the user also needs the file, which
+  // may have been dropped on the window rather than chosen.
+  const std::string inFile = "\"" + fileName.toStdString() + "\": ";
+  std::vector<TvEventSource> sources;
+  try {
+    m_events.Append(ReadVCalendarText(*bytes, &Log, &sources));
+  } catch (const platform::EConvertError& error) {
+    throw platform::EConvertError(inFile + error.what());
+  } catch (const EVCalendarError& error) {
+    throw EVCalendarError(inFile + error.what());
+  }
+  Sources.insert(Sources.end(), sources.begin(), sources.end());
 }
 
 void TvCalendarMy::SaveToFile(const QString& fileName) const {

@@ -13,7 +13,9 @@
 //  * LoadFromFile: empties vEvents, then ReadFromFile.
 //  * ReadFromFile: appends the file's events. Either every event of the file
 //    is appended or, when reading fails, none. Log gets what the reader read
-//    in a way the file may not have meant (an unknown time zone).
+//    in a way the file may not have meant (an unknown time zone) and what it
+//    left out; Sources where each event came from (vcal_reader.h). The reader's errors
+//    are raised again with the file's name in front.
 //  * SaveToFile: writes all events; the old file stays whole until the new
 //    one is complete (vcal_file.h).
 // Errors: platform::EOSError for a file that cannot be opened, created,
@@ -24,7 +26,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
+#include "exchange/vcalendar/vcal_reader.h"
 #include "exchange/vcalendar/vevent.h"
 #include "platform/component.h"
 
@@ -42,6 +46,8 @@ class TvCalendarMy : public platform::TComponent {
   QString ProdID;
   QString TimeZone;
   QStringList Log;
+  // Where in the file each event of vEvents came from, in the same order.
+  std::vector<TvEventSource> Sources;
   QString Version() const;
   void SetVersion(const QString&) {}
 

@@ -9,6 +9,7 @@
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
 #include "exchange/calendar/calendar_export.h"
+#include "exchange/exchange_error.h"
 #include "tests/data/scoped_time_zone.h"
 #include "tests/exchange/exchange_test_support.h"
 #include "tests/exchange/calendar/occurrences.h"
@@ -147,16 +148,27 @@ TEST_F(CalendarImportTest, AnUnreadableFileTouchesNothing) {
   EXPECT_THROW(ImportCalendarFile(Path("missing.ics"), appointments), platform::EOSError);
 }
 
-TEST_F(CalendarImportTest, AFailingEventLeavesNoNewItemBehindButKeepsTheOnesBefore) {
+TEST_F(CalendarImportTest, AnEventTheItemModelRefusesStopsTheImportBeforeAnyItemIsTouched) {
+  ImportText(Calendar(Event("UID:good\r\nSUMMARY:Before\r\nDTSTART:20240305T100000\r\n")));
+  host.calls.clear();
   const std::string text =
-      Calendar(Event("UID:good\r\nDTSTART:20240305T100000\r\n") +
-               Event("UID:bad\r\nDTSTART:20240306T100000\r\nRRULE:FREQ=MONTHLY;BYMONTH=13\r\n"));
-  EXPECT_THROW(ImportText(text), platform::EConvertError);
+      Calendar(Event("UID:good\r\nSUMMARY:Changed\r\nDTSTART:20240307T100000\r\n") +
+               Event("UID:bad\r\nSUMMARY:Bad rule\r\nDTSTART:20240306T100000\r\nRRULE:FREQ=MONTHLY;BYMONTH=13\r\n"));
+  try {
+    ImportText(text);
+    ADD_FAILURE() << "the import went through";
+  } catch (const EExchangeError& error) {
+    // The file, the event's line and its summary.
+    EXPECT_NE(std::string(error.what()).find("in.ics\": the event on line 8 (\"Bad rule\")"), std::string::npos)
+        << error.what();
+  }
+  // The item the first event matched is neither saved nor changed in memory.
   ASSERT_EQ(appointments.Count(), 1);
-  EXPECT_EQ(appointments.GetItem(0)->UID, "good");
+  EXPECT_EQ(appointments.GetItem(0)->Description, "Before");
+  EXPECT_EQ(appointments.GetItem(0)->BeginDate, At(2024, 3, 5));
   EXPECT_EQ(appointments.IDIndex().Count(), 1);
   EXPECT_EQ(Count("TTask"), 1);
-  EXPECT_EQ(host.calls.last(), "busy 0");
+  EXPECT_FALSE(host.calls.contains("busy 1"));
 }
 
 TEST_F(CalendarImportTest, AReplacedOccurrenceNeverOverwritesItsSeries) {

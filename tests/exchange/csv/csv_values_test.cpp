@@ -111,6 +111,35 @@ TEST_F(CsvValuesTest, BooleansDatesAndDecimals) {
   EXPECT_EQ(ReadCsvDecimal("2,75"), 0.0);
 }
 
+// Other programs write ISO 8601 dates whatever the user's format: read them
+// when the user's format does not, never in place of it.
+TEST_F(CsvValuesTest, IsoDatesAreReadWhenTheUsersFormatDoesNot) {
+  const double day = platform::EncodeDate(2024, 3, 5);
+  struct Case {
+    const char* text;
+    std::optional<double> date;
+    std::optional<double> dateTime;
+  };
+  const Case cases[] = {
+      {"2024-03-05", day, day},
+      {" 2024-03-05 ", day, day},
+      {"2024-03-05T10:30:15", std::nullopt, day + (10.5 * 3600 + 15) / 86400},
+      {"2024-03-05 22:00", std::nullopt, day + 22.0 / 24},
+      {"2024-02-30", std::nullopt, std::nullopt},
+      {"2024-03-05T25:00", std::nullopt, std::nullopt},
+      {"2024-3-5", std::nullopt, std::nullopt},
+      {"2024-03-05T10:00Z", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadCsvDate(c.text), c.date) << c.text;
+    const std::optional<double> read = ReadCsvDateTime(c.text);
+    ASSERT_EQ(read.has_value(), c.dateTime.has_value()) << c.text;
+    if (read) EXPECT_NEAR(*read, *c.dateTime, 1e-9) << c.text;
+  }
+  // The user's own format still reads first.
+  EXPECT_EQ(ReadCsvDate("3/5/2024"), day);
+}
+
 TEST_F(CsvValuesTest, FollowTheUsersFormats) {
   platform::TFormatSettings german = platform::DefaultFormatSettings();
   german.ShortDateFormat = "dd.MM.yyyy";

@@ -24,6 +24,7 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/contact.h"
+#include "data/items/item_names.h"
 #include "data/filters/filter_fields.h"
 #include "data/filters/filter_state.h"
 #include "data/filters/rule_text.h"
@@ -402,16 +403,48 @@ TEST(ExchangeCommandsTest, ACsvFileWithFaultsIsRefusedWithItsLineAndNothingIsLos
   world.ExportCsv("AExportCombined", after);
   EXPECT_EQ(Records(after, -1), Records(before, -1));
 
-  // A file that is no text at all still names no line it cannot read: it is
-  // read as text and its one line holds the column names; with no record
-  // nothing is imported.
+  // A file that is no text at all is refused before the link dialog, with
+  // the file's name and the line of its first NUL.
   WriteFile(world.File("binary.csv"), QByteArray("\x00\x01\x02\xFF\xFE\x00", 6));
   {
-    TModalScript script{FileDialog("ODImport", world.File("binary.csv")), Box(QStringLiteral("advisable to backup")), SkipBackup(),
-                        AutoConnectAnd(true)};
+    TModalScript script{FileDialog("ODImport", world.File("binary.csv")), Box(QStringLiteral("advisable to backup")),
+                        SkipBackup(), Box(QStringLiteral("binary.csv\" is not a text file (line 1 holds a NUL"))};
     world.Action("AImportTodo").trigger();
   }
   EXPECT_EQ(world.Window().Appointments().Count(), 6);
+}
+
+// A spreadsheet's semicolon-separated file through the link dialog: its
+// columns are shown apart, "Auto-connect" links them, the tasks land.
+TEST(ExchangeCommandsTest, ASemicolonSeparatedFileGoesThroughTheLinkDialogColumnByColumn) {
+  ExchangeCommandsWorld world;
+  const QString file = world.File("spreadsheet.csv");
+  WriteFile(file, "\xEF\xBB\xBF" "Description;Priority;Notes;;\r\n"
+                  "\"Plan; draft\";High;\"two\r\nlines\";;\r\nShip it;Low;;;\r\n");
+  QStringList columns;
+  int links = 0;
+  {
+    TModalScript script{FileDialog("ODImport", file), Box(QStringLiteral("advisable to backup")), SkipBackup(),
+                        [&](QDialog& dialog) {
+                          auto* form = dynamic_cast<TfrmImportCSV*>(&dialog);
+                          ASSERT_NE(form, nullptr);
+                          QAbstractItemModel& external = *form->ListBox2().model();
+                          for (int row = 0; row < external.rowCount(); ++row) {
+                            columns << external.index(row, 0).data().toString();
+                          }
+                          AutoConnectAnd(true, &links)(dialog);
+                        }};
+    world.Action("AImportTodo").trigger();
+  }
+  EXPECT_EQ(columns, (QStringList{"Description", "Priority", "Notes", "", ""}));
+  EXPECT_EQ(links, 3);
+  TAppointmentList& items = world.Window().Appointments();
+  ASSERT_EQ(items.Count(), 2);
+  EXPECT_EQ(items[0]->Description, "Plan; draft");
+  EXPECT_EQ(items[0]->Priority, kPriorityHighest);
+  EXPECT_EQ(items[0]->Notes, (QStringList{"two", "lines"}));
+  EXPECT_EQ(items[1]->Description, "Ship it");
+  EXPECT_EQ(items[1]->Priority, kPriorityLowest);
 }
 
 TEST(ExchangeCommandsTest, ScheduledItemsGoThroughACalendarFileDroppedOnTheWindow) {
@@ -492,6 +525,22 @@ TEST(ExchangeCommandsTest, ABrokenCalendarFileIsRefusedBeforeAnyItemIsTouched) {
   }
   EXPECT_EQ(world.Window().Appointments().Count(), 6);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is restored";
+
+  // A file cut short in the middle of an event, dropped on the window: the
+  // box names the file and the event's line; the item it names is untouched.
+  TAppointment& meeting = *world.Window().Appointments()[3];
+  const QString cut = world.File("cut.ics");
+  WriteFile(cut, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + meeting.UID.toUtf8() +
+                     "\r\nSUMMARY:Changed\r\nDTSTART:20240306T100000\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nSUMMARY:Cut\r\nDTST");
+  {
+    TModalScript script{Box(QStringLiteral("advisable to backup")), SkipBackup(),
+                        Box(QStringLiteral("cut.ics\": the event on line 8 (\"Cut\") cannot be imported: it has no END:VEVENT"))};
+    DropFiles(world.Window(), {cut});
+    EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 3 && QApplication::activeModalWidget() == nullptr; }));
+  }
+  EXPECT_EQ(world.Window().Appointments().Count(), 6);
+  EXPECT_EQ(meeting.Description, "Meeting");
+  EXPECT_EQ(meeting.BeginDate, Day(2024, 3, 5));
 }
 
 }  // namespace

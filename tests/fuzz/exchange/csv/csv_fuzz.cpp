@@ -45,9 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QStringList lines = SplitCsvLines(text);
   TCsvRecordReader reader(lines, 0);
   qsizetype steps = 0;
+  // The header line decides the separator, as the import reads it.
+  const QChar separator = lines.isEmpty() ? QLatin1Char(',') : CsvSeparatorOf(lines.front());
   while (!reader.AtEnd()) {
     const QString record = reader.Next([&steps] { ++steps; });
-    const QStringList fields = SplitCsvFields(record);
+    const QStringList fields = SplitCsvFields(record, separator);
     // Written back, the fields read the same, one record still.
     const QString written = CsvRecord(fields);
     Check(SplitCsvFields(written) == fields || fields.isEmpty());

@@ -26,10 +26,17 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zelvane;
   std::vector<TvEventProperties> read;
+  std::vector<TvEventSource> sources;
   try {
-    read = ReadVCalendarText(std::string_view(reinterpret_cast<const char*>(data), size));
+    read = ReadVCalendarText(std::string_view(reinterpret_cast<const char*>(data), size), nullptr, &sources);
   } catch (const platform::Exception&) {
     return 0;  // EConvertError for a bad date, EVCalendarError beyond the limits
+  }
+  // Every event says where it began, in file order.
+  Check(sources.size() == read.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    Check(sources[i].Line >= 1 && (i == 0 || sources[i].Line > sources[i - 1].Line));
+    Check(sources[i].HasStart || !sources[i].StartIsDate);
   }
   TvEventCollection events(nullptr);
   events.Append(read);
