@@ -10,6 +10,7 @@
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/items/item_text.h"
+#include "data/items/item_save_batch.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
 #include "engine/sql/components/database.h"
@@ -227,6 +228,7 @@ TCalendarImportResult ImportCalendarFile(const QString& fileName, TAppointmentLi
     TBusyCursor busy(host);
     if (!DM->Q_Task->Active()) DM->Q_Task->Open();
     TCalendarImport import(appointments, std::move(lists));
+    TItemSaveBatch batch;  // one refresh of the task query for the whole file
     result.Events = static_cast<int>(events.size());
     for (int pass = 0; pass < 2; ++pass) {
       for (const TvEventProperties& event : events) {

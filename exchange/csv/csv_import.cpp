@@ -10,6 +10,7 @@
 #include "data/items/appointment_list.h"
 #include "data/items/item_names.h"
 #include "data/items/item_row.h"
+#include "data/items/item_save_batch.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/query.h"
 #include "exchange/csv/csv_field_links_model.h"
@@ -198,6 +199,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
   const bool contacts = m_mode == TCsvImportMode::Contacts;
   vsx::TVSXQuery& query = contacts ? *DM->Q_Contact : *DM->Q_Task;
   if (!query.Active()) query.Open();
+  TItemSaveBatch batch;  // one refresh of the target query for the whole file
   std::vector<std::unique_ptr<TAppointment>> imported;
   std::vector<std::int32_t> parentRefs;
   std::vector<qsizetype> recordLines;

@@ -6,6 +6,7 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_save_batch.h"
 #include "data/shared/clock.h"
 #include "engine/sql/components/query.h"
 #include "exchange/exchange_error.h"
@@ -168,6 +169,7 @@ bool THandheldSync::Synchronize(TCETasks& tasks) {
   const double now = ClockNow();
   {
     TOpenTasks closer(tasks);
+    TItemSaveBatch batch;  // one refresh of the task query for every pair
     try {
       for (TTaskPair& pair : m_pairs) {
         switch (pair.Action) {

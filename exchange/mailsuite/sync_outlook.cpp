@@ -6,6 +6,7 @@
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_save_batch.h"
 #include "data/shared/clock.h"
 #include "data/texts/localized_texts.h"
 #include "engine/sql/components/query.h"
@@ -95,6 +96,7 @@ TSyncOutlook::TResult TSyncOutlook::Run() {
     TExchangeHost& host;
     ~TCloseProgress() { host.CloseProgress(); }
   } closeProgress{host};
+  TItemSaveBatch batch;  // one refresh of the task query for every item read
   for (int i = 0; i < count; ++i) {
     const TCalendarSourceItem read = source->Item(i);
     TAppointment* existing = byUID.value(read.EntryID, nullptr);
