@@ -10,6 +10,9 @@
 # included from the source root ("tests/support/...", "tests/<layer>/..."):
 # the tests folder is no include root of its own. Run one case by hand with:
 # tests/<name> --gtest_filter=Suite.Case
+# Each shard runs through tests/lsan_retry.sh: a crash of LeakSanitizer's own
+# tracer at exit, after every test passed, runs the shard once more instead of
+# failing it (the leak check did not run; a real leak still fails).
 set(ZELVANE_TEST_SHARDS 4 CACHE STRING "Shards each test executable is split into under CTest")
 function(zelvane_tests name)
   cmake_parse_arguments(T "STANDALONE" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
@@ -27,7 +30,7 @@ function(zelvane_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   math(EXPR last "${ZELVANE_TEST_SHARDS} - 1")
   foreach(shard RANGE 0 ${last})
-    add_test(NAME ${name}.${shard} COMMAND ${name} --gtest_color=no)
+    add_test(NAME ${name}.${shard} COMMAND ${PROJECT_SOURCE_DIR}/tests/lsan_retry.sh $<TARGET_FILE:${name}> --gtest_color=no)
     set_tests_properties(${name}.${shard} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZELVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen"
       TIMEOUT 1200)

@@ -5,6 +5,7 @@
 #    and 200 %, saving screenshots in <build>/screenshots for review.
 #  * the on-screen tests of the program start the real executable, zelvane,
 #    and find its windows on the display through xcb.
+#  * each through tests/lsan_retry.sh (ZelvaneTests.cmake says why).
 find_package(Qt6 REQUIRED COMPONENTS Test)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 zelvane_tests(ui_tests DIRS ui LIBS ui Qt6::Test PkgConfig::XCB)
@@ -24,7 +25,7 @@ endif()
 # The update dialog's tests read the local server's certificate from the source tree.
 target_compile_definitions(ui_tests PRIVATE ZELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-add_test(NAME ui_tests.scale200 COMMAND ui_tests --gtest_color=no --gtest_filter=*Layout*)
+add_test(NAME ui_tests.scale200 COMMAND ${PROJECT_SOURCE_DIR}/tests/lsan_retry.sh $<TARGET_FILE:ui_tests> --gtest_color=no --gtest_filter=*Layout*)
 set_tests_properties(ui_tests.scale200 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;ZELVANE_EXPECT_DPR=2" TIMEOUT 600)
 
@@ -33,7 +34,7 @@ set(ui_xvfb_screen_1 1366x768x24)
 set(ui_xvfb_screen_2 2732x1536x24)
 foreach(scale 1 2)
   add_test(NAME ui_tests.xvfb${scale}
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/ui/with_xvfb.sh $<TARGET_FILE:ui_tests> --gtest_color=no --gtest_filter=OnScreen*)
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/ui/with_xvfb.sh ${PROJECT_SOURCE_DIR}/tests/lsan_retry.sh $<TARGET_FILE:ui_tests> --gtest_color=no --gtest_filter=OnScreen*)
   set_tests_properties(ui_tests.xvfb${scale} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ZELVANE_XVFB_SCREEN=${ui_xvfb_screen_${scale}};QT_SCALE_FACTOR=${scale};ZELVANE_EXPECT_DPR=${scale};ZELVANE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp"
     TIMEOUT 1200)

@@ -68,6 +68,8 @@ QSize TNerCalendar::OneMonthSize() const {
 
 void TNerCalendar::EnsureLayout() const {
   if (m_layout.Client() != size()) Relayout();
+  // A calendar too low for every week shows the selected day's.
+  m_layout.ShowWeekOf(m_firstMonth, m_date);
 }
 
 const TNerCalendarLayout& TNerCalendar::Layout() const {
@@ -265,7 +267,7 @@ void TNerCalendar::PaintPanel(QPainter& painter, int panel) {
     if (m_options.ShowWeekNumbers) {
       painter.setPen(QPen(kSilver, 1, Qt::DotLine));
       const int x = first.right() + 1;
-      painter.drawLine(x, lineY, x, area.top() + TNerCalendarLayout::kDaysTop + 7 * h);
+      painter.drawLine(x, lineY, x, area.top() + TNerCalendarLayout::kDaysTop + (m_layout.WeekRows() + 1) * h);
     }
     PaintDays(painter, panel);
   }
@@ -292,6 +294,7 @@ void TNerCalendar::PaintDays(QPainter& painter, int panel) {
   const int todayPen = std::max(1, static_cast<int>(std::lround(screenWidth / 1000.0)));
   const int firstDay = m_layout.FirstDayColumn();
   for (int row = 1; row <= 6; ++row) {
+    if (!m_layout.RowShown(panel, row)) continue;
     for (int d = 0; d < 7; ++d) {
       const QDate day = gridStart.addDays(7 * (row - 1) + d);
       const int column = firstDay + d;

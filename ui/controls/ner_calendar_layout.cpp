@@ -23,6 +23,34 @@ void TNerCalendarLayout::Arrange(const QSize& client, const TOptions& options, i
   m_panelHeight = available / m_monthRows;
   m_cellWidth = width / (m_monthColumns * columns);
   m_cellHeight = std::max(0, (available - m_monthRows * kDaysTop) / (m_monthRows * 7));
+  m_weekRows = 6;
+  // Rows lower than the text would draw over each other: such a calendar
+  // keeps rows the text's height and shows the weeks that fit.
+  const int leastRow = std::max(textHeight, 0) + 1;
+  if (m_cellHeight < leastRow && m_cellWidth > 0) {
+    m_cellHeight = leastRow;
+    m_weekRows = std::clamp((m_panelHeight - kDaysTop) / leastRow - 1, 0, 6);
+    if (m_weekRows == 0) m_cellHeight = 0;
+  }
+  m_firstWeek = std::clamp(m_firstWeek, 0, 6 - m_weekRows);
+}
+
+void TNerCalendarLayout::ShowWeekOf(int firstMonth, const QDate& date) {
+  if (m_weekRows >= 6 || !date.isValid()) {
+    m_firstWeek = 0;
+    m_weekPanel = 0;
+    return;
+  }
+  const int panel = MonthIndex(date) - firstMonth;
+  if (panel < 0 || panel >= PanelCount()) return;
+  if (panel != m_weekPanel) {
+    m_weekPanel = panel;
+    m_firstWeek = 0;
+  }
+  const int week = static_cast<int>(GridStart(firstMonth + panel, m_options.StartingDay).daysTo(date) / 7);
+  if (week < m_firstWeek) m_firstWeek = week;
+  if (week >= m_firstWeek + m_weekRows) m_firstWeek = week - m_weekRows + 1;
+  m_firstWeek = std::clamp(m_firstWeek, 0, 6 - m_weekRows);
 }
 
 QSize TNerCalendarLayout::OneMonthSize(const TOptions& options, int textWidth, int textHeight) {
@@ -52,8 +80,9 @@ QRect TNerCalendarLayout::TitleTextRect(int panel, const QSize& text) const {
 }
 
 QRect TNerCalendarLayout::CellRect(int panel, int column, int row) const {
+  if (!RowShown(panel, row)) return {};
   const QRect area = PanelRect(panel);
-  const int top = row == 0 ? kTitleHeight : kDaysTop + row * m_cellHeight;
+  const int top = row == 0 ? kTitleHeight : kDaysTop + (row - FirstWeek(panel)) * m_cellHeight;
   return QRect(area.left() + column * m_cellWidth, area.top() + top, m_cellWidth, m_cellHeight);
 }
 
@@ -100,7 +129,8 @@ bool TNerCalendarLayout::CellAt(const QPoint& p, int& panel, int& column, int& r
   if (y >= kTitleHeight && y < kTitleHeight + m_cellHeight) {
     cellRow = 0;
   } else if (y >= kDaysTop + m_cellHeight) {
-    cellRow = (y - kDaysTop) / m_cellHeight;
+    const int shownRow = (y - kDaysTop) / m_cellHeight;
+    if (shownRow <= m_weekRows) cellRow = shownRow + FirstWeek(panelRow * m_monthColumns + panelColumn);
   }
   if (cellRow < 0 || cellRow > 6) return false;
   panel = panelRow * m_monthColumns + panelColumn;

@@ -16,6 +16,12 @@
 //  * Arrange: with several months, MonthColumns is the largest n >= 1 whose
 //    cell width stays wider than the text "XXXI", MonthRows the largest m >= 1
 //    whose cell height stays taller than the text "X"; else both 1.
+//  * A control too low for seven rows taller than the text keeps rows one
+//    pixel taller than the text, so that no two overlap, and shows the
+//    WeekRows() weeks that fit, from week FirstWeek(panel) of the grid
+//    (0..5): the first weeks, except in the panel of the day ShowWeekOf
+//    names, where they move as little as needed to show that day. Rows not
+//    shown have no cell (an empty CellRect) and give no date.
 //
 // Small controls: CellWidth and CellHeight are 0 when nothing fits (never
 // negative), and no division by them happens: such a control has no day
@@ -68,6 +74,16 @@ class TNerCalendarLayout {
   int CellWidth() const { return m_cellWidth; }
   int CellHeight() const { return m_cellHeight; }
   bool HasCells() const { return m_cellWidth > 0 && m_cellHeight > 0; }
+  int WeekRows() const { return m_weekRows; }
+  int FirstWeek(int panel) const { return panel == m_weekPanel ? m_firstWeek : 0; }
+  // Row 0 (the weekday names) or a day row 1..6 that is drawn in the panel.
+  bool RowShown(int panel, int row) const {
+    const int first = FirstWeek(panel);
+    return HasCells() && (row == 0 || (row > first && row <= first + m_weekRows));
+  }
+  // Brings the week holding date into view when not every week is shown
+  // (firstMonth: the month of the first panel).
+  void ShowWeekOf(int firstMonth, const QDate& date);
 
   QRect PanelRect(int panel) const;
   QRect TitleBand(int panel) const;
@@ -120,6 +136,9 @@ class TNerCalendarLayout {
   int m_panelHeight = 0;
   int m_cellWidth = 0;
   int m_cellHeight = 0;
+  int m_weekRows = 6;
+  int m_firstWeek = 0;
+  int m_weekPanel = 0;  // the panel whose weeks start at m_firstWeek
 };
 
 }  // namespace zelvane

@@ -21,9 +21,20 @@ constexpr int kHeaderHeight = 34;
 constexpr int kMonthWeekColumn = 30;
 constexpr int kItemGap = 5;
 constexpr double kMinuteDays = 1.0 / 1440;
-// A lane thinner than this shows no caption and can hardly be clicked: a
-// group that would need thinner lanes gives the rest to a "+n" mark.
+// A lane narrower than a few letters of its caption says nothing: a group
+// that would need narrower lanes gives the rest to a "+n" mark, whose list
+// reads better than a row of slivers.
+constexpr int kReadableLetters = 4;
+// The piece's frame and the caption's margins (PaintPiece).
+constexpr int kPieceMargins = 2 + 4 + 3;
+// Narrower still, a lane can hardly be seen or clicked.
 constexpr int kThinLane = 8;
+
+// The least readable lane for items leading with that many pictures (each a
+// text line high and 2 apart, ImageRect).
+double ReadableLaneWidth(const QFontMetrics& metrics, int pictures) {
+  return kReadableLetters * metrics.averageCharWidth() + kPieceMargins + pictures * (metrics.height() + 2);
+}
 
 QString OverflowText(std::size_t count) { return QStringLiteral("+") + QString::number(count); }
 
@@ -350,12 +361,19 @@ void TPlannerView::LayoutDays() {
         ++end;
       }
       const int laneCount = lanes[first].Lanes;
+      int pictures = 0;
+      for (size_t k = first; k < end && laneCount > 1; ++k)
+        pictures = std::max(pictures, static_cast<int>(m_items[dayItems[k]].Images.size()));
+      // However narrow the column, three lanes stay (an ordinary overlap looks
+      // as it always did); a crowded group gets lanes that can be read.
+      const double leastLane = std::max(static_cast<double>(kThinLane),
+                                        std::min(ReadableLaneWidth(fontMetrics(), std::min(pictures, 2)), usable / 3));
       int shownLanes = laneCount;
       double laneWidth = usable / laneCount;
       double markWidth = 0;
-      if (laneWidth < kThinLane && laneCount > 1) {
+      if (laneWidth < leastLane && laneCount > 1) {
         markWidth = std::min(usable, static_cast<double>(fontMetrics().horizontalAdvance(OverflowText(end - first)) + 8));
-        shownLanes = static_cast<int>((usable - markWidth) / kThinLane);
+        shownLanes = static_cast<int>((usable - markWidth) / leastLane);
         laneWidth = shownLanes > 0 ? (usable - markWidth) / shownLanes : 0;
       }
       TOverflowMark mark;

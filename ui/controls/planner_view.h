@@ -12,7 +12,8 @@
 //  * Month: a "Wk" column and the weeks of the month, each day listing its
 //    items up to what fits and "+n" for the rest.
 // Crowded periods: the day views give a group of overlapping items no lane
-// thinner than can be seen, and the week view no bar below its grid; the
+// narrower than a few letters of caption beside its pictures (three lanes
+// always fit a column), and the week view no bar below its grid; the
 // items left out are counted in a "+n" mark (as the month view's), which
 // opens a list of them when clicked. Layout runs when the period, the items
 // or the geometry change, never per paint; a paint draws only the pieces in

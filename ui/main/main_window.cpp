@@ -234,7 +234,7 @@ bool TfrmZLVMain::event(QEvent* event) {
 // --- Other starts' requests --------------------------------------------------------
 
 void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
-  if (m_shutDown) return;  // requests that waited behind a quit
+  if (m_shutDown || m_endRequested) return;  // requests that waited behind a quit
   switch (request.Message) {
     case TInstanceMessage::Probe:
       return;
@@ -245,20 +245,7 @@ void TfrmZLVMain::HandleInstanceRequest(const TInstanceRequest& request) {
       });
       return;
     case TInstanceMessage::Quit:
-      // Exits without a question, as the end of the session does.
-      CloseFlags.ForceExit = true;
-      CloseFlags.SkipExitConfirmation = true;
-      SaveAndShutDown();
-      close();
-      // Also ends a message box that is open now: every event loop stops.
-      // During the creation no message loop runs yet, where quit() does
-      // nothing: exit() ends the creation's open questions, and FormCreate
-      // then returns false.
-      if (m_creating) {
-        QApplication::exit(0);
-      } else {
-        QApplication::quit();
-      }
+      EndWithoutQuestion();
       return;
     case TInstanceMessage::OpenFile:
       RunCommand([this, &request] { OpenDataFile(request.FileName); });

@@ -10,9 +10,11 @@
 //     --close: FormCloseQuery (shut_down.cpp, setting "CloseAction")-->
 //       hidden (kept running) | still open | exit: SaveAndShutDown
 //     --SaveAndShutDown--> items deleted by the automatic rules, everything
-//       saved, the data file closed. It may run twice (quit request, end of
-//       session): the second run finds nothing left to close and only writes
-//       the settings again.
+//       saved, the data file closed. It may run twice (the window closed, then
+//       the main block): the second run finds nothing left to close and
+//       only writes the settings again. EndWithoutQuestion (a quit request,
+//       a termination signal, the end of the session) leaves it to the main
+//       block.
 // Data files (data_file_open.cpp, data_file_load.cpp,
 //   data_file_commands.cpp, recent_files_menu.cpp): OpenDataFile switches
 //   to a file, falling back to other files after start-up; at start-up a
@@ -98,6 +100,13 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   void SaveAndShutDown();
   void CloseDatabaseAndTerminate();
   bool Terminated() const { return m_terminated; }
+  // Ends the program without a question (a quit from another start,
+  // SIGTERM/SIGHUP, the end of the session). Every event loop open now ends
+  // (a modal dialog or menu answers as if cancelled) and loops opened later
+  // return at once; saving waits for the main block, as on a normal exit, so
+  // whatever ran under those loops has finished with the file when it closes.
+  void EndWithoutQuestion();
+  bool EndRequested() const { return m_endRequested; }
   void HandleInstanceRequest(const TInstanceRequest& request);
 
   // --- Data files
@@ -381,6 +390,7 @@ class TfrmZLVMain : public QMainWindow, public TDMHost, public TPlacementOwner {
   QString m_dataFileName;
   bool m_shutDown = false;
   bool m_terminated = false;
+  bool m_endRequested = false;  // EndWithoutQuestion
   bool m_created = false;
   bool m_creating = false;  // inside FormCreate
   bool m_inStartUpChoice = false;

@@ -103,27 +103,33 @@ bool TfrmZLVMain::FormCreate(const TStartOptions& options) {
     show();
   }
   if (options.Shown) options.Shown();
+  // 35-37 ask or tell the user something: not of a program asked to end
+  // (EndWithoutQuestion), which still finishes the creation, so that what
+  // the shut-down saves was read first.
+  const bool asking = !m_endRequested;
   // 35.
-  if (settings.GetBool(QStringLiteral("ShowTipOfTheDay"))) ShowTipsDialog();
+  if (asking && settings.GetBool(QStringLiteral("ShowTipOfTheDay"))) ShowTipsDialog();
   // 36.
-  if (settings.GetBool(QStringLiteral("FirstStart"))) {
-    settings.SetValue(QStringLiteral("FirstStart"), false);
+  if (asking && settings.GetBool(QStringLiteral("FirstStart"))) {
     const QString question =
         MainWindowTexts().Text(108) + QStringLiteral("\n\n") + MainWindowTexts().Text(109);
-    settings.SetValue(QStringLiteral("AutoCheck"),
-                      MessageDlg(question, TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo) ==
-                          mrYes);
+    const int answer = MessageDlg(question, TMsgDlgType::mtConfirmation, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo);
+    // Ended while open, the question was not answered: asked again next time.
+    if (!m_endRequested) {
+      settings.SetValue(QStringLiteral("FirstStart"), false);
+      settings.SetValue(QStringLiteral("AutoCheck"), answer == mrYes);
+    }
   }
   if (m_shutDown) return false;
   // 37.
-  if (settings.GetBool(QStringLiteral("AutoCheck")) &&
+  if (!m_endRequested && settings.GetBool(QStringLiteral("AutoCheck")) &&
       ClockNow() > settings.GetFloat(QStringLiteral("LastAutoCheck")) + 1) {
     ShowCheckForUpdates(true);
   }
   // 38.
   if (m_shutDown) return false;
   LoadProjectAndAssigneeLists();
-  return true;
+  return !m_endRequested;
 }
 
 void TfrmZLVMain::FormShow() {

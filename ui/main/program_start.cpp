@@ -20,6 +20,7 @@
 #include "ui/main/instance_place.h"
 #include "ui/main/instance_server.h"
 #include "ui/main/main_window.h"
+#include "ui/main/window_messages.h"
 
 namespace zelvane {
 
@@ -57,6 +58,8 @@ bool g_restartAfterExit = false;
 
 int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
   TOrganiserApplication application(argc, argv);
+  // From here a termination signal waits for the window, which saves.
+  InstallTerminationSignals();
   // The name, not the display name: Qt would append a display name to every
   // window title.
   QApplication::setApplicationName(QStringLiteral("Zelvane"));
@@ -98,8 +101,10 @@ int RunOrganiser(int& argc, char** argv, const TStartDecision& decision) {
         server->SetRequestHandler(
             [&window](const TInstanceRequest& request) { window.HandleInstanceRequest(request); });
     };
+    // A program asked to end during the creation ends without its loop.
     if (window.FormCreate({decision.CommandLine.CommandLineFile, decision.CommandLine.StartMinimized,
-                           hearRequests})) {
+                           hearRequests}) &&
+        !window.EndRequested()) {
       result = QApplication::exec();
     }
     SetCurrentSplash(nullptr);

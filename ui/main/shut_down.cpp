@@ -4,6 +4,7 @@
 // automatic deletion of old items that the shut-down runs.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 
 #include "data/datafile/auto_delete.h"
 #include "data/dm/data_module.h"
@@ -85,6 +86,24 @@ void TfrmZLVMain::SaveAndShutDown() {
     }
   });
   m_shutDown = true;
+}
+
+void TfrmZLVMain::EndWithoutQuestion() {
+  CloseFlags.ForceExit = true;
+  CloseFlags.SkipExitConfirmation = true;
+  m_endRequested = true;
+  // Ends every loop running now, the main loop included, and makes any loop
+  // opened before the main block regains control return at once (until the
+  // main loop runs again, which it then does not).
+  QApplication::exit(0);
+  // Open dialogs and menus go away as if cancelled, rather than stay on
+  // screen until their caller lets them go.
+  for (int i = 0; i < 32 && QApplication::activePopupWidget() != nullptr; ++i)
+    QApplication::activePopupWidget()->close();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible() && dialog->isModal())
+      dialog->reject();
+  }
 }
 
 void TfrmZLVMain::CloseDatabaseAndTerminate() {

@@ -38,6 +38,8 @@ bool InstallSignalPipe() {
 
 }  // namespace
 
+void InstallTerminationSignals() { InstallSignalPipe(); }
+
 TWindowMessages::TWindowMessages(TfrmZLVMain& window) : QObject(nullptr), m_window(window) {
   if (InstallSignalPipe()) {
     m_signals = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
@@ -55,12 +57,6 @@ TWindowMessages::TWindowMessages(TfrmZLVMain& window) : QObject(nullptr), m_wind
 
 TWindowMessages::~TWindowMessages() = default;
 
-void TWindowMessages::EndProgram() {
-  m_window.CloseFlags.ForceExit = true;
-  m_window.CloseFlags.SkipExitConfirmation = true;
-  m_window.SaveAndShutDown();
-  m_window.close();
-  QApplication::quit();
-}
+void TWindowMessages::EndProgram() { m_window.EndWithoutQuestion(); }
 
 }  // namespace zelvane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -87,7 +88,15 @@ TEST(NerCalendarLayout, FitsAsManyMonthsAsKeepCellsWiderThanTheText) {
         }
         ASSERT_LE(cellHeight(m + 1), kTextHeight) << height;
         ASSERT_EQ(layout.CellWidth(), cellWidth(n));
-        ASSERT_EQ(layout.CellHeight(), std::max(0, cellHeight(m)));
+        if (cellHeight(m) > kTextHeight || cellWidth(n) == 0) {
+          ASSERT_EQ(layout.CellHeight(), std::max(0, cellHeight(m)));
+          ASSERT_EQ(layout.WeekRows(), 6);
+        } else {
+          // Too low for seven rows: rows as tall as the text, and the weeks that fit.
+          const int weeks = std::clamp((available - 36) / (kTextHeight + 1) - 1, 0, 6);
+          ASSERT_EQ(layout.WeekRows(), weeks) << height;
+          ASSERT_EQ(layout.CellHeight(), weeks > 0 ? kTextHeight + 1 : 0) << height;
+        }
       }
     }
   }
@@ -113,6 +122,74 @@ TEST(NerCalendarLayout, WithoutTheFooterThePanelsTakeTheFullHeight) {
   ASSERT_GE(inSixthRow.y(), 170);
   EXPECT_FALSE(with.DateAtPos(inSixthRow, month, date));
   EXPECT_TRUE(without.DateAtPos(inSixthRow, month, date));
+}
+
+// A calendar lower than a month's seven rows of text draws whole rows, one
+// below the other, and as many weeks as fit; the week of the selected day is
+// among them, moved into view as little as needed.
+TEST(NerCalendarLayout, ALowCalendarShowsTheWeeksThatFitAroundTheSelectedDay) {
+  const int may = TNerCalendarLayout::MonthIndex(QDate(2024, 5, 1));  // grid from Sunday 28 April
+  struct TCase {
+    int Height;
+    int Weeks;
+  };
+  // Footer 20, days from 36, rows of 17: (height - 56) / 17 - 1 weeks, until
+  // seven rows of 17 fit (175).
+  for (const TCase& low : {TCase{90, 1}, TCase{110, 2}, TCase{160, 5}, TCase{174, 5}, TCase{175, 6}}) {
+    SCOPED_TRACE(low.Height);
+    TNerCalendarLayout layout = Arranged(QSize(230, low.Height), true, true, 0, false);
+    ASSERT_EQ(layout.WeekRows(), low.Weeks);
+    if (low.Weeks == 6) continue;
+    for (const QDate& selected : {QDate(2024, 5, 1), QDate(2024, 5, 16), QDate(2024, 5, 31), QDate(2024, 5, 2)}) {
+      SCOPED_TRACE(selected.toString(Qt::ISODate).toStdString());
+      layout.ShowWeekOf(may, selected);
+      int bottom = TNerCalendarLayout::kTitleHeight;
+      int shown = 0;
+      bool selectedShown = false;
+      for (int row = 0; row <= 6; ++row) {
+        const QRect cell = layout.CellRect(0, 1, row);
+        if (!layout.RowShown(0, row)) {
+          EXPECT_TRUE(cell.isEmpty()) << row;
+          continue;
+        }
+        EXPECT_GE(cell.top(), bottom) << "row " << row << " overlaps the one above";
+        EXPECT_GT(cell.height(), kTextHeight);
+        EXPECT_LE(cell.bottom(), layout.PanelRect(0).bottom()) << "row " << row << " runs past the days' area";
+        bottom = cell.bottom() + 1;
+        if (row == 0) continue;
+        ++shown;
+        // Each shown cell gives the day it shows.
+        for (int column = 1; column < 8; ++column) {
+          const QDate day = layout.DateOfCell(may, 0, column, row);
+          QDate clicked;
+          ASSERT_TRUE(layout.DateAtPos(layout.CellRect(0, column, row).center(), may, clicked));
+          EXPECT_EQ(clicked, day);
+          selectedShown = selectedShown || day == selected;
+        }
+      }
+      EXPECT_EQ(shown, low.Weeks);
+      EXPECT_TRUE(selectedShown);
+    }
+    // From the last week back to the first, the view moves one week at a time.
+    layout.ShowWeekOf(may, QDate(2024, 5, 31));
+    const int lastFirst = layout.FirstWeek(0);
+    layout.ShowWeekOf(may, QDate(2024, 5, 31).addDays(-7 * low.Weeks));
+    EXPECT_EQ(layout.FirstWeek(0), std::max(0, lastFirst - 1));
+  }
+  // Months side by side: the selected day's panel moves, the others show
+  // their first weeks.
+  TNerCalendarLayout wide = Arranged(QSize(460, 110));
+  ASSERT_EQ(wide.PanelCount(), 2);
+  ASSERT_EQ(wide.WeekRows(), 2);
+  wide.ShowWeekOf(may, QDate(2024, 5, 31));
+  EXPECT_EQ(wide.FirstWeek(0), 3);
+  EXPECT_EQ(wide.FirstWeek(1), 0);
+  wide.ShowWeekOf(may, QDate(2024, 6, 30));
+  EXPECT_EQ(wide.FirstWeek(0), 0);
+  EXPECT_EQ(wide.FirstWeek(1), 4);
+  QDate clicked;
+  ASSERT_TRUE(wide.DateAtPos(wide.CellRect(1, 1, 6).center(), may, clicked));
+  EXPECT_EQ(clicked, QDate(2024, 6, 30));
 }
 
 // A point gives a date exactly when it lies in one of the 6 x 7 day cells of

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include "data/dm/data_module.h"
@@ -325,6 +328,23 @@ TEST_F(OnScreenProgram, AnotherUsersRequestIsRefused) {
 namespace zelvane {
 namespace {
 
+// The data file closed properly: it opens with no repair asked for and
+// holds its TSystem row.
+void ExpectFileReopensWhole(const QString& fileName) {
+  TDM dataModule;
+  bool repairAsked = false;
+  dataModule.DB->OnNeedRepair = [&](auto&&, bool& doRepair) {
+    repairAsked = true;
+    doRepair = false;
+  };
+  dataModule.DB->SetDatabaseFileName(QFile::encodeName(fileName).toStdString());
+  dataModule.DB->Open();
+  dataModule.RefreshAllDatasets();
+  EXPECT_EQ(dataModule.T_System->RecordCount(), 1);
+  EXPECT_FALSE(repairAsked) << "the file was not closed properly";
+  dataModule.DB->Close();
+}
+
 // SIGTERM and SIGHUP end the organiser as the end of the session does: the
 // settings saved, the data file closed properly.
 TEST_F(OnScreenProgram, TerminationSignalsSaveAndTheFileReopensWhole) {
@@ -336,18 +356,76 @@ TEST_F(OnScreenProgram, TerminationSignalsSaveAndTheFileReopensWhole) {
     EXPECT_EQ(test::WaitForEnd(*organiser), 0);
     EXPECT_TRUE(world.Settings().contains("LastDB=" + QFile::encodeName(world.File("first.zlv"))))
         << world.Settings().toStdString();
-    TDM dataModule;
-    bool repairAsked = false;
-    dataModule.DB->OnNeedRepair = [&](auto&&, bool& doRepair) {
-      repairAsked = true;
-      doRepair = false;
-    };
-    dataModule.DB->SetDatabaseFileName(QFile::encodeName(world.File("first.zlv")).toStdString());
-    dataModule.DB->Open();
-    dataModule.RefreshAllDatasets();
-    EXPECT_EQ(dataModule.T_System->RecordCount(), 1);
-    EXPECT_FALSE(repairAsked) << "the file was not closed properly";
-    dataModule.DB->Close();
+    ExpectFileReopensWhole(world.File("first.zlv"));
+  }
+}
+
+// A termination signal ends the program whatever window is up, a modal
+// question or box included (their own loops used to keep it running for
+// ever): it ends soon, with code 0, the file closed properly and the
+// settings saved. A program that does not end is killed when its QProcess
+// goes (SIGKILL in ~QProcess), so a failure never leaves it running.
+TEST_F(OnScreenProgram, TerminationEndsTheProgramWhicheverWindowIsUp) {
+  // A sanitized start and shut-down on a busy machine: a few seconds, not
+  // the minutes of a program that waits for a click.
+  constexpr int kEndLimitMs = 15000;
+  struct TCase {
+    const char* Name;
+    // Starts the program and waits until the window of the case is up;
+    // the data file it has open then.
+    std::function<QString(TOrganiserWorld&, std::unique_ptr<QProcess>&)> Reach;
+  };
+  const TCase cases[] = {
+      {"a new user's first window, whichever it is",
+       [this](TOrganiserWorld& world, std::unique_ptr<QProcess>& organiser) {
+         QFile::remove(world.SettingsFile());  // no settings at all: splash, box, tips, question
+         organiser = world.Start({});
+         const QDeadlineTimer deadline(kWindowLimit);
+         while (m_display.TitlesOf(organiser->processId()).isEmpty() && !deadline.hasExpired())
+           QThread::msleep(20);
+         EXPECT_FALSE(m_display.TitlesOf(organiser->processId()).isEmpty()) << "no window came";
+         return world.File("Default.zlv");
+       }},
+      {"the first start's box, before the window",
+       [this](TOrganiserWorld& world, std::unique_ptr<QProcess>& organiser) {
+         organiser = world.Start({});
+         EXPECT_TRUE(m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit));
+         return world.File("Default.zlv");
+       }},
+      {"the first start's question over the window",
+       [this](TOrganiserWorld& world, std::unique_ptr<QProcess>& organiser) {
+         world.WriteSettings("[\\Unsorted]\nFirstStart=1\n");
+         organiser = world.Start({});
+         const auto box = m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit);
+         EXPECT_TRUE(box);
+         if (box) m_display.Close(*box);
+         ExpectMainWindow(*organiser, "Default.zlv");
+         EXPECT_TRUE(m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit));
+         return world.File("Default.zlv");
+       }},
+      {"an error box over the running window",
+       [this](TOrganiserWorld& world, std::unique_ptr<QProcess>& organiser) {
+         organiser = StartOrganiserOnFirstOfTwoFiles(world);
+         QFile broken(world.File("broken.zlv"));
+         EXPECT_TRUE(broken.open(QIODevice::WriteOnly));
+         broken.write(QByteArray(8192, 'x'));
+         broken.close();
+         world.RunToEnd({world.File("broken.zlv")});
+         EXPECT_TRUE(m_display.WaitForWindow(organiser->processId(), "Zelvane", kWindowLimit));
+         return world.File("first.zlv");
+       }},
+  };
+  for (const TCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    TOrganiserWorld world;
+    std::unique_ptr<QProcess> organiser;
+    const QString fileName = testCase.Reach(world, organiser);
+    ASSERT_TRUE(organiser);
+    ASSERT_EQ(::kill(static_cast<pid_t>(organiser->processId()), SIGTERM), 0);
+    ASSERT_EQ(test::WaitForEnd(*organiser, kEndLimitMs), 0)
+        << "still shown: " << m_display.TitlesOf(organiser->processId()).join(" | ").toStdString();
+    EXPECT_TRUE(world.Settings().contains("LastDB=" + QFile::encodeName(fileName))) << world.Settings().toStdString();
+    ExpectFileReopensWhole(fileName);
   }
 }
 

@@ -167,17 +167,23 @@ TEST(SchedulePaneTest, ViewsCalendarAndPlannerStayInStep) {
   EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{QDate(2026, 3, 20), QDate(2026, 3, 20)}));
 }
 
+// The window shown windowHeight high with the schedule quarter above the
+// contacts, which take contactsHeight.
+void ShowAboveContacts(ScheduleWorld& world, int contactsHeight, int windowHeight) {
+  world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
+  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), contactsHeight);
+  world.window->resize(900, windowHeight);
+  world.window->ArrangePanes(0, true);
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+}
+
 // A schedule quarter above the contacts in a small window: the calendar kept
 // its month readable (rows as tall as the text), the planner gave way.
 TEST(SchedulePaneTest, AShortScheduleQuarterKeepsTheCalendarsMonthReadable) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
-  world.window->RC.Values().SetValue(QStringLiteral("BottomRightContent"), 4);
-  world.window->RC.Values().SetValue(QStringLiteral("BottomRightHeight"), 220);
-  world.window->resize(900, 620);
-  world.window->ArrangePanes(0, true);
-  world.window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  ShowAboveContacts(world, 220, 620);
   QApplication::processEvents();
 
   const TNerCalendar& calendar = *pane.NerCalendar1;
@@ -186,6 +192,52 @@ TEST(SchedulePaneTest, AShortScheduleQuarterKeepsTheCalendarsMonthReadable) {
   EXPECT_GE(calendar.height(), calendar.OneMonthSize().height());
   EXPECT_GT(calendar.Layout().CellHeight(), QFontMetrics(calendar.font()).height());
   EXPECT_GT(pane.Planner->height(), 0);
+}
+
+// A schedule pane lower than one month: the calendar draws the weeks that
+// fit, whole and one below the other (they used to be squeezed over each
+// other), with the selected day's among them; a click on another shown day
+// takes the planner there.
+TEST(SchedulePaneTest, AScheduleLowerThanAMonthShowsTheCalendarsWeeksThatFit) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  ShowAboveContacts(world, 200, 420);
+  test::Child<QAction>(*world.window, "AOneDay").trigger();
+  pane.GoToDate(QDate(2026, 3, 26));
+  QApplication::processEvents();
+
+  TNerCalendar& calendar = *pane.NerCalendar1;
+  ASSERT_TRUE(calendar.isVisible());
+  ASSERT_LT(calendar.height(), calendar.OneMonthSize().height()) << "the pane is not lower than a month";
+  const TNerCalendarLayout& layout = calendar.Layout();
+  ASSERT_GT(layout.WeekRows(), 0) << calendar.height();
+  EXPECT_LT(layout.WeekRows(), 6);
+  const int textHeight = QFontMetrics(calendar.font()).height();
+  int bottom = 0;
+  bool selectedShown = false;
+  QPoint otherDay;
+  for (int row = 0; row <= 6; ++row) {
+    if (!layout.RowShown(0, row)) continue;
+    const QRect cell = layout.CellRect(0, layout.FirstDayColumn(), row);
+    EXPECT_GE(cell.top(), bottom) << "row " << row << " is drawn over the one above";
+    EXPECT_GT(cell.height(), textHeight);
+    EXPECT_LE(cell.bottom(), calendar.height() - layout.FooterHeight());
+    bottom = cell.bottom() + 1;
+    for (int column = layout.FirstDayColumn(); row > 0 && column < layout.Columns(); ++column) {
+      const QDate day = layout.DateOfCell(calendar.FirstMonth(), 0, column, row);
+      if (day == QDate(2026, 3, 26)) selectedShown = true;
+      if (day.month() == 3 && day != QDate(2026, 3, 26)) otherDay = layout.CellRect(0, column, row).center();
+    }
+  }
+  EXPECT_TRUE(selectedShown) << "the selected day's week is not shown";
+  test::SaveScreenshot(pane.grab().toImage(), QStringLiteral("schedule_calendar_low_pane"));
+
+  ASSERT_FALSE(otherDay.isNull());
+  QDate clicked;
+  ASSERT_TRUE(calendar.DateAtPos(otherDay, clicked));
+  QTest::mouseClick(&calendar, Qt::LeftButton, {}, otherDay);
+  EXPECT_EQ(calendar.Date(), clicked);
+  EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{clicked, clicked}));
 }
 
 TEST(SchedulePaneTest, DraggingAndResizingWriteTheMovedItemOnly) {
@@ -702,13 +754,29 @@ TEST(SchedulePaneTest, ACrowdedDaysMarkCountsTheHiddenItemsAndItsListReachesThem
     ASSERT_FALSE(mark.Items.empty());
     int drawnCalls = 0;
     int hiddenCalls = 0;
+    const int readable = QFontMetrics(planner.font()).horizontalAdvance(QStringLiteral("Call"));
     for (size_t i = 0; i < planner.Items().size(); ++i) {
       const bool hidden = std::find(mark.Items.begin(), mark.Items.end(), static_cast<int>(i)) != mark.Items.end();
       const QRect rect = planner.ItemRect(static_cast<int>(i));
       EXPECT_NE(hidden, rect.isValid()) << i;
       if (!planner.Items()[i].Caption.startsWith(QStringLiteral("Call"))) continue;
       ++(hidden ? hiddenCalls : drawnCalls);
-      if (!hidden) EXPECT_GE(rect.width(), 6) << "too thin to see: " << i;
+      // A drawn call's lane leaves room to read a short caption beside its
+      // pictures (the caption starts 3 pixels after the last, and ends 4
+      // pixels inside the piece, PaintPiece).
+      if (hidden) continue;
+      if (std::string(view) == "AMonth") {
+        EXPECT_GE(rect.width(), 6) << "too thin to see: " << i;  // a line of its day, no pictures
+        continue;
+      }
+      int captionLeft = rect.left() + 4;
+      const int pictures = static_cast<int>(planner.Items()[i].Images.size());
+      if (pictures > 0) {
+        const QRect picture = planner.ImageRect(static_cast<int>(i), pictures - 1);
+        EXPECT_TRUE(picture.isValid()) << i;
+        captionLeft = picture.right() + 3;
+      }
+      EXPECT_GE(rect.right() - 3 - captionLeft, readable) << "too narrow to read: " << i;
     }
     EXPECT_GT(hiddenCalls, 0);
     EXPECT_EQ(drawnCalls + hiddenCalls, kCalls);
@@ -731,6 +799,27 @@ TEST(SchedulePaneTest, ACrowdedDaysMarkCountsTheHiddenItemsAndItsListReachesThem
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->ID(), planner.Items()[last].ID);
     EXPECT_EQ(world.window->NotesPane().ShownItem(), chosen);
+  }
+}
+
+// Ordinary overlaps keep every item in a lane of its own, however narrow the
+// days' columns: the "+n" mark is for crowded days only.
+TEST(SchedulePaneTest, AnOrdinaryOverlapShowsEveryItemAndNoMark) {
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  const double day = Serial(Day10());
+  for (int i = 0; i < 3; ++i) world.Add(QStringLiteral("Meeting %1").arg(i), day, (10 + 0.5 * i) * kHour, 90);
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  TPlannerView& planner = *pane.Planner;
+  for (const char* view : {"AOneDay", "ACustomDays"}) {
+    SCOPED_TRACE(view);
+    test::Child<QAction>(*world.window, view).trigger();
+    if (std::string(view) == "ACustomDays") pane.SpinEdit1->setValue(14);
+    pane.GoToDate(Day10());
+    planner.SetDayBegin(8 * kHour);
+    EXPECT_TRUE(planner.OverflowMarks().empty());
+    for (size_t i = 0; i < planner.Items().size(); ++i) EXPECT_TRUE(planner.ItemRect(static_cast<int>(i)).isValid()) << i;
   }
 }
 
