@@ -1,6 +1,5 @@
 #include "exchange/calendar/calendar_import.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 #include <memory>
@@ -20,31 +19,13 @@
 #include "exchange/exchange_error.h"
 #include "exchange/exchange_host.h"
 #include "exchange/exchange_texts.h"
+#include "exchange/files/stored_uid.h"
 #include "exchange/vcalendar/vcal_date_time.h"
 #include "exchange/vcalendar/vcalendar.h"
 #include "platform/format.h"
 
 namespace zelvane {
 namespace {
-
-// The width of TTask.UID, an 8-bit (Windows-1252) column.
-constexpr qsizetype kUidColumnWidth = 150;
-
-// The UID an item keeps for an event's UID. The column holds 150 Windows-1252
-// characters; a longer UID (Outlook writes some of 200 and more) or one with
-// other characters would be stored cut or changed and never match on the
-// next import, which would then make every such event again. Those become
-// their fitting start and a hash of the whole, the same on every import.
-QString StoredUID(const QString& uid) {
-  if (uid.size() <= kUidColumnWidth && FromWindows1252(ToWindows1252(uid)) == uid) return uid;
-  QString start;
-  for (const QChar c : uid) {
-    if (start.size() >= 100 || FromWindows1252(ToWindows1252(QString(c))) != QString(c)) break;
-    start += c;
-  }
-  return start + QLatin1Char('~') +
-         QString::fromLatin1(QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha1).toHex());
-}
 
 // The days the organiser keeps, years 1 to 9999, as day numbers.
 constexpr double kFirstDay = -693593;

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "data/items/item_row.h"
 #include "data/items/item_text.h"
@@ -9,6 +10,7 @@
 #include "exchange/csv/csv_import_fields.h"
 #include "exchange/csv/csv_import_p.h"
 #include "exchange/csv/csv_values.h"
+#include "exchange/files/stored_uid.h"
 #include "exchange/notes/notes_text.h"
 #include "platform/data_access/field.h"
 #include "platform/platform_variant.h"
@@ -40,7 +42,7 @@ std::optional<QString> LinkedValue(const QStringList& fields, const std::vector<
 // when there is none to update.
 bool LocateContact(const QStringList& fields, const std::vector<TCsvFieldLink>& links, vsx::TVSXQuery& contacts) {
   if (const std::optional<QString> uid = LinkedValue(fields, links, "UID")) {
-    return contacts.Locate("UID", platform::VarFromString(ToWindows1252(*uid).toStdString()), 0);
+    return contacts.Locate("UID", platform::VarFromString(ToWindows1252(StoredUID(*uid)).toStdString()), 0);
   }
   std::string keyFields;
   std::vector<platform::TPlatformVariant> values;
@@ -107,7 +109,10 @@ void ImportContactRecord(const QStringList& fields, const std::vector<TCsvFieldL
     AtLine(line, [&] {
       for (const TCsvFieldLink& link : links) {
         if (link.externalField >= fields.size()) continue;
-        SetColumn(contacts, FieldAt(link.internalField), fields[link.externalField]);
+        const TCsvInternalField& target = FieldAt(link.internalField);
+        const QString& text = fields[link.externalField];
+        // Stored as the lookup above finds it again on the next import.
+        SetColumn(contacts, target, std::string_view(target.column) == "UID" ? StoredUID(text) : text);
       }
       FillNames(contacts);
     });

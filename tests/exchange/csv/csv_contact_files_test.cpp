@@ -21,6 +21,9 @@ class CsvContactFilesTest : public exchangetest::ExchangeFileTest {
   void Import(const char* name, const TPairs& pairs) {
     const std::filesystem::path path =
         std::filesystem::path(ZELVANE_SOURCE_DIR) / "tests/exchange/csv/fixtures" / name;
+    ImportPath(QString::fromStdString(path.string()), pairs);
+  }
+  void ImportPath(const QString& path, const TPairs& pairs) {
     host.editLinks = [&pairs](TCsvFieldLinksModel& model) {
       for (const auto& [ours, theirs] : pairs) {
         int internal = -1;
@@ -35,7 +38,7 @@ class CsvContactFilesTest : public exchangetest::ExchangeFileTest {
       }
       return true;
     };
-    ASSERT_TRUE(ImportCSVFile(TCsvImportMode::Contacts, QString::fromStdString(path.string()), appointments));
+    ASSERT_TRUE(ImportCSVFile(TCsvImportMode::Contacts, path, appointments));
   }
   std::vector<std::string> Rows(const char* column) {
     return Column(std::string("SELECT ") + column + " FROM TContact ORDER BY ID", column);
@@ -133,6 +136,30 @@ TEST_F(CsvContactFilesTest, ThunderbirdExportWithItsTrailingCommas) {
   // Importing the same file again finds the contacts by their names.
   Import("thunderbird_contacts.csv", {{"First Name", "First Name"}, {"Last Name", "Last Name"}, {"Web", "Web Page 1"}});
   EXPECT_EQ(Count("TContact"), 2);
+}
+
+// Address programs write UIDs longer than the 150 Windows-1252 characters
+// the data file keeps, or in other scripts; imported again, such contacts
+// are updated, not made twice, and a UID that fits stays as it is.
+TEST_F(CsvContactFilesTest, LongAndNonLatinUidsMatchAgainOnTheNextImport) {
+  const std::string longUid = "urn:uuid:" + std::string(200, 'b');
+  WriteFile("uids.csv", "UID,First Name,Last Name\r\n" + longUid +
+                            ",Long,One\r\n\xE6\x97\xA5\xE6\x9C\xAC-7@example.jp,Nihon,Two\r\nplain-3,Plain,Three\r\n");
+  const TPairs links = {{"UID", "UID"}, {"First Name", "First Name"}, {"Last Name", "Last Name"}};
+  ImportPath(Path("uids.csv"), links);
+  ASSERT_EQ(Count("TContact"), 3);
+  const std::vector<std::string> first = Rows("UID");
+  EXPECT_LE(first[0].size(), 150u);
+  EXPECT_EQ(first[0].rfind("urn:uuid:bbb", 0), 0u);
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_EQ(first[2], "plain-3");
+
+  WriteFile("uids.csv", "UID,First Name,Last Name\r\n" + longUid +
+                            ",Long,Renamed\r\n\xE6\x97\xA5\xE6\x9C\xAC-7@example.jp,Nihon,Again\r\nplain-3,Plain,Three\r\n");
+  ImportPath(Path("uids.csv"), links);
+  EXPECT_EQ(Count("TContact"), 3);
+  EXPECT_EQ(Rows("UID"), first);
+  EXPECT_EQ(Rows("LastName"), (std::vector<std::string>{"Renamed", "Again", "Three"}));
 }
 
 }  // namespace
