@@ -134,7 +134,11 @@ void TVSXAOJoin::BeforeMaterialize() {
     // The driving table is read from start to end: one read scope for all
     // of it (the inner's reads nest inside it, each in its own).
     if (Outer().IsTableLeaf() && Outer().ResultTable()) Outer().ResultTable()->Cursor().HoldReads(true);
-    m_hashInner = m_innerTableFields.size() == 1 && Inner().GetRecordCount() <= Outer().GetRecordCount();
+    // Reading the inner's keys once in index order costs less than a search
+    // from the index's root per driving row, unless the inner is many times
+    // larger.
+    m_hashInner = m_innerTableFields.size() == 1 &&
+                  Inner().GetRecordCount() <= kKeyTablePerDrivingRow * Outer().GetRecordCount();
     m_hashBuilt = false;
     m_innerRows.clear();
     m_innerCopies.clear();

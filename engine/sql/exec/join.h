@@ -19,13 +19,14 @@
 // key columns (ascending), reads the driving side in its own order and finds
 // each outer row's partners through that index (one search per outer row,
 // then steps while the key stays equal; one row at most when the index is
-// unique). With a one-column key and an inner side no larger than the
-// driving one, the inner's keys are read once from its index into a table
-// of row positions sorted by key, and each outer row reads its partners by
-// position (no search per row); when the inner rows hold no BLOB and their
-// copies fit in kInnerCopyBytes, the build reads them whole and each
-// partner is a copy put in front (no read, lock, page or decode per outer
-// row). A partner's row is then as it was when the join started. Execute chooses before the inputs run, so the driving side is
+// unique). With a one-column key and an inner side at most
+// kKeyTablePerDrivingRow times the driving one, the inner's keys are read
+// once from its index into a table of row positions sorted by key, and each
+// outer row reads its partners by position (no search per row); when the
+// inner rows hold no BLOB and their copies fit in kInnerCopyBytes, the build
+// reads them whole and each partner is a copy put in front (no read, lock,
+// page or decode per outer row): a partner's row is then as it was when the
+// join started. Execute chooses before the inputs run, so the driving side is
 // never sorted: the inner is the side whose index is unique when only one
 // is, else the larger one (the smaller drives). LEFT looks up the right
 // side only, RIGHT the left side only; FULL always merges. The
@@ -154,6 +155,7 @@ class TVSXAOJoin : public TVSXAOBase {
   // within a key; Copy: the row's bytes in m_innerCopies, or kNoCopy.
   static constexpr std::size_t kNoCopy = static_cast<std::size_t>(-1);
   static constexpr std::size_t kInnerCopyBytes = std::size_t{32} << 20;
+  static constexpr std::int64_t kKeyTablePerDrivingRow = 4;
   struct TInnerRow {
     std::int64_t Key = 0;
     TVSXRecordID Position;
