@@ -100,16 +100,18 @@ void TAppointment::UpdateNextAlarm(bool clearIfPast, bool afterCurrent) {
     NextAlarm = RemindInfo.RemindTime;
     return;
   }
+  // The lead is undone and applied on the wall clock (clock.h), so a
+  // reminder an hour before an item the morning the clocks change still
+  // comes an hour before it.
   const double moment =
-      afterCurrent
-          ? NextOccurrence(NextAlarm + static_cast<double>(RemindInfo.RemindMinBefore + Duration) * kOneMinute +
-                           kOneMinute)
-          : NextOccurrenceFromNow();
+      afterCurrent ? NextOccurrence(WallAfterMinutes(NextAlarm, RemindInfo.RemindMinBefore) +
+                                    static_cast<double>(Duration) * kOneMinute + kOneMinute)
+                   : NextOccurrenceFromNow();
   if (moment <= 0) {
     NextAlarm = 0;
     return;
   }
-  NextAlarm = IsATask ? moment : moment - RemindInfo.RemindMinBefore * kOneMinute;
+  NextAlarm = IsATask ? moment : WallAfterMinutes(moment, -RemindInfo.RemindMinBefore);
   if (clearIfPast && ClockNow() > NextAlarm) NextAlarm = 0;
 }
 
