@@ -100,11 +100,14 @@ void TAppointment::UpdateNextAlarm(bool clearIfPast, bool afterCurrent) {
     NextAlarm = RemindInfo.RemindTime;
     return;
   }
-  // The lead is undone and applied on the wall clock (clock.h), so a
-  // reminder an hour before an item the morning the clocks change still
-  // comes an hour before it.
+  // The lead is applied on the wall clock (clock.h), so a reminder an hour
+  // before an item the morning the clocks change still comes an hour before
+  // it. Undoing it takes the later of that and the plain sum: in the
+  // repeated hour the two readings differ, and the earlier one would find
+  // the occurrence just reminded of again.
   const double moment =
-      afterCurrent ? NextOccurrence(WallAfterMinutes(NextAlarm, RemindInfo.RemindMinBefore) +
+      afterCurrent ? NextOccurrence(std::max(WallAfterMinutes(NextAlarm, RemindInfo.RemindMinBefore),
+                                             NextAlarm + RemindInfo.RemindMinBefore * kOneMinute) +
                                     static_cast<double>(Duration) * kOneMinute + kOneMinute)
                    : NextOccurrenceFromNow();
   if (moment <= 0) {

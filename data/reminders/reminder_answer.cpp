@@ -1,5 +1,7 @@
 #include "data/reminders/reminder_answer.h"
 
+#include <algorithm>
+
 #include "data/items/appointment.h"
 #include "data/shared/clock.h"
 #include "data/shared/date_serial.h"
@@ -58,7 +60,8 @@ double ReminderOccurrence(const TAppointment& item) {
   // from the alarm alone would name an earlier occurrence still running when
   // the lead is as long as the gap between two (a day ahead of a daily item).
   if (item.IsATask) return item.NextOccurrence(item.NextAlarm);
-  return item.NextOccurrence(WallAfterMinutes(item.NextAlarm, item.RemindInfo.RemindMinBefore));
+  const int lead = item.RemindInfo.RemindMinBefore;
+  return item.NextOccurrence(std::max(WallAfterMinutes(item.NextAlarm, lead), item.NextAlarm + MinutesToDays(lead)));
 }
 
 QString DateTimeText(double moment) {

@@ -13,9 +13,12 @@
 //  * wrapping to the first listed month clamps the day to that month;
 //  * a step that gives 0 ends a COUNT series;
 //  * an expansion ends after 1000 steps in a row without a later occurrence.
-// Times: milliseconds of sys_time, read as wall-clock date and time.
+// Times: milliseconds of sys_time, read as wall-clock date and time; the
+// offsets of a zone, where a lead needs them, come from QTimeZone.
 #pragma once
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -301,6 +304,27 @@ inline std::optional<Time> NextStart(const std::vector<Range>& dates, Time from)
     if (o.second >= from) return o.first;
   }
   return std::nullopt;
+}
+
+// `minutes` before the wall-clock time `t` in `zone`, as reminder leads
+// count: whole days by the calendar, the rest in real time, a wall time of
+// the repeated hour read at its first pass, one of the skipped hour by plain
+// arithmetic.
+inline Time LeadBefore(Time t, int leadMinutes, const QTimeZone& zone) {
+  const Time day = t - days{leadMinutes / 1440};
+  const int rest = leadMinutes % 1440;
+  if (rest == 0) return day;
+  const qint64 wallMs = day.time_since_epoch().count();
+  std::optional<qint64> instant;
+  for (qint64 probe : {wallMs - 86400000LL, wallMs + 86400000LL}) {
+    const qint64 offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, Qt::UTC)) * 1000LL;
+    const qint64 candidate = wallMs - offset;
+    if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL != offset) continue;
+    if (!instant || candidate < *instant) instant = candidate;
+  }
+  if (!instant) return day - minutes{rest};
+  const qint64 earlier = *instant - rest * 60000LL;
+  return Time{milliseconds{earlier + zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(earlier, Qt::UTC)) * 1000LL}};
 }
 
 }  // namespace recurrence_model

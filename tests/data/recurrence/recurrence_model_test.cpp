@@ -60,27 +60,6 @@ Time FromSerial(double serial) {
   return Time{rm::sys_days{days{static_cast<long long>(whole) + kSerialBaseDaysFromEpoch}}} + milliseconds{ms};
 }
 
-// `minutes` before the wall-clock time `t` in `zone`, as reminder leads
-// count: whole days by the calendar, the rest in real time, a wall time of
-// the repeated hour read at its first pass, one of the skipped hour by plain
-// arithmetic.
-Time LeadBefore(Time t, int leadMinutes, const QTimeZone& zone) {
-  const Time day = t - days{leadMinutes / 1440};
-  const int rest = leadMinutes % 1440;
-  if (rest == 0) return day;
-  const qint64 wallMs = day.time_since_epoch().count();
-  std::optional<qint64> instant;
-  for (qint64 probe : {wallMs - 86400000LL, wallMs + 86400000LL}) {
-    const qint64 offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, Qt::UTC)) * 1000LL;
-    const qint64 candidate = wallMs - offset;
-    if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL != offset) continue;
-    if (!instant || candidate < *instant) instant = candidate;
-  }
-  if (!instant) return day - minutes{rest};
-  const qint64 earlier = *instant - rest * 60000LL;
-  return Time{milliseconds{earlier + zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(earlier, Qt::UTC)) * 1000LL}};
-}
-
 // A rule and the first occurrence of its series, drawn from a seed.
 struct Case {
   rm::Rule rule;
@@ -331,7 +310,7 @@ TEST_P(RecurrenceModelTest, ItemAndScheduleAgreeWithTheModel) {
         TScopedClock clock(ToSerial(from));
         item->UpdateNextAlarm(false, false);
         ASSERT_EQ(item->NextAlarm == 0 ? std::string("none") : Show(FromSerial(item->NextAlarm)),
-                  next ? Show(LeadBefore(*next, lead, QTimeZone(GetParam()))) : "none")
+                  next ? Show(rm::LeadBefore(*next, lead, QTimeZone(GetParam()))) : "none")
             << what << " now " << Show(from) << " lead " << lead;
 
         // A week or a month of the schedule: every occurrence that reaches
