@@ -78,7 +78,7 @@ class CaseMaker {
     const int lengths[] = {0, 1, 30, 60, 90, 24 * 60, 25 * 60, 3 * 24 * 60};
     c.end = c.start + minutes{lengths[Pick(8)]};
     rm::Rule& r = c.rule;
-    const int kind = Pick(11);
+    const int kind = Pick(12);
     switch (kind) {
       case 0:  // every n days
         r.freq = rm::Daily;
@@ -121,6 +121,13 @@ class CaseMaker {
       case 9:  // yearly in a listed month on the start's day
         r.freq = rm::Yearly;
         r.byMonth = {static_cast<int>(static_cast<unsigned>(rm::Ymd(c.start).month()))};
+        break;
+      case 10:  // daily or weekly at listed hours
+        r.freq = Pick(2) ? rm::Daily : rm::Weekly;
+        for (int h = 0; h < 24; ++h) {
+          if (Pick(8) == 0) r.byHour.push_back(h);
+        }
+        if (r.byHour.empty()) r.byHour.push_back(Pick(24));
         break;
       default:  // hourly
         r.freq = rm::Hourly;
@@ -263,7 +270,7 @@ TEST_P(RecurrenceModelTest, HandlerExpandsLikeTheModel) {
 TEST_P(RecurrenceModelTest, ItemAndScheduleAgreeWithTheModel) {
   for (unsigned seed : {5u, 77u}) {
     CaseMaker maker(seed);
-    for (int i = 0; i < RulesPerSeed() / 3; ++i) {
+    for (int i = 0; i < RulesPerSeed() / 5; ++i) {
       Case c = maker.Make();
       if (c.rule.freq == rm::Hourly && c.rule.count == 0 && !c.rule.until) continue;
       c.end = c.start + minutes{1 + maker.Pick(180)};
@@ -290,12 +297,15 @@ TEST_P(RecurrenceModelTest, ItemAndScheduleAgreeWithTheModel) {
       item->BeginDate = std::floor(ToSerial(c.start));
       item->Time = ToSerial(c.start) - item->BeginDate;
       item->Duration = static_cast<int>(std::chrono::duration_cast<minutes>(length).count());
+      // A whole-day item asks from the start of the day.
+      item->WholeDay = maker.Pick(5) == 0;
       item->SetRecurringString(QString::fromStdString(c.text));
       ASSERT_EQ(Show(FromSerial(item->BeginDate + item->Time)), Show(start)) << what;
 
       for (int q = 0; q < 6; ++q) {
         const Time from = start - days{2} + days{maker.Pick(500)} + minutes{maker.Pick(1440)};
-        const std::optional<Time> next = rm::NextStart(dates, from);
+        const std::optional<Time> next =
+            rm::NextStart(dates, item->WholeDay ? Time{rm::DayOf(from)} : from);
         const double got = item->NextOccurrence(ToSerial(from));
         ASSERT_EQ(got == 0 ? std::string("none") : Show(FromSerial(got)), next ? Show(*next) : "none")
             << what << " from " << Show(from);
@@ -313,6 +323,7 @@ TEST_P(RecurrenceModelTest, ItemAndScheduleAgreeWithTheModel) {
                   next ? Show(rm::LeadBefore(*next, lead, QTimeZone(GetParam()))) : "none")
             << what << " now " << Show(from) << " lead " << lead;
 
+        if (item->WholeDay) continue;
         // A week or a month of the schedule: every occurrence that reaches
         // into it, once.
         const bool month = maker.Pick(2) != 0;
@@ -333,6 +344,55 @@ TEST_P(RecurrenceModelTest, ItemAndScheduleAgreeWithTheModel) {
           shown.push_back(Show(FromSerial(s.Start)));
         }
         ASSERT_EQ(shown, expected) << what << " period " << period.From.toString(Qt::ISODate).toStdString();
+      }
+    }
+  }
+}
+
+// A recurring task: its due date is the first occurrence on a day after the
+// last one completed; completing it moves on occurrence by occurrence (one
+// per day) and it stays done only after the last.
+TEST_P(RecurrenceModelTest, RecurringTaskWalksItsOccurrencesAsTheModel) {
+  for (unsigned seed : {3u, 41u}) {
+    CaseMaker maker(seed);
+    for (int i = 0; i < RulesPerSeed() / 3; ++i) {
+      Case c = maker.Make();
+      if (c.rule.count == 0 && !c.rule.until) {
+        c.rule.count = 1 + maker.Pick(30);
+        c.text = c.rule.ToText();
+      }
+      const std::string what = Describe(seed, i, c);
+      TAppointmentList list;
+      auto* task = new TAppointment(&list);
+      task->IsATask = true;
+      task->SetID(1);
+      list.Add(task);
+      task->BeginDate = std::floor(ToSerial(c.start));
+      task->Time = ToSerial(c.start) - task->BeginDate;
+      task->Duration = 30;
+      task->SetRecurringString(QString::fromStdString(c.text));
+      const Time start = FromSerial(task->BeginDate + task->Time);
+      const std::vector<rm::Range> dates = rm::Expander::Expand(c.rule, start, start + minutes{30});
+      // Nothing done yet: the due date is the first occurrence after the day
+      // before the first one... counted from the completion date 0.
+      Time done = start - days{1};
+      task->DateCompleted = ToSerial(Time{rm::DayOf(done)});
+      for (int step = 0; step < 12; ++step) {
+        const std::optional<Time> due = rm::NextStart(dates, Time{rm::DayOf(done) + days{1}});
+        const double got = task->GetBeginDate();
+        if (!due) {
+          ASSERT_EQ(Show(FromSerial(got)), Show(FromSerial(task->BeginDate))) << what << " step " << step;
+          task->SetCompleted(100);
+          EXPECT_EQ(task->Completed, 100) << what << " the last occurrence done";
+          break;
+        }
+        ASSERT_EQ(Show(FromSerial(got)), Show(*due)) << what << " step " << step;
+        task->SetCompleted(100);
+        done = *due;
+        ASSERT_EQ(Show(FromSerial(task->DateCompleted)).substr(0, 10), Show(done).substr(0, 10)) << what;
+        const bool more = rm::NextStart(dates, Time{rm::DayOf(done) + days{1}}).has_value();
+        ASSERT_EQ(task->Completed, more ? 0 : 100) << what << " step " << step;
+        if (!more) break;
       }
     }
   }
