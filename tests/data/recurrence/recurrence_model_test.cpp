@@ -387,6 +387,20 @@ TEST_P(RecurrenceModelTest, RecurringTaskWalksItsOccurrencesAsTheModel) {
           break;
         }
         ASSERT_EQ(Show(FromSerial(got)), Show(*due)) << what << " step " << step;
+        // The task filter's date range: the due day inside it, or the first
+        // occurrence not yet done that starts in it ending by its end.
+        const Time from = *due - days{maker.Pick(40)} + minutes{maker.Pick(1440)};
+        const Time to = from + days{maker.Pick(10)} + minutes{maker.Pick(1440)};
+        bool inPeriod = rm::DayOf(*due) >= rm::DayOf(from) && rm::DayOf(*due) <= rm::DayOf(to);
+        if (!inPeriod && !dates.empty() && from <= dates.back().first && to >= dates.front().first) {
+          for (const rm::Range& o : dates) {
+            if (ToSerial(Time{rm::DayOf(o.first)}) <= task->DateCompleted || o.first < from) continue;
+            inPeriod = o.second <= to;
+            break;
+          }
+        }
+        ASSERT_EQ(task->IsInPeriod(ToSerial(from), ToSerial(to)), inPeriod)
+            << what << " step " << step << " period " << Show(from) << " - " << Show(to);
         task->SetCompleted(100);
         done = *due;
         ASSERT_EQ(Show(FromSerial(task->DateCompleted)).substr(0, 10), Show(done).substr(0, 10)) << what;
