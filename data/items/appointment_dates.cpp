@@ -118,4 +118,18 @@ void TAppointment::UpdateNextAlarm(bool clearIfPast, bool afterCurrent) {
   if (clearIfPast && ClockNow() > NextAlarm) NextAlarm = 0;
 }
 
+void TAppointment::UpdateComingAlarm() {
+  UpdateNextAlarm(false, false);
+  const double now = ClockNow();
+  // Each pass moves on by at least one occurrence, and a series of the
+  // reminders gone by is short (its lead over the occurrences' spacing);
+  // the bound keeps a rule without progress from holding the window.
+  for (int pass = 0; m_series && pass < 100000 && NextAlarm > 0 && now > NextAlarm; ++pass) {
+    const double before = NextAlarm;
+    UpdateNextAlarm(false, true);
+    if (NextAlarm <= before) break;
+  }
+  if (now > NextAlarm) NextAlarm = 0;
+}
+
 }  // namespace zelvane

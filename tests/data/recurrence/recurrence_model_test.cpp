@@ -78,7 +78,7 @@ class CaseMaker {
     const int lengths[] = {0, 1, 30, 60, 90, 24 * 60, 25 * 60, 3 * 24 * 60};
     c.end = c.start + minutes{lengths[Pick(8)]};
     rm::Rule& r = c.rule;
-    const int kind = Pick(12);
+    const int kind = Pick(14);
     switch (kind) {
       case 0:  // every n days
         r.freq = rm::Daily;
@@ -121,6 +121,22 @@ class CaseMaker {
       case 9:  // yearly in a listed month on the start's day
         r.freq = rm::Yearly;
         r.byMonth = {static_cast<int>(static_cast<unsigned>(rm::Ymd(c.start).month()))};
+        break;
+      case 11:  // yearly in several listed months, from a day some lack
+        r.freq = rm::Yearly;
+        for (int m = 1; m <= 12; ++m) {
+          if (Pick(4) == 0) r.byMonth.push_back(m);
+        }
+        if (r.byMonth.empty()) r.byMonth.push_back(1 + Pick(12));
+        if (Pick(2)) r.byDay = {1 + Pick(7)};
+        break;
+      case 12:  // monthly on several weekdays, or daily every n days on some
+        r.freq = Pick(2) ? rm::Monthly : rm::Daily;
+        r.interval = 1 + Pick(3);
+        for (int w = 1; w <= 7; ++w) {
+          if (Pick(3) == 0) r.byDay.push_back(w);
+        }
+        if (r.byDay.empty()) r.byDay.push_back(1 + Pick(7));
         break;
       case 10:  // daily or weekly at listed hours
         r.freq = Pick(2) ? rm::Daily : rm::Weekly;

@@ -136,5 +136,52 @@ TEST(ReminderOccurrenceTest, LeadOfADayNamesTheNextDaysOccurrence) {
   EXPECT_NEAR(item->NextAlarm, At(2026, 6, 10, 9, 45), kSecond);
 }
 
+struct ComingCase {
+  const char* name;
+  const char* rule;
+  double start;
+  int duration, lead;
+  double now;
+  double alarm;  // 0: none
+};
+
+void PrintTo(const ComingCase& c, std::ostream* os) { *os << c.name; }
+
+class ComingAlarmTest : public ::testing::TestWithParam<ComingCase> {};
+
+// After a move, a copy or a deleted occurrence the next reminder still to
+// come is kept: a series whose current reminder is past moves on to the next
+// occurrence (before: every later reminder of the series was dropped).
+TEST_P(ComingAlarmTest, TheNextReminderStillToCome) {
+  const ComingCase& c = GetParam();
+  TScopedClock clock(c.now);
+  TAppointmentList list;
+  TAppointment* item = itemtest::AddItem(list, 1, false);
+  item->BeginDate = std::trunc(c.start);
+  item->Time = c.start - item->BeginDate;
+  item->Duration = c.duration;
+  item->SetRecurringString(QString::fromLatin1(c.rule));
+  item->RemindInfo.Remind = true;
+  item->RemindInfo.RemindMinBefore = c.lead;
+  item->UpdateComingAlarm();
+  EXPECT_NEAR(item->NextAlarm, c.alarm, kSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ComingAlarmTest,
+    ::testing::Values(
+        ComingCase{"OccurrenceInProgress", "RRULE:FREQ=DAILY", At(2026, 6, 1, 9), 8 * 60, 15, At(2026, 6, 9, 10),
+                   At(2026, 6, 10, 8, 45)},
+        ComingCase{"LeadLongerThanTheGap", "RRULE:FREQ=DAILY", At(2026, 6, 1, 10), 30, 1440, At(2026, 6, 9, 11),
+                   At(2026, 6, 10, 10)},
+        ComingCase{"NextReminderAhead", "RRULE:FREQ=DAILY", At(2026, 6, 1, 10), 30, 15, At(2026, 6, 9, 8),
+                   At(2026, 6, 9, 9, 45)},
+        ComingCase{"SeriesOverKeepsNone", "RRULE:FREQ=DAILY;COUNT=3", At(2026, 6, 1, 10), 30, 15,
+                   At(2026, 6, 9, 8), 0},
+        ComingCase{"OneTimeItemPastIsCleared", "", At(2026, 6, 9, 9), 60, 15, At(2026, 6, 9, 10), 0},
+        ComingCase{"OneTimeItemAheadKeepsIt", "", At(2026, 6, 9, 12), 60, 15, At(2026, 6, 9, 10),
+                   At(2026, 6, 9, 11, 45)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zelvane

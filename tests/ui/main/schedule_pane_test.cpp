@@ -824,6 +824,40 @@ TEST(SchedulePaneTest, AnOrdinaryOverlapShowsEveryItemAndNoMark) {
   }
 }
 
+// A daily item in progress with a reminder: deleting tomorrow's occurrence
+// through the pane keeps the reminders of the series, now for the day after
+// (before: the past reminder of the occurrence in progress cleared them all).
+TEST(SchedulePaneTest, DeletingAnOccurrenceKeepsTheSeriesReminders) {
+  TScopedClock clock(Serial(Day10()) + 10 * kHour);
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  TAppointment* daily = world.Add(QStringLiteral("Office hours"), Serial(Day10()) - 5, 9 * kHour, 8 * 60,
+                                  QStringLiteral("RRULE:FREQ=DAILY"));
+  TRemindInfo remind;
+  remind.Remind = true;
+  remind.RemindMinBefore = 15;
+  daily->SetRemindInfo(remind);
+  daily->UpdateNextAlarm(false, false);
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "ACustomDays").trigger();
+  pane.SpinEdit1->setValue(3);
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  ASSERT_EQ(planner.Items().size(), 3u);
+  planner.SelectIndex(1);  // tomorrow's
+  {
+    test::TModalScript script;
+    AnswerMessage(script, "ButtonYes");
+    AnswerMessage(script, "ButtonYes");
+    planner.setFocus();
+    QTest::keyClick(&planner, Qt::Key_Delete);
+  }
+  ASSERT_EQ(planner.Items().size(), 2u);
+  EXPECT_NEAR(daily->NextAlarm, Serial(Day10()) + 2 + 8.75 * kHour, 1.0 / 86400)
+      << "the day after tomorrow, 15 minutes before 09:00";
+}
+
 class OnScreenSchedulePane : public test::TOnScreenTest {};
 
 TEST_F(OnScreenSchedulePane, EachViewWithItsItems) {
