@@ -306,6 +306,20 @@ inline std::optional<Time> NextStart(const std::vector<Range>& dates, Time from)
   return std::nullopt;
 }
 
+// The first instant (ms since the epoch) at which `zone`'s wall clock reads
+// `wall`; nullopt in the hour the clocks skip.
+inline std::optional<qint64> FirstReading(Time wall, const QTimeZone& zone) {
+  const qint64 wallMs = wall.time_since_epoch().count();
+  std::optional<qint64> instant;
+  for (qint64 probe : {wallMs - 86400000LL, wallMs + 86400000LL}) {
+    const qint64 offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, Qt::UTC)) * 1000LL;
+    const qint64 candidate = wallMs - offset;
+    if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL != offset) continue;
+    if (!instant || candidate < *instant) instant = candidate;
+  }
+  return instant;
+}
+
 // `minutes` before the wall-clock time `t` in `zone`, as reminder leads
 // count: whole days by the calendar, the rest in real time, a wall time of
 // the repeated hour read at its first pass, one of the skipped hour by plain
@@ -314,14 +328,7 @@ inline Time LeadBefore(Time t, int leadMinutes, const QTimeZone& zone) {
   const Time day = t - days{leadMinutes / 1440};
   const int rest = leadMinutes % 1440;
   if (rest == 0) return day;
-  const qint64 wallMs = day.time_since_epoch().count();
-  std::optional<qint64> instant;
-  for (qint64 probe : {wallMs - 86400000LL, wallMs + 86400000LL}) {
-    const qint64 offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, Qt::UTC)) * 1000LL;
-    const qint64 candidate = wallMs - offset;
-    if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL != offset) continue;
-    if (!instant || candidate < *instant) instant = candidate;
-  }
+  const std::optional<qint64> instant = FirstReading(day, zone);
   if (!instant) return day - minutes{rest};
   const qint64 earlier = *instant - rest * 60000LL;
   return Time{milliseconds{earlier + zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(earlier, Qt::UTC)) * 1000LL}};

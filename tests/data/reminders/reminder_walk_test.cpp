@@ -65,15 +65,8 @@ std::string Show(Time t) {
 }
 // The first instant at which the zone's wall clock shows `wall` or later.
 qint64 FirstReached(Time wall, const QTimeZone& zone) {
+  if (const std::optional<qint64> instant = rm::FirstReading(wall, zone)) return *instant;
   const qint64 w = wall.time_since_epoch().count();
-  qint64 best = -1;
-  for (qint64 probe : {w - 86400000LL, w + 86400000LL}) {
-    const qint64 offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(probe, Qt::UTC)) * 1000LL;
-    const qint64 candidate = w - offset;
-    if (zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(candidate, Qt::UTC)) * 1000LL != offset) continue;
-    if (best < 0 || candidate < best) best = candidate;
-  }
-  if (best >= 0) return best;
   // In the skipped hour: the moment the clocks jump past it.
   const QTimeZone::OffsetData next =
       zone.nextTransition(QDateTime::fromMSecsSinceEpoch(w - 86400000LL, Qt::UTC));
