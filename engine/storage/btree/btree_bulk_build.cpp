@@ -25,13 +25,17 @@ std::int32_t TVSXBTreeBulkBuild::FillOf(std::int32_t capacity) noexcept {
   return std::max(std::min(kept, capacity), std::min(capacity, 2));
 }
 
+bool TVSXBTreeBulkBuild::Serves(const TVSXBTreePage& root) noexcept {
+  return CapacityOf(root, root.KeyRef().RefSize()) >= 3 && CapacityOf(root, btree_page::kNodeRefSize) >= 3;
+}
+
 TVSXBTreeBulkBuild::TVSXBTreeBulkBuild(TVSXBTreePage& root, std::int32_t sessionID, std::int64_t count)
     : m_root(root), m_sessionID(sessionID), m_count(count) {
   if (!root.IsRoot() || !root.IsLeaf() || root.EntryCount() != 0)
     throw std::logic_error("TVSXBTreeBulkBuild: the tree is not empty");
+  if (!Serves(root)) throw std::logic_error("TVSXBTreeBulkBuild: pages of fewer than three entries");
   const std::int32_t leafCapacity = CapacityOf(root, root.KeyRef().RefSize());
   const std::int32_t nodeCapacity = CapacityOf(root, btree_page::kNodeRefSize);
-  m_childRef.resize(btree_page::kNodeRefSize);
   // Entries per level from the leaves up, until one page (the root) holds them.
   std::int64_t entries = count;
   for (;;) {
@@ -42,8 +46,11 @@ TVSXBTreeBulkBuild::TVSXBTreeBulkBuild(TVSXBTreePage& root, std::int32_t session
       level.Fill = capacity;
       break;
     }
+    // Appends leave every page of a level at the fill but the last, which
+    // holds what its split gave it and what came after, up to capacity.
     level.Fill = FillOf(capacity);
-    entries = (entries + level.Fill - 1) / level.Fill;
+    level.FilledPages = (entries - capacity + level.Fill - 1) / level.Fill;
+    entries = level.FilledPages + 1;
   }
   if (m_levels.size() > 1) m_root.SetIsLeaf(false);
 }
@@ -61,7 +68,7 @@ void TVSXBTreeBulkBuild::AddToLevel(std::size_t levelNo, const std::byte* key, c
   const bool leaf = levelNo == 0;
   TVSXBTreePage* page = &m_root;
   if (!level.IsRoot) {
-    if (!level.Page || level.Page->EntryCount() >= level.Fill) {
+    if (!level.Page || (level.Page->EntryCount() >= level.Fill && level.Pages <= level.FilledPages)) {
       TVSXBTreePagePtr next = m_root.NewPage(m_sessionID);
       next->SetKeySize(m_root.KeySize());
       next->SetIsLeaf(leaf);
@@ -71,9 +78,11 @@ void TVSXBTreeBulkBuild::AddToLevel(std::size_t levelNo, const std::byte* key, c
       }
       // The parent points at the new page with its first key; the first
       // page of a level is reached through an all-zero first entry.
-      codec::StoreI32LE(m_childRef.data(), next->GetPageNo());
-      AddToLevel(levelNo + 1, level.Added == 0 ? nullptr : key, m_childRef.data());
+      std::byte childRef[btree_page::kNodeRefSize];
+      codec::StoreI32LE(childRef, next->GetPageNo());
+      AddToLevel(levelNo + 1, level.Added == 0 ? nullptr : key, childRef);
       level.Page = std::move(next);
+      ++level.Pages;
     }
     page = level.Page.get();
   }

@@ -6,11 +6,12 @@
 //  * Made over a view of the tree's root page (an empty root leaf, as
 //    InitRootLeaf leaves it; the view must outlive the build) with the number of entries that will be added; Add takes
 //    each (key, reference) in order, Finish ends the build. Exactly Count
-//    entries must be added (std::logic_error otherwise: a misuse).
+//    entries must be added (std::logic_error otherwise: a misuse, as is a
+//    tree that is not empty or whose pages Serves refuses).
 //  * The tree is the one key-by-key appends would leave: leaves and nodes
 //    filled as a split of the last page of a level fills them (the same
 //    SplitPoint, at least two entries a page), the last page of a level
-//    holding the rest; pages of a level linked both ways; a node's entry i
+//    holding the rest (more than a split leaves it, at most what fits); pages of a level linked both ways; a node's entry i
 //    points to child i with the first key of that child's subtree, the
 //    first entry of the first page of a level all zero; the root page keeps
 //    its number and holds the top level (a leaf when every entry fits it).
@@ -43,11 +44,17 @@ class TVSXBTreeBulkBuild {
   // leaves on a page of that capacity, two at least (so that every level
   // above has fewer pages), never more than fit.
   static std::int32_t FillOf(std::int32_t capacity) noexcept;
+  // Whether the tree's pages hold three entries at least on every level:
+  // on pages of two a tree of full pages splits up to its root on every
+  // later insert, so such trees are filled by inserts instead.
+  static bool Serves(const TVSXBTreePage& root) noexcept;
 
  private:
   struct TLevel {
     TVSXBTreePagePtr Page;       // the page being filled; null before the first entry
     std::int32_t Fill = 0;       // entries a page of this level takes
+    std::int64_t FilledPages = 0;  // pages left at Fill; the next, the last, takes the rest
+    std::int64_t Pages = 0;      // pages started
     bool IsRoot = false;         // this level is written into the root page
     std::int64_t Added = 0;      // entries added to the level
   };
@@ -61,7 +68,6 @@ class TVSXBTreeBulkBuild {
   std::int64_t m_count;
   std::int64_t m_added = 0;
   std::vector<TLevel> m_levels;
-  std::vector<std::byte> m_childRef;
 };
 
 }  // namespace vsx

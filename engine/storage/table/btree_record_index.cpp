@@ -103,9 +103,18 @@ void TVSXBTreeRecordIndex::FillFromTable(TVSXCursor& cursor, std::int32_t sessio
   // The scan's row buffer is gone: no comparison may read it.
   keyRef.SetRecordBuffer(nullptr);
   TVSXBTreePagePtr root = LoadRoot(sessionID, 20127);
-  TVSXBTreeBulkBuild build(*root, sessionID, sorter.Count());
-  sorter.Visit([&](const std::byte* sorted) { build.Add(sorted, sorted + keySize); });
-  build.Finish();
+  if (TVSXBTreeBulkBuild::Serves(*root)) {
+    TVSXBTreeBulkBuild build(*root, sessionID, sorter.Count());
+    sorter.Visit([&](const std::byte* sorted) { build.Add(sorted, sorted + keySize); });
+    build.Finish();
+  } else {
+    // Keys too wide for the bottom-up build: inserted one by one, in order.
+    TVSXKeyPath path;
+    sorter.Visit([&](const std::byte* sorted) {
+      path.Clear();
+      root->InsertKey(sessionID, sorted, path, sorted + keySize);
+    });
+  }
   root.reset();
   if constexpr (kCheckInvariants) CheckIntegrity(sessionID);
 }

@@ -49,9 +49,6 @@ std::vector<std::vector<Bytes>> Levels(TreeHarness& h) {
 struct BuildCase {
   int leafEntries;  // leaf capacity of the page size
   int count;
-  // Appends leave one-entry nodes on pages that hold two node entries; the
-  // build fills them, so that every level above has fewer pages.
-  bool sameAsAppends = true;
 };
 
 class BTreeBulkBuildTest : public ::testing::TestWithParam<BuildCase> {
@@ -83,7 +80,7 @@ TEST_P(BTreeBulkBuildTest, LeavesTheTreeThatAppendingTheEntriesLeaves) {
   built.Commit();
   built.CheckIntegrity();
   EXPECT_EQ(built.CheckShape().entries, count);
-  if (GetParam().sameAsAppends) EXPECT_EQ(Levels(built), Levels(appended));
+  EXPECT_EQ(Levels(built), Levels(appended));
   EXPECT_EQ(built.Walk(true), expected);
 
   // Inserts between the built entries and deletes keep it a sound tree.
@@ -107,17 +104,27 @@ TEST_P(BTreeBulkBuildTest, LeavesTheTreeThatAppendingTheEntriesLeaves) {
 }
 
 // Empty, one entry, a full root leaf, one past it (the first split), the
-// smallest pages (two node entries), a full root node (three leaves of two)
-// and one entry past it, deep trees, and wider pages.
+// last page of a level fuller than a split leaves it, a full root node and
+// one entry past it (three levels), deep trees on the smallest pages the
+// build serves (three node entries), and wider pages.
 INSTANTIATE_TEST_SUITE_P(Sizes, BTreeBulkBuildTest,
-                         ::testing::Values(BuildCase{3, 0}, BuildCase{3, 1}, BuildCase{3, 3}, BuildCase{3, 4},
-                                           BuildCase{3, 200, false}, BuildCase{4, 6}, BuildCase{4, 7},
-                                           BuildCase{4, 300}, BuildCase{8, 64}, BuildCase{8, 65},
-                                           BuildCase{20, 3000}),
+                         ::testing::Values(BuildCase{4, 0}, BuildCase{4, 1}, BuildCase{4, 4}, BuildCase{4, 5},
+                                           BuildCase{4, 7}, BuildCase{4, 9}, BuildCase{4, 10}, BuildCase{4, 300},
+                                           BuildCase{8, 64}, BuildCase{8, 65}, BuildCase{20, 3000}),
                          [](const auto& info) {
                            return "leaf" + std::to_string(info.param.leafEntries) + "_count" +
                                   std::to_string(info.param.count);
                          });
+
+TEST(BTreeBulkBuildMisuseTest, PagesOfTwoNodeEntriesAreNotServed) {
+  TVSXPageKeyRef keyRef;
+  TreeHarness narrow(keyRef, static_cast<std::uint16_t>(TVSXPage::kHeaderSize + 18 + 6 * 3));
+  TreeHarness wide(keyRef, static_cast<std::uint16_t>(TVSXPage::kHeaderSize + 18 + 6 * 4));
+  EXPECT_FALSE(TVSXBTreeBulkBuild::Serves(*narrow.Root()));
+  EXPECT_TRUE(TVSXBTreeBulkBuild::Serves(*wide.Root()));
+  TVSXBTreePagePtr root = narrow.Root();
+  EXPECT_THROW(TVSXBTreeBulkBuild(*root, narrow.session, 5), std::logic_error);
+}
 
 TEST(BTreeBulkBuildMisuseTest, AWrongCountOrATreeWithEntriesIsRefused) {
   TVSXPageKeyRef keyRef;
