@@ -1,9 +1,11 @@
 #include "engine/storage/base/temporary_stream.h"
 
+#include <algorithm>
+
 namespace vsx {
 
 TVSXTemporaryStream::TVSXTemporaryStream(bool disableTempFiles, std::int64_t threshold)
-    : m_disableTempFiles(disableTempFiles), m_threshold(threshold), m_memoryStream(std::make_unique<TVSXMemoryStream>()) {
+    : m_disableTempFiles(disableTempFiles), m_threshold(std::min(threshold, kMaxThreshold)), m_memoryStream(std::make_unique<TVSXMemoryStream>()) {
   SetBlockSize(kDefaultBlockSize);
 }
 

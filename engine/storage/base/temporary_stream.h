@@ -1,7 +1,8 @@
 // engine/storage/base/temporary_stream.h
 // TVSXTemporaryStream: a stream that lives in memory while it is small and
 // moves to a private temporary file once a write would take it past
-// Threshold (1048576 bytes unless the maker gives its own bound).
+// Threshold (1048576 bytes unless the maker gives its own bound; never above
+// kMaxThreshold, as a memory stream holds less than 2 GiB).
 //
 // States
 //   InMemory  -- a Write with Size + Count > Threshold, DisableTempFiles off
@@ -29,6 +30,7 @@ namespace vsx {
 class TVSXTemporaryStream : public TVSXStream {
  public:
   static constexpr std::int64_t kThreshold = 1048576;
+  static constexpr std::int64_t kMaxThreshold = std::int64_t{1} << 30;
 
   explicit TVSXTemporaryStream(bool disableTempFiles, std::int64_t threshold = kThreshold);
   ~TVSXTemporaryStream() override;

@@ -403,6 +403,7 @@ TEST_F(TempBlobTest, AStoredPositionOutsideTheStreamIsReported) {
 // Failures of the spilled stream's file: writes leave the row and the stream
 // as they were, reads report the reading site.
 TEST_F(TempBlobTest, FileFaultsCarryTheirSitesCodes) {
+  database.SetMemoryBound(1048576);
   Create();
   Insert(1, ValueOf(1100000, 5u, false));
   ASSERT_FALSE(SpillingStream().InMemory());
