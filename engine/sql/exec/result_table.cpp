@@ -1,6 +1,7 @@
 #include "engine/sql/exec/result_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -229,6 +230,34 @@ void TVSXResultTable::SetFieldValue(const TVSXVariant& value, std::int32_t table
 
 void TVSXResultTable::CopyFieldFrom(TVSXResultTable& source, std::int32_t sourceFieldNo, std::int32_t destFieldNo) {
   source.m_cursor->CopyFieldValueTo(sourceFieldNo, true, destFieldNo, *m_cursor);
+}
+
+bool TVSXResultTable::SameRecordLayout(const TVSXResultTable& source) const {
+  const TVSXFieldDefs* mine = m_cursor->TableFieldDefs.get();
+  const TVSXFieldDefs* theirs = source.m_cursor->TableFieldDefs.get();
+  if (!mine || !theirs || mine->GetCount() != theirs->GetCount() ||
+      m_cursor->RecordDataSize != source.m_cursor->RecordDataSize)
+    return false;
+  // Shown fields are looked up by number while a result fills: the copy
+  // then writes BLOB values by the same numbers as the table's.
+  if (!m_cursor->FieldDefs || m_cursor->FieldDefs->GetCount() != mine->GetCount()) return false;
+  for (std::int32_t i = 0; i < mine->GetCount(); ++i) {
+    const TVSXFieldDef& a = mine->GetFieldDef(i);
+    const TVSXFieldDef& b = theirs->GetFieldDef(i);
+    if (a.BaseType() != b.BaseType() || a.MemoryDataSize() != b.MemoryDataSize() ||
+        a.MemoryOffset() != b.MemoryOffset() || m_cursor->FieldDefs->GetFieldDef(i).FieldNo() != i)
+      return false;
+  }
+  return true;
+}
+
+void TVSXResultTable::CopyRecordFrom(TVSXResultTable& source) {
+  const TVSXFieldDefs& fields = *m_cursor->TableFieldDefs;
+  std::memcpy(m_record, source.m_cursor->CurrentRecord, static_cast<std::size_t>(m_cursor->RecordDataSize));
+  // A BLOB field holds a reference into the source's storage: the value
+  // itself is copied into this table's.
+  for (std::int32_t i = 0; i < fields.GetCount(); ++i)
+    if (IsBLOBBaseType(fields.GetFieldDef(i).BaseType())) CopyFieldFrom(source, i, i);
 }
 
 // Asked of the unique indexes themselves: a temporary table keeps no
