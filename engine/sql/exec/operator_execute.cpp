@@ -187,14 +187,15 @@ void TVSXAOBase::FillResultTable() {
     isDirect.push_back(found);
     direct.push_back(std::move(source));
   }
-  // Every field straight from the same fields of one table, laid out
-  // alike: each row is one record copy instead of a copy per field.
+  // Every field straight from the same fields of one table (through the
+  // same operators), laid out alike: each row is one record copy instead of
+  // a copy per field.
   TVSXResultTable* wholeSource = nullptr;
-  if (!direct.empty() && direct.front().Table && direct.front().Guards.empty()) {
+  if (!direct.empty() && isDirect.front() && direct.front().Table) {
     wholeSource = direct.front().Table;
     for (std::size_t f = 0; f < direct.size() && wholeSource; ++f)
       if (!isDirect[f] || direct[f].Table != wholeSource || direct[f].FieldNo != static_cast<std::int32_t>(f) ||
-          !direct[f].Guards.empty())
+          direct[f].Guards != direct.front().Guards)
         wholeSource = nullptr;
     if (wholeSource && !result.SameRecordLayout(*wholeSource)) wholeSource = nullptr;
   }
@@ -221,7 +222,7 @@ void TVSXAOBase::FillResultTable() {
       if (seen) continue;
     }
     result.StartRow();
-    if (wholeSource && wholeSource->HasRow()) {
+    if (wholeSource && wholeSource->HasRow() && !direct.front().Missing()) {
       result.CopyRecordFrom(*wholeSource);
     } else {
       CopyFields(result, linkOfField, isDirect, direct, value);
