@@ -11,6 +11,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/btree/unique_name.h"
 #include "engine/storage/table/base_session.h"
+#include "engine/storage/table/cursor_result.h"
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/index.h"
 #include "engine/storage/table/index_manager.h"
@@ -277,7 +278,32 @@ bool TVSXResultTable::KeyIsFree() {
   return true;
 }
 
+// A temporary result without BLOB or counter fields appends straight to
+// its table: the cursor's post would only check what such a row cannot have
+// (constraints, counters, open BLOB streams, other users' locks).
+TVSXTableData* TVSXResultTable::DirectAppendTable() {
+  if (m_appendChecked) return m_appendTable;
+  m_appendChecked = true;
+  auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+  TVSXTableData* table = local ? local->TableData() : nullptr;
+  if (!m_temporary || !table || !m_cursor->TableFieldDefs) return nullptr;
+  const TVSXFieldDefs& fields = *m_cursor->TableFieldDefs;
+  for (std::int32_t i = 0; i < fields.GetCount(); ++i) {
+    const TVSXFieldDef& field = fields.GetFieldDef(i);
+    if (IsBLOBBaseType(field.BaseType()) || IsAutoincAdvancedType(field.AdvancedType())) return nullptr;
+  }
+  m_appendTable = table;
+  return table;
+}
+
 void TVSXResultTable::PostRow() {
+  if (TVSXTableData* table = DirectAppendTable()) {
+    m_cursor->CurrentRecord = m_record;
+    if (!table->InsertRecord(*m_cursor))
+      throw EVSXException::CreateFmt(10302, "Cannot add record to result table: %s",
+                                     {std::to_string(kCursorErrorAdding)});
+    return;
+  }
   m_cursor->Post(true);
   if (m_cursor->LastResult != kCursorResultOK)
     throw EVSXException::CreateFmt(10302, "Cannot add record to result table: %s",

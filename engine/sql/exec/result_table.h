@@ -57,6 +57,7 @@
 namespace vsx {
 
 class TVSXBaseSession;
+class TVSXTableData;
 class TVSXVariant;
 
 struct TVSXResultPosition {
@@ -123,6 +124,10 @@ class TVSXResultTable {
   void ReadNext();
   bool SameFields(const TVSXFieldDefs& fields) const;
   void DropOrderIndexes();
+  // The table PostRow appends to without the cursor's post; null when the
+  // row needs the post's work (BLOB values, counters) or the table is a
+  // user's.
+  TVSXTableData* DirectAppendTable();
 
   std::unique_ptr<TVSXCursor> m_cursor;
   bool m_temporary = false;
@@ -131,6 +136,8 @@ class TVSXResultTable {
   bool m_hasRow = false;
   // Indexes ApplyOrder put to use on a user's table.
   std::vector<std::string> m_orderIndexes;
+  bool m_appendChecked = false;
+  TVSXTableData* m_appendTable = nullptr;
 };
 
 }  // namespace vsx
