@@ -68,13 +68,13 @@ class QueryResultBlobsTest : public ComponentLayerTest, public ::testing::WithPa
     ComponentLayerTest::TearDown();
   }
 
-  std::unique_ptr<TVSXQuery> Query(const std::string& sql) {
+  std::unique_ptr<TVSXQuery> Query(const std::string& sql, const std::string& database = "db") {
     auto query = std::make_unique<TVSXQuery>(nullptr);
-    query->SetDatabaseName("db");
+    query->SetDatabaseName(database);
     query->SetSQLText(sql);
     return query;
   }
-  void Run(const std::string& sql) { Query(sql)->ExecSQL(); }
+  void Run(const std::string& sql, const std::string& database = "db") { Query(sql, database)->ExecSQL(); }
 
   // The current row holds exactly the values row id was made with.
   static void ExpectRow(TVSXQuery& query, int id) {
@@ -127,8 +127,13 @@ TEST_P(QueryResultBlobsTest, AnOpenResultKeepsItsValuesWhileTheTableChanges) {
   auto query = Query("SELECT * FROM P ORDER BY Name");
   query->Open();
   ASSERT_EQ(query->RecordCount(), kRows);
+  // This handle changes values, another one on the file (as another
+  // process) deletes rows.
   Run("UPDATE P SET Note = 'changed', Data = NULL WHERE ID <= 60");
-  Run("DELETE FROM P WHERE ID > 100");
+  auto other = Database(file, "other");
+  other->SetMultiUser(true);
+  other->Open();
+  Run("DELETE FROM P WHERE ID > 100", "other");
   int rows = 0;
   for (query->First(); !query->Eof(); query->Next()) {
     ExpectRow(*query, query->FieldByName("ID")->GetAsInteger());
@@ -142,6 +147,7 @@ TEST_P(QueryResultBlobsTest, AnOpenResultKeepsItsValuesWhileTheTableChanges) {
   ASSERT_FALSE(query->Eof());
   EXPECT_EQ(query->FieldByName("Note")->GetAsString(), "changed");
   EXPECT_TRUE(query->FieldByName("Data")->IsNull());
+  other->Close();
 }
 
 // No bound: TEMP's own (a share of memory, so everything stays in memory);
