@@ -238,7 +238,14 @@ TEST_F(DiskDatabaseProcessTest, AnOpenRetriedWhileAnExclusiveHolderLetsGoComesIn
       }
       Session shared(*there.database, true);
       const int error = NativeErrorOf([&] { shared.SetConnected(true); });
-      ch.Send(error == 0 ? 'k' : error == 20094 ? 'E' : '?');
+      if (error == 0) {
+        ch.Send('k');
+      } else {
+        // The code itself, for the message: 'e', its digits, ';'.
+        ch.Send('e');
+        for (const char digit : std::to_string(error)) ch.Send(digit);
+        ch.Send(';');
+      }
       if (ch.Receive() != 'n') return 2;
     }
     return 0;
@@ -256,7 +263,11 @@ TEST_F(DiskDatabaseProcessTest, AnOpenRetriedWhileAnExclusiveHolderLetsGoComesIn
     }
     EXPECT_FALSE(here.database->ReadOnly()) << "round " << round;
     EXPECT_TRUE(here.database->MultiUser()) << "round " << round;
-    EXPECT_EQ(holder.Receive(), 'k') << "the holder's shared reopen, round " << round;
+    std::string reopen(1, holder.Receive());
+    if (reopen == "e")
+      for (char c = holder.Receive(); c != ';' && c != '\0'; c = holder.Receive()) reopen += c;
+    EXPECT_EQ(reopen, "k") << "the holder's shared reopen failed with native error " << reopen.substr(1)
+                           << ", round " << round;
     mine.SetConnected(false);
     holder.Send('n');
   }
