@@ -32,17 +32,11 @@ class ClosedFileWorkTest : public DataModuleTest {
   void SetUp() override {
     DataModuleTest::SetUp();
     // A request counts as abandoned after 2 s.
-    TLockTimings timings;
-    timings.PollMs = 200;
-    timings.WaitRetryMs = 100;
-    timings.CountPauseMs = 20;
-    timings.RequesterWaitSeconds = 2;
-    timings.ClearMarginSeconds = 0;
-    dm->SetLockTimings(timings);
+    dm->SetLockTimings(ShortLockTimings(2, 0));
     file = FileName().toStdString();
   }
   void Open(TPeerProcess& peer) {
-    peer.Ok("timings 200 100 20 2 0");
+    peer.Ok(PeerTimingsLine(dm->LockTimings()));
     peer.Ok("open " + file);
   }
   // An open as the engine's shared one makes it, from another process; its

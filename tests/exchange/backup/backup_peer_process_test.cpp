@@ -49,16 +49,9 @@ TEST_F(BackupPeerProcessTest, TheOtherInstanceGivesWayForTheBackupAndComesBack) 
 // come back while the file is being zipped; it stays out until the release.
 // The copy is slowed at its first progress report. Runs about 3 seconds.
 TEST_F(BackupPeerProcessTest, ACopyLongerThanARequestsAbandonAgeKeepsTheOtherInstanceOutUntilTheRelease) {
-  constexpr const char* kTimings = "timings 200 100 20 2 0";
-  TLockTimings timings;
-  timings.PollMs = 200;
-  timings.WaitRetryMs = 100;
-  timings.CountPauseMs = 20;
-  timings.RequesterWaitSeconds = 2;
-  timings.ClearMarginSeconds = 0;
-  dm->SetLockTimings(timings);
+  dm->SetLockTimings(ShortLockTimings(2, 0));
   TPeerProcess peer;
-  peer.Ok(kTimings);
+  peer.Ok(PeerTimingsLine(dm->LockTimings()));
   peer.Ok("open " + FileName().toStdString());
   peer.Ok("addtask Written by the other instance");
   peer.ClearEvents();

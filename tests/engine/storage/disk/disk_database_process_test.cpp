@@ -237,14 +237,18 @@ TEST_F(DiskDatabaseProcessTest, AnOpenRetriedWhileAnExclusiveHolderLetsGoComesIn
         if (ch.Receive() != 'r') return 1;
       }
       Session shared(*there.database, true);
-      const int error = NativeErrorOf([&] { shared.SetConnected(true); });
-      if (error == 0) {
+      std::string failure;
+      try {
+        shared.SetConnected(true);
+      } catch (const std::exception& error) {
+        failure = error.what();
+      }
+      // 'k', or the whole message (its native error included) ended by '\0'.
+      if (failure.empty()) {
         ch.Send('k');
       } else {
-        // The code itself, for the message: 'e', its digits, ';'.
-        ch.Send('e');
-        for (const char digit : std::to_string(error)) ch.Send(digit);
-        ch.Send(';');
+        for (const char c : failure) ch.Send(c != '\0' ? c : ' ');
+        ch.Send('\0');
       }
       if (ch.Receive() != 'n') return 2;
     }
@@ -264,10 +268,9 @@ TEST_F(DiskDatabaseProcessTest, AnOpenRetriedWhileAnExclusiveHolderLetsGoComesIn
     EXPECT_FALSE(here.database->ReadOnly()) << "round " << round;
     EXPECT_TRUE(here.database->MultiUser()) << "round " << round;
     std::string reopen(1, holder.Receive());
-    if (reopen == "e")
-      for (char c = holder.Receive(); c != ';' && c != '\0'; c = holder.Receive()) reopen += c;
-    EXPECT_EQ(reopen, "k") << "the holder's shared reopen failed with native error " << reopen.substr(1)
-                           << ", round " << round;
+    if (reopen != "k")
+      for (char c = holder.Receive(); c != '\0'; c = holder.Receive()) reopen += c;
+    EXPECT_EQ(reopen, "k") << "the holder's shared reopen failed, round " << round;
     mine.SetConnected(false);
     holder.Send('n');
   }
