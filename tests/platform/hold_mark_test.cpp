@@ -38,7 +38,8 @@ TEST_F(HoldMarkTest, AnotherProcessSeesTheMarkUntilItsHolderLetsGoOrDies) {
     if (ch.Receive() != 'r') return 2;
     mark.Release();
     ch.Send('r');
-    if (mark.Take(m_name) != kErrorSuccess) return 3;
+    if (ch.Receive() != 't') return 3;
+    if (mark.Take(m_name) != kErrorSuccess) return 4;
     ch.Send('t');
     ch.Receive();  // killed here
     return 0;
@@ -48,6 +49,7 @@ TEST_F(HoldMarkTest, AnotherProcessSeesTheMarkUntilItsHolderLetsGoOrDies) {
   holder.Send('r');
   ASSERT_EQ(holder.Receive(), 'r');
   EXPECT_FALSE(OthersHoldMark(m_name));
+  holder.Send('t');
   ASSERT_EQ(holder.Receive(), 't');
   EXPECT_TRUE(OthersHoldMark(m_name));
   holder.KillHard();
