@@ -225,6 +225,9 @@ void TVSXAOGroupBy::NextGroup() {
   TVSXResultTable& source = *m_left->ResultTable();
   if (m_firstCall) {
     m_firstCall = false;
+    // The group's last row stays readable after the step that ends the
+    // group: no row is read twice and the scan never moves back.
+    source.KeepPreviousRow();
     ResetAggregates();
     if (m_left->Eof()) {
       // No rows: one row of reset aggregates, when there are any to show.
@@ -237,24 +240,21 @@ void TVSXAOGroupBy::NextGroup() {
       m_atEnd = true;
       return;
     }
-    source.RestorePosition(m_nextGroup);
+    // The scan stands on the next group's first row.
+    source.ShowCurrentRow();
     ResetAggregates();
   }
   ReadGroupKey();
-  TVSXResultPosition last;
   do {
     AccumulateAggregates();
-    last = source.SavePosition();
     m_left->Next();
   } while (!m_left->Eof() && SameGroup());
   if (m_left->Eof()) {
     m_sourceDone = true;
     source.Cursor().HoldReads(false);
-  } else {
-    m_nextGroup = source.SavePosition();
   }
-  // Back on the group's last row: its group columns give the output's key.
-  source.RestorePosition(last);
+  // The group's last row: its group columns give the output's key.
+  source.ShowPreviousRow();
 }
 
 void TVSXAOGroupBy::ReadGroupKey() {

@@ -13,8 +13,9 @@
 // Rows are in one group when every group column compares equal (NULL equals
 // NULL). Each group gives one row: the source stands on the group's last row
 // (its group columns give the key) and the aggregates hold the whole group.
-// The scan reads every source row once and steps back one row per group
-// through a saved position; no second cursor is opened.
+// The scan reads every source row once and never moves back: the source
+// keeps the row before the current one (TVSXResultTable::KeepPreviousRow),
+// which is shown while the group's row is read; no second cursor is opened.
 //
 // Over no rows: with computed columns one row (aggregates at their reset
 // values: COUNT 0, the others NULL; the group columns NULL), else none.
@@ -100,7 +101,6 @@ class TVSXAOGroupBy : public TVSXAOBase {
   bool m_atEnd = true;
   bool m_firstCall = false;
   bool m_sourceDone = false;
-  TVSXResultPosition m_nextGroup;  // the first row of the next group
   std::vector<TVSXVariant> m_key;
   TVSXVariant m_value;
 };

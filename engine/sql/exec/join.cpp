@@ -1,7 +1,7 @@
 #include "engine/sql/exec/join.h"
 
+#include <algorithm>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "engine/storage/base/engine_error.h"
@@ -134,9 +134,14 @@ void TVSXAOJoin::BeforeMaterialize() {
     // The driving table is read from start to end: one read scope for all
     // of it (the inner's reads nest inside it, each in its own).
     if (Outer().IsTableLeaf() && Outer().ResultTable()) Outer().ResultTable()->Cursor().HoldReads(true);
-    m_hashInner = m_innerTableFields.size() == 1 && Inner().GetRecordCount() <= Outer().GetRecordCount();
+    // Reading the inner's keys once in index order costs less than a search
+    // from the index's root per driving row, unless the inner is many times
+    // larger.
+    m_hashInner = m_innerTableFields.size() == 1 &&
+                  Inner().GetRecordCount() <= kKeyTablePerDrivingRow * Outer().GetRecordCount();
     m_hashBuilt = false;
     m_innerRows.clear();
+    m_innerCopies.clear();
     return;
   }
   if (m_kind != jkInner && m_kind != jkFull) return;
@@ -210,25 +215,47 @@ void TVSXAOJoin::PlanKeyLookup() {
   Outer().SetOrderBy("", "", "");
 }
 
+// Copies are worth their memory only while they are few; a BLOB value
+// would be read through its reference, which a copy must not outlive.
+bool TVSXAOJoin::CopiesInnerRows() {
+  TVSXResultTable& table = *Inner().ResultTable();
+  for (std::int32_t i = 0; i < table.FieldCount(); ++i)
+    if (IsBLOBBaseType(table.Field(i).BaseType())) return false;
+  const std::int64_t count = Inner().GetRecordCount();
+  return count >= 0 && static_cast<std::uint64_t>(count) * table.RowBytes() <= kInnerCopyBytes;
+}
+
 void TVSXAOJoin::BuildInnerRows() {
   m_hashBuilt = true;
   m_innerRows.clear();
+  m_innerCopies.clear();
   TVSXResultTable& table = *Inner().ResultTable();
   TVSXCursor& cursor = table.Cursor();
-  // The key alone: an unfiltered read in the key index's order reads its
-  // leaves, not the rows.
-  std::vector<std::int32_t> keyOnly = m_innerTableFields;
+  const bool copies = CopiesInnerRows();
+  // Without copies, the key alone: an unfiltered read in the key index's
+  // order reads its leaves, not the rows.
+  std::vector<std::int32_t> keyOnly;
+  if (!copies) keyOnly = m_innerTableFields;
   std::swap(cursor.KeyOnlyFields, keyOnly);
   try {
     for (table.First(); !table.Eof(); table.Next()) {
       table.GetFieldValue(m_rightValue, m_innerTableFields[0]);
-      if (!m_rightValue.IsNull()) m_innerRows.emplace(m_rightValue.GetAsLargeint(), table.SavePosition().Position);
+      if (m_rightValue.IsNull()) continue;
+      TInnerRow& row = m_innerRows.emplace_back();
+      row.Key = m_rightValue.GetAsLargeint();
+      row.Position = table.SavePosition().Position;
+      if (!copies) continue;
+      row.Copy = m_innerCopies.size();
+      m_innerCopies.insert(m_innerCopies.end(), table.CurrentRowBytes(), table.CurrentRowBytes() + table.RowBytes());
     }
   } catch (...) {
     std::swap(cursor.KeyOnlyFields, keyOnly);
     throw;
   }
   std::swap(cursor.KeyOnlyFields, keyOnly);
+  // Partners of one key keep the inner's order.
+  std::stable_sort(m_innerRows.begin(), m_innerRows.end(),
+                   [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
 }
 
 void TVSXAOJoin::ReadHashedInner() {
@@ -237,7 +264,12 @@ void TVSXAOJoin::ReadHashedInner() {
     table.RestorePosition(TVSXResultPosition{});
     return;
   }
-  table.RestorePosition(TVSXResultPosition{m_hashAt->second, false, false, true});
+  const TInnerRow& row = m_innerRows[m_hashAt];
+  if (row.Copy != kNoCopy) {
+    table.ShowRowCopy(m_innerCopies.data() + row.Copy, row.Position);
+    return;
+  }
+  table.RestorePosition(TVSXResultPosition{row.Position, false, false, true});
 }
 
 bool TVSXAOJoin::SeekInner() {
@@ -247,7 +279,11 @@ bool TVSXAOJoin::SeekInner() {
     if (!m_hashBuilt) BuildInnerRows();
     GetFieldValue(m_leftValue, outerKeys[0], true);
     if (m_leftValue.IsNull()) return false;
-    std::tie(m_hashAt, m_hashEnd) = m_innerRows.equal_range(m_leftValue.GetAsLargeint());
+    const std::int64_t key = m_leftValue.GetAsLargeint();
+    const auto [from, to] = std::equal_range(m_innerRows.begin(), m_innerRows.end(), TInnerRow{key, {}, kNoCopy},
+                                             [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
+    m_hashAt = static_cast<std::size_t>(from - m_innerRows.begin());
+    m_hashEnd = static_cast<std::size_t>(to - m_innerRows.begin());
     ReadHashedInner();
     return !Inner().Eof();
   }

@@ -19,10 +19,14 @@
 // key columns (ascending), reads the driving side in its own order and finds
 // each outer row's partners through that index (one search per outer row,
 // then steps while the key stays equal; one row at most when the index is
-// unique). With a one-column key and an inner side no larger than the
-// driving one, the inner's keys are read once from its index into a hash of
-// row positions, and each outer row reads its partners by position (no
-// search per row). Execute chooses before the inputs run, so the driving side is
+// unique). With a one-column key and an inner side at most
+// kKeyTablePerDrivingRow times the driving one, the inner's keys are read
+// once from its index into a table of row positions sorted by key, and each
+// outer row reads its partners by position (no search per row); when the
+// inner rows hold no BLOB and their copies fit in kInnerCopyBytes, the build
+// reads them whole and each partner is a copy put in front (no read, lock,
+// page or decode per outer row): a partner's row is then as it was when the
+// join started. Execute chooses before the inputs run, so the driving side is
 // never sorted: the inner is the side whose index is unique when only one
 // is, else the larger one (the smaller drives). LEFT looks up the right
 // side only, RIGHT the left side only; FULL always merges. The
@@ -48,7 +52,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/sql/exec/operator_base.h"
@@ -122,6 +125,7 @@ class TVSXAOJoin : public TVSXAOBase {
   void BuildInnerRows();
   // Puts the inner side on the partner m_hashAt names (none at the end).
   void ReadHashedInner();
+  bool CopiesInnerRows();
 
   std::uint8_t m_kind;
   std::vector<std::int32_t> m_leftKeys;
@@ -147,12 +151,22 @@ class TVSXAOJoin : public TVSXAOBase {
   bool m_lookup = false;             // lookup by key (not a merge)
   bool m_lookupUnique = false;       // the inner's index is unique
   std::vector<std::int32_t> m_innerTableFields;  // the inner's key fields, table numbering
-  using TInnerRows = std::unordered_multimap<std::int64_t, TVSXRecordID>;
+  // The inner's rows by key (the lookup's table), in the inner's order
+  // within a key; Copy: the row's bytes in m_innerCopies, or kNoCopy.
+  static constexpr std::size_t kNoCopy = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kInnerCopyBytes = std::size_t{32} << 20;
+  static constexpr std::int64_t kKeyTablePerDrivingRow = 4;
+  struct TInnerRow {
+    std::int64_t Key = 0;
+    TVSXRecordID Position;
+    std::size_t Copy = kNoCopy;
+  };
   bool m_hashInner = false;  // the lookup reads m_innerRows
   bool m_hashBuilt = false;
-  TInnerRows m_innerRows;
-  TInnerRows::const_iterator m_hashAt;
-  TInnerRows::const_iterator m_hashEnd;
+  std::vector<TInnerRow> m_innerRows;
+  std::vector<std::byte> m_innerCopies;
+  std::size_t m_hashAt = 0;
+  std::size_t m_hashEnd = 0;
 };
 
 }  // namespace vsx

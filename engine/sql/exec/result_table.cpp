@@ -81,9 +81,11 @@ bool TVSXResultTable::ReuseFor(const TVSXBaseSession& session, const TVSXFieldDe
     cursor.CalcBufferGeometry();
     cursor.ResetRecordBitmap();
     cursor.First();
+    ShowCurrentRow();
     cursor.CurrentRecord = m_record;
     m_hasRow = false;
     m_eof = true;
+    m_previousHasRow = false;
     return true;
   } catch (...) {
     return false;
@@ -112,6 +114,7 @@ TVSXResultTable::~TVSXResultTable() {
   try {
     m_cursor->CurrentRecord = nullptr;
     m_cursor->FreeRecordBuffer(m_record);
+    if (m_previous) m_cursor->FreeRecordBuffer(m_previous);
     if (m_cursor->IsOpen && !m_temporary) DropOrderIndexes();
     if (m_cursor->IsOpen) m_cursor->CloseTable();
     if (m_temporary) m_cursor->DeleteTable();
@@ -148,16 +151,23 @@ std::int32_t TVSXResultTable::FieldNoOf(std::string_view name) const {
 }
 
 void TVSXResultTable::First() {
+  ShowCurrentRow();
   m_cursor->First();
+  m_hasRow = false;
   ReadNext();
 }
 
 void TVSXResultTable::Next() {
+  ShowCurrentRow();
   if (m_eof) return;
   ReadNext();
 }
 
 void TVSXResultTable::ReadNext() {
+  if (m_previous) {
+    std::swap(m_record, m_previous);
+    m_previousHasRow = m_hasRow;
+  }
   m_cursor->CurrentRecord = m_record;
   const std::uint8_t result = m_cursor->GetRecord(grmNext);
   m_hasRow = result == grrRecordRead;
@@ -184,7 +194,7 @@ void TVSXResultTable::GetFieldValue(TVSXVariant& value, std::int32_t tableFieldN
 }
 
 bool TVSXResultTable::IsFieldNull(std::int32_t tableFieldNo) const {
-  return vsx::IsFieldNull(tableFieldNo, m_record);
+  return vsx::IsFieldNull(tableFieldNo, m_cursor->CurrentRecord);
 }
 
 TVSXResultPosition TVSXResultTable::SavePosition() const noexcept {
@@ -192,6 +202,8 @@ TVSXResultPosition TVSXResultTable::SavePosition() const noexcept {
 }
 
 void TVSXResultTable::RestorePosition(const TVSXResultPosition& position) {
+  ShowCurrentRow();
+  m_previousHasRow = false;
   m_cursor->CurrentPosition = position.Position;
   m_cursor->Bof = position.Bof;
   m_cursor->Eof = position.Eof;
@@ -205,6 +217,40 @@ void TVSXResultTable::RestorePosition(const TVSXResultPosition& position) {
   m_cursor->CurrentPosition = position.Position;
   m_cursor->Bof = position.Bof;
   m_cursor->Eof = position.Eof;
+}
+
+void TVSXResultTable::KeepPreviousRow() {
+  if (!m_previous) m_previous = m_cursor->AllocRecordBuffer();
+}
+
+bool TVSXResultTable::ShowPreviousRow() noexcept {
+  if (!m_previousHasRow) return false;
+  if (!m_showingPrevious) {
+    // The current row's flags wait in the previous row's place.
+    std::swap(m_hasRow, m_previousHasRow);
+    m_showingPrevious = true;
+  }
+  m_cursor->CurrentRecord = m_previous;
+  return true;
+}
+
+void TVSXResultTable::ShowCurrentRow() noexcept {
+  if (!m_showingPrevious) return;
+  m_showingPrevious = false;
+  std::swap(m_hasRow, m_previousHasRow);
+  m_cursor->CurrentRecord = m_record;
+}
+
+void TVSXResultTable::ShowRowCopy(const std::byte* bytes, const TVSXRecordID& position) noexcept {
+  ShowCurrentRow();
+  m_previousHasRow = false;
+  std::memcpy(m_record, bytes, RowBytes());
+  m_cursor->CurrentRecord = m_record;
+  m_cursor->CurrentPosition = position;
+  m_cursor->Bof = false;
+  m_cursor->Eof = false;
+  m_hasRow = true;
+  m_eof = false;
 }
 
 void TVSXResultTable::StartRow() {

@@ -24,6 +24,12 @@
 //    the cursor's CurrentRecord, Next the next one; Eof after the last.
 //    HasRow: a row is current. Positions save and restore without memory of
 //    their own (TVSXResultPosition), and Reread reads the saved row again.
+//    KeepPreviousRow: from then on each Next reads into a second buffer, so
+//    the row before stays whole; ShowPreviousRow puts it in front (readers,
+//    the cursor's CurrentRecord included, see it; the scan does not move)
+//    until ShowCurrentRow, First, Next or RestorePosition. A reader that
+//    needs the row before (a grouping's last row of a group) then reads no
+//    row twice and never moves back.
 //  * Appending: StartRow clears the record, values go in by table field
 //    number, PostRow appends it (a refusal raises 10302 "Cannot add record
 //    to result table: %s"); KeyIsFree asks the unique indexes first.
@@ -98,6 +104,16 @@ class TVSXResultTable {
   TVSXResultPosition SavePosition() const noexcept;
   // Back on a saved row, read again.
   void RestorePosition(const TVSXResultPosition& position);
+  void KeepPreviousRow();
+  // The current row's record buffer (RowBytes() bytes, its position
+  // included), and such a copy of a row at position made current without
+  // reading the table (the copy's BLOB references must still hold).
+  const std::byte* CurrentRowBytes() const noexcept { return m_cursor->CurrentRecord; }
+  std::size_t RowBytes() const noexcept { return static_cast<std::size_t>(m_cursor->RecordBufferSize); }
+  void ShowRowCopy(const std::byte* bytes, const TVSXRecordID& position) noexcept;
+  // False when no row came before the current one since First.
+  bool ShowPreviousRow() noexcept;
+  void ShowCurrentRow() noexcept;
 
   // Appending.
   void StartRow();
@@ -134,6 +150,10 @@ class TVSXResultTable {
   std::byte* m_record = nullptr;  // the cursor's CurrentRecord
   bool m_eof = true;
   bool m_hasRow = false;
+  // KeepPreviousRow: the row before the current one, when m_previousHasRow.
+  std::byte* m_previous = nullptr;
+  bool m_previousHasRow = false;
+  bool m_showingPrevious = false;
   // Indexes ApplyOrder put to use on a user's table.
   std::vector<std::string> m_orderIndexes;
   bool m_appendChecked = false;

@@ -5,7 +5,8 @@
 // (Stamp being the record manager's change stamp, ChangeStamp() of
 // engine/storage/table/change_count.h, which every insert, update, delete
 // and rollback moves and which never repeats, so any change of the table
-// invalidates it) and stores the path it reached.
+// invalidates it) and stores the path it reached; so does a search that
+// answers a filtered step from a record bitmap in index order.
 // Starts empty: IndexID -1, Stamp -1. Owned by its cursor.
 // Threads: one cursor's.
 #pragma once

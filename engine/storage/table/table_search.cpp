@@ -115,12 +115,22 @@ bool TVSXTableSearch::AnswerFromBitmap(TVSXRecordID& found) {
   const TVSXRecordBitmap& bitmap = *m_request.Bitmap;
   if (!bitmap.IndexMode) return bitmap.FindNext(m_request.FromStart, m_request.Forward, found, m_cursor.CurrentPosition);
   const std::int32_t indexID = m_cursor.IndexObjectID;
+  TVSXIndexPositionCache* cache = m_cursor.IndexPositionCache.get();
+  const std::int64_t stamp = m_records.ChangeStamp();
   TVSXKeyPath from;
-  if (!m_request.FromStart && !m_table.FindPathOfRecord(m_session, indexID, from, m_cursor.CurrentPosition))
-    return false;
+  if (!m_request.FromStart) {
+    // The path of the row this cursor answered last needs no row read and
+    // no search from the index's root.
+    if (cache && cache->Matches(indexID, m_cursor.CurrentPosition, stamp)) {
+      from = cache->Path;
+    } else if (!m_table.FindPathOfRecord(m_session, indexID, from, m_cursor.CurrentPosition)) {
+      return false;
+    }
+  }
   TVSXKeyPath path;
   if (!bitmap.FindNextPath(m_request.FromStart, m_request.Forward, indexID, path, from)) return false;
   Index(indexID).GetRecordIDAtPath(m_session, path, found);
+  if (cache) cache->Store(indexID, found, stamp, path);
   return true;
 }
 

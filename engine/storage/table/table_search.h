@@ -9,7 +9,9 @@
 // Steps
 //  1. No rows: nothing. A bitmap that is stale, built for another order, or
 //     to be collected anew is reset; a complete one answers alone (FindNext
-//     from the position, by key path in index mode).
+//     from the position, by key path in index mode: the path of the
+//     cursor's position comes from its index position cache when that still
+//     holds it, else from reading the row and searching the index).
 //  2. The restrictions become scan conditions (scan_search_condition.h), in
 //     this order: the FindKey condition (no active index: 20258), the Locate
 //     expression, the filter, the SQL search condition, the range bounds on

@@ -340,6 +340,67 @@ TEST_F(TableTest, InListsAndPrefixesInAFilterKeepEveryOrder) {
   }
 }
 
+// A filter that no key serves, in the order of an index: each step goes on
+// from the row read last. Rows that enter or leave the filter, or move in
+// the order, between two steps are met as the model says.
+TEST_F(TableTest, AFilteredWalkInIndexOrderFollowsRowsChangedBetweenSteps) {
+  AddItems(RandomItems(20261218, 60, 5));
+  table->Open();
+  table->SetIndexName("ByName");
+  table->SetFilter("Grp >= 2");
+  table->SetFiltered(true);
+  auto keep = [](const Item& i) { return i.grp.has_value() && *i.grp >= 2; };
+  auto after = [&](const std::string& from) {
+    std::vector<std::string> names;
+    for (const Item& item : model)
+      if (keep(item) && item.name > from) names.push_back(item.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> seen;
+  table->First();
+  for (int i = 0; i < 6 && !table->Eof(); ++i) {
+    seen.push_back(table->FieldByName("Name")->GetAsString());
+    table->Next();
+  }
+  ASSERT_EQ(seen.size(), 6u);
+  const std::vector<std::string> all = after("");
+  EXPECT_EQ(seen, std::vector<std::string>(all.begin(), all.begin() + 7 - 1));
+  // The current row stays; rows ahead change through another table.
+  const std::string current = table->FieldByName("Name")->GetAsString();
+  TVSXTable other(nullptr);
+  other.SetDatabaseName("DB");
+  other.SetTableName("Items");
+  other.Open();
+  int changed = 0;
+  for (other.First(); !other.Eof(); other.Next()) {
+    const std::string name = other.FieldByName("Name")->GetAsString();
+    if (name <= current) continue;
+    auto item = std::find_if(model.begin(), model.end(), [&](const Item& i) { return i.name == name; });
+    other.Edit();
+    if (changed % 3 == 0) {
+      item->grp = keep(*item) ? 0 : 3;  // leaves or enters the filter
+      other.FieldByName("Grp")->SetAsInteger(*item->grp);
+    } else if (changed % 3 == 1) {
+      item->name = "n999_" + name.substr(5);  // moves to the end of the order
+      other.FieldByName("Name")->SetAsString(item->name);
+    }
+    other.Post();
+    ++changed;
+  }
+  other.Close();
+  ASSERT_GT(changed, 6);
+  std::vector<std::string> rest;
+  for (table->Next(); !table->Eof(); table->Next()) rest.push_back(table->FieldByName("Name")->GetAsString());
+  EXPECT_EQ(rest, after(current));
+  // And the same rows read again from the start, both ways.
+  EXPECT_EQ(Names(*table), after(""));
+  std::vector<std::string> backward;
+  for (table->Last(); !table->Bof(); table->Prior()) backward.push_back(table->FieldByName("Name")->GetAsString());
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_EQ(backward, after(""));
+}
+
 // --- Ranges ------------------------------------------------------------------------
 
 class TableRangeTest : public TableTest {
