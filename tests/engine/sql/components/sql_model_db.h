@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -85,6 +86,24 @@ class TModelDb {
       if (start < 1) start = 1;
       if (start > static_cast<std::int64_t>(s.size()) || length <= 0) return Text(c, "");
       Text(c, s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
+    });
+    // CEIL and FLOOR give INTEGER; SIGN -1, 0 or 1; POWER a real.
+    Function("vx_ceil", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
+      if (IsNull(v[0])) return sqlite3_result_null(c);
+      sqlite3_result_int64(c, static_cast<std::int64_t>(std::ceil(sqlite3_value_double(v[0]))));
+    });
+    Function("vx_floor", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
+      if (IsNull(v[0])) return sqlite3_result_null(c);
+      sqlite3_result_int64(c, static_cast<std::int64_t>(std::floor(sqlite3_value_double(v[0]))));
+    });
+    Function("vx_sign", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
+      if (IsNull(v[0])) return sqlite3_result_null(c);
+      const double x = sqlite3_value_double(v[0]);
+      sqlite3_result_int(c, x < 0 ? -1 : x > 0 ? 1 : 0);
+    });
+    Function("vx_power", 2, [](sqlite3_context* c, int, sqlite3_value** v) {
+      if (IsNull(v[0]) || IsNull(v[1])) return sqlite3_result_null(c);
+      sqlite3_result_double(c, std::pow(sqlite3_value_double(v[0]), sqlite3_value_double(v[1])));
     });
     Function("vx_like", 2, [](sqlite3_context* c, int, sqlite3_value** v) {
       if (IsNull(v[1])) return sqlite3_result_null(c);

@@ -22,6 +22,7 @@ struct Ex {
   std::string e, l;
   Ty ty = Ty::Int;
   enum Kind { Field, Const, NullConst, Other } kind = Other;
+  bool word = false;  // an unsigned 16-bit value (EXTRACT's)
 };
 
 struct Column {
@@ -180,7 +181,58 @@ class TQueryGenerator {
       return Constant(Chance(80) ? Ty::Int : Ty::Real);
     }
     Ex a = Numeric(scope, depth - 1);
-    switch (Pick(10)) {
+    switch (Pick(15)) {
+      case 10: {
+        // The math functions refuse a NULL argument (an error, not NULL):
+        // they are given none.
+        a = {"COALESCE(" + a.e + ", 1)", "coalesce(" + a.l + ", 1)", a.ty};
+        static const char* const kMath[][2] = {{"CEIL", "vx_ceil"}, {"FLOOR", "vx_floor"}, {"SIGN", "vx_sign"}};
+        const int f = Pick(3);
+        return {std::string(kMath[f][0]) + "(" + a.e + ")", std::string(kMath[f][1]) + "(" + a.l + ")", Ty::Int};
+      }
+      case 11: {
+        a = {"COALESCE(" + a.e + ", 2)", "coalesce(" + a.l + ", 2)", a.ty};
+        const std::string n = RandomInt(0, 2);
+        return {"POWER(" + a.e + ", " + n + ")", "vx_power(" + a.l + ", " + n + ")", Ty::Real};
+      }
+      case 12: {
+        // CAST to INTEGER keeps the whole part; to DOUBLE the value.
+        if (Chance(50)) return {"CAST(" + a.e + " AS INTEGER)", "CAST(" + a.l + " AS INTEGER)", Ty::Int};
+        return {"CAST(" + a.e + " AS DOUBLE)", "CAST(" + a.l + " AS REAL)", Ty::Real};
+      }
+      case 13: {
+        // Simple CASE: the WHEN values compare ignoring case, NULL equals
+        // NULL.
+        Ex v = Chance(50) ? String(scope, 0) : Numeric(scope, 0);
+        const bool text = v.ty == Ty::Str;
+        std::string e = "CASE " + v.e, l = "(CASE";
+        const int whens = 1 + Pick(2);
+        for (int i = 0; i < whens; ++i) {
+          Ex w = Chance(15) ? Ex{"NULL", "NULL", v.ty, Ex::NullConst} : Constant(text ? Ty::Str : Ty::Int);
+          const std::string then = RandomInt(0, 9);
+          e += " WHEN " + w.e + " THEN " + then;
+          l += " WHEN ((" + v.l + ") IS NULL AND (" + w.l + ") IS NULL) OR coalesce((" + v.l + ")" +
+               (text ? " COLLATE VXCI" : "") + " = (" + w.l + "), 0) THEN " + then;
+        }
+        if (Chance(70)) {
+          e += " ELSE " + a.e;
+          l += " ELSE " + a.l;
+        }
+        return {e + " END", l + " END)", Ty::Int};
+      }
+      case 14: {
+        const Column* d = PickColumn(scope, Ty::Date);
+        if (!d) return a;
+        static const char* const kParts[][2] = {{"YEAR", "%Y"}, {"MONTH", "%m"}, {"DAY", "%d"}};
+        const int p = Pick(3);
+        // A WORD: YEAR is brought down to a few units so that products of
+        // two WORDs stay inside 16 bits.
+        Ex x{std::string("EXTRACT(") + kParts[p][0] + " FROM " + d->name + ")",
+             std::string("CAST(strftime('") + kParts[p][1] + "', " + Field(*d).l + ") AS INTEGER)", Ty::Int};
+        x.word = true;
+        if (p == 0) return {"(" + x.e + " - 2000)", "(" + x.l + " - 2000)", Ty::Int};
+        return x;
+      }
       case 0: case 1: { Ex b = Numeric(scope, depth - 1); return Arith(a, "+", b); }
       case 2: { Ex b = Numeric(scope, depth - 1); return Arith(a, "-", b); }
       case 3: { Ex b = Numeric(scope, depth - 1); return Arith(a, "*", b); }
@@ -190,7 +242,10 @@ class TQueryGenerator {
         const std::string d = RandomInt(1, 4);
         return {"(" + a.e + " / " + d + ")", "(" + a.l + " / " + d + ")", a.ty};
       }
-      case 5: return {"(-" + a.e + ")", "(-" + a.l + ")", a.ty};
+      case 5:
+        // A lone minus keeps an unsigned WORD unsigned: it wraps.
+        if (a.word) return {"(-" + a.e + ")", "((65536 - (" + a.l + ")) % 65536)", a.ty};
+        return {"(-" + a.e + ")", "(-" + a.l + ")", a.ty};
       case 6: return {"ABS(" + a.e + ")", "abs(" + a.l + ")", a.ty};
       case 7: {
         Ex b = Numeric(scope, depth - 1);
@@ -570,7 +625,10 @@ class TQueryGenerator {
     std::vector<std::pair<std::string, std::string>> aggs = {
         {"COUNT(*)", "count(*)"}, {"COUNT(A)", "count(A)"}, {"SUM(A)", "sum(A)"}, {"AVG(F)", "avg(F)"},
         {"MIN(A)", "min(A)"},     {"MAX(F)", "max(F)"},     {"MIN(S)", "min(S COLLATE VXCI)"},
-        {"MAX(S)", "max(S COLLATE VXCI)"}, {"SUM(F)", "sum(F)"}, {"MAX(K)", "max(K)"}};
+        {"MAX(S)", "max(S COLLATE VXCI)"}, {"SUM(F)", "sum(F)"}, {"MAX(K)", "max(K)"},
+        {"SUM(A * 2)", "sum(A * 2)"}, {"AVG(A + F)", "avg(A + F)"}, {"COUNT(DISTINCT A)", "count(DISTINCT A)"},
+        {"SUM(DISTINCT K)", "sum(DISTINCT K)"}, {"MAX(UPPER(S))", "max(vx_upper(S))"}, {"COUNT(S || 'x')", "count(S)"},
+        {"MIN(K - A)", "min(K - A)"}};
     if (!empty) aggs.push_back({"MIN(D)", "min(D)"});
     const int count = 1 + Pick(4);
     for (int i = 0; i < count; ++i) {
@@ -579,6 +637,7 @@ class TQueryGenerator {
       c.model += (i ? ", " : "") + a.second;
       // MIN and MAX of texts ignore case: which spelling wins is not fixed.
       c.ignoreCase.push_back(a.first == "MIN(S)" || a.first == "MAX(S)");
+      if (a.first == "MAX(UPPER(S))") c.model.replace(c.model.size() - a.second.size(), a.second.size(), "max(vx_upper(S) COLLATE VX)");
     }
     c.engine = "SELECT " + c.engine + " FROM " + table;
     c.model = "SELECT " + c.model + " FROM " + table;
@@ -593,6 +652,7 @@ class TQueryGenerator {
   Case Grouped() {
     Case c;
     const auto scope = Columns("T1", "");
+    if (Chance(25)) return GroupedByExpression();
     static const char* const kKeys[] = {"A", "B", "S", "D"};
     const std::string key = kKeys[Pick(4)];
     const bool two = Chance(30);
@@ -646,7 +706,33 @@ class TQueryGenerator {
     return c;
   }
 
+  Case GroupedByExpression() {
+    // GROUP BY the alias of a computed item groups by its value.
+    Case c;
+    const auto scope = Columns("T1", "");
+    static const char* const kKeys[][3] = {{"A / 2", "T1.A / 2", "i"}, {"UPPER(S)", "vx_upper(T1.S)", "s"},
+                                           {"B + 1", "T1.B + 1", "i"}, {"COALESCE(B, 9)", "coalesce(T1.B, 9)", "i"},
+                                           {"SUBSTRING(S, 1, 1)", "vx_substr(T1.S, 1, 1)", "s"}};
+    const auto& key = kKeys[Pick(5)];
+    c.engine = std::string("SELECT ") + key[0] + " AS G, COUNT(*) AS N, SUM(K) AS T FROM T1";
+    c.model = std::string("SELECT ") + key[1] + " AS G, count(*) AS N, sum(K) AS T FROM T1";
+    c.emptyGroupModel = "SELECT NULL, count(*), sum(K) FROM T1";
+    c.emptyInputModel = "SELECT COUNT(*) FROM T1";
+    if (Chance(60)) {
+      Ex w = Condition(scope, 2);
+      c.engine += " WHERE " + w.e;
+      c.model += " WHERE " + w.l;
+      c.emptyGroupModel += " WHERE " + w.l;
+      c.emptyInputModel += " WHERE " + w.l;
+    }
+    c.engine += " GROUP BY G";
+    c.model += std::string(" GROUP BY G ORDER BY 1") + (key[2][0] == 's' ? " COLLATE VX" : "");
+    c.orderKeys.push_back(0);
+    return c;
+  }
+
   Case Join() {
+    if (Chance(25)) return JoinThree();
     Case c;
     static const char* const kKinds[] = {"INNER JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN", "LEFT OUTER JOIN",
                                          "JOIN", "CROSS JOIN", ","};
@@ -704,7 +790,40 @@ class TQueryGenerator {
     return c;
   }
 
+  Case JoinThree() {
+    // Three inputs: T1, T2 and T2 again as Y (or E), joined by keys, with
+    // outer kinds mixed.
+    Case c;
+    static const char* const kKinds[] = {"INNER JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN"};
+    const std::string k1 = kKinds[Pick(4)], k2 = kKinds[Pick(4)];
+    const std::string third = Chance(75) ? "T2 Y" : "E Y";
+    const bool usingKey = Chance(25) && k1 == "INNER JOIN";
+    std::string e = "SELECT T1.K AS C1, T2.K AS C2, Y.K AS C3, Y.S AS C4 FROM T1 " + k1 + " T2 ";
+    std::string l = e;
+    if (usingKey) {
+      e += "USING (A)";
+      l += "ON T1.A = T2.A";
+    } else {
+      e += "ON T1.A = T2.A";
+      l += "ON T1.A = T2.A";
+    }
+    static const char* const kSecond[] = {"T2.K = Y.K", "T1.S = Y.S", "T2.A = Y.A"};
+    const std::string on2 = kSecond[Pick(3)];
+    e += " " + k2 + " " + third + " ON " + on2;
+    l += " " + k2 + " " + third + " ON " + on2;
+    c.engine = e;
+    c.model = l;
+    if (Chance(40)) {
+      std::vector<Column> scope = Columns("T1", "T1");
+      Ex w = Compare(scope, 0);
+      c.engine += " WHERE " + w.e;
+      c.model += " WHERE " + w.l;
+    }
+    return c;
+  }
+
   Case SetOperation() {
+    if (Chance(25)) return SetOperationThree();
     Case c;
     static const char* const kOps[] = {"UNION", "UNION ALL", "INTERSECT", "EXCEPT", "INTERSECT ALL", "EXCEPT ALL"};
     const std::string op = kOps[Pick(6)];
@@ -752,6 +871,32 @@ class TQueryGenerator {
       c.engine += e;
       c.model = "SELECT * FROM (" + c.model + ")" + l;
     }
+    return c;
+  }
+
+  Case SetOperationThree() {
+    // INTERSECT binds tighter than UNION and EXCEPT, which go left to right.
+    Case c;
+    static const char* const kOps[] = {"UNION", "UNION ALL", "EXCEPT", "INTERSECT"};
+    const std::string op1 = kOps[Pick(4)], op2 = kOps[Pick(4)];
+    auto side = [&](const std::string& table, std::string& e, std::string& l) {
+      e = "SELECT A, S FROM " + table;
+      l = "SELECT " + table + ".A AS c1, " + table + ".S AS c2 FROM " + table;
+      if (Chance(60)) {
+        Ex w = Condition(Columns(table, ""), 1);
+        e += " WHERE " + w.e;
+        l += " WHERE " + w.l;
+      }
+    };
+    std::string e1, l1, e2, l2, e3, l3;
+    side("T1", e1, l1);
+    side("T2", e2, l2);
+    side(Chance(50) ? "T1" : "T2", e3, l3);
+    c.engine = e1 + " " + op1 + " " + e2 + " " + op2 + " " + e3;
+    if (op2 == "INTERSECT" && op1 != "INTERSECT")
+      c.model = l1 + " " + op1 + " SELECT * FROM (" + l2 + " INTERSECT " + l3 + ")";
+    else
+      c.model = l1 + " " + op1 + " " + l2 + " " + op2 + " " + l3;
     return c;
   }
 
@@ -803,7 +948,36 @@ class TQueryGenerator {
     Case c;
     c.dml = true;
     const auto scope = Columns("T1", "T1");
-    switch (Pick(4)) {
+    switch (Pick(7)) {
+      case 4: {
+        // The row form: every column from one row of a subquery (NULLs
+        // when it has none).
+        auto [e, l] = SubqueryBody(scope);
+        c.engine = "UPDATE T1 SET (A, S) = (SELECT MAX(X.A), MIN(X.S)" + e + ")";
+        c.model = "UPDATE T1 SET (A, S) = (SELECT max(X.A), min(X.S COLLATE VXCI)" + l + ")";
+        if (Chance(60)) {
+          Ex w = Condition(scope, 1);
+          c.engine += " WHERE " + w.e;
+          c.model += " WHERE " + w.l;
+        }
+        break;
+      }
+      case 5: {
+        const std::string a = RandomInt(-3, 8), k = RandomInt(20, 30);
+        const std::string s = Quote(RandomText());
+        c.engine = "INSERT INTO T2 (K, A, S) VALUES (" + k + ", " + a + ", " + s + "), (" + k + ", NULL, NULL), (" +
+                   a + ", " + k + ", 'new')";
+        c.model = c.engine;
+        break;
+      }
+      case 6: {
+        Ex v = Numeric(Columns("T1", "T1"), 1);
+        Ex t = String(Columns("T1", "T1"), 1);
+        Ex w = Condition(scope, 2);
+        c.engine = "UPDATE T1 SET B = " + v.e + ", S = " + t.e + " WHERE " + w.e;
+        c.model = "UPDATE T1 SET B = CAST(" + v.l + " AS INTEGER), S = " + t.l + " WHERE " + w.l;
+        break;
+      }
       case 0: {
         Ex v = Numeric(Columns("T1", "T1"), 2);
         Ex w = Condition(scope, 2);
