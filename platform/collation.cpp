@@ -128,6 +128,20 @@ int CompareElements(const CollationTables& t, const Unit* a, const Unit* aEnd, c
   return upperForm != 0 ? upperForm : twin;
 }
 
+// Whether the base letters (level 1) of the two texts differ at a place both
+// reach: then every text beginning with a orders against every text
+// beginning with b as a does against b.
+template <class Unit>
+bool BasesDiffer(const CollationTables& t, const Unit* a, std::size_t na, const Unit* b, std::size_t nb) noexcept {
+  ElementReader<Unit> ra(t, a, a + na);
+  ElementReader<Unit> rb(t, b, b + nb);
+  Element ea{};
+  Element eb{};
+  while (ra.Next(ea) && rb.Next(eb))
+    if (ea.primary != eb.primary) return true;
+  return false;
+}
+
 template <class Unit>
 int CompareUnits(const CollationTables& t, const Unit* a, std::size_t na, const Unit* b, std::size_t nb,
                  bool ignoreCase) noexcept {
@@ -205,6 +219,14 @@ int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b
 int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
                    int countB) noexcept {
   return CompareStringW(flags, Bounded(a, countA), Bounded(b, countB));
+}
+
+bool BaseLettersDifferA(std::string_view a, std::string_view b) noexcept {
+  return BasesDiffer(GetCollationTables(), a.data(), a.size(), b.data(), b.size());
+}
+
+bool BaseLettersDifferW(std::u16string_view a, std::u16string_view b) noexcept {
+  return BasesDiffer(GetCollationTables(), a.data(), a.size(), b.data(), b.size());
 }
 
 bool SameCharA(char a, char b, bool ignoreCase) noexcept {

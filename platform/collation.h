@@ -74,6 +74,13 @@ int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b
 int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
                    int countB) noexcept;
 
+// Whether the two texts differ in their base letters (level 1) at a place
+// both reach. Only then does the order of two prefixes hold for the whole
+// texts: prefixes that differ only in accents or case may be overruled by
+// base letters further on ("abc-1" < "ABC-10" < "abc-2").
+bool BaseLettersDifferA(std::string_view a, std::string_view b) noexcept;
+bool BaseLettersDifferW(std::u16string_view a, std::u16string_view b) noexcept;
+
 // Whether two single characters compare equal (the LIKE matchers' test).
 bool SameCharA(char a, char b, bool ignoreCase) noexcept;
 bool SameCharW(char16_t a, char16_t b, bool ignoreCase) noexcept;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/sql/values/compare_values.h"
 #include "engine/sql/values/value_bytes.h"
@@ -11,6 +12,7 @@
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
 #include "engine/storage/table/indexed_table.h"
+#include "platform/collation.h"
 
 namespace vsx {
 namespace {
@@ -34,6 +36,25 @@ std::int32_t TextCapacity(std::uint8_t type, std::int32_t bytes) noexcept {
 std::int32_t TextLength(std::uint8_t type, const std::byte* value, std::int32_t capacity) noexcept {
   if (IsWideStringBaseType(type)) return static_cast<std::int32_t>(WideLength(value, capacity));
   return static_cast<std::int32_t>(::strnlen(reinterpret_cast<const char*>(value), static_cast<std::size_t>(capacity)));
+}
+
+// Whether two text prefixes differ in their base letters, so that their
+// order is that of the whole values whatever follows them.
+bool BaseLettersDiffer(std::uint8_t type, const std::byte* value1, const std::byte* value2,
+                       std::int32_t capacity) {
+  const std::int32_t length1 = TextLength(type, value1, capacity);
+  const std::int32_t length2 = TextLength(type, value2, capacity);
+  if (IsWideStringBaseType(type)) {
+    // Key bytes need not be aligned for 16-bit units: copied out first.
+    std::u16string text1(static_cast<std::size_t>(length1), u'\0');
+    std::u16string text2(static_cast<std::size_t>(length2), u'\0');
+    std::memcpy(text1.data(), value1, text1.size() * 2);
+    std::memcpy(text2.data(), value2, text2.size() * 2);
+    return platform::BaseLettersDifferW(text1, text2);
+  }
+  return platform::BaseLettersDifferA(
+      std::string_view(reinterpret_cast<const char*>(value1), static_cast<std::size_t>(length1)),
+      std::string_view(reinterpret_cast<const char*>(value2), static_cast<std::size_t>(length2)));
 }
 
 bool IsNullFlag(const std::byte* column) noexcept {
@@ -215,6 +236,13 @@ int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* k
       if (!leafMode) return 0;
       if (ref2 != nullptr && PrefixUndecided(i, column1 + 1, column2 + 1))
         return CompareRows(record1Ref, ref2, sessionID);
+    } else if (c.IsPrefix() && !null1 && !null2 && PrefixUndecided(i, column1 + 1, column2 + 1) &&
+               !BaseLettersDiffer(c.DataType, column1 + 1, column2 + 1, TextCapacity(c.DataType, c.KeyValueSize()))) {
+      // Prefixes that differ only in accents or case do not decide: base
+      // letters further on come first in the order. Treated as equal
+      // prefixes.
+      if (!leafMode) return 0;
+      if (ref2 != nullptr) return CompareRows(record1Ref, ref2, sessionID);
     }
     if (c.Descending) result = -result;
     if (result != 0) return result;

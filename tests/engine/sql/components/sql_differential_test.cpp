@@ -155,7 +155,7 @@ class SqlDifferentialTest : public componenttest::ComponentLayerTest {
   }
 
   // Runs count random cases over one random data set; the disagreements.
-  std::vector<std::string> RunSeed(std::uint32_t seed, int count) {
+  std::vector<std::string> RunSeed(std::uint32_t seed, int count, int scale = 1) {
     const std::string file = dir.File("diff" + std::to_string(seed) + ".zdb");
     Create(file);
     auto database = Database(file, "diff" + std::to_string(seed));
@@ -165,7 +165,7 @@ class SqlDifferentialTest : public componenttest::ComponentLayerTest {
       TEngineSide engine(database->DatabaseName());
       TModelDb model;
       TQueryGenerator generator(seed);
-      const auto tables = generator.MakeTables();
+      const auto tables = generator.MakeTables(scale);
       // ZELVANE_SQLDIFF_SHOW_DATA=1 prints each data set's script, to
       // replay a disagreement by hand.
       const bool show = std::getenv("ZELVANE_SQLDIFF_SHOW_DATA") != nullptr;
@@ -296,6 +296,15 @@ TEST_F(SqlDifferentialTest, AgreesWithTheModelOnRandomQueries) {
     failures.insert(failures.end(), more.begin(), more.end());
   }
   for (std::size_t i = 0; i < failures.size() && i < 40; ++i) ADD_FAILURE() << failures[i];
+}
+
+TEST_F(SqlDifferentialTest, AgreesWithTheModelOnLargerTables) {
+  // Tables of a hundred rows and more: sorts, joins and groups over
+  // several index pages.
+  const int queries = FromEnvironment("ZELVANE_SQLDIFF_QUERIES", 150) / 5;
+  const int seed = FromEnvironment("ZELVANE_SQLDIFF_SEED", 1) + 100;
+  for (const std::string& failure : RunSeed(static_cast<std::uint32_t>(seed), std::max(queries, 1), 12))
+    ADD_FAILURE() << failure;
 }
 
 }  // namespace

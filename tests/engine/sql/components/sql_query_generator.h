@@ -56,10 +56,12 @@ class TQueryGenerator {
     std::string name;
   };
 
-  std::vector<TableData> MakeTables() {
+  // Scale 1: a dozen rows; larger scales make tables that fill several
+  // pages of their indexes and sorts.
+  std::vector<TableData> MakeTables(int scale = 1) {
     std::vector<TableData> tables;
-    tables.push_back(MakeTable("T1", 6 + Pick(9), true));
-    tables.push_back(MakeTable("T2", 3 + Pick(8), false));
+    tables.push_back(MakeTable("T1", (6 + Pick(9)) * scale, true));
+    tables.push_back(MakeTable("T2", (3 + Pick(8)) * scale, false));
     tables.push_back(MakeTable("E", 0, false));
     return tables;
   }
@@ -70,7 +72,10 @@ class TQueryGenerator {
 
   // ---- queries ----
   Case Next() {
-    switch (Pick(12)) {
+    switch (Pick(15)) {
+      case 12: return GroupedJoin();
+      case 13: return MixedTypes();
+      case 14: return NestedSubqueries();
       case 0: case 1: return SimpleSelect();
       case 2: return Aggregates();
       case 3: case 4: return Grouped();
@@ -98,7 +103,10 @@ class TQueryGenerator {
   }
   std::string RandomText() {
     static const char* const kTexts[] = {"ann", "Ann", "ANN", "bob", "Bob", "cid", "zoe", "Zed",
-                                         "\xE9" "clair", "eclair", "\xC9" "mile", "b%c", "a_b", "x y", " ann", "10", "9"};
+                                         "\xE9" "clair", "eclair", "\xC9" "mile", "b%c", "a_b", "x y", " ann", "10", "9",
+                                         // Longer than an index key's text prefix, alike in it.
+                                         "annotated-bibliography-1", "annotated-bibliography-2", "Annotated-Bibliography-1",
+                                         "annotated-bibliography-10"};
     return kTexts[Pick(static_cast<int>(std::size(kTexts)))];
   }
   std::string RandomDate() {
@@ -115,7 +123,7 @@ class TQueryGenerator {
     TableData t;
     t.name = name;
     t.engine = "CREATE TABLE " + name + " (K INTEGER, A INTEGER, " + (wide ? "B INTEGER, " : "") +
-               "F DOUBLE, S VARCHAR(16)" + (wide ? ", D DATE" : "") + ");";
+               "F DOUBLE, S VARCHAR(30)" + (wide ? ", D DATE" : "") + ");";
     // Texts sort and compare by our text order (VX) in every SQLite column.
     t.model = "CREATE TABLE " + name + " (K INTEGER, A INTEGER, " + (wide ? "B INTEGER, " : "") +
               "F REAL, S TEXT COLLATE VX" + (wide ? ", D TEXT" : "") + ");";
@@ -786,6 +794,95 @@ class TQueryGenerator {
       auto [e, l] = OrderAll(items.types, c);
       c.engine += e;
       c.model += l;
+    }
+    return c;
+  }
+
+  Case GroupedJoin() {
+    // Grouping over a join, HAVING on an aggregate that is not shown, and
+    // a derived table that groups.
+    Case c;
+    static const char* const kKinds[] = {"INNER JOIN", "LEFT JOIN", "RIGHT JOIN", "FULL JOIN"};
+    const std::string kind = kKinds[Pick(4)];
+    if (Chance(35)) {
+      c.engine = "SELECT Q.G, Q.N FROM (SELECT B AS G, COUNT(*) AS N FROM T1 GROUP BY B) Q WHERE Q.N > " + RandomInt(0, 2);
+      c.model = "SELECT Q.G, Q.N FROM (SELECT B AS G, count(*) AS N FROM T1 GROUP BY B) Q WHERE Q.N > " +
+                c.engine.substr(c.engine.size() - 1);
+      // The derived grouping of an empty T1 still gives its one row.
+      return c;
+    }
+    c.engine = "SELECT T1.B, COUNT(*), COUNT(T2.K), MAX(T2.F) FROM T1 " + kind + " T2 ON T1.A = T2.A";
+    c.model = "SELECT T1.B, count(*), count(T2.K), max(T2.F) FROM T1 " + kind + " T2 ON T1.A = T2.A";
+    c.emptyGroupModel = "SELECT NULL, count(*), count(T2.K), max(T2.F) FROM T1 " + kind + " T2 ON T1.A = T2.A";
+    c.emptyInputModel = "SELECT COUNT(*) FROM T1 " + kind + " T2 ON T1.A = T2.A";
+    c.ignoreCase.assign(4, false);
+    c.engine += " GROUP BY T1.B";
+    c.model += " GROUP BY T1.B";
+    if (Chance(50)) {
+      const std::string n = RandomInt(0, 5);
+      c.engine += " HAVING MAX(T1.K) > " + n;
+      c.model += " HAVING coalesce(max(T1.K) > " + n + ", 0)";
+      c.emptyGroupModel += " HAVING coalesce(max(T1.K) > " + n + ", 0)";
+    }
+    c.model += " ORDER BY 1";
+    c.orderKeys.push_back(0);
+    return c;
+  }
+
+  Case MixedTypes() {
+    // Comparisons across types: a real against an integer column, a date
+    // against a text constant (read as a date), a date plus days.
+    Case c;
+    const auto scope = Columns("T1", "");
+    std::string e, l;
+    switch (Pick(4)) {
+      case 0: {
+        const char* op = PickOperator();
+        e = std::string("F ") + op + " A";
+        l = std::string("coalesce(T1.F ") + op + " T1.A, 0)";
+        break;
+      }
+      case 1: {
+        const char* op = PickOperator();
+        const std::string d = RandomDate();
+        e = std::string("D ") + op + " '" + d + "'";
+        l = ModelCompare("T1.D", op, "'" + d + "'", false, true);
+        break;
+      }
+      case 2: {
+        const char* op = PickOperator();
+        const std::string n = RandomInt(1, 60), d = RandomDate();
+        e = "D + " + n + " " + op + " DATE '" + d + "'";
+        l = "coalesce(date(T1.D, '+" + n + " days') " + op + " '" + d + "', 0)";
+        break;
+      }
+      default: {
+        const char* op = PickOperator();
+        e = std::string("K ") + op + " F";
+        l = std::string("coalesce(T1.K ") + op + " T1.F, 0)";
+      }
+    }
+    c.engine = "SELECT K, F, D FROM T1 WHERE " + e;
+    c.model = "SELECT T1.K, T1.F, T1.D FROM T1 WHERE " + l;
+    return c;
+  }
+
+  Case NestedSubqueries() {
+    // A subquery inside a subquery, each correlated with the level just
+    // outside it (a reference two levels out is not resolved: left open).
+    Case c;
+    const std::string op = Chance(50) ? "EXISTS" : "NOT EXISTS";
+    const std::string n = RandomInt(0, 4);
+    c.engine = "SELECT T1.K, T1.S FROM T1 WHERE " + op +
+               " (SELECT * FROM T2 X WHERE X.A = T1.A AND X.K IN (SELECT Y.K FROM T2 Y WHERE Y.F > X.F OR Y.K < " + n +
+               "))";
+    c.model = "SELECT T1.K, T1.S FROM T1 WHERE " + op +
+              " (SELECT 1 FROM T2 X WHERE coalesce(X.A = T1.A, 0) AND EXISTS (SELECT 1 FROM T2 Y WHERE "
+              "(coalesce(Y.F > X.F, 0) OR coalesce(Y.K < " + n + ", 0)) AND Y.K IS X.K))";
+    if (Chance(40)) {
+      c.engine += " ORDER BY T1.K DESC";
+      c.model += " ORDER BY T1.K DESC";
+      c.orderKeys.push_back(0);
     }
     return c;
   }
