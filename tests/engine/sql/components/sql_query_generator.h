@@ -1071,8 +1071,10 @@ class TQueryGenerator {
         Ex v = Numeric(Columns("T1", "T1"), 1);
         Ex t = String(Columns("T1", "T1"), 1);
         Ex w = Condition(scope, 2);
-        c.engine = "UPDATE T1 SET B = " + v.e + ", S = " + t.e + " WHERE " + w.e;
-        c.model = "UPDATE T1 SET B = CAST(" + v.l + " AS INTEGER), S = " + t.l + " WHERE " + w.l;
+        // A text longer than the column is refused (an error, where SQLite
+        // would keep it): values are cut to the column's 30 characters.
+        c.engine = "UPDATE T1 SET B = " + v.e + ", S = SUBSTRING(" + t.e + ", 1, 30) WHERE " + w.e;
+        c.model = "UPDATE T1 SET B = CAST(" + v.l + " AS INTEGER), S = vx_substr(" + t.l + ", 1, 30) WHERE " + w.l;
         break;
       }
       case 0: {
