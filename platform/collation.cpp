@@ -128,18 +128,26 @@ int CompareElements(const CollationTables& t, const Unit* a, const Unit* aEnd, c
   return upperForm != 0 ? upperForm : twin;
 }
 
-// Whether the base letters (level 1) of the two texts differ at a place both
-// reach: then every text beginning with a orders against every text
-// beginning with b as a does against b.
+// The base letters (level 1) alone: the first place where they differ, or
+// the text whose letters end first (ended set).
 template <class Unit>
-bool BasesDiffer(const CollationTables& t, const Unit* a, std::size_t na, const Unit* b, std::size_t nb) noexcept {
+int BaseOrder(const CollationTables& t, const Unit* a, std::size_t na, const Unit* b, std::size_t nb,
+              bool& ended) noexcept {
   ElementReader<Unit> ra(t, a, a + na);
   ElementReader<Unit> rb(t, b, b + nb);
   Element ea{};
   Element eb{};
-  while (ra.Next(ea) && rb.Next(eb))
-    if (ea.primary != eb.primary) return true;
-  return false;
+  ended = false;
+  for (;;) {
+    const bool hasA = ra.Next(ea);
+    const bool hasB = rb.Next(eb);
+    if (!hasA || !hasB) {
+      if (hasA == hasB) return 0;
+      ended = true;
+      return hasA ? 1 : -1;
+    }
+    if (ea.primary != eb.primary) return ea.primary < eb.primary ? -1 : 1;
+  }
 }
 
 template <class Unit>
@@ -221,12 +229,12 @@ int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const cha
   return CompareStringW(flags, Bounded(a, countA), Bounded(b, countB));
 }
 
-bool BaseLettersDifferA(std::string_view a, std::string_view b) noexcept {
-  return BasesDiffer(GetCollationTables(), a.data(), a.size(), b.data(), b.size());
+int CompareBaseLettersA(std::string_view a, std::string_view b, bool& ended) noexcept {
+  return BaseOrder(GetCollationTables(), a.data(), a.size(), b.data(), b.size(), ended);
 }
 
-bool BaseLettersDifferW(std::u16string_view a, std::u16string_view b) noexcept {
-  return BasesDiffer(GetCollationTables(), a.data(), a.size(), b.data(), b.size());
+int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ended) noexcept {
+  return BaseOrder(GetCollationTables(), a.data(), a.size(), b.data(), b.size(), ended);
 }
 
 bool SameCharA(char a, char b, bool ignoreCase) noexcept {

@@ -74,12 +74,14 @@ int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b
 int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
                    int countB) noexcept;
 
-// Whether the two texts differ in their base letters (level 1) at a place
-// both reach. Only then does the order of two prefixes hold for the whole
-// texts: prefixes that differ only in accents or case may be overruled by
-// base letters further on ("abc-1" < "ABC-10" < "abc-2").
-bool BaseLettersDifferA(std::string_view a, std::string_view b) noexcept;
-bool BaseLettersDifferW(std::u16string_view a, std::u16string_view b) noexcept;
+// The two texts by their base letters alone (level 1): negative, zero or
+// positive at the first place where they differ, or, when one text's
+// letters end first, for the shorter one with ended set. The order of two
+// prefixes holds for the whole texts only where it is decided here: prefixes
+// that differ only in accents or case may be overruled by base letters
+// further on ("abc-1" < "ABC-1" < "abc-10").
+int CompareBaseLettersA(std::string_view a, std::string_view b, bool& ended) noexcept;
+int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ended) noexcept;
 
 // Whether two single characters compare equal (the LIKE matchers' test).
 bool SameCharA(char a, char b, bool ignoreCase) noexcept;

@@ -38,23 +38,29 @@ std::int32_t TextLength(std::uint8_t type, const std::byte* value, std::int32_t 
   return static_cast<std::int32_t>(::strnlen(reinterpret_cast<const char*>(value), static_cast<std::size_t>(capacity)));
 }
 
-// Whether two text prefixes differ in their base letters, so that their
-// order is that of the whole values whatever follows them.
-bool BaseLettersDiffer(std::uint8_t type, const std::byte* value1, const std::byte* value2,
-                       std::int32_t capacity) {
+// Whether the order of two text prefixes is that of the whole values: their
+// base letters differ, or the letters of a value that ends inside its prefix
+// run out first. Otherwise what follows the prefixes may decide.
+bool PrefixOrderHolds(std::uint8_t type, const std::byte* value1, const std::byte* value2, std::int32_t capacity) {
   const std::int32_t length1 = TextLength(type, value1, capacity);
   const std::int32_t length2 = TextLength(type, value2, capacity);
+  bool ended = false;
+  int order;
   if (IsWideStringBaseType(type)) {
     // Key bytes need not be aligned for 16-bit units: copied out first.
     std::u16string text1(static_cast<std::size_t>(length1), u'\0');
     std::u16string text2(static_cast<std::size_t>(length2), u'\0');
     std::memcpy(text1.data(), value1, text1.size() * 2);
     std::memcpy(text2.data(), value2, text2.size() * 2);
-    return platform::BaseLettersDifferW(text1, text2);
+    order = platform::CompareBaseLettersW(text1, text2, ended);
+  } else {
+    order = platform::CompareBaseLettersA(
+        std::string_view(reinterpret_cast<const char*>(value1), static_cast<std::size_t>(length1)),
+        std::string_view(reinterpret_cast<const char*>(value2), static_cast<std::size_t>(length2)), ended);
   }
-  return platform::BaseLettersDifferA(
-      std::string_view(reinterpret_cast<const char*>(value1), static_cast<std::size_t>(length1)),
-      std::string_view(reinterpret_cast<const char*>(value2), static_cast<std::size_t>(length2)));
+  if (order == 0) return false;
+  if (!ended) return true;
+  return (order < 0 ? length1 : length2) < capacity;
 }
 
 bool IsNullFlag(const std::byte* column) noexcept {
@@ -237,7 +243,7 @@ int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* k
       if (ref2 != nullptr && PrefixUndecided(i, column1 + 1, column2 + 1))
         return CompareRows(record1Ref, ref2, sessionID);
     } else if (c.IsPrefix() && !null1 && !null2 && PrefixUndecided(i, column1 + 1, column2 + 1) &&
-               !BaseLettersDiffer(c.DataType, column1 + 1, column2 + 1, TextCapacity(c.DataType, c.KeyValueSize()))) {
+               !PrefixOrderHolds(c.DataType, column1 + 1, column2 + 1, TextCapacity(c.DataType, c.KeyValueSize()))) {
       // Prefixes that differ only in accents or case do not decide: base
       // letters further on come first in the order. Treated as equal
       // prefixes.

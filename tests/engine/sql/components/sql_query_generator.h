@@ -72,7 +72,8 @@ class TQueryGenerator {
 
   // ---- queries ----
   Case Next() {
-    switch (Pick(15)) {
+    switch (Pick(17)) {
+      case 15: case 16: return CorpusStyle();
       case 12: return GroupedJoin();
       case 13: return MixedTypes();
       case 14: return NestedSubqueries();
@@ -792,6 +793,63 @@ class TQueryGenerator {
     c.model = "SELECT " + items.l + " FROM " + modelFrom + (hasWhere ? " WHERE " + where.l : "");
     if (Chance(30)) {
       auto [e, l] = OrderAll(items.types, c);
+      c.engine += e;
+      c.model += l;
+    }
+    return c;
+  }
+
+  // In the style of public SQL logic test corpora: arithmetic over several
+  // columns, CASE against an aggregate subquery, subqueries correlated with
+  // the same table under an alias, BETWEEN over expressions, ORDER BY
+  // output numbers.
+  Case CorpusStyle() {
+    Case c;
+    struct Item { const char* e; const char* l; };
+    static const Item kItems[] = {
+        {"CASE WHEN A > (SELECT AVG(A) FROM T1) THEN A * 2 ELSE B * 10 END",
+         "(CASE WHEN coalesce(T1.A > (SELECT avg(A) FROM T1), 0) THEN T1.A * 2 ELSE T1.B * 10 END)"},
+        {"(SELECT COUNT(*) FROM T1 X WHERE X.A > T1.A AND X.B < T1.B)",
+         "(SELECT count(*) FROM T1 X WHERE coalesce(X.A > T1.A, 0) AND coalesce(X.B < T1.B, 0))"},
+        {"A + B * 2 + K * 3", "(T1.A + T1.B * 2 + T1.K * 3)"},
+        {"ABS(B - A)", "abs(T1.B - T1.A)"},
+        {"CASE WHEN A < B - 3 THEN 111 WHEN A <= B THEN 222 WHEN A < B + 3 THEN 333 ELSE 444 END",
+         "(CASE WHEN coalesce(T1.A < T1.B - 3, 0) THEN 111 WHEN coalesce(T1.A <= T1.B, 0) THEN 222 WHEN "
+         "coalesce(T1.A < T1.B + 3, 0) THEN 333 ELSE 444 END)"},
+        {"(SELECT COUNT(*) FROM T1 X WHERE X.K < T1.K)", "(SELECT count(*) FROM T1 X WHERE coalesce(X.K < T1.K, 0))"},
+        {"K - B", "(T1.K - T1.B)"},
+        {"(SELECT MAX(X.F) FROM T1 X WHERE X.B = T1.B)", "(SELECT max(X.F) FROM T1 X WHERE coalesce(X.B = T1.B, 0))"},
+    };
+    static const Item kConds[] = {
+        {"A > B", "coalesce(T1.A > T1.B, 0)"},
+        {"K + B BETWEEN A + B - 10 AND A + 13",
+         "(CASE WHEN (T1.K + T1.B) IS NULL OR (T1.A + T1.B - 10) IS NULL OR (T1.A + 13) IS NULL THEN NULL ELSE "
+         "(T1.K + T1.B >= T1.A + T1.B - 10 AND T1.K + T1.B <= T1.A + 13) END)"},
+        {"(B > K OR B < A)", "(coalesce(T1.B > T1.K, 0) OR coalesce(T1.B < T1.A, 0))"},
+        {"EXISTS (SELECT 1 FROM T1 X WHERE X.A < T1.B)", "EXISTS (SELECT 1 FROM T1 X WHERE coalesce(X.A < T1.B, 0))"},
+        {"A IS NOT NULL", "T1.A IS NOT NULL"},
+        {"K > (SELECT AVG(K) FROM T1)", "coalesce(T1.K > (SELECT avg(K) FROM T1), 0)"},
+    };
+    const int count = 1 + Pick(4);
+    std::vector<Ty> types;
+    for (int i = 0; i < count; ++i) {
+      const Item& item = kItems[Pick(static_cast<int>(std::size(kItems)))];
+      const std::string alias = " AS C" + std::to_string(i + 1);
+      c.engine += std::string(i ? ", " : "") + item.e + alias;
+      c.model += std::string(i ? ", " : "") + item.l + alias;
+      types.push_back(Ty::Int);
+    }
+    c.engine = "SELECT " + c.engine + " FROM T1";
+    c.model = "SELECT " + c.model + " FROM T1";
+    const int conds = Pick(3);
+    for (int i = 0; i < conds; ++i) {
+      const Item& cond = kConds[Pick(static_cast<int>(std::size(kConds)))];
+      const bool orJoin = i > 0 && Chance(40);
+      c.engine += std::string(i == 0 ? " WHERE " : orJoin ? " OR " : " AND ") + cond.e;
+      c.model += std::string(i == 0 ? " WHERE " : orJoin ? " OR " : " AND ") + cond.l;
+    }
+    if (Chance(60)) {
+      auto [e, l] = OrderAll(types, c);
       c.engine += e;
       c.model += l;
     }
