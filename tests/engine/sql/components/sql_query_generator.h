@@ -584,6 +584,12 @@ class TQueryGenerator {
   }
 
   // ---- query shapes ----
+  void AddWhere(Case& c, const std::vector<Column>& scope, int depth) {
+    Ex w = Condition(scope, depth);
+    c.engine += " WHERE " + w.e;
+    c.model += " WHERE " + w.l;
+  }
+
   Case SimpleSelect() {
     Case c;
     const auto scope = Columns("T1", "");
@@ -651,9 +657,7 @@ class TQueryGenerator {
     c.engine = "SELECT " + c.engine + " FROM " + table;
     c.model = "SELECT " + c.model + " FROM " + table;
     if (Chance(70)) {
-      Ex w = Condition(scope, 2);
-      c.engine += " WHERE " + w.e;
-      c.model += " WHERE " + w.l;
+      AddWhere(c, scope, 2);
     }
     return c;
   }
@@ -688,9 +692,7 @@ class TQueryGenerator {
     c.emptyGroupModel += " FROM T1";
     c.emptyInputModel = "SELECT COUNT(*) FROM T1";
     if (Chance(70)) {
-      Ex w = Condition(scope, 2);
-      c.engine += " WHERE " + w.e;
-      c.model += " WHERE " + w.l;
+      AddWhere(c, scope, 2);
       c.emptyGroupModel += " WHERE " + w.l;
       c.emptyInputModel += " WHERE " + w.l;
     }
@@ -728,9 +730,7 @@ class TQueryGenerator {
     c.emptyGroupModel = "SELECT NULL, count(*), sum(K) FROM T1";
     c.emptyInputModel = "SELECT COUNT(*) FROM T1";
     if (Chance(60)) {
-      Ex w = Condition(scope, 2);
-      c.engine += " WHERE " + w.e;
-      c.model += " WHERE " + w.l;
+      AddWhere(c, scope, 2);
       c.emptyGroupModel += " WHERE " + w.l;
       c.emptyInputModel += " WHERE " + w.l;
     }
@@ -1063,9 +1063,7 @@ class TQueryGenerator {
     c.model = "SELECT Q.C1, Q.C2 FROM (SELECT A AS C1, S AS C2, K FROM T1 WHERE " + w.l + ") Q";
     std::vector<Column> scope = {{"Q.C1", Ty::Int, "Q.C1"}, {"Q.C2", Ty::Str, "Q.C2"}, {"Q.K", Ty::Int, "Q.K"}};
     if (Chance(70)) {
-      Ex outer = Condition(scope, 1);
-      c.engine += " WHERE " + outer.e;
-      c.model += " WHERE " + outer.l;
+      AddWhere(c, scope, 1);
     }
     return c;
   }
@@ -1081,9 +1079,7 @@ class TQueryGenerator {
                " FROM T1";
     c.model = "SELECT " + items.l + " FROM T1";
     if (Chance(60)) {
-      Ex w = Condition(scope, 1);
-      c.engine += " WHERE " + w.e;
-      c.model += " WHERE " + w.l;
+      AddWhere(c, scope, 1);
     }
     if (Chance(75)) {
       auto [e, l] = OrderAll(items.types, c);
@@ -1111,9 +1107,7 @@ class TQueryGenerator {
         c.engine = "UPDATE T1 SET (A, S) = (SELECT MAX(X.A), MIN(X.S)" + e + ")";
         c.model = "UPDATE T1 SET (A, S) = (SELECT max(X.A), min(X.S COLLATE VXCI)" + l + ")";
         if (Chance(60)) {
-          Ex w = Condition(scope, 1);
-          c.engine += " WHERE " + w.e;
-          c.model += " WHERE " + w.l;
+          AddWhere(c, scope, 1);
         }
         break;
       }
@@ -1150,9 +1144,7 @@ class TQueryGenerator {
         c.engine = std::string("UPDATE T1 SET A = (SELECT ") + kAggs[a][0] + e + ")";
         c.model = std::string("UPDATE T1 SET A = (SELECT ") + kAggs[a][1] + l + ")";
         if (Chance(50)) {
-          Ex w = Condition(scope, 1);
-          c.engine += " WHERE " + w.e;
-          c.model += " WHERE " + w.l;
+          AddWhere(c, scope, 1);
         }
         break;
       }
