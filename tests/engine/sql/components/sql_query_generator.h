@@ -584,10 +584,11 @@ class TQueryGenerator {
   }
 
   // ---- query shapes ----
-  void AddWhere(Case& c, const std::vector<Column>& scope, int depth) {
+  Ex AddWhere(Case& c, const std::vector<Column>& scope, int depth) {
     Ex w = Condition(scope, depth);
     c.engine += " WHERE " + w.e;
     c.model += " WHERE " + w.l;
+    return w;
   }
 
   Case SimpleSelect() {
@@ -692,7 +693,7 @@ class TQueryGenerator {
     c.emptyGroupModel += " FROM T1";
     c.emptyInputModel = "SELECT COUNT(*) FROM T1";
     if (Chance(70)) {
-      AddWhere(c, scope, 2);
+      const Ex w = AddWhere(c, scope, 2);
       c.emptyGroupModel += " WHERE " + w.l;
       c.emptyInputModel += " WHERE " + w.l;
     }
@@ -730,7 +731,7 @@ class TQueryGenerator {
     c.emptyGroupModel = "SELECT NULL, count(*), sum(K) FROM T1";
     c.emptyInputModel = "SELECT COUNT(*) FROM T1";
     if (Chance(60)) {
-      AddWhere(c, scope, 2);
+      const Ex w = AddWhere(c, scope, 2);
       c.emptyGroupModel += " WHERE " + w.l;
       c.emptyInputModel += " WHERE " + w.l;
     }
