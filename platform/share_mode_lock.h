@@ -9,6 +9,7 @@
 //   kShareLockBase + 1     exclusive handles         every opener
 //   kShareLockBase + 2     handles with write access openers that deny writing
 //   kShareLockBase + 3     handles denying writing   openers with write access
+//   kShareLockBase + 4     a THoldMark (hold_mark.h)  OthersHoldMark, by waiting instances
 //
 // An opener first takes its own bytes, then tests the bytes of the handles it
 // conflicts with (OfdOthersHold). Each conflict is tested from both sides, so

@@ -37,13 +37,17 @@ std::uint32_t CopyBytes(platform::TFileHandle& from, platform::TFileHandle& to) 
 QString CopyTempName(const QString& target) { return target + QStringLiteral(".copying"); }
 
 std::uint32_t CopyFileReplacing(const QString& source, const QString& target) {
+  platform::TFileHandle from;
+  const std::uint32_t error = from.Open(Native(source), platform::TFileAccess::Read, platform::TFileShare::Read,
+                                        platform::TFileCreation::OpenExisting);
+  if (error != platform::kErrorSuccess) return error;
+  return CopyFileReplacing(from, target);
+}
+
+std::uint32_t CopyFileReplacing(platform::TFileHandle& from, const QString& target) {
   const std::string temp = Native(CopyTempName(target));
   std::uint32_t error = platform::kErrorSuccess;
   {
-    platform::TFileHandle from;
-    error = from.Open(Native(source), platform::TFileAccess::Read, platform::TFileShare::Read,
-                      platform::TFileCreation::OpenExisting);
-    if (error != platform::kErrorSuccess) return error;
     platform::TFileHandle to;
     error = to.Open(temp, platform::TFileAccess::ReadWrite, platform::TFileShare::Exclusive,
                     platform::TFileCreation::CreateAlways);

@@ -48,7 +48,11 @@
 // (inside RequestExclusiveLock); holding (exclusive connection, timer
 // stopped) until ReleaseExclusiveLock; waiting (connection closed, overlay
 // shown, a retry every WaitRetryMs from a timer, so the window repaints and
-// the program can still be quit) until the file opens again.
+// the program can still be quit) until the file opens again. From its
+// request to its release (or withdrawal) the requester also holds the hold
+// mark (platform/hold_mark.h) on the file: while another instance's mark
+// stands, a waiting instance does not look into the file, and the request
+// counts as live whatever its age (a long copy or repair).
 //
 // Dataset errors (error_handlers.cpp): every dataset of the module but
 // Q_CreateTables, T_Temp and Q_Note has its edit, post and delete errors
@@ -75,12 +79,14 @@
 #include "data/dm/lock_timings.h"
 #include "data/texts/language_manager.h"
 #include "platform/data_access/data_set_types.h"
+#include "platform/hold_mark.h"
 
 class QElapsedTimer;
 class QTimer;
 
 namespace platform {
 class EDatabaseError;
+class TFileHandle;
 class TComponent;
 class TDataSet;
 class TDataSource;
@@ -195,6 +201,23 @@ class TDM {
   // table's name); while the lock is refused the user may retry or abort
   // (platform::EAbort). A restructure that does not complete raises.
   void RestructureExclusive(vsx::TVSXTable& table);
+  // Closes the data file for work that needs it closed (a copy, a repair, a
+  // rewrite of its settings) and opens it again afterwards, whatever the
+  // work does (its error then passes on). While this instance holds the
+  // exclusive lock the others stay out for the whole work, whatever its
+  // length: with ReadThroughGuard a handle that shares the file with nobody
+  // (the guard, passed to work) keeps every opener out, and work reads the
+  // file through it or through a reader that ignores share modes (QFile);
+  // with OpenedByWork the work opens the file itself (the engine's repair)
+  // and gets no guard: the hold mark keeps the waiting instances from
+  // looking in, and it is taken again afterwards on the file the work may
+  // have put in the old one's place. Taking the guard and the exclusive
+  // reopen wait out
+  // another opener's brief look (a sharing violation) for at most
+  // RequesterWaitSeconds. Without the lock the file is closed and opened
+  // again as it was, and work gets no guard.
+  enum class TClosedFileUse { ReadThroughGuard, OpenedByWork };
+  void WorkOnClosedFile(TClosedFileUse use, const std::function<void(platform::TFileHandle* guard)>& work);
   bool HoldsExclusiveLock() const noexcept { return m_lockState == TLockState::Holding; }
   bool WaitingWhileLocked() const noexcept { return m_lockState == TLockState::Waiting; }
   // Stops polling and waiting (the overlay goes): the program is ending. A
@@ -279,6 +302,12 @@ class TDM {
   bool WaitForSoleSession(std::int64_t deadlineMs, const QElapsedTimer& clock);
   void RestoreAfterRefusal(const std::vector<platform::TDataSet*>& wereOpen);
   void ComeBackFromWaiting();
+  // Whether another instance holds the hold mark on the data file: its
+  // request is live, and it may have the file closed for a copy.
+  bool AnotherInstanceHoldsFile() const;
+  // Work on the closed file (closed_file_work.cpp).
+  void KeepOthersOut(platform::TFileHandle& guard, const std::string& file);
+  void ReopenAfterClosedWork();
   // The shared datasets were reopened, not refreshed: what their refresh
   // events tell the main window is told now.
   void NotifyDatasetsReopened();
@@ -306,6 +335,8 @@ class TDM {
   QString m_waitReason;
   // The request this instance wrote (LockTime), to withdraw only its own.
   double m_requestTime = 0;
+  // Held from the request to the release or the withdrawal.
+  platform::THoldMark m_holdMark;
   std::unique_ptr<QTimer> m_laterTimer;
   bool m_refreshPending = false;
   bool m_repairPending = false;

@@ -114,6 +114,9 @@ bool TDM::RequestExclusiveLock(const QString& reason, int timeoutSeconds) {
     else T_System->Open();
     const double now = ClockNow();
     if (WriteLockRequest(*T_System, reason, now)) m_requestTime = now;
+    // Without the mark (a file system without locks) the others fall back
+    // on the request's age.
+    m_holdMark.Take(DB->DatabaseFileName());
     DB->Close();
     ShowOverlayInfo(ReasonLine(46, reason));
     overlay = true;
@@ -195,6 +198,7 @@ bool TDM::WaitForSoleSession(std::int64_t deadlineMs, const QElapsedTimer& clock
 
 void TDM::RestoreAfterRefusal(const std::vector<platform::TDataSet*>& wereOpen) {
   m_lockState = TLockState::Normal;
+  m_holdMark.Release();
   StartLockTimer();
   DB->SetExclusive(false);
   // A program that is ending keeps the file closed; the request left behind
@@ -220,6 +224,8 @@ void TDM::ReleaseExclusiveLock(bool refreshAll) {
     DB->SetExclusive(false);
     m_lockState = TLockState::Normal;
     m_requestTime = 0;
+    // Last: the request is gone and the file shared again.
+    m_holdMark.Release();
     StartLockTimer();
   };
   try {
@@ -251,6 +257,11 @@ void TDM::NotifyDatasetsReopened() {
 
 // --- The poll -------------------------------------------------------------------
 
+bool TDM::AnotherInstanceHoldsFile() const {
+  const std::string& file = DB->DatabaseFileName();
+  return !file.empty() && platform::OthersHoldMark(file);
+}
+
 void TDM::LockTimerTimer() {
   if (m_lockState != TLockState::Normal || !DB->Connected()) return;
   LockTimer->stop();
@@ -259,7 +270,12 @@ void TDM::LockTimerTimer() {
     if (DB->TableExists("TSystem") && IsDatabaseIdle()) {
       ReadSystemRowAfresh(*T_System);
       const TLockRequest request = ReadLockRequest(*T_System);
-      switch (ClassifyLockRequest(request, ClockNow(), m_lockTimings)) {
+      // The mark is asked only of an old request: the common case costs
+      // no extra open of the file.
+      TLockRequestAge age = ClassifyLockRequest(request, ClockNow(), m_lockTimings);
+      if (age == TLockRequestAge::Abandoned || age == TLockRequestAge::Stale)
+        age = ClassifyLockRequest(request, ClockNow(), m_lockTimings, AnotherInstanceHoldsFile());
+      switch (age) {
         case TLockRequestAge::None:
           break;
         case TLockRequestAge::Live:
@@ -300,11 +316,15 @@ void TDM::WaitRetryTimer() {
     m_waitTimer->stop();
     return;
   }
+  // The holder may have the file closed for a copy or a repair: a look now
+  // would get in its way, and it will let go of the mark when done.
+  if (AnotherInstanceHoldsFile()) return;
   try {
     DB->Open();
     ReadSystemRowAfresh(*T_System);
     const TLockRequest request = ReadLockRequest(*T_System);
-    switch (ClassifyLockRequest(request, ClockNow(), m_lockTimings)) {
+    // Asked again once in: the holder may have taken the mark since.
+    switch (ClassifyLockRequest(request, ClockNow(), m_lockTimings, AnotherInstanceHoldsFile())) {
       case TLockRequestAge::Live:
         // Its requester is still counting, or has just taken the file.
         DB->Close();

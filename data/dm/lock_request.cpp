@@ -50,8 +50,12 @@ void ClearLockRequest(vsx::TVSXTable& system) {
   if (HasLockColumns(system)) WriteRow(system, QString(), 0);
 }
 
-TLockRequestAge ClassifyLockRequest(const TLockRequest& request, double now, const TLockTimings& timings) {
+TLockRequestAge ClassifyLockRequest(const TLockRequest& request, double now, const TLockTimings& timings,
+                                    bool requesterPresent) {
   if (!request.Present()) return TLockRequestAge::None;
+  // The age only tells a dead requester from a living one when nothing else
+  // does.
+  if (requesterPresent) return TLockRequestAge::Live;
   // A time further ahead than a lifetime (a damaged row, a clock far off)
   // would keep everyone waiting: it counts as stale too.
   if (now >= request.Time + timings.RequestLifetimeDays || request.Time > now + timings.RequestLifetimeDays)

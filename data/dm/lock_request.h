@@ -9,7 +9,8 @@
 //
 // The functions work on an open T_System positioned on its row; a write
 // edits and posts it (the post flushes the file, data_module.h).
-// ClassifyLockRequest is pure: what a request's age means (lock_timings.h).
+// ClassifyLockRequest is pure: what a request's age means (lock_timings.h),
+// unless its requester is known to be present.
 // Threads: user-interface thread only.
 #pragma once
 
@@ -43,6 +44,9 @@ enum class TLockRequestAge {
   Abandoned,  // older than any requester waits: a waiting instance clears it
   Stale       // older than its lifetime: an idle instance's poll clears it
 };
-TLockRequestAge ClassifyLockRequest(const TLockRequest& request, double now, const TLockTimings& timings);
+// requesterPresent: its requester is known to be alive and still asking or
+// holding (its hold mark stands): the request is live whatever its age.
+TLockRequestAge ClassifyLockRequest(const TLockRequest& request, double now, const TLockTimings& timings,
+                                    bool requesterPresent = false);
 
 }  // namespace zelvane

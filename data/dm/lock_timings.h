@@ -11,6 +11,8 @@
 //     wait and withdraws, so only a dead one leaves a request this old; a
 //     waiting instance clears it and comes back;
 //   from RequestLifetime on  stale: the poll of an idle instance clears it.
+// Whatever its age, a request whose requester still holds its hold mark on
+// the file (data_module.h) is live: a copy or repair may take longer.
 // Threads: a plain value.
 #pragma once
 

@@ -230,6 +230,12 @@ class TAppointment {
   // only through `to`.
   std::vector<std::pair<double, double>> OccurrencesOverlapping(double from, double to) const;
   void UpdateNextAlarm(bool clearIfPast, bool afterCurrent);
+  // After an item was moved, copied or lost an occurrence: the next reminder
+  // still to come. A one-time item's past reminder is cleared; a series moves
+  // on to the first occurrence whose reminder is not past yet, instead of
+  // dropping the reminders of every later occurrence with the one gone by
+  // (an occurrence in progress, or a lead longer than the gap to the next).
+  void UpdateComingAlarm();
 
  private:
   friend class TAppointmentList;

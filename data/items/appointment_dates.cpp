@@ -100,17 +100,36 @@ void TAppointment::UpdateNextAlarm(bool clearIfPast, bool afterCurrent) {
     NextAlarm = RemindInfo.RemindTime;
     return;
   }
+  // The lead is applied on the wall clock (clock.h), so a reminder an hour
+  // before an item the morning the clocks change still comes an hour before
+  // it. Undoing it takes the later of that and the plain sum: in the
+  // repeated hour the two readings differ, and the earlier one would find
+  // the occurrence just reminded of again.
   const double moment =
-      afterCurrent
-          ? NextOccurrence(NextAlarm + static_cast<double>(RemindInfo.RemindMinBefore + Duration) * kOneMinute +
-                           kOneMinute)
-          : NextOccurrenceFromNow();
+      afterCurrent ? NextOccurrence(std::max(WallAfterMinutes(NextAlarm, RemindInfo.RemindMinBefore),
+                                             NextAlarm + RemindInfo.RemindMinBefore * kOneMinute) +
+                                    static_cast<double>(Duration) * kOneMinute + kOneMinute)
+                   : NextOccurrenceFromNow();
   if (moment <= 0) {
     NextAlarm = 0;
     return;
   }
-  NextAlarm = IsATask ? moment : moment - RemindInfo.RemindMinBefore * kOneMinute;
+  NextAlarm = IsATask ? moment : WallAfterMinutes(moment, -RemindInfo.RemindMinBefore);
   if (clearIfPast && ClockNow() > NextAlarm) NextAlarm = 0;
+}
+
+void TAppointment::UpdateComingAlarm() {
+  UpdateNextAlarm(false, false);
+  const double now = ClockNow();
+  // Each pass moves on by at least one occurrence, and a series of the
+  // reminders gone by is short (its lead over the occurrences' spacing);
+  // the bound keeps a rule without progress from holding the window.
+  for (int pass = 0; m_series && pass < 100000 && NextAlarm > 0 && now > NextAlarm; ++pass) {
+    const double before = NextAlarm;
+    UpdateNextAlarm(false, true);
+    if (NextAlarm <= before) break;
+  }
+  if (now > NextAlarm) NextAlarm = 0;
 }
 
 }  // namespace zelvane

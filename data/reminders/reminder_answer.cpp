@@ -1,5 +1,7 @@
 #include "data/reminders/reminder_answer.h"
 
+#include <algorithm>
+
 #include "data/items/appointment.h"
 #include "data/shared/clock.h"
 #include "data/shared/date_serial.h"
@@ -14,8 +16,9 @@ namespace {
 
 constexpr int kLeadOnClose = 5;  // minutes, as the window's first choice
 
-void SnoozeFromNow(TAppointment& item, double lead) {
-  const double moment = ClockNow() + lead;
+void SnoozeFromNow(TAppointment& item, int minutes) {
+  // Real minutes: a snooze across a change of the clocks still lasts as long.
+  const double moment = ClockAfterMinutes(minutes);
   TRemindInfo info = item.RemindInfo;
   if (item.IsATask) info.RemindTime = moment;
   item.SetRemindInfo(info);
@@ -36,24 +39,30 @@ void DismissReminder(TAppointment& item) {
 TSnoozeResult SnoozeReminder(TAppointment& item, const QString& leadText, TSnoozeFrom from) {
   const int minutes = ParseDuration(leadText);
   if (minutes <= 0) return TSnoozeResult::Unreadable;
-  const double lead = MinutesToDays(minutes);
   if (from == TSnoozeFrom::BeforeStart && !item.IsATask) {
     const double occurrence = ReminderOccurrence(item);
-    const double moment = occurrence - lead;
+    const double moment = WallAfterMinutes(occurrence, -minutes);
     if (FloatEqual(occurrence, 0) || moment <= ClockNow()) return TSnoozeResult::InThePast;
     item.SetNextAlarm(moment);
     return TSnoozeResult::Done;
   }
-  SnoozeFromNow(item, lead);
+  SnoozeFromNow(item, minutes);
   return TSnoozeResult::Done;
 }
 
 void SnoozeOnClose(TAppointment& item, const QString& leadText) {
   const int minutes = ParseDuration(leadText);
-  SnoozeFromNow(item, MinutesToDays(minutes > 0 ? minutes : kLeadOnClose));
+  SnoozeFromNow(item, minutes > 0 ? minutes : kLeadOnClose);
 }
 
-double ReminderOccurrence(const TAppointment& item) { return item.NextOccurrence(item.NextAlarm); }
+double ReminderOccurrence(const TAppointment& item) {
+  // A scheduled item's alarm comes its lead before the occurrence: counting
+  // from the alarm alone would name an earlier occurrence still running when
+  // the lead is as long as the gap between two (a day ahead of a daily item).
+  if (item.IsATask) return item.NextOccurrence(item.NextAlarm);
+  const int lead = item.RemindInfo.RemindMinBefore;
+  return item.NextOccurrence(std::max(WallAfterMinutes(item.NextAlarm, lead), item.NextAlarm + MinutesToDays(lead)));
+}
 
 QString DateTimeText(double moment) {
   const QDateTime value = SerialToDateTime(moment);

@@ -15,6 +15,22 @@ double ClockNow();
 // The whole day of ClockNow().
 double ClockToday();
 
+// Lead times on the local wall clock. Whole days count by the calendar (a
+// reminder a day ahead keeps its time of day); the rest is real time, so an
+// hour the clocks skip or repeat in between counts as it passes (an hour
+// after 01:30 on the night the clocks go forward is 03:30, not 02:30).
+// A moment in the repeated hour is read as its first pass; one in the hour
+// the clocks skip, and a zone-free reading (no local zone known), fall back
+// to plain arithmetic on the date-time number.
+//
+// WallAfterMinutes: the wall-clock time `minutes` after `moment` (before it
+//  when negative).
+// ClockAfterMinutes: `minutes` from now, counted the same way. Where that crosses the
+//  repeated hour backwards (its wall time would lie before now's, which the
+//  date-time number cannot tell from the past) it is the plain sum instead.
+double WallAfterMinutes(double moment, long long minutes);
+double ClockAfterMinutes(long long minutes);
+
 // Sets ClockNow() to a fixed moment for its lifetime; the previous clock comes
 // back when it ends. Nests.
 class TScopedClock {

@@ -50,15 +50,15 @@ QString RunBackup(TDM& dm, const TBackupRun& run, const std::function<QDateTime(
                              ("Cannot create folder \"" + run.Folder + "\"").toStdString());
 
   QString archive;
-  dm.DB->Close();
   try {
-    archive = WriteBackupArchive(dataFile, run.Folder, clock, progress);
+    // The archive reads the file with QFile, which share modes do not stop.
+    dm.WorkOnClosedFile(TDM::TClosedFileUse::ReadThroughGuard, [&](platform::TFileHandle*) {
+      archive = WriteBackupArchive(dataFile, run.Folder, clock, progress);
+    });
   } catch (...) {
-    dm.DB->Open();
     dm.RefreshAllDatasets();
     throw;
   }
-  dm.DB->Open();
   dm.RefreshAllDatasets();
 
   EditSystemRow(dm);

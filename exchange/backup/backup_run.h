@@ -9,7 +9,9 @@
 //    posted (OK with a period of 0).
 //  * RunBackup: the folder (with missing parents) is created; the database
 //    is closed, the archive written (backup_archive.h), then the database
-//    reopened and every shared dataset refreshed, whatever happened; after a
+//    reopened and every shared dataset refreshed, whatever happened (under
+//    the exclusive lock the other instances stay out meanwhile:
+//    TDM::WorkOnClosedFile); after a
 //    complete archive the system row gets LastBackup = the run's moment,
 //    BackupDays = days and, when rememberPath, BackupPath = folder. A failed
 //    run changes none of them.

@@ -49,13 +49,15 @@ bool ChangeDataFilePassword(TDM& dm) {
   ShowProgressDialog(PasswordTexts().Text(1), PasswordTexts().Text(1), 100, false);
   try {
     // The file is rewritten through a copy: no handle of ours may stay open.
-    dm.DB->Close();
-    changed = dm.DB->ChangeDatabaseSettings(log, true, bytes, 0, 4096, 8, 500);
+    dm.WorkOnClosedFile(TDM::TClosedFileUse::OpenedByWork, [&](platform::TFileHandle*) {
+      changed = dm.DB->ChangeDatabaseSettings(log, true, bytes, 0, 4096, 8, 500);
+      // Before the reopen, which needs the new password.
+      if (changed) dm.DB->SetPassword(bytes);
+    });
   } catch (const std::exception& error) {
     log += error.what();
   }
   CloseProgressDialog();
-  if (changed) dm.DB->SetPassword(bytes);
   if (locking && access.Release) access.Release();
   try {
     if (!dm.DB->Connected()) dm.DB->Open();

@@ -129,8 +129,9 @@ void TfrmZLVMain::SaveDatabaseAs() {
     if (DM->RequestExclusiveLock(MainWindowTexts().Text(430), 10)) {
       std::uint32_t error = platform::kErrorSuccess;
       try {
-        DM->DB->Close();
-        error = CopyFileReplacing(current, chosen);
+        DM->WorkOnClosedFile(TDM::TClosedFileUse::ReadThroughGuard, [&](platform::TFileHandle* guard) {
+          error = guard != nullptr ? CopyFileReplacing(*guard, chosen) : CopyFileReplacing(current, chosen);
+        });
       } catch (...) {
         DM->ReleaseExclusiveLock(true);
         throw;

@@ -46,13 +46,13 @@ void TfrmZLVMain::ARepair() {
   ClearTaskTree();
   m_alarmQueue->Clear();
   m_panes->DataFileClosing();
-  DM->DB->Close();
   // 3.3
   ShowProgressDialog(MainWindowTexts().Text(628), QString(), 100, false);
-  // 3.4
+  // 3.4 The repair opens the file itself; the others stay out meanwhile.
   std::string log;
-  const bool repaired = DM->DB->RepairDatabase(log);
-  DM->DB->Open();
+  bool repaired = false;
+  DM->WorkOnClosedFile(TDM::TClosedFileUse::OpenedByWork,
+                       [&](platform::TFileHandle*) { repaired = DM->DB->RepairDatabase(log); });
   if (!repaired) {
     CloseProgressDialog();
     MessageDlg(MainWindowTexts().Text(QStringLiteral("strRepairFailed")) + QStringLiteral("\n\n") +
@@ -72,9 +72,7 @@ void TfrmZLVMain::ARepair() {
   // 3.6
   SetProgressMax(100);
   ::zelvane::SetProgressPosition(0);
-  DM->DB->Close();
-  DM->DB->CompactDatabase();
-  DM->DB->Open();
+  DM->WorkOnClosedFile(TDM::TClosedFileUse::OpenedByWork, [](platform::TFileHandle*) { DM->DB->CompactDatabase(); });
 }
 
 }  // namespace zelvane

@@ -125,7 +125,7 @@ void TSchedulePane::DeleteScheduledItem() {
       handler.Parse();
       handler.ExDates.Add(SerialToDateTime(shown->Start), SerialToDateTime(shown->End));
       item->SetRecurringString(handler.Compose());
-      item->UpdateNextAlarm(true, false);
+      item->UpdateComingAlarm();
     } catch (const std::exception& error) {
       ShowExceptionMessage(error);
       return;
@@ -150,7 +150,7 @@ void TSchedulePane::DuplicateScheduledItem() {
   copy->DateCreated = std::floor(ClockNow());
   TAppointment* added = copy.release();
   m_appointments.Add(added);
-  added->UpdateNextAlarm(true, false);
+  added->UpdateComingAlarm();
   SaveItem(*added);
   AfterChange();
 }
@@ -187,7 +187,7 @@ void TSchedulePane::MoveScheduledItem(const TScheduleItem& moved, double newStar
     // The rule's first occurrence follows the new start and time.
     item->SetRecurringString(item->RecurringString());
   }
-  item->UpdateNextAlarm(true, false);
+  item->UpdateComingAlarm();
   SaveItem(*item);
   AfterChange();
 }

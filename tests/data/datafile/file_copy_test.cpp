@@ -41,6 +41,23 @@ TEST_F(FileCopyTest, CopyReplacesTheTargetWhole) {
   EXPECT_FALSE(QFile::exists(CopyTempName(Path("b.zlv"))));
 }
 
+// "Save as" under the exclusive lock: the file is held by a handle that
+// shares it with nobody, which refuses a copy that opens the file itself; the
+// copy reads through that handle instead.
+TEST_F(FileCopyTest, ACopyThroughAHandleThatKeepsEveryoneOutReadsTheWholeFile) {
+  const QByteArray source((2 << 20) + 17, 'g');
+  Write(Path("a.zlv"), source);
+  platform::TFileHandle guard;
+  ASSERT_EQ(guard.Open(dir.File("a.zlv"), platform::TFileAccess::Read, platform::TFileShare::Exclusive,
+                       platform::TFileCreation::OpenExisting),
+            platform::kErrorSuccess);
+  EXPECT_EQ(CopyFileReplacing(Path("a.zlv"), Path("b.zlv")), platform::kErrorSharingViolation);
+  EXPECT_FALSE(QFile::exists(Path("b.zlv")));
+  EXPECT_EQ(CopyFileReplacing(guard, Path("b.zlv")), platform::kErrorSuccess);
+  EXPECT_EQ(Read(Path("b.zlv")), source);
+  EXPECT_FALSE(QFile::exists(CopyTempName(Path("b.zlv"))));
+}
+
 TEST_F(FileCopyTest, AFaultInAnyStepLeavesTheTargetAsItWas) {
   struct TCase {
     const char* Name;

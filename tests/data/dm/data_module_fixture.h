@@ -23,6 +23,24 @@
 
 namespace zelvane::dmtest {
 
+// Intervals shortened for tests of several processes (poll 200 ms, retries
+// 100 ms, counts 20 ms), and the "timings" line that gives a dm_peer the
+// same: every instance on one file must use the same values.
+inline TLockTimings ShortLockTimings(int requesterWaitSeconds, int clearMarginSeconds) {
+  TLockTimings timings;
+  timings.PollMs = 200;
+  timings.WaitRetryMs = 100;
+  timings.CountPauseMs = 20;
+  timings.RequesterWaitSeconds = requesterWaitSeconds;
+  timings.ClearMarginSeconds = clearMarginSeconds;
+  return timings;
+}
+inline std::string PeerTimingsLine(const TLockTimings& t) {
+  return "timings " + std::to_string(t.PollMs) + " " + std::to_string(t.WaitRetryMs) + " " +
+         std::to_string(t.CountPauseMs) + " " + std::to_string(t.RequesterWaitSeconds) + " " +
+         std::to_string(t.ClearMarginSeconds);
+}
+
 class DataModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {

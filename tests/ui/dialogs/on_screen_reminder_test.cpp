@@ -2,7 +2,8 @@
 // shown for a task and a scheduled item, answered by clicks and keys, the
 // item's new reminder and its save checked; the pop-up empty and full, its
 // entries clicked. Screenshots: reminder_task, reminder_scheduled,
-// reminder_unreadable_lead, tray_hint_full, tray_hint_empty.
+// reminder_unreadable_lead, reminder_day_ahead, tray_hint_full,
+// tray_hint_empty.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -13,12 +14,14 @@
 #include <QTest>
 
 #include "data/items/appointment_list.h"
+#include "data/reminders/reminder_answer.h"
 #include "data/reminders/reminder_queue.h"
 #include "data/settings/program_settings.h"
 #include "data/settings/registry_center.h"
 #include "data/shared/clock.h"
 #include "platform/date_time.h"
 #include "tests/data/items/item_fixtures.h"
+#include "tests/data/scoped_time_zone.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/controls/screenshot.h"
@@ -248,6 +251,44 @@ TEST_F(OnScreenReminder, TrayHintEmptyAndAClickOnTheBackground) {
   QTest::mouseClick(hint->findChildren<QLabel*>(QStringLiteral("NoneLabel")).front(), Qt::LeftButton);
   EXPECT_EQ(restored, 1);
   EXPECT_EQ(OpenTrayHint(), nullptr);
+}
+
+// A daily meeting reminded a day ahead: the window names tomorrow's meeting,
+// and "before start" counts back from it. Screenshot: reminder_day_ahead.
+TEST_F(OnScreenReminder, ADayAheadNamesTomorrowsOccurrence) {
+  TAppointment* meeting = Item(3, false, "Daily briefing");
+  meeting->BeginDate = std::trunc(now) - 7;
+  meeting->SetRecurringString(QStringLiteral("RRULE:FREQ=DAILY"));
+  meeting->RemindInfo.RemindMinBefore = 1440;
+  meeting->NextAlarm = std::trunc(now) + 10.0 / 24;  // today 10:00, for tomorrow's
+  clock.Set(meeting->NextAlarm);
+  const double tomorrow = std::trunc(now) + 1 + 10.0 / 24;
+  TModalScript script{[&](QDialog& form) {
+    EXPECT_EQ(Child<QLabel>(form, "Label3").text(), DateTimeText(tomorrow));
+    test::SaveScreenshot(test::GrabFromScreen(form), "reminder_day_ahead");
+    Child<QComboBox>(form, "ComboBox2").setEditText(QStringLiteral("15 minutes"));
+    Child<QComboBox>(form, "ComboBox1").setCurrentIndex(1);
+    QTest::mouseClick(&Child<QPushButton>(form, "SpeedButton2"), Qt::LeftButton);
+  }};
+  EXPECT_FALSE(ShowReminder(*meeting));
+  EXPECT_NEAR(meeting->NextAlarm, tomorrow - 15 * kMinute, kSecond);
+}
+
+// Snoozed at 01:50 the night the clocks go forward, "30 minutes" from now
+// comes back at 03:20, half an hour later, not at the jump ten minutes on.
+TEST_F(OnScreenReminder, ASnoozeAcrossTheClockChangeLastsItsMinutes) {
+  ScopedTimeZone zone("Europe/Berlin");
+  clock.Set(itemtest::At(2026, 3, 29, 1, 50));
+  TAppointment* call = Item(4, false, "Call to Sydney");
+  call->BeginDate = itemtest::Day(2026, 3, 29);
+  call->Time = 2.0 / 24;
+  call->NextAlarm = itemtest::At(2026, 3, 29, 1, 50);
+  TModalScript script{[&](QDialog& form) {
+    Child<QComboBox>(form, "ComboBox2").setEditText(QStringLiteral("30 minutes"));
+    QTest::mouseClick(&Child<QPushButton>(form, "SpeedButton2"), Qt::LeftButton);
+  }};
+  EXPECT_FALSE(ShowReminder(*call));
+  EXPECT_NEAR(call->NextAlarm, itemtest::At(2026, 3, 29, 3, 20), kSecond);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "engine/sql/components/query.h"
 #include "engine/sql/components/session_list.h"
 #include "platform/date_time.h"
+#include "tests/data/scoped_time_zone.h"
 #include "tests/ui/controls/calendar_points.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
@@ -823,6 +824,40 @@ TEST(SchedulePaneTest, AnOrdinaryOverlapShowsEveryItemAndNoMark) {
   }
 }
 
+// A daily item in progress with a reminder: deleting tomorrow's occurrence
+// through the pane keeps the reminders of the series, now for the day after
+// (before: the past reminder of the occurrence in progress cleared them all).
+TEST(SchedulePaneTest, DeletingAnOccurrenceKeepsTheSeriesReminders) {
+  TScopedClock clock(Serial(Day10()) + 10 * kHour);
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  TAppointment* daily = world.Add(QStringLiteral("Office hours"), Serial(Day10()) - 5, 9 * kHour, 8 * 60,
+                                  QStringLiteral("RRULE:FREQ=DAILY"));
+  TRemindInfo remind;
+  remind.Remind = true;
+  remind.RemindMinBefore = 15;
+  daily->SetRemindInfo(remind);
+  daily->UpdateNextAlarm(false, false);
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "ACustomDays").trigger();
+  pane.SpinEdit1->setValue(3);
+  pane.GoToDate(Day10());
+  TPlannerView& planner = *pane.Planner;
+  ASSERT_EQ(planner.Items().size(), 3u);
+  planner.SelectIndex(1);  // tomorrow's
+  {
+    test::TModalScript script;
+    AnswerMessage(script, "ButtonYes");
+    AnswerMessage(script, "ButtonYes");
+    planner.setFocus();
+    QTest::keyClick(&planner, Qt::Key_Delete);
+  }
+  ASSERT_EQ(planner.Items().size(), 2u);
+  EXPECT_NEAR(daily->NextAlarm, Serial(Day10()) + 2 + 8.75 * kHour, 1.0 / 86400)
+      << "the day after tomorrow, 15 minutes before 09:00";
+}
+
 class OnScreenSchedulePane : public test::TOnScreenTest {};
 
 TEST_F(OnScreenSchedulePane, EachViewWithItsItems) {
@@ -882,6 +917,86 @@ TEST_F(OnScreenSchedulePane, TheSelectedItemsNotesInTheNotesPane) {
   ASSERT_EQ(notes.ShownItem(), world.window->Appointments().FindByID(review->ID()));
   EXPECT_TRUE(notes.Memo1().toPlainText().contains(QStringLiteral("printed plans")));
   test::SaveScreenshot(test::GrabFromScreen(*world.window), QStringLiteral("schedule_notes_follow"));
+}
+
+// The weeks the clocks change, in a zone that changes them: every night's
+// occurrence is shown at its own time, also in the hour the clocks skip or
+// repeat, one occurrence of that night deleted through the pane stays
+// deleted in the file, and a monthly series from the 31st shows in the
+// month view on the day the rule gives. Screenshot: schedule_clock_change.
+TEST_F(OnScreenSchedulePane, OccurrencesInTheWeeksTheClocksChange) {
+  ScopedTimeZone zone("Europe/Berlin");
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  Settings().Values().SetValue(QStringLiteral("StartingDayOfWeek"), 1);
+  const double march20 = Serial(QDate(2026, 3, 20));
+  const std::int32_t night = world.Add(QStringLiteral("Night check"), march20, 2.5 * kHour, 30,
+                                       QStringLiteral("RRULE:FREQ=DAILY"))->ID();
+  world.Add(QStringLiteral("Early train"), march20, 1.5 * kHour, 60, QStringLiteral("RRULE:FREQ=DAILY"));
+  world.Add(QStringLiteral("Month end"), Serial(QDate(2026, 1, 31)), 9 * kHour, 60,
+            QStringLiteral("RRULE:FREQ=MONTHLY"));
+  world.window->show();
+  world.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(world.window.get()));
+  test::Child<QAction>(*world.window, "AWeek").trigger();
+  TPlannerView& planner = *pane.Planner;
+
+  auto startsOf = [&](const QString& caption) {
+    std::vector<double> starts;
+    for (const TScheduleItem& item : planner.Items()) {
+      if (item.Caption == caption) starts.push_back(item.Start);
+    }
+    return starts;
+  };
+  auto expectDaily = [&](const QDate& monday, double time, const QString& caption) {
+    std::vector<double> expected;
+    for (int d = 0; d < 7; ++d) expected.push_back(Serial(monday.addDays(d)) + time);
+    const std::vector<double> got = startsOf(caption);
+    ASSERT_EQ(got.size(), expected.size()) << caption.toStdString();
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-6) << caption.toStdString() << i;
+  };
+
+  for (const QDate& monday : {QDate(2026, 3, 23), QDate(2026, 10, 19)}) {
+    SCOPED_TRACE(monday.toString(Qt::ISODate).toStdString());
+    pane.GoToDate(monday);
+    planner.SetDayBegin(0);
+    expectDaily(monday, 2.5 * kHour, QStringLiteral("Night check"));
+    expectDaily(monday, 1.5 * kHour, QStringLiteral("Early train"));
+  }
+
+  // The Sunday the clocks go forward: its 02:30 occurrence deleted alone.
+  pane.GoToDate(QDate(2026, 3, 23));
+  planner.SetDayBegin(0);
+  const double sunday = Serial(QDate(2026, 3, 29)) + 2.5 * kHour;
+  int index = -1;
+  for (size_t i = 0; i < planner.Items().size(); ++i) {
+    if (planner.Items()[i].ID == night && std::fabs(planner.Items()[i].Start - sunday) < 1e-6) index = static_cast<int>(i);
+  }
+  ASSERT_GE(index, 0);
+  test::SaveScreenshot(test::GrabFromScreen(*world.window), QStringLiteral("schedule_clock_change"));
+  planner.SelectIndex(index);
+  {
+    test::TModalScript script;
+    AnswerMessage(script, "ButtonYes");
+    AnswerMessage(script, "ButtonYes");
+    planner.setFocus();
+    QTest::keyClick(&planner, Qt::Key_Delete);
+  }
+  world.Reload();
+  pane.RequerySchedule();
+  const std::vector<double> left = startsOf(QStringLiteral("Night check"));
+  EXPECT_EQ(left.size(), 6u);
+  for (double start : left) EXPECT_GT(std::fabs(start - sunday), 1e-6);
+
+  // From the 31st a month at a time: the day becomes 28 after February and
+  // stays there.
+  test::Child<QAction>(*world.window, "AMonth").trigger();
+  for (const QDate& month : {QDate(2026, 2, 1), QDate(2026, 4, 1), QDate(2026, 12, 1)}) {
+    pane.GoToDate(month);
+    const std::vector<double> got = startsOf(QStringLiteral("Month end"));
+    ASSERT_EQ(got.size(), 1u) << month.toString(Qt::ISODate).toStdString();
+    EXPECT_NEAR(got[0], Serial(QDate(month.year(), month.month(), 28)) + 9 * kHour, 1e-6);
+  }
 }
 
 }  // namespace

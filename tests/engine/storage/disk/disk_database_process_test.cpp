@@ -237,8 +237,19 @@ TEST_F(DiskDatabaseProcessTest, AnOpenRetriedWhileAnExclusiveHolderLetsGoComesIn
         if (ch.Receive() != 'r') return 1;
       }
       Session shared(*there.database, true);
-      const int error = NativeErrorOf([&] { shared.SetConnected(true); });
-      ch.Send(error == 0 ? 'k' : error == 20094 ? 'E' : '?');
+      std::string failure;
+      try {
+        shared.SetConnected(true);
+      } catch (const std::exception& error) {
+        failure = error.what();
+      }
+      // 'k', or the whole message (its native error included) ended by '\0'.
+      if (failure.empty()) {
+        ch.Send('k');
+      } else {
+        for (const char c : failure) ch.Send(c != '\0' ? c : ' ');
+        ch.Send('\0');
+      }
       if (ch.Receive() != 'n') return 2;
     }
     return 0;
@@ -256,7 +267,10 @@ TEST_F(DiskDatabaseProcessTest, AnOpenRetriedWhileAnExclusiveHolderLetsGoComesIn
     }
     EXPECT_FALSE(here.database->ReadOnly()) << "round " << round;
     EXPECT_TRUE(here.database->MultiUser()) << "round " << round;
-    EXPECT_EQ(holder.Receive(), 'k') << "the holder's shared reopen, round " << round;
+    std::string reopen(1, holder.Receive());
+    if (reopen != "k")
+      for (char c = holder.Receive(); c != '\0'; c = holder.Receive()) reopen += c;
+    EXPECT_EQ(reopen, "k") << "the holder's shared reopen failed, round " << round;
     mine.SetConnected(false);
     holder.Send('n');
   }
