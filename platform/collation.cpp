@@ -128,6 +128,28 @@ int CompareElements(const CollationTables& t, const Unit* a, const Unit* aEnd, c
   return upperForm != 0 ? upperForm : twin;
 }
 
+// The base letters (level 1) alone: the first place where they differ, or
+// the text whose letters end first (ended set).
+template <class Unit>
+int BaseOrder(const CollationTables& t, const Unit* a, std::size_t na, const Unit* b, std::size_t nb,
+              bool& ended) noexcept {
+  ElementReader<Unit> ra(t, a, a + na);
+  ElementReader<Unit> rb(t, b, b + nb);
+  Element ea{};
+  Element eb{};
+  ended = false;
+  for (;;) {
+    const bool hasA = ra.Next(ea);
+    const bool hasB = rb.Next(eb);
+    if (!hasA || !hasB) {
+      if (hasA == hasB) return 0;
+      ended = true;
+      return hasA ? 1 : -1;
+    }
+    if (ea.primary != eb.primary) return ea.primary < eb.primary ? -1 : 1;
+  }
+}
+
 template <class Unit>
 int CompareUnits(const CollationTables& t, const Unit* a, std::size_t na, const Unit* b, std::size_t nb,
                  bool ignoreCase) noexcept {
@@ -205,6 +227,14 @@ int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b
 int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
                    int countB) noexcept {
   return CompareStringW(flags, Bounded(a, countA), Bounded(b, countB));
+}
+
+int CompareBaseLettersA(std::string_view a, std::string_view b, bool& ended) noexcept {
+  return BaseOrder(GetCollationTables(), a.data(), a.size(), b.data(), b.size(), ended);
+}
+
+int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ended) noexcept {
+  return BaseOrder(GetCollationTables(), a.data(), a.size(), b.data(), b.size(), ended);
 }
 
 bool SameCharA(char a, char b, bool ignoreCase) noexcept {

@@ -74,6 +74,15 @@ int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b
 int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
                    int countB) noexcept;
 
+// The two texts by their base letters alone (level 1): negative, zero or
+// positive at the first place where they differ, or, when one text's
+// letters end first, for the shorter one with ended set. The order of two
+// prefixes holds for the whole texts only where it is decided here: prefixes
+// that differ only in accents or case may be overruled by base letters
+// further on ("abc-1" < "ABC-1" < "abc-10").
+int CompareBaseLettersA(std::string_view a, std::string_view b, bool& ended) noexcept;
+int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ended) noexcept;
+
 // Whether two single characters compare equal (the LIKE matchers' test).
 bool SameCharA(char a, char b, bool ignoreCase) noexcept;
 bool SameCharW(char16_t a, char16_t b, bool ignoreCase) noexcept;

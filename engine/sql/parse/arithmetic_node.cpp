@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
 
 namespace vsx {
 
@@ -30,8 +31,39 @@ TVSXVariant& TVSXExprNodeArithmetic::Evaluate() {
     return result;
   }
   // A quotient has two operands; sums and products take every further one.
-  for (std::int32_t i = 1; i < OperandCount(); ++i) (result.*apply)(Operand(i).Evaluate());
+  for (std::int32_t i = 1; i < OperandCount(); ++i) {
+    if (Kind() == ekSum && SubtractUnsigned(result, Operand(i))) continue;
+    (result.*apply)(Operand(i).Evaluate());
+  }
   return result;
+}
+
+bool TVSXExprNodeArithmetic::SubtractUnsigned(TVSXVariant& result, TVSXExprNode& term) {
+  // x - y is a sum with the term -y. An unsigned y (EXTRACT gives a WORD)
+  // negated in its own width would wrap (3 - 2004 gave 63535): it is
+  // negated in the signed type one size up instead.
+  if (term.Kind() != ekNegate || term.OperandCount() != 1) return false;
+  const TVSXVariant& value = term.Operand(0).Evaluate();
+  std::uint8_t wider = 0;
+  switch (value.DataType()) {
+    case btByte:
+    case btWord:
+      wider = btInteger;
+      break;
+    case btCardinal:
+      wider = btLargeint;
+      break;
+    default:
+      return false;
+  }
+  TVSXVariant negated(wider);
+  if (!value.IsNull()) {
+    negated.Assign(value, true);
+    negated.ConvertTo(wider);
+    negated.Negate();
+  }
+  result.Add(negated);
+  return true;
 }
 
 }  // namespace vsx

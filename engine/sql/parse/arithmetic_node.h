@@ -22,6 +22,11 @@ class TVSXExprNodeArithmetic : public TVSXExprNode {
   explicit TVSXExprNodeArithmetic(std::uint8_t kind) noexcept : TVSXExprNode(kind) {}
 
   TVSXVariant& Evaluate() override;
+
+ private:
+  // Adds the term of a difference whose value is unsigned, in a signed
+  // type; false (nothing done) for any other term.
+  static bool SubtractUnsigned(TVSXVariant& result, TVSXExprNode& term);
 };
 
 }  // namespace vsx

@@ -70,8 +70,14 @@ class TVSXBTreeKeyRef {
   std::int32_t FullKeySize() const noexcept { return m_fullKeySize; }
   std::uint16_t RefSize() const noexcept { return m_refSize; }
   void SetRefSize(std::uint16_t value) noexcept { m_refSize = value; }
-  // Some column keeps only a prefix of its value on the page.
-  bool HasPrefixColumns() const noexcept { return m_keySize != m_fullKeySize; }
+  // Some column keeps only a prefix of its value on the page. Asked of the
+  // columns, not the sizes: a prefix with its pad can be exactly as long as
+  // the whole value (a 21-character text under a 20-byte prefix).
+  bool HasPrefixColumns() const noexcept {
+    for (const TVSXKeyColumn& column : m_columns)
+      if (column.IsPrefix()) return true;
+    return false;
+  }
   std::int32_t ColumnCount() const noexcept { return m_columnCount; }
   void SetColumnCount(std::int32_t value) noexcept { m_columnCount = value; }
   const TVSXKeyColumn& Column(std::int32_t index) const { return m_columns.at(static_cast<std::size_t>(index)); }

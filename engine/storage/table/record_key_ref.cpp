@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/sql/values/compare_values.h"
 #include "engine/sql/values/value_bytes.h"
@@ -11,6 +12,7 @@
 #include "engine/storage/table/field_defs.h"
 #include "engine/storage/table/index_def.h"
 #include "engine/storage/table/indexed_table.h"
+#include "platform/collation.h"
 
 namespace vsx {
 namespace {
@@ -34,6 +36,31 @@ std::int32_t TextCapacity(std::uint8_t type, std::int32_t bytes) noexcept {
 std::int32_t TextLength(std::uint8_t type, const std::byte* value, std::int32_t capacity) noexcept {
   if (IsWideStringBaseType(type)) return static_cast<std::int32_t>(WideLength(value, capacity));
   return static_cast<std::int32_t>(::strnlen(reinterpret_cast<const char*>(value), static_cast<std::size_t>(capacity)));
+}
+
+// Whether the order of two text prefixes is that of the whole values: their
+// base letters differ, or the letters of a value that ends inside its prefix
+// run out first. Otherwise what follows the prefixes may decide.
+bool PrefixOrderHolds(std::uint8_t type, const std::byte* value1, const std::byte* value2, std::int32_t capacity) {
+  const std::int32_t length1 = TextLength(type, value1, capacity);
+  const std::int32_t length2 = TextLength(type, value2, capacity);
+  bool ended = false;
+  int order;
+  if (IsWideStringBaseType(type)) {
+    // Key bytes need not be aligned for 16-bit units: copied out first.
+    std::u16string text1(static_cast<std::size_t>(length1), u'\0');
+    std::u16string text2(static_cast<std::size_t>(length2), u'\0');
+    std::memcpy(text1.data(), value1, text1.size() * 2);
+    std::memcpy(text2.data(), value2, text2.size() * 2);
+    order = platform::CompareBaseLettersW(text1, text2, ended);
+  } else {
+    order = platform::CompareBaseLettersA(
+        std::string_view(reinterpret_cast<const char*>(value1), static_cast<std::size_t>(length1)),
+        std::string_view(reinterpret_cast<const char*>(value2), static_cast<std::size_t>(length2)), ended);
+  }
+  if (order == 0) return false;
+  if (!ended) return true;
+  return (order < 0 ? length1 : length2) < capacity;
 }
 
 bool IsNullFlag(const std::byte* column) noexcept {
@@ -215,6 +242,16 @@ int TVSXRecordKeyRef::CompareKeyColumns(const std::byte* key1, const std::byte* 
     if (result == 0 && c.IsPrefix() && !null1 && !null2) {
       if (!leafMode) return 0;
       if (settle && PrefixUndecided(i, column1 + 1, column2 + 1)) {
+        undecided = true;
+        return 0;
+      }
+    } else if (c.IsPrefix() && !null1 && !null2 && PrefixUndecided(i, column1 + 1, column2 + 1) &&
+               !PrefixOrderHolds(c.DataType, column1 + 1, column2 + 1, TextCapacity(c.DataType, c.KeyValueSize()))) {
+      // Prefixes that differ only in accents or case do not decide: base
+      // letters further on come first in the order. Treated as equal
+      // prefixes.
+      if (!leafMode) return 0;
+      if (settle) {
         undecided = true;
         return 0;
       }
