@@ -140,7 +140,9 @@ bool TVSXBaseConstraintManager::CheckConstraints(std::int32_t sessionID, const s
     return false;
   }
   const TVSXBaseRecordManager* records = m_tableData.RecordManager();
-  if (inserting && records && !m_freeKeys.IndexIDs.empty())
+  // Only the check a post makes right before its insert (it raises) leaves
+  // a note: a probe of a row that may still change does not.
+  if (inserting && raiseErrors && records && !m_freeKeys.IndexIDs.empty())
     m_freeKeys = {true, sessionID, buffer, records->ChangeStamp(), std::move(m_freeKeys.IndexIDs)};
   return true;
 }

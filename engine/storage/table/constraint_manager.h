@@ -85,7 +85,8 @@ class TVSXBaseConstraintManager {
   bool CheckConstraints(std::int32_t sessionID, const std::byte* buffer, const std::byte* oldBuffer, bool inserting,
                         const TVSXRecordID& recordID, bool raiseErrors);
 
-  // The keys the last CheckConstraints of an inserted row found free: which
+  // The keys the last raising CheckConstraints of an inserted row (a post's
+  // own check) found free: which
   // indexes it asked, for which session and row buffer, and the table's
   // change stamp then. KeyFoundFree: index indexID was asked for exactly
   // that row and nothing changed the table since, so the row's insert needs
