@@ -7,6 +7,7 @@
 #include "engine/sql/exec/statement_context.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/local_cursor.h"
+#include "engine/storage/table/record_bitmap.h"
 
 namespace vsx {
 
@@ -66,6 +67,17 @@ std::vector<TVSXRecordID> TVSXLiveSelection::Positions() {
   // A restricted selection is searched once, into its record bitmap; the
   // reads below then walk the bitmap.
   if (m_cursor->HasRestrictions()) m_cursor->GetRecordCount();
+  // In physical order the rows are the bitmap's set bits, in order: read
+  // there without reading each row (the change reads it anyway). The
+  // statement holds the table's write lock, so no other writer moves them.
+  const TVSXRecordBitmap* bitmap = m_cursor->RecordBitmap.get();
+  if (bitmap && bitmap->Complete && !bitmap->IndexMode && !m_cursor->HasActiveIndex() && !bitmap->IsStale()) {
+    positions.reserve(static_cast<std::size_t>(bitmap->Count()));
+    TVSXRecordID position;
+    for (bool first = true; bitmap->FindNext(first, /*forward=*/true, position, position); first = false)
+      positions.push_back(position);
+    return positions;
+  }
   for (rows.First(); !rows.Eof(); rows.Next()) positions.push_back(m_cursor->CurrentPosition);
   return positions;
 }

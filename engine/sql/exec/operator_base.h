@@ -202,6 +202,9 @@ class TVSXAOBase : public TVSXAO {
   void CreateResultTable();
   void FillResultTable();
   void FinishResultTable();
+  // The current row's output fields into result's new row, one by one.
+  void CopyFields(TVSXResultTable& result, const std::vector<std::int32_t>& linkOfField,
+                  const std::vector<bool>& isDirect, const std::vector<TDirectSource>& direct, TVSXVariant& value);
   // Where link n's value comes from when it is a table's field reached
   // through operator links only; false for computed links.
   bool ResolveDirectSource(std::int32_t n, TDirectSource& source);

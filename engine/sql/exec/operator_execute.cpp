@@ -187,6 +187,18 @@ void TVSXAOBase::FillResultTable() {
     isDirect.push_back(found);
     direct.push_back(std::move(source));
   }
+  // Every field straight from the same fields of one table (through the
+  // same operators), laid out alike: each row is one record copy instead of
+  // a copy per field.
+  TVSXResultTable* wholeSource = nullptr;
+  if (!direct.empty() && isDirect.front() && direct.front().Table) {
+    wholeSource = direct.front().Table;
+    for (std::size_t f = 0; f < direct.size() && wholeSource; ++f)
+      if (!isDirect[f] || direct[f].Table != wholeSource || direct[f].FieldNo != static_cast<std::int32_t>(f) ||
+          direct[f].Guards != direct.front().Guards)
+        wholeSource = nullptr;
+    if (wholeSource && !result.SameRecordLayout(*wholeSource)) wholeSource = nullptr;
+  }
   std::vector<TVSXVariant> previous(m_distinctFieldNos.size());
   TVSXVariant value;
   bool hasPrevious = false;
@@ -210,26 +222,36 @@ void TVSXAOBase::FillResultTable() {
       if (seen) continue;
     }
     result.StartRow();
-    for (std::size_t f = 0; f < linkOfField.size(); ++f) {
-      const auto fieldNo = static_cast<std::int32_t>(f);
-      if (isDirect[f]) {
-        const TDirectSource& source = direct[f];
-        if (!source.Missing() && source.Table->HasRow()) {
-          result.CopyFieldFrom(*source.Table, source.FieldNo, fieldNo);
-          continue;
-        }
-        value.SetNull();
-      } else {
-        GetFieldValue(value, linkOfField[f], true);
-      }
-      result.SetFieldValue(value, fieldNo);
-      value.SetNull();
+    if (wholeSource && wholeSource->HasRow() && !direct.front().Missing()) {
+      result.CopyRecordFrom(*wholeSource);
+    } else {
+      CopyFields(result, linkOfField, isDirect, direct, value);
     }
     if (m_distinct && !result.KeyIsFree()) continue;
     result.PostRow();
     ++taken;
   }
   m_topRowCount = -1;
+}
+
+void TVSXAOBase::CopyFields(TVSXResultTable& result, const std::vector<std::int32_t>& linkOfField,
+                            const std::vector<bool>& isDirect, const std::vector<TDirectSource>& direct,
+                            TVSXVariant& value) {
+  for (std::size_t f = 0; f < linkOfField.size(); ++f) {
+    const auto fieldNo = static_cast<std::int32_t>(f);
+    if (isDirect[f]) {
+      const TDirectSource& source = direct[f];
+      if (!source.Missing() && source.Table->HasRow()) {
+        result.CopyFieldFrom(*source.Table, source.FieldNo, fieldNo);
+        continue;
+      }
+      value.SetNull();
+    } else {
+      GetFieldValue(value, linkOfField[f], true);
+    }
+    result.SetFieldValue(value, fieldNo);
+    value.SetNull();
+  }
 }
 
 void TVSXAOBase::FinishResultTable() {

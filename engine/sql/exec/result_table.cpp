@@ -1,6 +1,7 @@
 #include "engine/sql/exec/result_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/btree/unique_name.h"
 #include "engine/storage/table/base_session.h"
+#include "engine/storage/table/cursor_result.h"
 #include "engine/storage/table/database_data.h"
 #include "engine/storage/table/index.h"
 #include "engine/storage/table/index_manager.h"
@@ -231,6 +233,34 @@ void TVSXResultTable::CopyFieldFrom(TVSXResultTable& source, std::int32_t source
   source.m_cursor->CopyFieldValueTo(sourceFieldNo, true, destFieldNo, *m_cursor);
 }
 
+bool TVSXResultTable::SameRecordLayout(const TVSXResultTable& source) const {
+  const TVSXFieldDefs* mine = m_cursor->TableFieldDefs.get();
+  const TVSXFieldDefs* theirs = source.m_cursor->TableFieldDefs.get();
+  if (!mine || !theirs || mine->GetCount() != theirs->GetCount() ||
+      m_cursor->RecordDataSize != source.m_cursor->RecordDataSize)
+    return false;
+  // Shown fields are looked up by number while a result fills: the copy
+  // then writes BLOB values by the same numbers as the table's.
+  if (!m_cursor->FieldDefs || m_cursor->FieldDefs->GetCount() != mine->GetCount()) return false;
+  for (std::int32_t i = 0; i < mine->GetCount(); ++i) {
+    const TVSXFieldDef& a = mine->GetFieldDef(i);
+    const TVSXFieldDef& b = theirs->GetFieldDef(i);
+    if (a.BaseType() != b.BaseType() || a.MemoryDataSize() != b.MemoryDataSize() ||
+        a.MemoryOffset() != b.MemoryOffset() || m_cursor->FieldDefs->GetFieldDef(i).FieldNo() != i)
+      return false;
+  }
+  return true;
+}
+
+void TVSXResultTable::CopyRecordFrom(TVSXResultTable& source) {
+  const TVSXFieldDefs& fields = *m_cursor->TableFieldDefs;
+  std::memcpy(m_record, source.m_cursor->CurrentRecord, static_cast<std::size_t>(m_cursor->RecordDataSize));
+  // A BLOB field holds a reference into the source's storage: the value
+  // itself is copied into this table's.
+  for (std::int32_t i = 0; i < fields.GetCount(); ++i)
+    if (IsBLOBBaseType(fields.GetFieldDef(i).BaseType())) CopyFieldFrom(source, i, i);
+}
+
 // Asked of the unique indexes themselves: a temporary table keeps no
 // constraints for them.
 bool TVSXResultTable::KeyIsFree() {
@@ -248,7 +278,32 @@ bool TVSXResultTable::KeyIsFree() {
   return true;
 }
 
+// A temporary result without BLOB or counter fields appends straight to
+// its table: the cursor's post would only check what such a row cannot have
+// (constraints, counters, open BLOB streams, other users' locks).
+TVSXTableData* TVSXResultTable::DirectAppendTable() {
+  if (m_appendChecked) return m_appendTable;
+  m_appendChecked = true;
+  auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+  TVSXTableData* table = local ? local->TableData() : nullptr;
+  if (!m_temporary || !table || !m_cursor->TableFieldDefs) return nullptr;
+  const TVSXFieldDefs& fields = *m_cursor->TableFieldDefs;
+  for (std::int32_t i = 0; i < fields.GetCount(); ++i) {
+    const TVSXFieldDef& field = fields.GetFieldDef(i);
+    if (IsBLOBBaseType(field.BaseType()) || IsAutoincAdvancedType(field.AdvancedType())) return nullptr;
+  }
+  m_appendTable = table;
+  return table;
+}
+
 void TVSXResultTable::PostRow() {
+  if (TVSXTableData* table = DirectAppendTable()) {
+    m_cursor->CurrentRecord = m_record;
+    if (!table->InsertRecord(*m_cursor))
+      throw EVSXException::CreateFmt(10302, "Cannot add record to result table: %s",
+                                     {std::to_string(kCursorErrorAdding)});
+    return;
+  }
   m_cursor->Post(true);
   if (m_cursor->LastResult != kCursorResultOK)
     throw EVSXException::CreateFmt(10302, "Cannot add record to result table: %s",

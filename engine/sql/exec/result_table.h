@@ -27,6 +27,10 @@
 //  * Appending: StartRow clears the record, values go in by table field
 //    number, PostRow appends it (a refusal raises 10302 "Cannot add record
 //    to result table: %s"); KeyIsFree asks the unique indexes first.
+//    CopyRecordFrom takes a source's current row whole, in one copy of its
+//    bytes and one copy of each BLOB value, when SameRecordLayout says the
+//    two tables lay their records out alike (the same fields in the same
+//    order: storage types, sizes and offsets).
 //  * Order: ApplyOrder makes (or finds) an index over the named fields with
 //    their directions ("ASC"/"DESC") and case options ("CASE"/"NO_CASE") and
 //    makes it the active index; a permanent index with the same columns,
@@ -53,6 +57,7 @@
 namespace vsx {
 
 class TVSXBaseSession;
+class TVSXTableData;
 class TVSXVariant;
 
 struct TVSXResultPosition {
@@ -101,6 +106,9 @@ class TVSXResultTable {
   void CopyFieldFrom(TVSXResultTable& source, std::int32_t sourceFieldNo, std::int32_t destFieldNo);
   bool KeyIsFree();
   void PostRow();
+  bool SameRecordLayout(const TVSXResultTable& source) const;
+  // Only after SameRecordLayout(source) said true.
+  void CopyRecordFrom(TVSXResultTable& source);
 
   // Order and indexes.
   void ApplyOrder(std::span<const std::string> fieldNames, std::span<const std::string> directions,
@@ -116,6 +124,10 @@ class TVSXResultTable {
   void ReadNext();
   bool SameFields(const TVSXFieldDefs& fields) const;
   void DropOrderIndexes();
+  // The table PostRow appends to without the cursor's post; null when the
+  // row needs the post's work (BLOB values, counters) or the table is a
+  // user's.
+  TVSXTableData* DirectAppendTable();
 
   std::unique_ptr<TVSXCursor> m_cursor;
   bool m_temporary = false;
@@ -124,6 +136,8 @@ class TVSXResultTable {
   bool m_hasRow = false;
   // Indexes ApplyOrder put to use on a user's table.
   std::vector<std::string> m_orderIndexes;
+  bool m_appendChecked = false;
+  TVSXTableData* m_appendTable = nullptr;
 };
 
 }  // namespace vsx

@@ -1,9 +1,11 @@
 #include "engine/storage/base/temporary_stream.h"
 
+#include <algorithm>
+
 namespace vsx {
 
-TVSXTemporaryStream::TVSXTemporaryStream(bool disableTempFiles)
-    : m_disableTempFiles(disableTempFiles), m_memoryStream(std::make_unique<TVSXMemoryStream>()) {
+TVSXTemporaryStream::TVSXTemporaryStream(bool disableTempFiles, std::int64_t threshold)
+    : m_disableTempFiles(disableTempFiles), m_threshold(std::min(threshold, kMaxThreshold)), m_memoryStream(std::make_unique<TVSXMemoryStream>()) {
   SetBlockSize(kDefaultBlockSize);
 }
 
@@ -33,7 +35,7 @@ std::int32_t TVSXTemporaryStream::Read(void* buffer, std::int32_t count) {
 }
 
 std::int32_t TVSXTemporaryStream::Write(const void* buffer, std::int32_t count) {
-  if (m_inMemory && !m_disableTempFiles && m_memoryStream->GetSize() + count > kThreshold) MoveToFile();
+  if (m_inMemory && !m_disableTempFiles && m_memoryStream->GetSize() + count > m_threshold) MoveToFile();
   return Inner().Write(buffer, count);
 }
 

@@ -1,7 +1,8 @@
 // engine/storage/base/temporary_stream.h
 // TVSXTemporaryStream: a stream that lives in memory while it is small and
 // moves to a private temporary file once a write would take it past
-// Threshold (1048576 bytes).
+// Threshold (1048576 bytes unless the maker gives its own bound; never above
+// kMaxThreshold, as a memory stream holds less than 2 GiB).
 //
 // States
 //   InMemory  -- a Write with Size + Count > Threshold, DisableTempFiles off
@@ -29,8 +30,9 @@ namespace vsx {
 class TVSXTemporaryStream : public TVSXStream {
  public:
   static constexpr std::int64_t kThreshold = 1048576;
+  static constexpr std::int64_t kMaxThreshold = std::int64_t{1} << 30;
 
-  explicit TVSXTemporaryStream(bool disableTempFiles);
+  explicit TVSXTemporaryStream(bool disableTempFiles, std::int64_t threshold = kThreshold);
   ~TVSXTemporaryStream() override;
 
   void SetSize(std::int64_t newSize) override;
@@ -53,6 +55,7 @@ class TVSXTemporaryStream : public TVSXStream {
   void MoveToFile();
 
   bool m_disableTempFiles;
+  std::int64_t m_threshold;
   bool m_inMemory = true;
   std::unique_ptr<TVSXMemoryStream> m_memoryStream;
   std::unique_ptr<TVSXFileStream> m_fileStream;

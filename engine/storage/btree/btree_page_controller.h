@@ -125,13 +125,14 @@ class TVSXBTreePageController {
   void SplitPage(std::int32_t sessionID, TVSXKeyPath& path, bool appended = false);
   bool TryMerge(std::int32_t sessionID, TVSXKeyPath& path);
   bool MergeWithSibling(std::int32_t sessionID, std::int32_t siblingPageNo, TVSXKeyPath& path);
+  // How many of count entries stay on the left page of a split (the bulk
+  // build fills its pages to the same mark).
+  static std::int32_t SplitPoint(std::int32_t count, bool appended) noexcept;
 
  private:
   bool EntriesOutOfOrder(std::int32_t a, std::int32_t b);
   void Split(std::int32_t sessionID, TVSXKeyPath& path, bool appended);
   void SplitRoot(std::int32_t sessionID, bool appended);
-  // How many of count entries stay on the left page of a split.
-  static std::int32_t SplitPoint(std::int32_t count, bool appended) noexcept;
   void MergeIntoPrevious(std::int32_t sessionID, TVSXBTreePage& sibling, TVSXKeyPath& path);
   void MergeIntoNext(std::int32_t sessionID, TVSXBTreePage& sibling, TVSXKeyPath& path);
   // Leaf positioning in either direction: the first (forward) or last

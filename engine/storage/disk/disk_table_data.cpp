@@ -607,8 +607,12 @@ void TVSXDiskTableData::ChangeIndexes(TVSXCursor& cursor, bool saveMetadata, con
     if (saveMetadata) SaveMetadata(sessionID);
     operation.Complete();
   } catch (...) {
-    // The pages are back as they were; the lists follow them.
+    // The pages are back as they were; the lists follow them. Outside a
+    // transaction the pages the change added go too, as a failed row change's
+    // do, so a failed build leaves no page taken.
     try {
+      const bool inTransaction = cursor.Session && cursor.Session->InTransaction;
+      if (!inTransaction) RollbackChanges(sessionID, false);
       LoadMetadata(sessionID);
       LoadMostUpdated(sessionID);
     } catch (...) {

@@ -263,6 +263,15 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   bool WritersKeptOut(std::int32_t sessionID);
   // Multi-user: the MostUpdated data and stale temporary indexes refreshed.
   void RefreshForChange(TVSXCursor& cursor, bool reloadCounters);
+  // Multi-user, after RefreshForChange: when the session holds a lock on the
+  // table with a valid stamp, names the table for the page checks (true; the
+  // caller pops it with PopLockedTable) so the change's page loads trust the
+  // cached pages as a read under the same lock does, instead of reading each
+  // page's counter from the file; false when the pages must be checked.
+  bool PushLockedTable(std::int32_t sessionID);
+  void PopLockedTable(std::int32_t sessionID) noexcept;
+  // PushLockedTable for a scope, popped however it ends.
+  class TLockedPages;
 
   TVSXDiskDatabaseData& m_disk;
   std::int32_t m_objectID = 0;

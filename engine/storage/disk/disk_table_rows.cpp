@@ -6,6 +6,7 @@
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/disk/disk_database_data.h"
 #include "engine/storage/disk/disk_table_data.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
@@ -74,6 +75,22 @@ std::int64_t ScratchSize(const TVSXCursor& cursor, const TVSXBaseRecordManager& 
 
 }  // namespace
 
+class TVSXDiskTableData::TLockedPages {
+ public:
+  TLockedPages(TVSXDiskTableData& table, std::int32_t sessionID)
+      : m_table(table), m_sessionID(sessionID), m_pushed(table.PushLockedTable(sessionID)) {}
+  ~TLockedPages() {
+    if (m_pushed) m_table.PopLockedTable(m_sessionID);
+  }
+  TLockedPages(const TLockedPages&) = delete;
+  TLockedPages& operator=(const TLockedPages&) = delete;
+
+ private:
+  TVSXDiskTableData& m_table;
+  std::int32_t m_sessionID;
+  bool m_pushed;
+};
+
 void TVSXDiskTableData::SetRowStepHook(TVSXDiskRowStepHook hook) {
   RowStepHook() = std::move(hook);
 }
@@ -103,6 +120,23 @@ void TVSXDiskTableData::RefreshForChange(TVSXCursor& cursor, bool reloadCounters
   if (reloadCounters) LoadMostUpdated(cursor.SessionID());
   bool rebuilt = false;
   Indexes().RefreshTemporaryIndexes(cursor, rebuilt);
+}
+
+bool TVSXDiskTableData::PushLockedTable(std::int32_t sessionID) {
+  if (!MultiUser()) return false;
+  TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
+  const TVSXDTPCTableInfo& held = cache.TableInfo(sessionID, this);
+  if (held.LockCount1 + held.LockCount4 <= 0 || !held.StampValid) return false;
+  cache.PushTable(sessionID, this);
+  return true;
+}
+
+void TVSXDiskTableData::PopLockedTable(std::int32_t sessionID) noexcept {
+  try {
+    DiskPages().TablePagesCache().PopTable(sessionID, this);
+  } catch (...) {
+    // Only a session number below the range throws: nothing was pushed.
+  }
 }
 
 void TVSXDiskTableData::NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& recordID, bool present) {
@@ -191,6 +225,7 @@ bool TVSXDiskTableData::UpdateRecord(TVSXCursor& cursor) {
   const std::int32_t sessionID = cursor.SessionID();
   TVSXTableOperation operation(*this, sessionID);
   RefreshForChange(cursor, true);
+  const TLockedPages lockedPages(*this, sessionID);
   // The index entries were made from the row as stored, whatever the
   // cursor's old record holds; no row there: nothing to update.
   EngineBuffer stored(ScratchSize(cursor, Records()), true);
@@ -223,6 +258,7 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   TStoredRowRelease storedRelease(*this, stored.data());
   TVSXTableOperation operation(*this, sessionID);
   RefreshForChange(cursor, true);
+  const TLockedPages lockedPages(*this, sessionID);
   const TVSXRecordID deleted = cursor.CurrentPosition;
 
   // Where the cursor goes afterwards: the next row, else the prior one,
@@ -252,8 +288,10 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   if (cursor.CurrentRecord) ReleaseRecordBLOBs(cursor.CurrentRecord);
   m_blobManager->DeleteRowBlobs(sessionID, stored.data(), &operation);
   {
-    TVSXCursorBufferSwap record(cursor.CurrentRecord, scratch.data());
-    Indexes().DeleteFromIndexes(cursor);
+    // The entries go by the row just read; BLOB values left its key columns
+    // as they were (no index holds a BLOB).
+    TVSXCursorBufferSwap record(cursor.CurrentRecord, stored.data());
+    Indexes().DeleteStoredRowFromIndexes(cursor);
   }
   TVSXRecordBitmap* bitmap = cursor.RecordBitmap.get();
   const bool bitmapCurrent = bitmap && bitmap->Complete && !bitmap->IsStale();

@@ -1,9 +1,14 @@
 #include "engine/storage/table/btree_record_index.h"
 
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/invariants.h"
+#include "engine/storage/btree/btree_bulk_build.h"
 #include "engine/storage/btree/btree_errors.h"
+#include "engine/storage/btree/entry_sorter.h"
 #include "engine/storage/table/btree_record_index_p.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/index_manager.h"
@@ -68,10 +73,50 @@ void TVSXBTreeRecordIndex::CreateIndex(TVSXCursor* cursor, TVSXIndexDef& indexDe
     m_indexDef.SetRootPage(root->GetPageNo());
     indexDef.SetRootPage(root->GetPageNo());
   }
-  if (!cursor) return;
-  ScanTableRows(*cursor, IndexManager().TableData(), [&](const std::byte* record, const TVSXRecordID& recordID) {
-    InsertEntry(sessionID, record, recordID);
+  if (cursor) FillFromTable(*cursor, sessionID);
+}
+
+void TVSXBTreeRecordIndex::FillFromTable(TVSXCursor& cursor, std::int32_t sessionID) {
+  TVSXRecordKeyRef& keyRef = KeyRef();
+  // An entry: the on-page key, the reference, and the full key when a prefix
+  // tie must be settled by the whole values.
+  const std::size_t keySize = static_cast<std::size_t>(keyRef.KeySize());
+  const std::size_t refSize = TVSXRecordID::kSize;
+  const std::size_t fullSize = keyRef.HasPrefixColumns() ? static_cast<std::size_t>(keyRef.FullKeySize()) : 0;
+  const std::size_t fullAt = keySize + refSize;
+  TVSXEntrySorter sorter(keySize + refSize + fullSize, [&](const std::byte* a, const std::byte* b) {
+    return keyRef.CompareEntries(a, fullSize ? a + fullAt : nullptr, a + keySize, b, fullSize ? b + fullAt : nullptr,
+                                 b + keySize);
   });
+  std::vector<std::byte> entry(keySize + refSize + fullSize);
+  try {
+    ScanTableRows(cursor, IndexManager().TableData(), [&](const std::byte* record, const TVSXRecordID& recordID) {
+      keyRef.MakeKey(record, entry.data());
+      recordID.Store(std::span<std::byte, TVSXRecordID::kSize>(entry.data() + keySize, TVSXRecordID::kSize));
+      if (fullSize) keyRef.MakeFullKey(record, entry.data() + fullAt);
+      sorter.Add(entry.data());
+    });
+  } catch (...) {
+    keyRef.SetRecordBuffer(nullptr);
+    throw;
+  }
+  // The scan's row buffer is gone: no comparison may read it.
+  keyRef.SetRecordBuffer(nullptr);
+  TVSXBTreePagePtr root = LoadRoot(sessionID, 20127);
+  if (TVSXBTreeBulkBuild::Serves(*root)) {
+    TVSXBTreeBulkBuild build(*root, sessionID, sorter.Count());
+    sorter.Visit([&](const std::byte* sorted) { build.Add(sorted, sorted + keySize); });
+    build.Finish();
+  } else {
+    // Keys too wide for the bottom-up build: inserted one by one, in order.
+    TVSXKeyPath path;
+    sorter.Visit([&](const std::byte* sorted) {
+      path.Clear();
+      root->InsertKey(sessionID, sorted, path, sorted + keySize);
+    });
+  }
+  root.reset();
+  if constexpr (kCheckInvariants) CheckIntegrity(sessionID);
 }
 
 void TVSXBTreeRecordIndex::OpenIndex(const TVSXIndexDef& indexDef) {

@@ -18,6 +18,12 @@
 // removal).
 //
 // Behaviour beyond the contract:
+//  * CreateIndex with a cursor reads every row once, sorts the entries (in
+//    memory, in runs on a temporary file past the sorter's bound:
+//    entry_sorter.h) in the order inserts would give them, a prefix tie
+//    settled by the rows' full keys, and builds the tree bottom-up
+//    (btree_bulk_build.h): the same entries and order as inserting the rows
+//    one by one, pages filled as appends fill them.
 //  * GetRecord, GetRecordFromKey: the row reached is read through the record
 //    manager (grmCurrent) into the request's buffer, or, when the request
 //    names KeyOnlyFields that the key holds whole, made from the key alone
@@ -122,6 +128,9 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
 
  private:
   void MakeKeyRef();
+  // Every row of the cursor's table into the empty tree, sorted and built
+  // bottom-up.
+  void FillFromTable(TVSXCursor& cursor, std::int32_t sessionID);
   TVSXPageManager& Pages() const;
   TVSXBTreePathWalker Walker() const;
   // The root page, loaded for one operation; rootError is raised without one.

@@ -39,6 +39,8 @@
 //  DeleteFromIndexes(C)        the row stored at C's position is read into
 //      C's record buffer (nothing happens when there is none); every index
 //      removes it and the stamps move on
+//  DeleteStoredRowFromIndexes(C)  the same for a caller whose C's record
+//      buffer already holds the row as stored (no second read of the row)
 //  GetRecordByIndex(S, Nav, Stamp, Cache)  unless at BOF or EOF, the row at
 //      the position is read first: when it is gone the index goes on from
 //      the key its values left in the buffer (GetRecordFromKey), else from
@@ -118,6 +120,7 @@ class TVSXBaseIndexManager {
   void InsertIntoIndexes(TVSXCursor& cursor);
   void UpdateIndexes(TVSXCursor& cursor, bool before);
   void DeleteFromIndexes(TVSXCursor& cursor);
+  void DeleteStoredRowFromIndexes(TVSXCursor& cursor);
   void GetRecordByIndex(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo, std::int64_t cacheStamp,
                         TVSXIndexPositionCache* positionCache);
   void RenameColumn(std::string_view oldName, std::string_view newName);

@@ -59,6 +59,10 @@ void TVSXBaseIndexManager::DeleteFromIndexes(TVSXCursor& cursor) {
   stored.RecordBuffer = cursor.CurrentRecord;
   RecordsOf(m_tableData).GetRecord(cursor.SessionID(), stored);
   if (stored.Result != grrRecordRead) return;
+  DeleteStoredRowFromIndexes(cursor);
+}
+
+void TVSXBaseIndexManager::DeleteStoredRowFromIndexes(TVSXCursor& cursor) {
   ForEachIndex(true, [&](TVSXIndex& index) { index.DeleteRecord(cursor); });
 }
 

@@ -201,8 +201,9 @@ int TVSXRecordKeyRef::CompareRows(const std::byte* record1Ref, const std::byte* 
   return CompareFullKeys(full1.data(), full2.data());
 }
 
-int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* key2, const std::byte* ref2,
-                                       const std::byte* record1Ref, std::int32_t sessionID, bool leafMode) {
+int TVSXRecordKeyRef::CompareKeyColumns(const std::byte* key1, const std::byte* key2, bool leafMode, bool settle,
+                                        bool& undecided) const {
+  undecided = false;
   const std::int32_t count = std::min(m_columnCount, GetKeyColumnCount());
   for (std::int32_t i = 0; i < count; ++i) {
     const TVSXKeyColumn& c = m_columns[static_cast<std::size_t>(i)];
@@ -213,13 +214,33 @@ int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* k
     int result = CompareColumn(i, column1 + 1, null1, column2 + 1, null2, c.KeyValueSize());
     if (result == 0 && c.IsPrefix() && !null1 && !null2) {
       if (!leafMode) return 0;
-      if (ref2 != nullptr && PrefixUndecided(i, column1 + 1, column2 + 1))
-        return CompareRows(record1Ref, ref2, sessionID);
+      if (settle && PrefixUndecided(i, column1 + 1, column2 + 1)) {
+        undecided = true;
+        return 0;
+      }
     }
     if (c.Descending) result = -result;
     if (result != 0) return result;
   }
   return 0;
+}
+
+int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* key2, const std::byte* ref2,
+                                       const std::byte* record1Ref, std::int32_t sessionID, bool leafMode) {
+  bool undecided = false;
+  const int result = CompareKeyColumns(key1, key2, leafMode, ref2 != nullptr, undecided);
+  return undecided ? CompareRows(record1Ref, ref2, sessionID) : result;
+}
+
+int TVSXRecordKeyRef::CompareEntries(const std::byte* key1, const std::byte* full1, const std::byte* ref1,
+                                     const std::byte* key2, const std::byte* full2, const std::byte* ref2) {
+  bool undecided = false;
+  int result = CompareKeyColumns(key1, key2, /*leafMode=*/true, /*settle=*/true, undecided);
+  if (undecided) {
+    if (full1 == nullptr || full2 == nullptr) throw EVSXException(20170, "Cannot retrieve record for index");
+    result = CompareFullKeys(full1, full2);
+  }
+  return result != 0 ? result : CompareRefs(ref1, ref2, RefSize());
 }
 
 int TVSXRecordKeyRef::CompareFullKeys(const std::byte* key1, const std::byte* key2) {

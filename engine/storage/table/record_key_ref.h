@@ -75,6 +75,13 @@ class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
   int CompareSearchKey(const std::byte* key1, const std::byte* key2, const std::byte* ref2,
                        const std::byte* record1Ref, std::int32_t sessionID, bool leafMode) override;
   int CompareFullKeys(const std::byte* key1, const std::byte* key2) override;
+  // The order of two leaf entries made from rows in memory (on-page key,
+  // full key, reference): the order CompareSearchKey in leaf mode and then
+  // the references give them, a prefix tie settled by the two full keys
+  // instead of by reading the rows (full keys may be null for a layout
+  // without prefix columns).
+  int CompareEntries(const std::byte* key1, const std::byte* full1, const std::byte* ref1, const std::byte* key2,
+                     const std::byte* full2, const std::byte* ref2);
 
   TVSXIndexedTable* Table() const noexcept { return m_table; }
   const std::byte* RecordBuffer() const noexcept { return m_recordBuffer; }
@@ -86,6 +93,10 @@ class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
                     std::int32_t valueBytes) const;
   // Whether equal prefixes of column index still leave the values undecided.
   bool PrefixUndecided(std::int32_t index, const std::byte* value1, const std::byte* value2) const;
+  // The on-page comparison: with settle, a prefix tie of values that may
+  // go on past their prefix sets undecided and gives 0.
+  int CompareKeyColumns(const std::byte* key1, const std::byte* key2, bool leafMode, bool settle,
+                        bool& undecided) const;
   int CompareRows(const std::byte* record1Ref, const std::byte* ref2, std::int32_t sessionID);
 
   TVSXIndexedTable* m_table = nullptr;

@@ -21,6 +21,9 @@ void ScanTableRows(TVSXCursor& cursor, TVSXTableData& table, const TVSXTableRowV
   } rowFree{scan, row};
   scan.CurrentRecord = row;
   scan.First();
+  // One read of the table for the whole scan, not one per row.
+  TVSXTableLock lock(table);
+  TVSXTableReadScope reads(table, scan, TVSXTableReadSite::GetRecord);
   while (scan.GetRecord(grmNext) == grrRecordRead) visit(row, scan.CurrentPosition);
 }
 

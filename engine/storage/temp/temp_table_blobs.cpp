@@ -93,7 +93,9 @@ TVSXStream& TVSXTemporaryTableData::BLOBStreamFor(int nilPointerCode) {
   if (m_memoryOnly) {
     m_blobStream = std::make_unique<TVSXMemoryStream>(nullptr, kMemoryOnlyCapacity);
   } else {
-    m_blobStream = std::make_unique<TVSXTemporaryStream>(/*disableTempFiles=*/false);
+    // The values stay in memory as long as the rows may: a file written and
+    // read back value by value costs system calls for every BLOB of a result.
+    m_blobStream = std::make_unique<TVSXTemporaryStream>(/*disableTempFiles=*/false, m_memoryBound);
   }
   return *m_blobStream;
 }

@@ -164,8 +164,22 @@ bool TVSXTemporaryTableData::InsertRecord(TVSXCursor& cursor) {
   if (!m_recordManager) RaiseNilPointer(10134);
   if (!cursor.CurrentRecord) RaiseNilPointer(10135);
   const std::int32_t sessionID = cursor.SessionID();
-  TVSXTableOperation operation(*this, sessionID);
   TVSXRecordID recordID;
+  if (Indexes().IndexDefs().GetCount() == 0) {
+    // Rows live outside page versions and a refused append stores nothing,
+    // so without index entries there is nothing to undo: a result's copy
+    // pays no operation per row.
+    try {
+      if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+    cursor.CurrentPosition = recordID;
+    cursor.Bof = false;
+    cursor.Eof = false;
+    return true;
+  }
+  TVSXTableOperation operation(*this, sessionID);
   try {
     if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
   } catch (const std::exception&) {

@@ -12,7 +12,12 @@
 // to back; a value is never changed in place, a new version is appended and
 // the row points to it. A memory-only table keeps the stream in memory (a
 // memory stream of 1 MiB to start with); any other table uses a temporary
-// stream, which moves to a private unlinked temporary file past 1 MiB.
+// stream, which moves to a private unlinked temporary file past the same
+// memory bound as the rows (at most 1 GiB, what a memory stream holds).
+//
+// InsertRecord on a table without indexes stores the row and nothing else
+// (no undo step: a refused append stores nothing); with indexes the row and
+// its entries go in as one operation.
 // Positions are 64-bit. A value in the stream, little-endian:
 //    offset 0   size 4  block count of its compressed BLOB stream (i32)
 //    offset 4   size 8  logical (uncompressed) size (i64)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/btree/entry_sorter.h"
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
 #include "tests/engine/storage/disk/disk_table_test_support.h"
@@ -275,6 +276,83 @@ TEST_F(DiskTableDataTest, AnInsertFailingOnAReadFaultLeavesEverythingAsBefore) {
   }
   EXPECT_TRUE(inserted);
   EXPECT_GT(failures, 0);
+}
+
+// Every read, then every write of the file fails in turn from some point of
+// an index build on (a cold cache, so the build reads the rows and the
+// pages it changes): each failure leaves the table's rows, counters and
+// other indexes as before and no new index, after the file is opened
+// again; once nothing fails the new index is whole. The sort runs on a
+// temporary file too (a bound of a few entries).
+TEST_F(DiskTableDataTest, AnIndexBuildFailingOnAFaultLeavesTheTableAsBeforeOrWithTheWholeIndex) {
+  DiskDatabase file(m_name);
+  CreateItems(file, {.uniqueName = true});
+  {
+    ItemsCursor items(file);
+    for (std::int32_t i = 1; i <= 500; ++i) items.Insert({i, (i * 7) % 13, "n" + std::to_string((i * 37) % 500)});
+  }
+  TVSXEntrySorter::SetMemoryBound(1);
+  for (const platform::TFileOp op : {platform::TFileOp::Read, platform::TFileOp::Write}) {
+    SCOPED_TRACE(op == platform::TFileOp::Read ? "read faults" : "write faults");
+    bool built = false;
+    int failures = 0;
+    for (int after = 0; after < 400 && !built; ++after) {
+      file.Close();
+      file.Open(false);
+      Snapshot before;
+      {
+        ItemsCursor items(file);
+        before = Take(file, items);
+      }
+      file.Close();
+      file.Open(false);
+      {
+        ItemsCursor cold(file);
+        TVSXIndexDefs defs;
+        AddIndex(defs, "IX_BYNAME", "NAME", false, false);
+        platform::FileFaults::FailNext(m_name, op,
+                                       op == platform::TFileOp::Read ? platform::kErrorReadFault
+                                                                     : platform::kErrorWriteFault,
+                                       1000, after);
+        try {
+          cold.cursor->AddIndex(defs.GetIndexDef(0));
+          built = true;
+        } catch (const EVSXException&) {
+          ++failures;
+        }
+        platform::FileFaults::Reset();
+      }
+      if (built) break;
+      SCOPED_TRACE("fault after " + std::to_string(after) + " calls");
+      file.Close();
+      file.Open(false);
+      ItemsCursor again(file);
+      EXPECT_EQ(again.cursor->IndexDefs->IndexOfName("IX_BYNAME"), -1);
+      // A commit that fails after its pages went out (its read of the
+      // header fails) leaves those pages marked used though nothing lists
+      // them: space lost, not data. Everything else is as before.
+      Snapshot after_ = Take(file, again);
+      EXPECT_TRUE(std::includes(after_.usedPages.begin(), after_.usedPages.end(), before.usedPages.begin(),
+                                before.usedPages.end()));
+      after_.usedPages = before.usedPages;
+      ExpectSame(after_, before);
+      if (HasFailure()) break;
+    }
+    ASSERT_TRUE(built);
+    EXPECT_GT(failures, 0);
+    file.Close();
+    file.Open(false);
+    {
+      ItemsCursor items(file);
+      const std::vector<Item> byName = items.Walk("IX_BYNAME");
+      ASSERT_EQ(byName.size(), 500u);
+      EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end(),
+                                 [](const Item& a, const Item& b) { return a.name < b.name; }));
+      items.CheckIndexIntegrity();
+      items.cursor->DeleteIndex("IX_BYNAME");
+    }
+  }
+  TVSXEntrySorter::SetMemoryBound(0);
 }
 
 // The buffer still holds the row posted last; the deleted row's own values

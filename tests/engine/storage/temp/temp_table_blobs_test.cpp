@@ -269,8 +269,23 @@ TEST_F(TempBlobTest, ASpilledTableReadsItsValuesBackEqual) {
     Insert(i, model.back());
   }
   ASSERT_NE(Table().TemporaryRecords()->Stream(), nullptr) << "rows past the bound go to a file";
-  EXPECT_FALSE(SpillingStream().InMemory()) << "values past 1 MiB go to a file";
+  EXPECT_FALSE(SpillingStream().InMemory()) << "values past the bound go to a file";
   EXPECT_GT(SpillingStream().FileStream()->Size(), 40 * 30000);
+  EXPECT_EQ(ReadAll(), model);
+}
+
+// Values follow the rows' memory bound, not a fixed megabyte: a result's
+// memos read back from memory, not value by value from a file.
+TEST_F(TempBlobTest, ValuesWithinTheMemoryBoundStayInMemory) {
+  database.SetMemoryBound(8 * 1048576);
+  Create({kCompressionZlib, 1, 16384});
+  std::vector<std::string> model;
+  for (int i = 0; i < 40; ++i) {
+    model.push_back(ValueOf(60000, 300u + i, /*compressible=*/false));
+    Insert(i, model.back());
+  }
+  EXPECT_TRUE(SpillingStream().InMemory());
+  EXPECT_GT(SpillingStream().GetSize(), 2 * 1048576);
   EXPECT_EQ(ReadAll(), model);
 }
 
@@ -291,8 +306,9 @@ TEST_F(TempBlobTest, AMemoryOnlyTableKeepsItsValuesInMemory) {
 }
 
 TEST_F(TempBlobTest, ValuesBeyondFourGigabytesAreAddressedWith64BitPositions) {
+  database.SetMemoryBound(1048576);
   Create({kCompressionZlib, 6, 4096});
-  Insert(0, ValueOf(1100000, 1u, false));  // past 1 MiB: the stream is a file
+  Insert(0, ValueOf(1100000, 1u, false));  // past the bound: the stream is a file
   ASSERT_FALSE(SpillingStream().InMemory());
   // A sparse gap instead of gigabytes of values.
   const std::int64_t gap = (std::int64_t{1} << 32) + 12345;
@@ -387,6 +403,7 @@ TEST_F(TempBlobTest, AStoredPositionOutsideTheStreamIsReported) {
 // Failures of the spilled stream's file: writes leave the row and the stream
 // as they were, reads report the reading site.
 TEST_F(TempBlobTest, FileFaultsCarryTheirSitesCodes) {
+  database.SetMemoryBound(1048576);
   Create();
   Insert(1, ValueOf(1100000, 5u, false));
   ASSERT_FALSE(SpillingStream().InMemory());
