@@ -103,11 +103,21 @@ void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, boo
   }
   if (!m_root->IsTableLeaf() && !IntoTableName.empty() && !IntoInMemory && IntoDatabaseName.empty() && query)
     IntoDatabaseName = query->DatabaseName();
-  LockSourceTables(*m_root);
+  try {
+    LockSourceTables(*m_root);
+  } catch (...) {
+    // The tree goes with its leaves' locks (a read lock taken with a
+    // leaf's open included), not kept until the next run.
+    m_root.reset();
+    throw;
+  }
   try {
     m_root->Execute(isRoot, outerOperator, outerCursor);
   } catch (...) {
+    // A failed run keeps nothing open: a read its scan held (the leaf's read
+    // scope) would keep other processes' commits out until the next run.
     m_root->UnlockTables();
+    m_root.reset();
     throw;
   }
   if (!m_root->UnlockTables()) throw EVSXException(20227, "Cannot unlock table");

@@ -15,6 +15,9 @@ TVSXAOTable::TVSXAOTable(std::string tableName, std::string alias, std::unique_p
   m_isTableLeaf = true;
   m_disableTempFiles = disableTempFiles;
   const bool inMemory = cursor && cursor->InMemory;
+  // The statement takes the read lock right after (LockSourceTables): the
+  // open may take it along and check both with one read of the file.
+  if (cursor) cursor->ReadLockWithOpen = true;
   ReplaceResultTable(TVSXResultTable::Adopt(std::move(cursor)));
   try {
     ResultTable()->Open();

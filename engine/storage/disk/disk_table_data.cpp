@@ -279,7 +279,45 @@ void TVSXDiskTableData::TakeOpenLock(TVSXCursor& cursor) {
   cursor.TableLockHeld = true;
 }
 
+bool TVSXDiskTableData::TakeOpenAndReadLocks(TVSXCursor& cursor) {
+  const bool withRead = cursor.ReadLockWithOpen;
+  cursor.ReadLockWithOpen = false;  // asked for one open only
+  if (!withRead || cursor.Exclusive || !MultiUser()) {
+    TakeOpenLock(cursor);
+    return false;
+  }
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  if (!manager || !m_files.Locks) RaisePointerIsNil(20176);
+  bool readGranted = false;
+  if (!manager->LockTableWith(cursor.SessionID(), kTableLockOpen, kTableLockRead, *m_files.Locks, kOpenLockAttempts,
+                              kOpenLockDelay, true, readGranted))
+    throw EVSXException::CreateFmt(20209, "Cannot open table '%s'. Table is locked", {TableName()});
+  cursor.TableLockHeld = true;
+  if (readGranted) {
+    DiskPages().TablePagesCache().IncLock1(cursor.SessionID(), this);
+    cursor.ReadLockFromOpen = true;
+  }
+  return readGranted;
+}
+
+bool TVSXDiskTableData::WritersKeptOut(std::int32_t sessionID) {
+  if (!MultiUser()) return true;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  return manager && m_files.Locks && manager->WriteExclusionSerial(sessionID, *m_files.Locks) != 0;
+}
+
+bool TVSXDiskTableData::WritersKeptOutSinceIdle(std::int32_t sessionID) {
+  if (m_idleWriteSerial == 0 || sessionID != m_idleSessionID || !MultiUser()) return false;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  if (!manager || !m_files.Locks) return false;
+  return manager->WriteExclusionSerial(sessionID, *m_files.Locks) == m_idleWriteSerial;
+}
+
 void TVSXDiskTableData::ReleaseOpenLock(TVSXCursor& cursor) {
+  if (cursor.ReadLockFromOpen) {
+    cursor.ReadLockFromOpen = false;
+    UnlockTable(cursor.SessionID(), kTableLockRead, true);
+  }
   if (!cursor.TableLockHeld) return;
   cursor.TableLockHeld = false;
   UnlockTable(cursor.SessionID(), cursor.Exclusive ? kTableLockExclusive : kTableLockOpen, true);
@@ -322,19 +360,24 @@ void TVSXDiskTableData::CloseTable(TVSXCursor& cursor) {
 
 bool TVSXDiskTableData::OpenOnIdleLoad(TVSXCursor& cursor) {
   m_idle = false;
-  // The stamp first: a load another writer made stale (its locks file
-  // perhaps given to another table) takes no lock at all.
-  if (m_structureOperation || RepairTable || cursor.Exclusive || TempStorageMode != cursor.TempStorageMode ||
-      DiskPages().OtherWritersStamp() != m_idleStamp) {
+  if (m_structureOperation || RepairTable || cursor.Exclusive || TempStorageMode != cursor.TempStorageMode) {
+    cursor.ReadLockWithOpen = false;
     FreeManagers();
     return false;
   }
-  // Then the open lock: while it is held nobody else can change the
-  // definitions or drop the table, so the tables lock is not needed; the
-  // stamp read again covers a writer that came between.
+  // The locks first, then one read of block A vouches for the load: while
+  // the open lock is held nobody else can change the definitions or drop
+  // the table, and while the read lock taken with it is held nobody else
+  // commits rows, so the statement's first read needs no read of block A of
+  // its own. A load another writer made stale holds its lock bytes (perhaps
+  // another table's by now) only until that read shows it; another process
+  // meeting them waits and retries as for any lock held a moment.
   TVSXTableData::OpenTable(cursor);
+  bool withRead = false;
+  bool writersKeptOut = false;
   try {
-    TakeOpenLock(cursor);
+    withRead = TakeOpenAndReadLocks(cursor);
+    writersKeptOut = WritersKeptOutSinceIdle(cursor.SessionID());
   } catch (...) {
     TVSXTableData::CloseTable(cursor);
     bool stale = true;
@@ -348,13 +391,17 @@ bool TVSXDiskTableData::OpenOnIdleLoad(TVSXCursor& cursor) {
   }
   bool current = false;
   try {
-    current = DiskPages().OtherWritersStamp() == m_idleStamp;
+    // A lock this session held all the time since it closed the table kept
+    // everyone else from its rows and definitions: nothing to read (the
+    // transaction's own statements, one after the other).
+    current = writersKeptOut || DiskPages().OtherWritersStamp() == m_idleStamp;
     // Counters as this session sees them, unless it is the session that
     // used the table last and nothing was committed since (another session's
     // transaction may hold rows this one cannot see, or have committed some).
     if (current &&
         (cursor.SessionID() != m_idleSessionID || DiskPages().CommitCounter() != m_idleCommitCounter))
       LoadMostUpdated(cursor.SessionID());
+    if (current && withRead) RefreshCountersForRead(cursor.SessionID(), true);
   } catch (...) {
     current = false;  // the full open reports what is wrong
   }
@@ -386,6 +433,14 @@ void TVSXDiskTableData::KeepIdleOrFree(std::int32_t closingSessionID) {
     m_idleStamp = DiskPages().KnownOtherWritersStamp();
     m_idleSessionID = closingSessionID;
     m_idleCommitCounter = DiskPages().CommitCounter();
+    m_idleWriteSerial = 0;
+    try {
+      TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+      if (MultiUser() && manager && m_files.Locks)
+        m_idleWriteSerial = manager->WriteExclusionSerial(closingSessionID, *m_files.Locks);
+    } catch (...) {
+      // Without it the next open reads block A, as for any other load.
+    }
     m_idle = true;
     return;
   }

@@ -20,9 +20,11 @@
 //   idle     last CloseTable kept the load (definitions, files, counters)
 //            with the page manager's OtherWritersStamp: the next shared
 //            OpenTable takes the open lock (so nobody can change the
-//            definitions any more), then uses the load again, without the
-//            tables lock, when the stamp is unchanged (nobody else committed
-//            to the file meanwhile); it loads afresh otherwise.
+//            definitions any more; with the read lock in the same round for
+//            a cursor that asks, ReadLockWithOpen), then reads block A once
+//            and uses the load again, without the tables lock, when the
+//            stamp is unchanged (nobody else committed to the file
+//            meanwhile); it gives the locks back and loads afresh otherwise.
 //            A table with temporary indexes, and every structure operation,
 //            goes back to closed instead. FreeIfClosed keeps an idle table;
 //            FreeIdle, a rollback that took rows back and closing the
@@ -62,6 +64,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/storage/btree/memory_page_manager.h"
@@ -188,7 +191,9 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   void EndRead(TVSXCursor& cursor) noexcept override;
   // BeginRead's LoadMostUpdated, skipped when nothing can have changed the
   // counters since the same session's last one (m_readCounters).
-  void RefreshCountersForRead(std::int32_t sessionID);
+  // stampFresh: block A was read while the read lock has been held, so its
+  // stamp as known now is current without another read.
+  void RefreshCountersForRead(std::int32_t sessionID, bool stampFresh);
 
   // The files of a table as its table-list entry names them.
   struct Files {
@@ -222,6 +227,15 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   void DropStoredTable(TVSXCursor& cursor, bool& unlisted);
   // The open-time lock of cursor (type 6 or 0).
   void TakeOpenLock(TVSXCursor& cursor);
+  // TakeOpenLock, with the read lock in the same round when the cursor asks
+  // for it (ReadLockWithOpen, a multi-user shared open) and it can be had at
+  // once; true when it was (then ReadLockFromOpen).
+  bool TakeOpenAndReadLocks(TVSXCursor& cursor);
+  // The session that closed the table last still holds, unbroken, the lock
+  // that kept other writers out then (WriteExclusionSerial): nobody else can
+  // have changed the table since it went idle.
+  bool WritersKeptOutSinceIdle(std::int32_t sessionID);
+  // The open lock, and a read lock taken with it and not taken over.
   void ReleaseOpenLock(TVSXCursor& cursor);
   // An index added or dropped for cursor, all or nothing: change, the
   // metadata saved when asked, then committed; on failure the lists are read
@@ -239,8 +253,14 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   // The cursor checks keys before it posts; checked again under the lock,
   // inside the row's operation, no duplicate can reach a unique or primary
   // index whatever happened in between (30319 / 30320, with the index's
-  // name). storedRow: the row as stored, for an update.
-  void CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow);
+  // name). storedRow: the row as stored, for an update. checkedAtStamp (an
+  // insert): the table's change stamp before the row went in; an index the
+  // constraint check found the row's key free in at that stamp is skipped.
+  void CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow,
+                       std::optional<std::int64_t> checkedAtStamp = std::nullopt);
+  // No other writer can change the table under this session: single-user,
+  // or the session holds a lock that keeps other writers out.
+  bool WritersKeptOut(std::int32_t sessionID);
   // Multi-user: the MostUpdated data and stale temporary indexes refreshed.
   void RefreshForChange(TVSXCursor& cursor, bool reloadCounters);
   // Multi-user, after RefreshForChange: when the session holds a lock on the
@@ -276,6 +296,7 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   std::uint64_t m_idleStamp = 0;     // OtherWritersStamp when it went idle
   std::int32_t m_idleSessionID = 0;  // the session of the cursor closed last
   std::int32_t m_idleCommitCounter = 0;  // the page manager's commit counter then
+  std::uint64_t m_idleWriteSerial = 0;   // that session's lock keeping writers out then, 0: none
 };
 
 }  // namespace vsx

@@ -83,7 +83,7 @@ bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
   }
   bool pushed = false;
   try {
-    RefreshCountersForRead(sessionID);
+    RefreshCountersForRead(sessionID, false);
     DiskPages().TablePagesCache().PushTable(sessionID, this);
     pushed = true;
     // Another process may have changed the rows since this session's
@@ -99,7 +99,7 @@ bool TVSXDiskTableData::BeginRead(TVSXCursor& cursor) {
   return true;
 }
 
-void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID) {
+void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID, bool stampFresh) {
   // The counters block is read past the cache (a few file reads) unless
   // nobody else has committed to the file since this session last read it
   // here and this process has committed nothing meanwhile: then it holds
@@ -110,7 +110,8 @@ void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID) {
   const bool unchanged = m_readCounters.Valid && m_readCounters.SessionID == sessionID &&
                          m_readCounters.CommitCounter == pages.CommitCounter() &&
                          m_readCounters.ChangeStamp == Records().ChangeStamp() &&
-                         pages.OtherWritersStamp() == m_readCounters.Stamp;
+                         (stampFresh ? pages.KnownOtherWritersStamp() : pages.OtherWritersStamp()) ==
+                             m_readCounters.Stamp;
   if (unchanged) {
     // What LoadMostUpdated leaves besides the counters: the stamp the page
     // checks compare with while the read lock is held.

@@ -1,6 +1,7 @@
 // Row changes of a disk table (each all or nothing through its table
 // operation) and its BLOB values.
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
@@ -9,6 +10,7 @@
 #include "engine/storage/disk/disk_table_data.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/constraint_manager.h"
 #include "engine/storage/table/cursor_buffer_swap.h"
 #include "engine/storage/table/record_bitmap.h"
 #include "engine/storage/table/table_operation.h"
@@ -154,11 +156,16 @@ void TVSXDiskTableData::NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& 
   }
 }
 
-void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow) {
+void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow,
+                                        std::optional<std::int64_t> checkedAtStamp) {
   const TVSXIndexDefs& defs = Indexes().IndexDefs();
+  const TVSXBaseConstraintManager* constraints = ConstraintManager();
   for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
     const TVSXIndexDef& def = defs.GetIndexDef(i);
     if (!def.Unique() && !def.Primary()) continue;
+    if (checkedAtStamp && constraints &&
+        constraints->KeyFoundFree(cursor.SessionID(), cursor.CurrentRecord, *checkedAtStamp, def.ObjectID()))
+      continue;
     TVSXIndex& index = Indexes().GetIndex(def.ObjectID());
     const bool free = storedRow ? index.KeyIsFreeForUpdate(cursor.SessionID(), storedRow, cursor.CurrentRecord)
                                 : index.KeyIsFree(cursor.SessionID(), cursor.CurrentRecord);
@@ -171,18 +178,31 @@ void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* sto
 
 bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
+  // The constraint check's note of free keys serves this insert only.
+  struct TForgetFreeKeys {
+    TVSXBaseConstraintManager* Constraints;
+    ~TForgetFreeKeys() {
+      if (Constraints) Constraints->ForgetFreeKeys();
+    }
+  } forget{ConstraintManager()};
   if (!m_recordManager) throw EVSXException(20135, "Nil pointer occured");
   if (!cursor.CurrentRecord) throw EVSXException(20136, "Nil pointer occured");
   const std::int32_t sessionID = cursor.SessionID();
   TPositionKeeper position(cursor);
   TVSXTableOperation operation(*this, sessionID);
   RefreshForChange(cursor, false);
+  // The keys the cursor's constraint check found free for this very row
+  // need no second search when nothing changed the table since and no other
+  // writer can have come between (its write lock held since before the
+  // check, or no other process on the file).
+  std::optional<std::int64_t> checkedAtStamp;
+  if (WritersKeptOut(sessionID)) checkedAtStamp = Records().ChangeStamp();
   m_blobManager->SaveRowBlobs(sessionID, cursor.CurrentRecord, &operation);
   TVSXRecordID recordID;
   if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
   RowStep();
   cursor.CurrentPosition = recordID;
-  CheckUniqueKeys(cursor, nullptr);
+  CheckUniqueKeys(cursor, nullptr, checkedAtStamp);
   Indexes().InsertIntoIndexes(cursor);
   // A read above (a temporary index rebuilt for another process's rows)
   // reloads the counters from the file: the row's own value must not be

@@ -1,6 +1,7 @@
 #include "engine/storage/file/lock_manager.h"
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/storage/file/internal_file_lock_guard.h"
@@ -46,6 +47,17 @@ TVSXTableLockList& TVSXDatabaseTableLockManager::List(int session) {
   return m_lists[static_cast<std::size_t>(session)];
 }
 
+std::uint64_t TVSXDatabaseTableLockManager::WriteExclusionSerial(int session, TVSXTableLocksFile& file) {
+  platform::CriticalSectionGuard guard(m_section);
+  if (m_exclusive && m_exclusive()) return 0;
+  auto& list = List(session);
+  const std::int32_t table = file.GetStartPage();
+  for (const TVSXTableLockType type : {kTableLockTransaction, kTableLockWrite, kTableLockExclusive}) {
+    if (const auto* entry = list.Find(type, table); entry && entry->Count > 0) return entry->Serial;
+  }
+  return 0;
+}
+
 std::vector<TVSXTableLockEntry> TVSXDatabaseTableLockManager::HeldLocks(int session) {
   platform::CriticalSectionGuard guard(m_section);
   return List(session).Entries();
@@ -58,22 +70,88 @@ bool TVSXDatabaseTableLockManager::LockTable(int session, TVSXTableLockType type
   return LockTableInSection(session, type, file, tries, sleepMs, allowWriters, hold);
 }
 
+bool TVSXDatabaseTableLockManager::LockTableWith(int session, TVSXTableLockType type, TVSXTableLockType also,
+                                                 TVSXTableLocksFile& file, int tries, int sleepMs,
+                                                 bool allowWriters, bool& alsoGranted) {
+  if (type == kTableLockExclusive || also == kTableLockExclusive || also == kTableLockEdit)
+    throw std::logic_error("LockTableWith: no exclusive lock and no edit lock as the second");
+  TSectionHold hold(m_section, true, m_sleep);
+  TAlsoLock second{also};
+  const bool granted = LockTableInSection(session, type, file, tries, sleepMs, allowWriters, hold, &second);
+  alsoGranted = granted && second.Granted;
+  return granted;
+}
+
+void TVSXDatabaseTableLockManager::GrantAlsoUnderFileLock(int session, TVSXTableLocksFile& file,
+                                                          bool allowWriters, TAlsoLock& also) {
+  auto& list = List(session);
+  const std::int32_t table = file.GetStartPage();
+  if (auto* entry = list.Find(also.Type, table)) {
+    ++entry->Count;
+    also.Granted = also.Nested = true;
+    return;
+  }
+  if (list.FindCovering(also.Type, table)) {
+    list.Add({also.Type, table, 1, false, true, {}});
+    also.Granted = true;
+    return;
+  }
+  if (!file.Compatible(session, also.Type, allowWriters) || !file.LockTypeByte(session, also.Type)) return;
+  try {
+    list.Add({also.Type, table, 1, true, allowWriters, {}});
+  } catch (...) {
+    file.UnlockTypeByte(session, also.Type);
+    throw;
+  }
+  also.Granted = also.Byte = true;
+}
+
+void TVSXDatabaseTableLockManager::UndoAlso(int session, TVSXTableLocksFile& file, TAlsoLock& also) noexcept {
+  try {
+    auto& list = List(session);
+    const std::int32_t table = file.GetStartPage();
+    if (also.Nested) {
+      if (auto* entry = list.Find(also.Type, table)) --entry->Count;
+    } else {
+      list.Remove(also.Type, table);
+      if (also.Byte) file.UnlockTypeByte(session, also.Type);
+    }
+  } catch (...) {
+    // The error of the round is the one reported.
+  }
+  also.Granted = false;
+}
+
 bool TVSXDatabaseTableLockManager::LockTableInSection(int session, TVSXTableLockType type,
                                                       TVSXTableLocksFile& file, int tries, int sleepMs,
-                                                      bool allowWriters, TSectionHold& hold) {
-  if (m_exclusive && m_exclusive()) return true;
+                                                      bool allowWriters, TSectionHold& hold, TAlsoLock* also) {
+  if (m_exclusive && m_exclusive()) {
+    if (also) also->Granted = true;
+    return true;
+  }
   auto& list = List(session);
   CheckLocksKept(file, kErrSetTableLock, "Cannot set table lock");
   const std::int32_t table = file.GetStartPage();
 
+  // Held or covered already: the second lock takes a round of its own, at once.
+  auto alsoAlone = [&] {
+    if (!also) return;
+    try {
+      also->Granted = LockTableInSection(session, also->Type, file, 1, 0, allowWriters, hold);
+    } catch (...) {
+      also->Granted = false;  // the first lock stands; the caller takes the second its own way
+    }
+  };
   if (auto* entry = list.Find(type, table)) {
     // An edit lock does not nest: a second edit of the same table is refused.
     if (type == kTableLockEdit) return false;
     ++entry->Count;
+    alsoAlone();
     return true;
   }
   if (list.FindCovering(type, table)) {
     list.Add({type, table, 1, false, true, {}});
+    alsoAlone();
     return true;
   }
 
@@ -89,11 +167,21 @@ bool TVSXDatabaseTableLockManager::LockTableInSection(int session, TVSXTableLock
           return true;
         }
         if (!file.LockTypeByte(session, type)) throw EVSXException(kErrSetTableLock, "Cannot set table lock");
+        list.Add({type, table, 1, true, allowWriters, {}});
+        if (also) {
+          try {
+            GrantAlsoUnderFileLock(session, file, allowWriters, *also);
+          } catch (...) {
+            also->Granted = false;  // a probe that failed: the second lock is simply not had
+          }
+        }
         if (!fileLock.Release()) {
+          // Neither lock is had: what this round added goes again.
+          if (also && also->Granted) UndoAlso(session, file, *also);
+          list.Remove(type, table);
           file.UnlockTypeByte(session, type);
           throw EVSXException(kErrSetTableLock, "Cannot set table lock");
         }
-        list.Add({type, table, 1, true, allowWriters, {}});
         return true;
       }
     }

@@ -73,6 +73,12 @@ class TVSXDatabaseTableLockManager {
 
   bool LockTable(int session, TVSXTableLockType type, TVSXTableLocksFile& file, int tries, int sleepMs,
                  bool inCriticalSection, bool allowWriters);
+  // LockTable of type (never exclusive), then, in the same round under the
+  // internal-file lock, also of `also` when that can be had at once: two
+  // locks a caller takes one after the other for the price of one round.
+  // alsoGranted tells whether `also` was granted; refused, only type is held.
+  bool LockTableWith(int session, TVSXTableLockType type, TVSXTableLockType also, TVSXTableLocksFile& file,
+                     int tries, int sleepMs, bool allowWriters, bool& alsoGranted);
   bool UnlockTable(int session, TVSXTableLockType type, TVSXTableLocksFile& file, bool onlyIfHeld,
                    bool removeAll);
   bool LockRecord(int session, TVSXTableLocksFile& file, const TVSXLockedRecord& record, int tries,
@@ -82,6 +88,12 @@ class TVSXDatabaseTableLockManager {
   bool LockModifiedTables(int session);
   bool ReleaseTransactionLocks(int session);
 
+  // The Serial of the session's lock on the table that keeps every other
+  // session and process from writing its rows and from changing its
+  // definitions (type 3, 4 or 6; the first held in that order), 0 without
+  // one or while the file is open exclusively. The same number asked again
+  // later means that lock was held all the time in between.
+  std::uint64_t WriteExclusionSerial(int session, TVSXTableLocksFile& file);
   // A copy of the session's list (tests and diagnostics).
   std::vector<TVSXTableLockEntry> HeldLocks(int session);
   void Close();
@@ -95,8 +107,20 @@ class TVSXDatabaseTableLockManager {
   TVSXTableLockList& List(int session);
   bool ConvertCovered(int session, TVSXTableLockType type, TVSXTableLocksFile& file, TSectionHold& hold);
   bool ReleaseByte(int session, TVSXTableLockType type, TVSXTableLocksFile& file, TSectionHold& hold);
+  // also: a second lock tried without a wait (LockTableWith), else null.
+  struct TAlsoLock {
+    TVSXTableLockType Type;
+    bool Granted = false;
+    bool Nested = false;  // counted on an entry held before
+    bool Byte = false;    // granted with a byte of its own
+  };
   bool LockTableInSection(int session, TVSXTableLockType type, TVSXTableLocksFile& file, int tries,
-                          int sleepMs, bool allowWriters, TSectionHold& hold);
+                          int sleepMs, bool allowWriters, TSectionHold& hold, TAlsoLock* also = nullptr);
+  // also's lock while the internal-file lock is held: nested, covered, or a
+  // byte of its own when no other session holds an incompatible one.
+  void GrantAlsoUnderFileLock(int session, TVSXTableLocksFile& file, bool allowWriters, TAlsoLock& also);
+  // Takes a granted also back again.
+  void UndoAlso(int session, TVSXTableLocksFile& file, TAlsoLock& also) noexcept;
   bool UnlockTableInSection(int session, TVSXTableLockType type, TVSXTableLocksFile& file, bool onlyIfHeld,
                             bool removeAll, TSectionHold& hold);
 

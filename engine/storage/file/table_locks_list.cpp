@@ -23,6 +23,7 @@ TVSXTableLockEntry* TVSXTableLockList::FindCovering(TVSXTableLockType type, std:
 
 TVSXTableLockEntry& TVSXTableLockList::Add(const TVSXTableLockEntry& entry) {
   m_entries.push_back(entry);
+  m_entries.back().Serial = ++m_lastSerial;
   return m_entries.back();
 }
 

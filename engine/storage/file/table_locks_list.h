@@ -5,7 +5,9 @@
 // Entry: Type (0..6); Table (start page of the table's locks file); Count
 // (nesting); Physical (a byte of the locks file is held for it); AllowWriters
 // (the request's flag); Record (type 5 only: the locked record, so that a
-// record lock made physical later can store its position).
+// record lock made physical later can store its position); Serial (set by
+// Add: a number of its own for every entry added, so that the same number
+// later means the entry stayed in between).
 // At most one entry per (Type, Table).
 //
 // Contract
@@ -29,6 +31,7 @@ struct TVSXTableLockEntry {
   bool Physical = false;
   bool AllowWriters = false;
   TVSXLockedRecord Record{};
+  std::uint64_t Serial = 0;
 };
 
 class TVSXTableLockList {
@@ -48,6 +51,7 @@ class TVSXTableLockList {
 
  private:
   std::vector<TVSXTableLockEntry> m_entries;
+  std::uint64_t m_lastSerial = 0;
 };
 
 }  // namespace vsx

@@ -20,8 +20,10 @@ using TVSXViolation = EVSXException;
 class TVSXConstraintCheck {
  public:
   TVSXConstraintCheck(TVSXTableData& table, std::int32_t sessionID, const std::byte* buffer,
-                      const std::byte* oldBuffer, bool inserting, const TVSXRecordID& recordID)
-      : m_table(table),
+                      const std::byte* oldBuffer, bool inserting, const TVSXRecordID& recordID,
+                      std::vector<std::int32_t>& freeKeys)
+      : m_freeKeys(freeKeys),
+        m_table(table),
         m_fields(table.FieldManager()->FieldDefs()),
         m_sessionID(sessionID),
         m_buffer(buffer),
@@ -78,7 +80,11 @@ class TVSXConstraintCheck {
     const TVSXBaseRecordManager* records = m_table.RecordManager();
     if (!records || records->RecordCount() == 0) return false;
     TVSXIndex& index = m_table.IndexManager()->GetIndex(def.ObjectRef().ID);
-    if (m_inserting) return !index.KeyIsFree(m_sessionID, m_buffer);
+    if (m_inserting) {
+      if (!index.KeyIsFree(m_sessionID, m_buffer)) return true;
+      m_freeKeys.push_back(def.ObjectRef().ID);
+      return false;
+    }
     if (m_oldBuffer) return !index.KeyIsFreeForUpdate(m_sessionID, m_oldBuffer, m_buffer);
     // The row as stored is what the index holds for it.
     const std::int32_t size = std::max(m_fields.GetMemoryRecordSize(), 1);
@@ -108,6 +114,7 @@ class TVSXConstraintCheck {
     return std::nullopt;
   }
 
+  std::vector<std::int32_t>& m_freeKeys;  // indexes asked while inserting that found the key free
   TVSXTableData& m_table;
   const TVSXFieldDefs& m_fields;
   std::int32_t m_sessionID;
@@ -122,15 +129,30 @@ class TVSXConstraintCheck {
 bool TVSXBaseConstraintManager::CheckConstraints(std::int32_t sessionID, const std::byte* buffer,
                                                  const std::byte* oldBuffer, bool inserting,
                                                  const TVSXRecordID& recordID, bool raiseErrors) {
+  m_freeKeys.Valid = false;
+  m_freeKeys.IndexIDs.clear();
   if (!buffer) RaiseNilPointer(30033);
-  TVSXConstraintCheck check(m_tableData, sessionID, buffer, oldBuffer, inserting, recordID);
+  TVSXConstraintCheck check(m_tableData, sessionID, buffer, oldBuffer, inserting, recordID, m_freeKeys.IndexIDs);
   for (std::int32_t i = 0; i < m_constraintDefs.GetCount(); ++i) {
     std::optional<TVSXViolation> violation = check.Check(m_constraintDefs.Get(i));
     if (!violation) continue;
     if (raiseErrors) throw *violation;
     return false;
   }
+  const TVSXBaseRecordManager* records = m_tableData.RecordManager();
+  // Only the check a post makes right before its insert (it raises) leaves
+  // a note: a probe of a row that may still change does not.
+  if (inserting && raiseErrors && records && !m_freeKeys.IndexIDs.empty())
+    m_freeKeys = {true, sessionID, buffer, records->ChangeStamp(), std::move(m_freeKeys.IndexIDs)};
   return true;
+}
+
+bool TVSXBaseConstraintManager::KeyFoundFree(std::int32_t sessionID, const std::byte* buffer,
+                                             std::int64_t changeStamp, std::int32_t indexID) const noexcept {
+  if (!m_freeKeys.Valid || m_freeKeys.SessionID != sessionID || m_freeKeys.Buffer != buffer ||
+      m_freeKeys.ChangeStamp != changeStamp)
+    return false;
+  return std::find(m_freeKeys.IndexIDs.begin(), m_freeKeys.IndexIDs.end(), indexID) != m_freeKeys.IndexIDs.end();
 }
 
 }  // namespace vsx

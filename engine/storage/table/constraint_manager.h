@@ -53,6 +53,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/storage/table/constraint_defs.h"
 #include "engine/storage/table/record_forms.h"
@@ -84,13 +85,32 @@ class TVSXBaseConstraintManager {
   bool CheckConstraints(std::int32_t sessionID, const std::byte* buffer, const std::byte* oldBuffer, bool inserting,
                         const TVSXRecordID& recordID, bool raiseErrors);
 
+  // The keys the last raising CheckConstraints of an inserted row (a post's
+  // own check) found free: which
+  // indexes it asked, for which session and row buffer, and the table's
+  // change stamp then. KeyFoundFree: index indexID was asked for exactly
+  // that row and nothing changed the table since, so the row's insert needs
+  // no second search of it (it would answer the same). A violation, a check
+  // of another kind and ForgetFreeKeys drop the note.
+  bool KeyFoundFree(std::int32_t sessionID, const std::byte* buffer, std::int64_t changeStamp,
+                    std::int32_t indexID) const noexcept;
+  void ForgetFreeKeys() noexcept { m_freeKeys.Valid = false; }
   TVSXConstraintDefs& ConstraintDefs() noexcept { return m_constraintDefs; }
   const TVSXConstraintDefs& ConstraintDefs() const noexcept { return m_constraintDefs; }
   TVSXTableData& TableData() const noexcept { return m_tableData; }
 
  private:
+  struct FreeKeys {
+    bool Valid = false;
+    std::int32_t SessionID = 0;
+    const std::byte* Buffer = nullptr;
+    std::int64_t ChangeStamp = 0;
+    std::vector<std::int32_t> IndexIDs;
+  };
+
   TVSXTableData& m_tableData;
   TVSXConstraintDefs m_constraintDefs;
+  FreeKeys m_freeKeys;
 };
 
 }  // namespace vsx

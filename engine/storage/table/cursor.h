@@ -258,6 +258,14 @@ class TVSXCursor {
   // and leaves every other field NULL. Empty: rows are read whole.
   std::vector<std::int32_t> KeyOnlyFields;
   bool TableLockHeld = false;
+  // Set by a reader whose statement takes the table's read lock (kind 1)
+  // right after opening it (a SELECT's leaf): an open on a kept load then
+  // takes the read lock with the open lock, so that one read of the file's
+  // header checks both. ReadLockFromOpen: that lock is held and not yet
+  // taken over; the cursor's next LockTable of kind 1 takes it over, the
+  // table's close gives it back otherwise.
+  bool ReadLockWithOpen = false;
+  bool ReadLockFromOpen = false;
   std::uint8_t TempStorageMode = 0;
   bool RepairTable = false;
   std::int32_t LastResult = kCursorResultOK;

@@ -5,6 +5,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/disk/disk_database_data.h"
 #include "engine/storage/disk/disk_table_access.h"
+#include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/built_in_databases.h"
 #include "engine/storage/table/index_position_cache.h"
@@ -204,12 +205,15 @@ void TVSXLocalCursor::OpenTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDe
     }
   }
   table->RepairTable = RepairTable;
+  // The read lock is asked for with this open only.
   try {
     table->OpenTable(*this);
   } catch (...) {
+    ReadLockWithOpen = false;
     FreeIfUnused(*table);
     throw;
   }
+  ReadLockWithOpen = false;
   AttachTable(*table);
 }
 
@@ -309,6 +313,11 @@ void TVSXLocalCursor::UnlockDatabaseData() {
 bool TVSXLocalCursor::LockTable(std::uint8_t lockKind, std::int32_t retryCount, std::int32_t retryDelay,
                                 bool allowWriters) {
   if (!m_tableData) RaisePointerIsNil(kErrLockTableNoTable);
+  if (lockKind == kTableLockRead && ReadLockFromOpen) {
+    // Taken with the open and held since: the statement's own from now on.
+    ReadLockFromOpen = false;
+    return true;
+  }
   return !m_disk || m_disk->LockTable(SessionID(), lockKind, retryCount, retryDelay, allowWriters);
 }
 

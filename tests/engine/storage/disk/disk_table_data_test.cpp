@@ -496,3 +496,87 @@ TEST_F(DiskTableDataTest, ARollbackOfWrittenRowsDropsTheKeptLoad) {
 
 }  // namespace
 }  // namespace vsx::disktable
+
+namespace vsx::disktable {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The constraint check a cursor makes before it posts finds a row's keys
+// free; the insert then skips searching those indexes again only while that
+// answer still holds. A row with the same key that went in between makes the
+// insert search again and report the duplicate with the index's name, as it
+// always did; a check nothing came after lets the row in.
+TEST_F(DiskTableDataTest, AnInsertSearchesItsKeysAgainWhenTheConstraintChecksAnswerWentStale) {
+  for (const bool multiUser : {false, true}) {
+    SCOPED_TRACE(multiUser ? "multi-user" : "single-user");
+    testing_support::TempDir dir;
+    DiskDatabase file(dir.File("keys.vsx"), multiUser);
+    CreateItems(file, {.uniqueName = true, .keyConstraints = true});
+    ItemsCursor items(file);
+    ItemsCursor other(file);
+    items.Insert({1, 1, "one"});
+    auto check = [&] {
+      return items.Table().ConstraintManager()->CheckConstraints(items.Session(), items.buffer, nullptr, true, {},
+                                                                 true);
+    };
+    struct Case {
+      Item checked;  // passes its check; then
+      Item between;  // another cursor's row takes its key
+      std::string byIndex;
+    };
+    const Case cases[] = {
+        {{10, 1, "tenx"}, {10, 1, "ten"}, "Primary Key constraint 'PK_ID' violated. Duplicate found."},
+        {{111, 1, "eleven"}, {11, 1, "eleven"}, "Constraint unique 'UX_NAME' violated. Duplicate found."},
+    };
+    for (const Case& c : cases) {
+      items.Fill(c.checked);
+      ASSERT_TRUE(check());
+      other.Insert(c.between);
+      const std::string raised = RaisedBy([&] { items.Table().InsertRecord(*items.cursor); }).message;
+      EXPECT_TRUE(Contains(raised, c.byIndex)) << raised;
+    }
+    items.Fill({20, 1, "twenty"});
+    ASSERT_TRUE(check());
+    EXPECT_TRUE(items.Table().InsertRecord(*items.cursor));
+    EXPECT_EQ(items.Walk("PK_ID").size(), 4u);
+    items.CheckIndexIntegrity();
+  }
+}
+
+// The statements of one transaction open the table again on its kept load
+// (the transaction's lock keeps every other writer out, so nothing needs
+// checking); once it ends, the next open sees what another handle on the
+// file (as another process) committed meanwhile.
+TEST_F(DiskTableDataTest, ATransactionsStatementsReopenTheKeptLoadAndSeeOthersAfterItEnds) {
+  DiskDatabase file(m_name, /*multiUser=*/true);
+  CreateItems(file);
+  DiskDatabase other(m_name, /*multiUser=*/true, 4096, /*create=*/false);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    file.session->StartTransaction();
+    {
+      ItemsCursor items(file);
+      items.Insert({10 * round + 1, 1, "a"});
+    }
+    ASSERT_TRUE(file.Table(kItems)->IsIdle());
+    {
+      ItemsCursor items(file);
+      items.Insert({10 * round + 2, 1, "b"});
+      EXPECT_EQ(items.Walk().size(), 3u * round + 2);
+    }
+    file.session->Commit(false);
+    {
+      ItemsCursor writer(other);
+      writer.Insert({10 * round + 3, 1, "c"});
+    }
+    ItemsCursor items(file);
+    EXPECT_EQ(items.Walk().size(), 3u * round + 3);
+    EXPECT_EQ(items.cursor->GetRecordCount(), 3 * round + 3);
+  }
+}
+
+}  // namespace
+}  // namespace vsx::disktable

@@ -17,6 +17,7 @@
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/btree_record_index.h"
+#include "engine/storage/table/constraint_defs.h"
 #include "engine/storage/table/local_blob_stream.h"
 #include "tests/engine/storage/disk/disk_table_kind.h"
 
@@ -31,6 +32,7 @@ inline constexpr std::int32_t kNoteField = 3;
 struct ItemsShape {
   bool uniqueName = false;
   bool note = false;
+  bool keyConstraints = false;  // the PRIMARY KEY and UNIQUE constraints of the keys, as SQL makes them
 };
 
 inline void AddField(TVSXFieldDefs& fields, const char* name, std::uint8_t type, std::int32_t size = 0) {
@@ -61,6 +63,8 @@ inline void CreateItems(DiskDatabase& file, ItemsShape shape = {}) {
   AddIndex(indexes, "IX_GRP", "GRP", false, false);
   if (shape.uniqueName) AddIndex(indexes, "UX_NAME", "NAME", true, false);
   TVSXConstraintDefs constraints;
+  if (shape.keyConstraints)
+    for (std::int32_t i = 0; i < indexes.GetCount(); ++i) CreateConstraintFromIndexDef(indexes.GetIndexDef(i), constraints);
   file.NewCursor(kItems)->CreateTable(fields, indexes, constraints);
 }
 

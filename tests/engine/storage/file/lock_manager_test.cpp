@@ -133,6 +133,56 @@ TEST_F(LockManagerTest, NestingCountsUsesButAnEditLockDoesNotNest) {
   EXPECT_EQ(Held(0, kTableLockRead, kTableA), nullptr);
 }
 
+// The open lock with the read lock in one round: the read lock comes along
+// when it can be had at once and is refused (without a wait, the open lock
+// still held) when another session writes; nested and covered reads count as
+// LockTable's; both go back through UnlockTable.
+TEST_F(LockManagerTest, AnOpenLockTakesTheReadLockAlongOnlyWhenItIsFreeAtOnce) {
+  struct Case {
+    const char* name;
+    TVSXTableLockType otherHolds;  // another session's lock; 7: none
+    TVSXTableLockType ownHolds;    // this session's lock before; 7: none
+    bool readGranted;
+    bool openByte;  // the open lock has a byte of its own
+    bool readByte;  // so has the read lock
+  };
+  const Case cases[] = {
+      {"free", 7, 7, true, true, true},
+      {"another reads", kTableLockRead, 7, true, true, true},
+      {"another commits", kTableLockWrite, 7, false, true, false},
+      {"read held already (it covers the open)", 7, kTableLockRead, true, false, true},
+      {"both covered by a transaction lock", 7, kTableLockTransaction, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherHolds < 7) ASSERT_TRUE(Lock(1, c.otherHolds, *m_a, true));
+    if (c.ownHolds < 7) ASSERT_TRUE(Lock(0, c.ownHolds, *m_a, true));
+    g_sleeps = 0;
+    bool readGranted = !c.readGranted;
+    ASSERT_TRUE(m_manager.LockTableWith(0, kTableLockOpen, kTableLockRead, *m_a, 3, 40, true, readGranted));
+    EXPECT_EQ(readGranted, c.readGranted);
+    EXPECT_EQ(g_sleeps, 0) << "neither lock waited";
+    EXPECT_EQ(TypeByteLocked(*m_a, 0, kTableLockOpen), c.openByte);
+    EXPECT_EQ(TypeByteLocked(*m_a, 0, kTableLockRead), c.readByte);
+    // Granted, the read keeps a commit of another session out.
+    if (c.otherHolds == 7) EXPECT_EQ(Lock(2, kTableLockWrite, *m_a, true), !c.readGranted);
+    if (c.otherHolds == 7 && !c.readGranted) ASSERT_TRUE(Unlock(2, kTableLockWrite, *m_a));
+    if (readGranted) ASSERT_TRUE(Unlock(0, kTableLockRead, *m_a));
+    ASSERT_TRUE(Unlock(0, kTableLockOpen, *m_a));
+    if (c.ownHolds < 7) ASSERT_TRUE(Unlock(0, c.ownHolds, *m_a));
+    if (c.otherHolds < 7) ASSERT_TRUE(Unlock(1, c.otherHolds, *m_a));
+    EXPECT_FALSE(m_a->Region().IsRegionLocked(0, 12 * kSlots)) << "every byte went back";
+  }
+  // The open lock itself still waits for an exclusive holder, and fails.
+  ASSERT_TRUE(Lock(1, kTableLockExclusive, *m_a));
+  bool readGranted = true;
+  EXPECT_FALSE(m_manager.LockTableWith(0, kTableLockOpen, kTableLockRead, *m_a, 3, 40, true, readGranted));
+  EXPECT_FALSE(readGranted);
+  EXPECT_EQ(Held(0, kTableLockOpen, kTableA), nullptr);
+  EXPECT_EQ(Held(0, kTableLockRead, kTableA), nullptr);
+  ASSERT_TRUE(Unlock(1, kTableLockExclusive, *m_a));
+}
+
 TEST_F(LockManagerTest, MissingLocksAndSessionsOutsideTheSlots) {
   EXPECT_EQ(NativeErrorOf([&] { Unlock(0, kTableLockOpen, *m_a); }), 20202);
   EXPECT_TRUE(m_manager.UnlockTable(0, kTableLockOpen, *m_a, true, false));
