@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -90,8 +92,15 @@ TEST_F(OnScreenBackupAndExportCheck, TheBackupCommandsArchiveHoldsTheFileAndItsF
     TModalScript script{[&](QDialog& dialog) {
       auto* form = dynamic_cast<TfrmBackup*>(&dialog);
       ASSERT_NE(form, nullptr) << dialog.objectName().toStdString();
-      form->AdvDirectoryEdit1().selectAll();
-      QTest::keyClicks(&form->AdvDirectoryEdit1(), folder);
+      // Typed through the input method, as a Cyrillic or CJK keyboard
+      // types (key events carry Latin keys only).
+      QLineEdit& edit = form->AdvDirectoryEdit1();
+      edit.setFocus();
+      edit.selectAll();
+      QInputMethodEvent typed;
+      typed.setCommitString(folder);
+      QApplication::sendEvent(&edit, &typed);
+      ASSERT_EQ(edit.text(), folder);
       form->AdvSpinEdit1().setValue(3);
       QTest::mouseClick(&form->Button1(), Qt::LeftButton);
     }};
