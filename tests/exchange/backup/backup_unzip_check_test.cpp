@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include "data/dm/data_module.h"
 #include "engine/sql/components/database.h"
@@ -20,48 +19,18 @@
 #include "platform/data_access/field.h"
 #include "tests/data/dm/peer_process.h"
 #include "tests/data/items/item_file_fixture.h"
+#include "tests/exchange/backup/unzip_tool.h"
 
 namespace zelvane {
 namespace {
 
-bool UnzipToolPresent() {
-  QProcess unzip;
-  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-v")});
-  return unzip.waitForFinished(30000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
-}
-
-// What `unzip` says of an archive: its entries' names, and one entry's bytes.
-struct TUnzip {
-  static QStringList Names(const QString& archive) {
-    const QByteArray out = Run({QStringLiteral("-Z1"), archive});
-    return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
-  static QByteArray Entry(const QString& archive, const QString& name) {
-    return Run({QStringLiteral("-p"), archive, name});
-  }
-  static bool Tests(const QString& archive) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
-    return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
-  }
-  static QByteArray Run(const QStringList& arguments) {
-    QProcess unzip;
-    // Names as UTF-8, whatever the test's own locale.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    unzip.setProcessEnvironment(environment);
-    unzip.start(QStringLiteral("unzip"), arguments);
-    EXPECT_TRUE(unzip.waitForFinished(60000));
-    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
-    return unzip.readAllStandardOutput();
-  }
-};
+using backuptest::TUnzip;
 
 class BackupUnzipCheckTest : public itemtest::ItemFileTest {
  protected:
   void SetUp() override {
     ItemFileTest::SetUp();
-    if (!UnzipToolPresent()) GTEST_SKIP() << "no unzip tool";
+    if (!TUnzip::Present()) GTEST_SKIP() << "no unzip tool";
   }
   QString Folder() const { return QString::fromStdString(dir.File("backups")); }
   // The system row's folder as a new look at the file reads it.

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -24,6 +23,7 @@
 #include "engine/sql/components/query.h"
 #include "exchange/notes/notes_text.h"
 #include "platform/data_access/field.h"
+#include "tests/exchange/backup/unzip_tool.h"
 #include "tests/exchange/csv/rfc4180_model.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
@@ -34,12 +34,7 @@
 namespace zelvane {
 namespace {
 
-bool UnzipToolPresent() {
-  QProcess unzip;
-  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-v")});
-  return unzip.waitForFinished(30000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
-}
-
+using backuptest::TUnzip;
 using test::Box;
 using test::FileDialog;
 using test::TModalScript;
@@ -69,23 +64,12 @@ class OnScreenBackupAndExportCheck : public test::TOnScreenTest {
       descriptions << QString::fromStdU16String(query.FieldByName("Description")->GetAsWideString());
     return descriptions;
   }
-  static QByteArray Unzip(const QStringList& arguments) {
-    QProcess unzip;
-    // Names as UTF-8, whatever the test's own locale.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    unzip.setProcessEnvironment(environment);
-    unzip.start(QStringLiteral("unzip"), arguments);
-    EXPECT_TRUE(unzip.waitForFinished(60000));
-    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
-    return unzip.readAllStandardOutput();
-  }
 
   test::TMainWindowWorld world;
 };
 
 TEST_F(OnScreenBackupAndExportCheck, TheBackupCommandsArchiveHoldsTheFileAndItsFolderIsOfferedAgain) {
-  if (!UnzipToolPresent()) GTEST_SKIP() << "no unzip tool";
+  if (!TUnzip::Present()) GTEST_SKIP() << "no unzip tool";
   Start(QString::fromUtf8("Задачи.zlv"));
   const QString folder = world.File(QString::fromUtf8("Резервные копии/備份"));
   {
@@ -110,14 +94,14 @@ TEST_F(OnScreenBackupAndExportCheck, TheBackupCommandsArchiveHoldsTheFileAndItsF
   ASSERT_EQ(archives.size(), 1) << archives.join(", ").toStdString();
   EXPECT_TRUE(archives[0].startsWith(QString::fromUtf8("Задачи "))) << archives[0].toStdString();
   const QString archive = QDir(folder).filePath(archives[0]);
-  EXPECT_EQ(QString::fromUtf8(Unzip({QStringLiteral("-Z1"), archive})).trimmed(), QString::fromUtf8("Задачи.zlv"));
+  EXPECT_EQ(QString::fromUtf8(TUnzip::Run({QStringLiteral("-Z1"), archive})).trimmed(), QString::fromUtf8("Задачи.zlv"));
 
   // The entry, opened as a data file, holds the window's tasks.
   const QString restored = world.File(QStringLiteral("restored.zlv"));
   {
     QFile file(restored);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Unzip({QStringLiteral("-p"), archive, QString::fromUtf8("Задачи.zlv")}));
+    file.write(TUnzip::Entry(archive, QString::fromUtf8("Задачи.zlv")));
   }
   vsx::TVSXDatabase database(nullptr);
   database.SetDatabaseName("RESTORED");
