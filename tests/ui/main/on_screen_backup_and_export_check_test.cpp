@@ -111,6 +111,12 @@ TEST_F(OnScreenBackupAndExportCheck, TheBackupCommandsArchiveHoldsTheFileAndItsF
   EXPECT_EQ(Descriptions("RESTORED").size(), 3);
   database.Close();
 
+  // "Backup folder" opens the folder the run used.
+  QStringList opened;
+  world.window->FolderOpener = [&opened](const QString& path) { opened << path; };
+  test::Child<QAction>(*world.window, "ABackupFolder").trigger();
+  EXPECT_EQ(opened, QStringList{folder});
+
   // The dialog opened again offers the folder the run used.
   {
     TModalScript script{[&](QDialog& dialog) {
