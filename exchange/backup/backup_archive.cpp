@@ -5,6 +5,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -30,6 +31,8 @@ std::int64_t g_written = 0;
 constexpr std::size_t kChunk = 1 << 20;
 // General-purpose flag bit 11: the entry's name is UTF-8.
 constexpr unsigned long kUtf8NameFlag = 1UL << 11;
+// "Version made by": host 3 (Unix) in the high byte, format version 2.0.
+constexpr uLong kMadeOnUnix = (3UL << 8) | 20;
 
 [[noreturn]] void Fail(const QString& what, const QString& fileName, int errorNumber) {
   const QString reason = errorNumber != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber))
@@ -106,11 +109,19 @@ void WriteZip(const QString& dataFile, const QString& temporary, const TBackupPr
   info.tmz_date.tm_hour = static_cast<uInt>(modified.time().hour());
   info.tmz_date.tm_min = static_cast<uInt>(modified.time().minute());
   info.tmz_date.tm_sec = static_cast<uInt>(modified.time().second());
+  // Made on Unix, with the data file's mode: readers then take the name's
+  // UTF-8 flag at its word (some read a DOS entry's name in the DOS code
+  // page whatever the flag says) and extract the file with its permissions.
+  struct stat status {};
+  const std::uint32_t mode = ::stat(QFile::encodeName(dataFile).constData(), &status) == 0
+                                 ? static_cast<std::uint32_t>(status.st_mode & 0xFFFF)
+                                 : (S_IFREG | 0600);
+  info.external_fa = static_cast<uLong>(mode) << 16;
   const QByteArray entryName = QFileInfo(dataFile).fileName().toUtf8();
   const int zip64 = total >= 0xFFFFFFFFULL ? 1 : 0;
   if (zipOpenNewFileInZip4_64(zip.get(), entryName.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                               Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                              0, kUtf8NameFlag, zip64) != ZIP_OK)
+                              kMadeOnUnix, kUtf8NameFlag, zip64) != ZIP_OK)
     Fail(QStringLiteral("Cannot write file"), temporary, errno);
 
   crc = crc32(0L, Z_NULL, 0);

@@ -7,10 +7,10 @@
 
 #include "data/dm/data_module.h"
 #include "data/shared/date_serial.h"
-#include "data/items/item_row.h"
 #include "data/shared/folders.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/table.h"
+#include "exchange/backup/backup_folder_column.h"
 #include "exchange/exchange_error.h"
 #include "platform/data_access/field.h"
 #include "platform/exception.h"
@@ -32,8 +32,10 @@ QString DefaultBackupFolder(const QString& folderName) {
 }
 
 void StoreBackupSettings(TDM& dm, const QString& folder, int days) {
+  if (!dm.T_System->Active()) dm.T_System->Open();
+  CheckBackupFolderColumn(*dm.T_System->FieldByName("BackupPath"), folder);
   EditSystemRow(dm);
-  SetFieldText(*dm.T_System->FieldByName("BackupPath"), folder);
+  SetBackupFolderColumn(*dm.T_System->FieldByName("BackupPath"), folder);
   dm.T_System->FieldByName("BackupDays")->SetAsInteger(days);
   dm.T_System->Post();
 }
@@ -45,6 +47,12 @@ QString RunBackup(TDM& dm, const TBackupRun& run, const std::function<QDateTime(
   const QString dataFile = QFile::decodeName(QByteArray::fromStdString(dm.DB->DatabaseFileName()));
   if (!dm.DB->Connected() || dataFile.isEmpty()) throw EExchangeError("No data file is open");
   const QDateTime moment = clock();
+  // Refused now rather than after the archive, when the run could no longer
+  // be recorded.
+  if (run.RememberPath) {
+    if (!dm.T_System->Active()) dm.T_System->Open();
+    CheckBackupFolderColumn(*dm.T_System->FieldByName("BackupPath"), run.Folder);
+  }
   if (!QDir().mkpath(run.Folder))
     throw platform::EOSError(platform::WinErrorFromErrno(errno != 0 ? errno : EACCES),
                              ("Cannot create folder \"" + run.Folder + "\"").toStdString());
@@ -62,7 +70,7 @@ QString RunBackup(TDM& dm, const TBackupRun& run, const std::function<QDateTime(
   dm.RefreshAllDatasets();
 
   EditSystemRow(dm);
-  if (run.RememberPath) SetFieldText(*dm.T_System->FieldByName("BackupPath"), run.Folder);
+  if (run.RememberPath) SetBackupFolderColumn(*dm.T_System->FieldByName("BackupPath"), run.Folder);
   dm.T_System->FieldByName("BackupDays")->SetAsInteger(run.Days);
   dm.T_System->FieldByName("LastBackup")->SetAsDateTime(DateTimeToSerial(moment));
   dm.T_System->Post();

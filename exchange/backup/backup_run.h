@@ -6,7 +6,8 @@
 //  * DefaultBackupFolder: the default data folder + "Zelvane Backups" (the
 //    caller passes the folder's name from its own text table).
 //  * StoreBackupSettings: BackupPath and BackupDays of the system row,
-//    posted (OK with a period of 0).
+//    posted (OK with a period of 0). The folder is kept in the column's
+//    form (backup_folder_column.h).
 //  * RunBackup: the folder (with missing parents) is created; the database
 //    is closed, the archive written (backup_archive.h), then the database
 //    reopened and every shared dataset refreshed, whatever happened (under
@@ -15,7 +16,10 @@
 //    complete archive the system row gets LastBackup = the run's moment,
 //    BackupDays = days and, when rememberPath, BackupPath = folder. A failed
 //    run changes none of them.
-// Errors: EExchangeError when no data file is open; platform::EOSError for
+// Errors: EExchangeError when no data file is open, and when the folder
+//  is to be remembered but its name does not fit the column (before
+//  anything is closed or written, and before StoreBackupSettings edits the
+//  row); platform::EOSError for
 //  the folder and the archive (rethrown after the database is reopened);
 //  the engine's errors of reopening.
 // Threads: user-interface thread only.

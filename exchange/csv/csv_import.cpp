@@ -15,11 +15,13 @@
 #include "engine/sql/components/query.h"
 #include "exchange/csv/csv_field_links_model.h"
 #include "exchange/csv/csv_fields.h"
+#include "exchange/csv/csv_import_fields.h"
 #include "exchange/csv/csv_import_p.h"
 #include "exchange/exchange_host.h"
 #include "exchange/files/exchange_file.h"
 #include "exchange/files/text_encoding.h"
 #include "data/texts/localized_texts.h"
+#include "platform/data_access/field.h"
 #include "platform/format.h"
 
 namespace zelvane {
@@ -126,6 +128,20 @@ void RefreshQuietly() {
   }
 }
 
+// Which values were cut to fit their columns: the first few by line and
+// field, and how many in all.
+QString CutValuesMessage(const QString& fileName, const std::vector<std::pair<qsizetype, QString>>& cut) {
+  constexpr std::size_t kListed = 5;
+  QStringList places;
+  for (std::size_t i = 0; i < cut.size() && i < kListed; ++i)
+    places << QStringLiteral("line %1 (%2)").arg(cut[i].first).arg(cut[i].second);
+  if (cut.size() > kListed) places << QStringLiteral("...");
+  return QStringLiteral("\"%1\": %2 value(s) longer than their fields hold were cut to fit: %3")
+      .arg(fileName)
+      .arg(cut.size())
+      .arg(places.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 ECsvError RecordError(const QString& message, qsizetype line) {
@@ -205,6 +221,11 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
   std::vector<qsizetype> recordLines;
   TCsvRecordReader reader(m_lines, m_header + 1);
   auto step = [&host] { host.StepProgress(); };
+  // An item's description longer than its column is cut when it is saved.
+  const int descriptionSize = contacts ? 0 : query.FieldByName("Description")->Size();
+  const int descriptionField = contacts ? -1 : CsvInternalFieldIndex(m_mode, TCsvItemTarget::Description);
+  const QString descriptionCaption =
+      descriptionField < 0 ? QString() : CsvInternalFieldCaption(CsvInternalFields(m_mode)[static_cast<std::size_t>(descriptionField)]);
 
   db.StartTransaction();
   try {
@@ -221,7 +242,9 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
             ++result.BlankLines;
             continue;
           }
-          ImportContactRecord(SplitCsvFields(record, m_separator), links, query, reader.RecordLine());
+          QStringList cut;
+          ImportContactRecord(SplitCsvFields(record, m_separator), links, query, reader.RecordLine(), cut);
+          for (const QString& caption : cut) result.CutValues.emplace_back(reader.RecordLine(), caption);
           if (reader.RecordLeftOpen()) result.UnclosedQuoteLine = reader.RecordLine();
           ++result.Records;
         }
@@ -243,6 +266,8 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
           item = MakeImportedItem(m_mode, SplitCsvFields(record, m_separator), links, appointments, parentRef);
         });
         TAppointment& saved = *item;
+        if (descriptionSize > 0 && saved.Description.size() > descriptionSize)
+          result.CutValues.emplace_back(reader.RecordLine(), descriptionCaption);
         imported.push_back(std::move(item));
         parentRefs.push_back(parentRef);
         recordLines.push_back(reader.RecordLine());
@@ -276,6 +301,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
     imported.clear();
     RefreshQuietly();
     result.Records = 0;
+    result.CutValues.clear();
     return result;
   }
   for (std::unique_ptr<TAppointment>& item : imported) appointments.Add(item.release());
@@ -306,6 +332,7 @@ bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentLis
         "the end of the file (line %d) were read as that one record",
         {fileName.toStdString(), static_cast<int>(result.UnclosedQuoteLine), static_cast<int>(import.Lines().size())})));
   }
+  if (!result.Cancelled && !result.CutValues.empty()) host.ShowInformation(CutValuesMessage(fileName, result.CutValues));
   return true;
 }
 

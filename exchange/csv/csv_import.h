@@ -42,9 +42,12 @@
 // added, n the file line on which the record begins (the header is line 1);
 // so are a "Subtask Of" number that names no imported record or closes a
 // cycle of parents, and numbers too large to hold. Errors of saving and
-// posting pass unchanged. ImportCSVFile puts the file's name in front of an
-// ECsvError's text, and after a run in which a double quote never closed it
-// tells the user from which line on the file was read as one record.
+// posting pass unchanged. A text longer than its column (an item's
+// description, a contact's name or address) is cut to fit, as the column
+// would, and the run lists where (CutValues). ImportCSVFile puts the file's
+// name in front of an ECsvError's text; after a run in which a double quote
+// never closed it tells the user from which line on the file was read as one
+// record, and after one that cut values, which.
 // Requires: DM set, its database connected.
 // Threads: user-interface thread only.
 #pragma once
@@ -52,6 +55,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "exchange/csv/csv_field_links.h"
@@ -70,6 +74,9 @@ struct TCsvImportResult {
   // The line of a record whose double quote never closed, so that it took
   // every line to the end of the file; 0 when none did.
   qsizetype UnclosedQuoteLine = 0;
+  // Values longer than their column holds, cut to fit: the record's line and
+  // the field's caption, in file order.
+  std::vector<std::pair<qsizetype, QString>> CutValues;
 };
 
 class TCsvImport {

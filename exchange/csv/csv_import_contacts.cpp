@@ -58,15 +58,20 @@ bool LocateContact(const QStringList& fields, const std::vector<TCsvFieldLink>& 
   return contacts.Locate(keyFields, key, platform::loCaseInsensitive);
 }
 
-void SetColumn(vsx::TVSXQuery& contacts, const TCsvInternalField& target, const QString& text) {
+// Sets the column; false when the text was longer than the column and was
+// cut to fit.
+bool SetColumn(vsx::TVSXQuery& contacts, const TCsvInternalField& target, const QString& text) {
   platform::TField& field = *contacts.FieldByName(target.column);
+  const auto fits = [&field](qsizetype length) { return field.Size() <= 0 || length <= field.Size(); };
   switch (target.kind) {
     case K::WideText:
       SetFieldWideText(field, text);
-      break;
-    case K::AnsiText:
-      SetFieldText(field, text);
-      break;
+      return fits(text.size());
+    case K::AnsiText: {
+      const QByteArray bytes = ToWindows1252(text);
+      field.SetAsString(bytes.toStdString());
+      return fits(bytes.size());
+    }
     case K::Date:
       field.SetAsDateTime(ReadCsvDate(text).value_or(0));
       break;
@@ -77,6 +82,7 @@ void SetColumn(vsx::TVSXQuery& contacts, const TCsvInternalField& target, const 
       field.SetAsString(NotesToBytes(NotesLinesFromText(text)).toStdString());
       break;
   }
+  return true;
 }
 
 QString WideColumn(vsx::TVSXQuery& contacts, const char* column) {
@@ -99,7 +105,7 @@ void FillNames(vsx::TVSXQuery& contacts) {
 }  // namespace
 
 void ImportContactRecord(const QStringList& fields, const std::vector<TCsvFieldLink>& links,
-                         vsx::TVSXQuery& contacts, qsizetype line) {
+                         vsx::TVSXQuery& contacts, qsizetype line, QStringList& cut) {
   if (LocateContact(fields, links, contacts)) {
     contacts.Edit();
   } else {
@@ -112,7 +118,8 @@ void ImportContactRecord(const QStringList& fields, const std::vector<TCsvFieldL
         const TCsvInternalField& target = FieldAt(link.internalField);
         const QString& text = fields[link.externalField];
         // Stored as the lookup above finds it again on the next import.
-        SetColumn(contacts, target, std::string_view(target.column) == "UID" ? StoredUID(text) : text);
+        if (!SetColumn(contacts, target, std::string_view(target.column) == "UID" ? StoredUID(text) : text))
+          cut << CsvInternalFieldCaption(target);
       }
       FillNames(contacts);
     });

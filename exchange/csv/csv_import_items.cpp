@@ -19,12 +19,17 @@ namespace {
 using T = TCsvItemTarget;
 
 // What a record gives that is applied after all of its links: held values
-// start at 0 and count only when both halves of a pair are non-zero.
+// start at 0 and count only when both halves of a pair are non-zero. A
+// scheduled item's end and reminder times count also when the record gives
+// midnight itself: the export writes it for an item that ends at midnight,
+// or is reminded of then (a default of midnight still counts as none).
 struct THeld {
   double reminderDate = 0;
   double reminderTime = 0;
   double endDate = 0;
   double endTime = 0;
+  bool reminderTimeGiven = false;
+  bool endTimeGiven = false;
   std::int32_t parentRef = 0;
 };
 
@@ -66,9 +71,12 @@ void Apply(TAppointment& item, T target, const QString& text, THeld& held) {
     case T::ReminderDate:
       held.reminderDate = ReadCsvDate(text).value_or(item.GetBeginDate());
       break;
-    case T::ReminderTime:
-      held.reminderTime = SerialTimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime()));
+    case T::ReminderTime: {
+      const std::optional<double> time = ReadCsvDateTime(text);
+      held.reminderTime = SerialTimeOfDay(time.value_or(item.GetTime()));
+      held.reminderTimeGiven = time.has_value() || held.reminderTime != 0;
       break;
+    }
     case T::RecurringString:
       item.SetRecurringString(AnsiText(text));
       break;
@@ -99,9 +107,12 @@ void Apply(TAppointment& item, T target, const QString& text, THeld& held) {
     case T::EndDate:
       held.endDate = ReadCsvDate(text).value_or(item.BeginDate);
       break;
-    case T::EndTime:
-      held.endTime = SerialTimeOfDay(ReadCsvDateTime(text).value_or(item.GetTime() + TimeResolution() / 1440.0));
+    case T::EndTime: {
+      const std::optional<double> time = ReadCsvDateTime(text);
+      held.endTime = SerialTimeOfDay(time.value_or(item.GetTime() + TimeResolution() / 1440.0));
+      held.endTimeGiven = time.has_value() || held.endTime != 0;
       break;
+    }
     case T::None:
       break;
   }
@@ -134,19 +145,12 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
     if (link.externalField >= fields.size()) continue;
     Apply(*item, targets[static_cast<std::size_t>(link.internalField)].target, fields[link.externalField], held);
   }
-  if (held.reminderDate != 0 && held.reminderTime != 0) {
+  if (task && held.reminderDate != 0 && held.reminderTime != 0) {
     TRemindInfo remind = item->RemindInfo;
-    if (task) {
-      remind.RemindTime = SerialDayOf(held.reminderDate) + held.reminderTime;
-    } else {
-      const double start = item->BeginDate + item->GetTime();
-      const std::int64_t before = WholeMinutes(start - (SerialDayOf(held.reminderDate) + held.reminderTime));
-      if (before > INT32_MAX || before < INT32_MIN) throw ECsvError("Reminder out of range");
-      remind.RemindMinBefore = static_cast<std::int32_t>(before);
-    }
+    remind.RemindTime = SerialDayOf(held.reminderDate) + held.reminderTime;
     item->SetRemindInfo(remind);
   }
-  if (!task && held.endDate != 0 && held.endTime != 0) {
+  if (!task && held.endDate != 0 && held.endTimeGiven) {
     const std::int64_t minutes =
         WholeMinutes((SerialDayOf(held.endDate) + held.endTime) - (item->BeginDate + item->GetTime()));
     if (minutes > INT32_MAX) throw ECsvError("Duration out of range");
@@ -155,6 +159,22 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
   // The rule's series starts where the item finally starts, whichever link
   // came first, as it does when the row is read back.
   if (!item->RecurringString().isEmpty()) item->SetRecurringString(item->RecurringString());
+  if (!task && held.reminderDate != 0 && held.reminderTimeGiven) {
+    // The reminder comes before the occurrence it announces: for a series
+    // (whose export gives the next reminder, often weeks after the first
+    // start) that is the first occurrence from the reminder on, not the
+    // series' first one.
+    const double reminder = SerialDayOf(held.reminderDate) + held.reminderTime;
+    double start = item->BeginDate + item->GetTime();
+    if (!item->RecurringString().isEmpty()) {
+      if (const double occurrence = item->NextOccurrence(reminder); occurrence > 0) start = occurrence;
+    }
+    const std::int64_t before = WholeMinutes(start - reminder);
+    if (before > INT32_MAX || before < INT32_MIN) throw ECsvError("Reminder out of range");
+    TRemindInfo remind = item->RemindInfo;
+    remind.RemindMinBefore = static_cast<std::int32_t>(before);
+    item->SetRemindInfo(remind);
+  }
   // The next reminder is stored with the row, for the reminder queue.
   item->UpdateNextAlarm(false, false);
   parentRef = held.parentRef;

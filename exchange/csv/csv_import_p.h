@@ -31,9 +31,11 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
                                                std::int32_t& parentRef);
 
 // Locates, edits or appends, fills and posts the record's contact row; an
-// error while the fields are set comes with the record's `line`.
+// error while the fields are set comes with the record's `line`. The
+// captions of fields whose text was longer than its column are added to
+// `cut`.
 void ImportContactRecord(const QStringList& fields, const std::vector<TCsvFieldLink>& links,
-                         vsx::TVSXQuery& contacts, qsizetype line);
+                         vsx::TVSXQuery& contacts, qsizetype line, QStringList& cut);
 
 // The error that ends an import at a record: its message followed by
 // " (Line n)".

@@ -19,12 +19,12 @@
 #include <QVBoxLayout>
 
 #include "data/dm/data_module.h"
-#include "data/items/item_row.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
 #include "data/shared/date_serial.h"
 #include "data/texts/localized_texts.h"
 #include "engine/sql/components/table.h"
+#include "exchange/backup/backup_folder_column.h"
 #include "exchange/backup/backup_run.h"
 #include "platform/data_access/field.h"
 #include "ui/controls/button_size.h"
@@ -209,7 +209,7 @@ void TfrmBackup::LoadSettings() {
   QString folder;
   int days = 0;
   if (DM != nullptr && DM->T_System->Active()) {
-    folder = FieldText(*DM->T_System->FieldByName("BackupPath"));
+    folder = BackupFolderFromColumn(*DM->T_System->FieldByName("BackupPath"));
     days = DM->T_System->FieldByName("BackupDays")->GetAsInteger();
   }
   m_folder->setText(folder.isEmpty() ? DefaultBackupFolder(Texts().Text(1)) : folder);

@@ -21,6 +21,7 @@
 #include "data/shared/folders.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/table.h"
+#include "exchange/backup/backup_folder_column.h"
 #include "platform/data_access/field.h"
 #include "platform/exception.h"
 #include "platform/file_replace.h"
@@ -183,7 +184,7 @@ void TfrmZLVMain::OpenFolder(int tag) {
       vsx::TVSXTable& system = *DM->T_System;
       if (!system.Active()) system.Open();
       if (system.IsEmpty()) return;
-      const QString backups = QString::fromStdU16String(system.FieldByName("BackupPath")->GetAsWideString());
+      const QString backups = BackupFolderFromColumn(*system.FieldByName("BackupPath"));
       if (backups.isEmpty() || !QFileInfo(backups).isDir()) {
         MessageDlg(MainWindowTexts().Text(525), TMsgDlgType::mtInformation, TMsgDlgBtn::mbOK);
         return;
