@@ -31,9 +31,9 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
   {
     // A commit not asked to flush never waits on the disk: its writes keep
     // their order, which is all a killed process needs; a flushed one waits
-    // before and after its pages, then once more so it is on the disk when
-    // Commit returns. The page manager flushes nothing outside such a
-    // commit (OpenFile).
+    // before and after its pages and once more after state 2, so it is on
+    // the disk when Commit returns. The page manager flushes nothing outside
+    // such a commit (OpenFile).
     TVSXDiskPageManager& pages = *m_pageManager;
     const bool flushes = pages.FlushOnCommit();
     pages.SetFlushOnCommit(flush);
@@ -44,7 +44,9 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
     } restore{pages, flushes};
     TVSXDatabaseData::Commit(sessionID, flush);
   }
-  if (flush) m_pageManager->DatabaseFile().FlushFileBuffers();
+  // Earlier commits not flushed (or a flushed one with nothing of its own to
+  // write) reach the disk here.
+  if (flush && m_pageManager->DatabaseFile().WrittenSinceFlush()) m_pageManager->DatabaseFile().FlushFileBuffers();
   m_lockManager->ReleaseTransactionLocks(sessionID);
 }
 
