@@ -115,6 +115,9 @@ class DiskPageFaultsTest : public ::testing::Test {
       }
       calls = FileFaults::Calls(m_name) - start;
       FileFaults::Reset();
+      // A handle that lost its locks (or the file) can give nothing back:
+      // its reserve stays marked used until a repair.
+      m_canGiveBack = pm.DatabaseFile().Opened() && !pm.DatabaseFile().LocksLost();
       try {
         pm.DiscardChanges(0);
         pm.DiscardChanges(1);
@@ -147,7 +150,8 @@ class DiskPageFaultsTest : public ::testing::Test {
     const bool isOld = !isNew && Matches(pm, v.before);
     EXPECT_TRUE(isOld || isNew) << where << ": neither the old nor the new content";
     const TPageValues& live = isNew ? v.after : v.before;
-    EXPECT_EQ(UsedButNotLive(pm, live), m_systemPages) << where << ": pages marked used that nothing uses";
+    if (m_canGiveBack)
+      EXPECT_EQ(UsedButNotLive(pm, live), m_systemPages) << where << ": pages marked used that nothing uses";
     try {
       for (std::int32_t p : AddFilled(pm, 10, 0xEE)) EXPECT_EQ(live.count(p), 0u) << where << " page " << p;
     } catch (const EVSXException& e) {
@@ -182,6 +186,7 @@ class DiskPageFaultsTest : public ::testing::Test {
   std::string m_name = m_dir.File("faults.vsx");
   std::vector<std::int32_t> m_basePages;
   std::int32_t m_systemPages = 0;  // used, not live and no map page in the base file
+  bool m_canGiveBack = true;       // the last run's handle could still write after its fault
 };
 
 TEST_F(DiskPageFaultsTest, AShrinkingCommit) {
