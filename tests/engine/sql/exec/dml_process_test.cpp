@@ -85,6 +85,16 @@ int ErrorOf(Connection& connection, const std::string& sql) {
   return 0;
 }
 
+// A cursor of the connection's session on table T, opened.
+void OpenTableT(TVSXLocalCursor& cursor, Connection& connection) {
+  cursor.Session = connection.session.get();
+  cursor.TableName = "T";
+  TVSXFieldDefs fields;
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  cursor.OpenTable(fields, indexes, constraints);
+}
+
 // The cursor result a statement's refused row raises, 0 for none.
 int RowErrorOf(Connection& connection, const std::string& sql) {
   try {
@@ -177,12 +187,7 @@ TEST_F(DataChangeProcessTest, AStatementWaitsForTheTableLockOnlySoLong) {
   ChildProcess a([this](ChildChannel& ch) {
     Connection connection(file);
     TVSXLocalCursor cursor;
-    cursor.Session = connection.session.get();
-    cursor.TableName = "T";
-    TVSXFieldDefs fields;
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor.OpenTable(fields, indexes, constraints);
+    OpenTableT(cursor, connection);
     // A reader's lock: no writer may have kind 4 meanwhile.
     ch.Send(cursor.LockTable(kTableLockRead, 1, 0, true) ? 'l' : 'x');
     ch.Receive();
@@ -223,12 +228,7 @@ TEST_F(DataChangeProcessTest, AStatementInsideATransactionRespectsAnotherProcess
   ChildProcess a([this](ChildChannel& ch) {
     Connection connection(file);
     TVSXLocalCursor cursor;
-    cursor.Session = connection.session.get();
-    cursor.TableName = "T";
-    TVSXFieldDefs fields;
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor.OpenTable(fields, indexes, constraints);
+    OpenTableT(cursor, connection);
     cursor.InitFieldDefs();
     std::byte* record = cursor.AllocRecordBuffer();
     cursor.CurrentRecord = record;
@@ -247,6 +247,8 @@ TEST_F(DataChangeProcessTest, AStatementInsideATransactionRespectsAnotherProcess
     ch.Send(cursor.LastResult == kCursorTableLocked ? 'l' : 'x');
     ch.Receive();
     cursor.LockWaits = TVSXCursorLockWaits{};
+    // The row as the other process's commit left it.
+    if (cursor.GetRecord(grmCurrent) != grrRecordRead) return 3;
     cursor.Edit();
     const bool edited = cursor.LastResult == kCursorResultOK;
     if (edited) cursor.Cancel(false);
