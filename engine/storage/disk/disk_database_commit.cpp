@@ -2,6 +2,7 @@
 // of the transaction, and flushing the file.
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/disk/disk_database_data.h"
+#include "engine/storage/file/database_file.h"
 #include "engine/storage/file/write_conflicts.h"
 
 namespace vsx {
@@ -46,7 +47,8 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
   }
   // Earlier commits not flushed (or a flushed one with nothing of its own to
   // write) reach the disk here.
-  if (flush && m_pageManager->DatabaseFile().WrittenSinceFlush()) m_pageManager->DatabaseFile().FlushFileBuffers();
+  TVSXDatabaseFile& file = m_pageManager->DatabaseFile();
+  if (flush && file.WrittenSinceFlush()) file.FlushFileBuffers();
   m_lockManager->ReleaseTransactionLocks(sessionID);
 }
 

@@ -20,8 +20,9 @@
 //     data file is written over them. Without flushes the write order alone
 //     protects against a killed process.
 //  4. After the change's commit point (block A back at state 2, flushed
-//     when the change flushes) End empties the journal, keeping it open. A state-2 file never looks at its
-//     journal, so a failed or skipped End loses nothing.
+//     when the change flushes) End empties the journal, keeping it open. A
+//     state-2 file never looks at its journal, so a failed or skipped End
+//     loses nothing.
 // RollBack undoes a change whose block A still says state 1: it applies the
 // records in order as far as they are whole (each carries a CRC-32 over the
 // nonce and its bytes, so a torn tail or a stale record of an older change
