@@ -47,7 +47,9 @@ void TVSXSQLDelete::DeleteRows(TVSXLiveSelection& selection, TVSXCursor& target)
   const std::vector<TVSXRecordID> positions = selection.Positions();
   const TVSXRecordBitmap* bitmap = selection.Cursor().RecordBitmap.get();
   TVSXCursor& deleting = bitmap && bitmap->Complete ? selection.Cursor() : target;
+  if (positions.empty()) return;
   TVSXRowBuffer row(deleting);
+  const TVSXRowsReadOnce readOnce(target, {&deleting});
   for (const TVSXRecordID& position : positions) {
     if (!ReadRowAt(deleting, position)) {
       deleting.LastResult = kCursorDeleteDeletedByOther;

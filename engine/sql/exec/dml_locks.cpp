@@ -4,10 +4,12 @@
 #include <exception>
 #include <thread>
 
+#include "engine/sql/exec/engine_row_error.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/cursor_result.h"
 #include "engine/storage/table/local_cursor.h"
 
 namespace vsx {
@@ -75,6 +77,36 @@ TVSXDatabaseDataHold::~TVSXDatabaseDataHold() {
   try {
     m_cursor.UnlockDatabaseData();
   } catch (...) {
+  }
+}
+
+TVSXRowsReadOnce::TVSXRowsReadOnce(TVSXCursor& target, std::initializer_list<TVSXCursor*> changing)
+    : m_target(target) {
+  if (InUserTransaction(target)) {
+    auto* local = dynamic_cast<TVSXLocalCursor*>(&target);
+    const TVSXCursorLockWaits waits = local ? local->LockWaits : TVSXCursorLockWaits{};
+    if (!target.LockTable(kTableLockTransaction, waits.EditTableAttempts, waits.EditTableDelay, true)) {
+      target.LastResult = kCursorTableLocked;
+      target.LastErrorText.clear();
+      RaiseEngineError(target.LastResult, target.LastErrorText);
+    }
+    m_locked = true;
+  }
+  for (TVSXCursor* cursor : changing) {
+    if (auto* local = dynamic_cast<TVSXLocalCursor*>(cursor)) {
+      local->WritersKeptOut = true;
+      m_cursors.push_back(local);
+    }
+  }
+}
+
+TVSXRowsReadOnce::~TVSXRowsReadOnce() {
+  for (TVSXLocalCursor* cursor : m_cursors) cursor->WritersKeptOut = false;
+  if (!m_locked) return;
+  try {
+    m_target.UnlockTable(kTableLockTransaction, true);
+  } catch (...) {
+    // The transaction's end gives it back.
   }
 }
 

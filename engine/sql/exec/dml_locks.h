@@ -25,10 +25,12 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace vsx {
 
 class TVSXCursor;
+class TVSXLocalCursor;
 
 struct TVSXDataChangeWaits {
   std::int32_t TableLockTries = 1125;
@@ -73,6 +75,27 @@ class TVSXDatabaseDataHold {
 
  private:
   TVSXCursor& m_cursor;
+};
+
+// While it lives, the cursors that change a statement's rows read each row
+// once: they trust the row read as the stored one
+// (TVSXLocalCursor::WritersKeptOut). Outside a user transaction the
+// statement's write lock (RunDataChange) keeps every other writer out
+// already; inside one it takes the transaction's editing lock (kind 3, as
+// the first edit would) before any row is read, waiting as Edit does, and
+// gives this take back at its end (the transaction keeps the lock when an
+// edit took it too). None had: the cursor's "Table is locked" (-13).
+class TVSXRowsReadOnce {
+ public:
+  TVSXRowsReadOnce(TVSXCursor& target, std::initializer_list<TVSXCursor*> changing);
+  ~TVSXRowsReadOnce();
+  TVSXRowsReadOnce(const TVSXRowsReadOnce&) = delete;
+  TVSXRowsReadOnce& operator=(const TVSXRowsReadOnce&) = delete;
+
+ private:
+  TVSXCursor& m_target;
+  std::vector<TVSXLocalCursor*> m_cursors;
+  bool m_locked = false;
 };
 
 // Runs change in the frame above. Changing holds the cursors (of one table

@@ -168,6 +168,8 @@ void TVSXSQLUpdate::UpdateRows(TVSXLiveSelection& selection, TVSXCursor& target)
     m_failureMayPass = MayPassOnRetry(target.LastResult);
     CheckRowResult(target);
   };
+  if (positions.empty()) return;
+  const TVSXRowsReadOnce readOnce(target, {&target});
   for (const TVSXRecordID& position : positions) {
     if (!ReadRowAt(target, position)) {
       target.LastResult = kCursorUpdateDeletedByOther;

@@ -2,6 +2,7 @@
 // of the transaction, and flushing the file.
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/disk/disk_database_data.h"
+#include "engine/storage/file/database_file.h"
 #include "engine/storage/file/write_conflicts.h"
 
 namespace vsx {
@@ -31,9 +32,9 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
   {
     // A commit not asked to flush never waits on the disk: its writes keep
     // their order, which is all a killed process needs; a flushed one waits
-    // before and after its pages, then once more so it is on the disk when
-    // Commit returns. The page manager flushes nothing outside such a
-    // commit (OpenFile).
+    // before and after its pages and once more after state 2, so it is on
+    // the disk when Commit returns. The page manager flushes nothing outside
+    // such a commit (OpenFile).
     TVSXDiskPageManager& pages = *m_pageManager;
     const bool flushes = pages.FlushOnCommit();
     pages.SetFlushOnCommit(flush);
@@ -44,7 +45,10 @@ void TVSXDiskDatabaseData::Commit(std::int32_t sessionID, bool flush) {
     } restore{pages, flushes};
     TVSXDatabaseData::Commit(sessionID, flush);
   }
-  if (flush) m_pageManager->DatabaseFile().FlushFileBuffers();
+  // Earlier commits not flushed (or a flushed one with nothing of its own to
+  // write) reach the disk here.
+  TVSXDatabaseFile& file = m_pageManager->DatabaseFile();
+  if (flush && file.WrittenSinceFlush()) file.FlushFileBuffers();
   m_lockManager->ReleaseTransactionLocks(sessionID);
 }
 

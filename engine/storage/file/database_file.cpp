@@ -280,6 +280,7 @@ void TVSXDatabaseFile::SetSize(std::int64_t size) {
   CheckOpen("SetSize");
   if (m_locksLost) RaiseLocksLost(kErrTruncate, "SetSize");
   SetPosition(size);
+  m_writtenSinceFlush = true;
   const std::uint32_t error = CallTwice(kErrTruncate, "SetSize", [&] { return m_handle.SetSize(size); });
   if (error != platform::kErrorSuccess) {
     throw EVSXException::CreateFmt(kErrTruncate,
@@ -333,6 +334,7 @@ void TVSXDatabaseFile::WriteBuffer(std::span<const std::byte> buffer, int native
   CheckOpen("WriteBuffer");
   if (m_locksLost) RaiseLocksLost(nativeCode, "WriteBuffer");
   SetPosition(position, nativeCode);
+  m_writtenSinceFlush = true;
   const std::uint32_t error =
       CallTwice(nativeCode, "WriteBuffer", [&] { return m_handle.Write(position, buffer); });
   if (error != platform::kErrorSuccess) {
@@ -354,6 +356,7 @@ void TVSXDatabaseFile::FlushFileBuffers() {
                                    "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
                                    {m_fileName, error, platform::SysErrorMessage(error)});
   }
+  m_writtenSinceFlush = false;
 }
 
 bool TVSXDatabaseFile::LockOnce(std::int64_t length, std::int64_t position, bool lock) {

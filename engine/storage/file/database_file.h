@@ -90,6 +90,8 @@ class TVSXDatabaseFile {
   void ReadBufferExact(std::span<std::byte> buffer, int nativeCode, std::int64_t position);
   void WriteBuffer(std::span<const std::byte> buffer, int nativeCode, std::int64_t position);
   void FlushFileBuffers();
+  // Whether a write or resize was issued since the last successful flush.
+  bool WrittenSinceFlush() const noexcept { return m_writtenSinceFlush; }
 
   bool LockByte(std::int64_t length, std::int64_t position);
   bool UnlockByte(std::int64_t length, std::int64_t position);
@@ -149,6 +151,7 @@ class TVSXDatabaseFile {
   std::uint32_t m_accessCount = 0;
   bool m_networkFailure = false;
   bool m_locksLost = false;
+  bool m_writtenSinceFlush = false;
   std::int64_t m_position = 0;
   std::uint32_t m_lastError = 0;
   TSleepProc m_sleep = nullptr;

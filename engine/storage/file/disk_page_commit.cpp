@@ -238,6 +238,7 @@ void TVSXDiskPageManager::FinishBracket() noexcept {
 void TVSXDiskPageManager::EndChange(bool commit) {
   if (--m_changeDepth > 0) return;
   HeaderLockScope lock(*this);
+  bool stateTwoWritten = false;
   try {
     Flush();
     if (commit)
@@ -245,9 +246,24 @@ void TVSXDiskPageManager::EndChange(bool commit) {
           static_cast<std::int32_t>(static_cast<std::uint32_t>(CommitCounter()) + 1u));
     m_header.BlockA.SetState(kStateConsistent);
     WriteHeader(false);
+    stateTwoWritten = true;
+    // A flushed commit has state 2 on the disk before its journal is
+    // emptied: emptied first, a crash in between would leave state 1 (on
+    // the disk since the flush above) with nothing to take the change back.
+    if (commit) Flush();
   } catch (...) {
-    RollBackOwnChange();
+    if (!stateTwoWritten) {
+      RollBackOwnChange();
+      FinishBracket();
+      throw;
+    }
+    // The change is whole in the file and only its last flush failed: the
+    // journal keeps its records (a file whose state 2 is read never looks
+    // at them) in case state 2 does not reach the disk.
+    if (m_journal) m_journal->KeepRecords();
     FinishBracket();
+    NoteBlockALeft();
+    m_seenCommitCounter = CommitCounter();
     throw;
   }
   FinishBracket();
@@ -411,8 +427,35 @@ void TVSXDiskPageManager::ApplyChanges(std::int32_t sessionID) {
   } catch (...) {
     // Pages the change wrote went back with it and left the session: it can
     // only roll back now, never commit the rest as if it were whole.
-    if (m_ownChangeUndone) session->Damaged = true;
+    if (m_ownChangeUndone) {
+      session->Damaged = true;
+      ReturnPagesLeftOutstanding(*session, added, toReserve);
+    }
     throw;
+  }
+}
+
+// The reserve is back as the change found it, where the session's new pages
+// (and the never-stored pages it gave up) were handed out. Those the session
+// still lists go back when it discards its changes; the others left its
+// lists with the part of the change that ran, and nothing would ever give
+// them back: they would stay marked used in the maps, unused.
+void TVSXDiskPageManager::ReturnPagesLeftOutstanding(const TVSXPageSessionEntry& session,
+                                                     const std::vector<std::int32_t>& added,
+                                                     const std::vector<std::int32_t>& toReserve) noexcept {
+  std::set<std::int32_t> listed;
+  for (std::int32_t i = 0; i < session.AddedPages.Count(); ++i) listed.insert(session.AddedPages[i]);
+  for (std::int32_t i = 0; i < session.RemovedPages.Count(); ++i) listed.insert(session.RemovedPages[i]);
+  std::set<std::int32_t> unlisted;
+  for (const std::int32_t p : added)
+    if (listed.count(p) == 0) unlisted.insert(p);
+  for (const std::int32_t p : toReserve)
+    if (listed.count(p) == 0) unlisted.insert(p);
+  try {
+    for (const std::int32_t p : unlisted)
+      if (m_reserve.IsOutstanding(p)) m_reserve.GiveBack(p);
+  } catch (...) {
+    // Only allocates; a page not given back is what repair finds.
   }
 }
 

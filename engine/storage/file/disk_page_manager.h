@@ -22,7 +22,10 @@
 //      a region not saved yet is saved (and the journal flushed) first
 //   5. flush                                            <- barrier 2
 //   6. commit counter + 1 (for ApplyChanges only), state byte 2, block A
-//      written (the commit point); journal emptied; header lock released.
+//      written (the commit point); for ApplyChanges flush <- barrier 3;
+//      journal emptied; header lock released. When barrier 3 fails the
+//      change stays (it is whole in the file and reported as failed) and
+//      the journal keeps its records until the next bracket.
 // Pages first stored by the change (taken from the reserve) are not saved:
 // nothing of the last commit lies in them. A change that fails after
 // writing is rolled back at once from its journal, with the reserve and the
@@ -39,7 +42,9 @@
 // page, as a state-2 file ignores its journal (a journal of a completed
 // change may survive a lost machine, since emptying it is not waited for);
 // the pages before the commit point; and the commit point before Commit
-// returns. The journal's handle stays open between brackets.
+// returns and before the journal is emptied (emptied first, a lost machine
+// could leave state 1 on the disk with nothing to roll it back). The
+// journal's handle stays open between brackets.
 //
 // Errors: EVSXException with the codes of each operation. Close reports a
 // failed close; the destructor closes without throwing.
@@ -244,6 +249,8 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void ApplyInChange(TVSXPageSessionEntry* session, const std::vector<std::int32_t>& removed,
                      const std::vector<std::int32_t>& toMaps, const std::vector<std::int32_t>& toReserve,
                      const std::vector<std::int32_t>& added);
+  void ReturnPagesLeftOutstanding(const TVSXPageSessionEntry& session, const std::vector<std::int32_t>& added,
+                                  const std::vector<std::int32_t>& toReserve) noexcept;
   void RemoveEmptyJournal() noexcept;
   void Flush();
   // The rollback journal's part of the bracket (rollback_journal.h).

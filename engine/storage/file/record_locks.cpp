@@ -19,7 +19,13 @@ bool TVSXDatabaseTableLockManager::LockRecord(int session, TVSXTableLocksFile& f
 
   // Nobody else can write the table under an exclusive lock or a transaction
   // lock that refuses writers: the record lock needs no byte.
-  const auto* transaction = list.Find(kTableLockTransaction, table);
+  auto* transaction = list.Find(kTableLockTransaction, table);
+  // A transaction lock that lets editors outside a transaction in keeps any
+  // new one out all the same (kind 3 refuses kind 2): once none is found in,
+  // none comes while it is held, and it refuses them as well as one that
+  // asked to. Every record lock of the transaction then needs no byte.
+  if (transaction && transaction->AllowWriters && !file.OthersHold(session, kTableLockEdit))
+    transaction->AllowWriters = false;
   if (list.Find(kTableLockExclusive, table) || (transaction && !transaction->AllowWriters)) {
     list.Add({kTableLockRecord, table, 1, false, false, record});
     return true;

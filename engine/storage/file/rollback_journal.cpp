@@ -136,6 +136,10 @@ void TVSXRollbackJournal::BeforeOverwrite(bool flush) {
 void TVSXRollbackJournal::End() noexcept {
   m_active = false;
   m_saved.clear();
+  if (m_keepRecords) {
+    m_keepRecords = false;
+    return;
+  }
   // A journal that cannot be emptied is reopened (emptied) by the next Begin.
   if (m_handle.IsOpen() && m_handle.SetSize(0) != platform::kErrorSuccess) static_cast<void>(m_handle.Close());
 }

@@ -19,9 +19,10 @@
 //     change flushes and records were added since the last one) before the
 //     data file is written over them. Without flushes the write order alone
 //     protects against a killed process.
-//  4. After the change's commit point (block A back at state 2) End empties
-//     the journal, keeping it open. A state-2 file never looks at its
-//     journal, so a failed or skipped End loses nothing.
+//  4. After the change's commit point (block A back at state 2, flushed
+//     when the change flushes) End empties the journal, keeping it open. A
+//     state-2 file never looks at its journal, so a failed or skipped End
+//     loses nothing.
 // RollBack undoes a change whose block A still says state 1: it applies the
 // records in order as far as they are whole (each carries a CRC-32 over the
 // nonce and its bytes, so a torn tail or a stale record of an older change
@@ -72,6 +73,10 @@ class TVSXRollbackJournal {
   void BeforeOverwrite(bool flush);
   // Empties the journal; never raises.
   void End() noexcept;
+  // The next End ends the change but leaves its records in the file, for a
+  // change whose state 2 was written but not flushed (the next Begin
+  // writes over them).
+  void KeepRecords() noexcept { m_keepRecords = true; }
   // Closes the journal and removes its file when empty (the caller holds
   // the header lock).
   void RemoveIfEmpty() noexcept;
@@ -102,6 +107,7 @@ class TVSXRollbackJournal {
   std::uint64_t m_opens = 0;
   bool m_active = false;
   bool m_unsynced = false;
+  bool m_keepRecords = false;
 };
 
 }  // namespace vsx

@@ -173,6 +173,13 @@ class TVSXLocalCursor : public TVSXCursor {
   bool HoldsEditLocks() const noexcept { return m_editRecord.has_value() || m_editTableLock.has_value(); }
 
   TVSXCursorLockWaits LockWaits;
+  // Set by a statement that holds a table lock keeping every other session
+  // from writing the table (kind 3 or 4) for as long as it stays set, and
+  // reads every row it edits or deletes after taking it: Edit, Post and
+  // Delete then take the row in CurrentRecord (OldRecord for Post) as the
+  // stored one instead of reading it again. Locks are taken as always, so
+  // another session's record lock is still respected.
+  bool WritersKeptOut = false;
 
  private:
   class TDatabaseHold;

@@ -148,6 +148,7 @@ void TVSXLocalCursor::Edit() {
   // One edit at a time: an edit begun again starts from its own locks.
   GiveBackEditLocks();
   if (!TakeEditLocks()) return;
+  if (WritersKeptOut) return;
   try {
     const int stored = CompareWithStoredRow(nullptr);
     if (stored < 0) LastResult = kCursorUpdateDeletedByOther;
@@ -209,7 +210,7 @@ void TVSXLocalCursor::PostRecord(bool isInsert) {
   }
   CurrentPosition = PositionInBuffer();
   // Without the dataset's old row only a vanished row can be told.
-  const int stored = CompareWithStoredRow(OldRecord ? OldRecord : CurrentRecord);
+  const int stored = WritersKeptOut ? 0 : CompareWithStoredRow(OldRecord ? OldRecord : CurrentRecord);
   if (stored < 0) {
     LastResult = kCursorUpdateDeletedByOther;
   } else if (stored > 0) {
@@ -255,7 +256,7 @@ void TVSXLocalCursor::DeleteRecord() {
     return;
   }
   CurrentPosition = PositionInBuffer();
-  const int stored = CompareWithStoredRow(nullptr);
+  const int stored = WritersKeptOut ? 0 : CompareWithStoredRow(nullptr);
   if (stored < 0) {
     LastResult = kCursorDeleteDeletedByOther;
   } else if (stored > 0) {

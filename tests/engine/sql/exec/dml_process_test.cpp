@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/sql/exec/dml_locks.h"
+#include "engine/sql/exec/engine_row_error.h"
 #include "engine/sql/exec/sql_processor.h"
 #include "engine/sql/exec/sql_processor_install.h"
 #include "engine/sql/parse/expression_factory.h"
@@ -18,6 +19,7 @@
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/built_in_databases.h"
+#include "engine/storage/table/cursor_result.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "engine/storage/table/navigation_info.h"
@@ -79,6 +81,26 @@ int ErrorOf(Connection& connection, const std::string& sql) {
     connection.Run(sql);
   } catch (const EVSXException& e) {
     return e.NativeError();
+  }
+  return 0;
+}
+
+// A cursor of the connection's session on table T, opened.
+void OpenTableT(TVSXLocalCursor& cursor, Connection& connection) {
+  cursor.Session = connection.session.get();
+  cursor.TableName = "T";
+  TVSXFieldDefs fields;
+  TVSXIndexDefs indexes;
+  TVSXConstraintDefs constraints;
+  cursor.OpenTable(fields, indexes, constraints);
+}
+
+// The cursor result a statement's refused row raises, 0 for none.
+int RowErrorOf(Connection& connection, const std::string& sql) {
+  try {
+    connection.Run(sql);
+  } catch (const EVSXEngineError& e) {
+    return e.ErrorCode();
   }
   return 0;
 }
@@ -165,12 +187,7 @@ TEST_F(DataChangeProcessTest, AStatementWaitsForTheTableLockOnlySoLong) {
   ChildProcess a([this](ChildChannel& ch) {
     Connection connection(file);
     TVSXLocalCursor cursor;
-    cursor.Session = connection.session.get();
-    cursor.TableName = "T";
-    TVSXFieldDefs fields;
-    TVSXIndexDefs indexes;
-    TVSXConstraintDefs constraints;
-    cursor.OpenTable(fields, indexes, constraints);
+    OpenTableT(cursor, connection);
     // A reader's lock: no writer may have kind 4 meanwhile.
     ch.Send(cursor.LockTable(kTableLockRead, 1, 0, true) ? 'l' : 'x');
     ch.Receive();
@@ -197,6 +214,67 @@ TEST_F(DataChangeProcessTest, AStatementWaitsForTheTableLockOnlySoLong) {
   ASSERT_EQ(a.Receive(), 'f');
   EXPECT_EQ(b.Column("SELECT N FROM T ORDER BY ID"), "10,20,30,40,50");
   EXPECT_EQ(b.Run("DELETE FROM T WHERE ID > 3"), 2);
+  a.Send('q');
+  EXPECT_EQ(a.Wait(), 0);
+}
+
+// Inside a user transaction a statement takes the transaction's editing
+// lock before it reads its rows, and trusts each row as it read it. Another
+// process's edit outside a transaction begun before still holds its row
+// (the statement reaching that row fails as an edit would), no new edit
+// comes in until the transaction ends, and once the other edit is gone the
+// statement changes the row.
+TEST_F(DataChangeProcessTest, AStatementInsideATransactionRespectsAnotherProcesssRowBeingEdited) {
+  ChildProcess a([this](ChildChannel& ch) {
+    Connection connection(file);
+    TVSXLocalCursor cursor;
+    OpenTableT(cursor, connection);
+    cursor.InitFieldDefs();
+    std::byte* record = cursor.AllocRecordBuffer();
+    cursor.CurrentRecord = record;
+    cursor.First();
+    if (cursor.GetRecord(grmNext) != grrRecordRead) return 1;  // ID 1
+    cursor.Edit();
+    ch.Send(cursor.LastResult == kCursorResultOK ? 'e' : 'x');
+    ch.Receive();
+    cursor.Cancel(false);
+    ch.Send('c');
+    ch.Receive();
+    if (cursor.GetRecord(grmNext) != grrRecordRead) return 2;  // ID 2
+    cursor.LockWaits.EditTableAttempts = 2;
+    cursor.LockWaits.EditTableDelay = 10;
+    cursor.Edit();
+    ch.Send(cursor.LastResult == kCursorTableLocked ? 'l' : 'x');
+    ch.Receive();
+    cursor.LockWaits = TVSXCursorLockWaits{};
+    // The row as the other process's commit left it.
+    if (cursor.GetRecord(grmCurrent) != grrRecordRead) return 3;
+    cursor.Edit();
+    const bool edited = cursor.LastResult == kCursorResultOK;
+    if (edited) cursor.Cancel(false);
+    cursor.CurrentRecord = nullptr;
+    cursor.FreeRecordBuffer(record);
+    cursor.CloseTable();
+    ch.Send(edited ? 'f' : 'x');
+    ch.Receive();
+    return 0;
+  });
+  ASSERT_EQ(a.Receive(), 'e');
+  Connection b(file);
+  b.session->StartTransaction();
+  EXPECT_EQ(RowErrorOf(b, "UPDATE T SET N = N + 1 WHERE ID = 1"), kCursorRecordLocked);
+  EXPECT_EQ(b.Run("UPDATE T SET N = N + 1 WHERE ID >= 2"), 4);
+  EXPECT_EQ(RowErrorOf(b, "DELETE FROM T WHERE ID <= 2"), kCursorRecordLocked);
+  a.Send('c');
+  ASSERT_EQ(a.Receive(), 'c');
+  EXPECT_EQ(b.Run("UPDATE T SET N = N + 1 WHERE ID = 1"), 1);
+  a.Send('n');
+  ASSERT_EQ(a.Receive(), 'l');
+  EXPECT_EQ(b.Run("DELETE FROM T WHERE ID = 5"), 1);
+  b.session->Commit(true);
+  a.Send('g');
+  ASSERT_EQ(a.Receive(), 'f');
+  EXPECT_EQ(b.Column("SELECT N FROM T ORDER BY ID"), "11,21,31,41");
   a.Send('q');
   EXPECT_EQ(a.Wait(), 0);
 }

@@ -49,6 +49,15 @@ struct Scenario {
   std::function<void(TVSXDiskPageManager& pm)> change;
 };
 
+// Pages marked used in the maps that are neither map pages nor live.
+std::int32_t UsedButNotLive(TVSXDiskPageManager& pm, const TPageValues& live) {
+  std::int32_t count = 0;
+  TVSXDatabaseFreeSpaceManager& maps = *pm.FreeSpace();
+  for (std::int32_t p = 0; p < maps.PageCount(); ++p)
+    if (!maps.IsMapPage(p) && live.count(p) == 0 && maps.IsPageUsed(p)) ++count;
+  return count;
+}
+
 bool Matches(TVSXDiskPageManager& pm, const TPageValues& pages) {
   for (const auto& [pageNo, value] : pages) {
     try {
@@ -74,6 +83,12 @@ class DiskPageFaultsTest : public ::testing::Test {
     pm.CreateFile(m_base, {}, 8, 1024);
     m_basePages = AddFilled(pm, 24, 1);
     pm.Close();
+    TVSXDiskPageManager again;
+    Open(again, m_base);
+    TPageValues live;
+    for (std::int32_t p : m_basePages) live[p] = 1;
+    m_systemPages = UsedButNotLive(again, live);
+    again.Close();
   }
   void TearDown() override { FileFaults::Reset(); }
 
@@ -100,6 +115,9 @@ class DiskPageFaultsTest : public ::testing::Test {
       }
       calls = FileFaults::Calls(m_name) - start;
       FileFaults::Reset();
+      // A handle that lost its locks (or the file) can give nothing back:
+      // its reserve stays marked used until a repair.
+      m_canGiveBack = pm.DatabaseFile().Opened() && !pm.DatabaseFile().LocksLost();
       try {
         pm.DiscardChanges(0);
         pm.DiscardChanges(1);
@@ -132,6 +150,8 @@ class DiskPageFaultsTest : public ::testing::Test {
     const bool isOld = !isNew && Matches(pm, v.before);
     EXPECT_TRUE(isOld || isNew) << where << ": neither the old nor the new content";
     const TPageValues& live = isNew ? v.after : v.before;
+    if (m_canGiveBack)
+      EXPECT_EQ(UsedButNotLive(pm, live), m_systemPages) << where << ": pages marked used that nothing uses";
     try {
       for (std::int32_t p : AddFilled(pm, 10, 0xEE)) EXPECT_EQ(live.count(p), 0u) << where << " page " << p;
     } catch (const EVSXException& e) {
@@ -165,6 +185,8 @@ class DiskPageFaultsTest : public ::testing::Test {
   std::string m_base = m_dir.File("base.vsx");
   std::string m_name = m_dir.File("faults.vsx");
   std::vector<std::int32_t> m_basePages;
+  std::int32_t m_systemPages = 0;  // used, not live and no map page in the base file
+  bool m_canGiveBack = true;       // the last run's handle could still write after its fault
 };
 
 TEST_F(DiskPageFaultsTest, AShrinkingCommit) {

@@ -394,14 +394,15 @@ TEST_F(DiskPageManagerTest, TheJournalStaysOpenAndFollowsItsName) {
   again.Close();
 }
 
-TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileTwiceAndWritesStateTwoLast) {
+TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileThriceAndWritesStateTwoLast) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   const std::vector<std::int32_t> pages = AddFilled(pm, 10, 1);
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
   platform::FileFaults::Reset();
   pm.ApplyChanges(0);
-  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Flush), 2);
+  // Before the pages (state 1), after them, after state 2.
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Flush), 3);
   // The originals of the ten pages, the maps and block A: one flush.
   EXPECT_EQ(platform::FileFaults::Calls(name + "-journal", platform::TFileOp::Flush), 1);
   EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 12);  // block A, 10 pages, block A
@@ -415,6 +416,51 @@ TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileTwiceAndWritesStat
   pm.ApplyChanges(0);
   for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 3);
   pm.Close();
+}
+
+// The journal of a flushed commit is emptied only once state 2 is on the
+// disk. When the flush after state 2 fails, the commit is whole in the file
+// (and reported as failed), and its journal still takes it back should the
+// state-2 write be lost with the machine (the file then reads state 1 as
+// flushed before).
+TEST_F(DiskPageManagerTest, AJournalOutlivesAStateTwoNotYetOnTheDisk) {
+  {
+    TVSXDiskPageManager pm;
+    pm.CreateFile(name, {}, 8, 4096);
+    const std::vector<std::int32_t> pages = AddFilled(pm, 4, 1);
+    for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
+    platform::FileFaults::Reset();
+    platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/2);
+    EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
+    platform::FileFaults::Reset();
+    EXPECT_EQ(StoredState(name), 2);
+    EXPECT_GT(std::filesystem::file_size(name + "-journal"), 136u);
+    for (std::int32_t p : pages) EXPECT_EQ(ValueAt(pm, 0, p), 2);
+    // What the disk holds after a crash before state 2 reached it.
+    std::filesystem::copy_file(name, name + ".lost", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(name + "-journal", name + ".lost-journal",
+                               std::filesystem::copy_options::overwrite_existing);
+    pm.Close();
+    TVSXDiskPageManager again;
+    EXPECT_FALSE(Open(again, name).needsRepair);
+    for (std::int32_t p : pages) EXPECT_EQ(ValueAt(again, 0, p), 2);
+    again.Close();
+
+    // Block A as the state-1 write left it: the journal's copy of the old
+    // one (its commit counter) at state 1.
+    std::vector<std::byte> bytes = FileBytes(name + ".lost");
+    const std::vector<std::byte> journal = FileBytes(name + ".lost-journal");
+    const auto headerPos = static_cast<std::size_t>(codec::LoadI64LE(journal.data() + 16));
+    std::copy(journal.begin() + 44, journal.begin() + 44 + 76, bytes.begin() + static_cast<std::ptrdiff_t>(headerPos));
+    bytes[42] = std::byte{1};
+    std::ofstream(name + ".lost", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    TVSXDiskPageManager lost;
+    EXPECT_FALSE(Open(lost, name + ".lost").needsRepair);
+    EXPECT_EQ(StoredState(name + ".lost"), 2);
+    for (std::int32_t p : pages) EXPECT_EQ(ValueAt(lost, 0, p), 1);
+    lost.Close();
+  }
 }
 
 TEST_F(DiskPageManagerTest, WithoutFlushNoSyncIsMade) {
