@@ -32,11 +32,6 @@ const QDate kSerialBase(1899, 12, 30);
 double Serial(const QDateTime& t) {
   return static_cast<double>(kSerialBase.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
 }
-rm::Time ModelTime(const QDateTime& t) {
-  const QDate d = t.date();
-  return rm::At(d.year(), static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day())) +
-         std::chrono::milliseconds(t.time().msecsSinceStartOfDay());
-}
 QDateTime FromModel(rm::Time t) {
   const auto ms = t.time_since_epoch().count();
   return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
@@ -146,7 +141,7 @@ class CalendarExportModelTest : public exchangetest::ExchangeFileTest {
       bare.exDates.clear();
       EXPECT_EQ(event.Value("RRULE"), QString::fromStdString(bare.ToText()).mid(6)) << "the rule without exclusions";
       // The starts the exclusions take out of the series.
-      const rm::Time s = ModelTime(expectedStart);
+      const rm::Time s = rm::FromWall(expectedStart);
       const rm::Time e = s + std::chrono::minutes(made.Minutes);
       const auto all = rm::Expander::Expand(bare, s, e, rm::At(2030, 1, 1));
       const auto kept = rm::Expander::Expand(*made.Rule, s, e, rm::At(2030, 1, 1));
@@ -198,22 +193,14 @@ QDateTime At(int y, int m, int d, int hh = 0, int mm = 0) {
   return QDateTime(QDate(y, m, d), QTime(hh, mm), Qt::UTC);
 }
 
-rm::Rule Rule(int freq, int count, int interval = 1) {
-  rm::Rule r;
-  r.freq = freq;
-  r.count = count;
-  r.interval = interval;
-  return r;
-}
-
 // One occurrence of a series taken out: its start to its end, or its day
 // as two midnights.
 rm::Range Out(const QDateTime& start, int minutes, bool wholeDay = false) {
   if (wholeDay) {
-    const rm::Time day = ModelTime(QDateTime(start.date(), QTime(0, 0), Qt::UTC));
+    const rm::Time day = rm::FromWall(QDateTime(start.date(), QTime(0, 0), Qt::UTC));
     return {day, day};
   }
-  return {ModelTime(start), ModelTime(start) + std::chrono::minutes(minutes)};
+  return {rm::FromWall(start), rm::FromWall(start) + std::chrono::minutes(minutes)};
 }
 
 TEST_F(CalendarExportModelTest, EveryKindOfItemAndRuleReadsBackAsTheItemSays) {
@@ -232,35 +219,35 @@ TEST_F(CalendarExportModelTest, EveryKindOfItemAndRuleReadsBackAsTheItemSays) {
   Add({"Last evening of the range", At(2024, 3, 31, 23, 45), 30});
   // Recurring items of every kind, each with occurrences taken out.
   {
-    rm::Rule r = Rule(rm::Daily, 6);
+    rm::Rule r = rm::Simple(rm::Daily, 6);
     r.exDates = {Out(At(2024, 3, 6, 8, 30), 15), Out(At(2024, 3, 8, 8, 30), 15, true)};
     Add({"Daily standup", At(2024, 3, 4, 8, 30), 15, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Weekly, 0, 2);
+    rm::Rule r = rm::Simple(rm::Weekly, 0, 2);
     r.until = rm::At(2024, 4, 30);
     r.byDay = {2, 5};  // Monday, Thursday
     r.exDates = {Out(At(2024, 3, 18, 18), 60)};
     Add({"Fortnightly class", At(2024, 3, 4, 18), 60, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Monthly, 4);
+    rm::Rule r = rm::Simple(rm::Monthly, 4);
     r.byDay = {22};  // the second Monday
     r.exDates = {Out(At(2024, 4, 8, 9), 30)};
     Add({"Second Monday", At(2024, 3, 11, 9), 30, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Yearly, 3);
+    rm::Rule r = rm::Simple(rm::Yearly, 3);
     r.byMonth = {3};
     Add({"Anniversary", At(2024, 3, 15, 12), 60, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Hourly, 5, 2);
+    rm::Rule r = rm::Simple(rm::Hourly, 5, 2);
     r.exDates = {Out(At(2024, 3, 20, 12), 30)};
     Add({"Every other hour", At(2024, 3, 20, 8), 30, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Daily, 0);
+    rm::Rule r = rm::Simple(rm::Daily, 0);
     r.until = rm::At(2024, 3, 12);
     r.exDates = {Out(At(2024, 3, 2), 1439, true)};
     Add({"Holiday series", At(2024, 2, 28), 1439, true, r});
@@ -268,7 +255,7 @@ TEST_F(CalendarExportModelTest, EveryKindOfItemAndRuleReadsBackAsTheItemSays) {
   // Times with seconds (as files from other programs give them).
   Add({"With seconds", QDateTime(QDate(2024, 3, 5), QTime(14, 0, 30), Qt::UTC), 20});
   {
-    rm::Rule r = Rule(rm::Daily, 3);
+    rm::Rule r = rm::Simple(rm::Daily, 3);
     const QDateTime start(QDate(2024, 3, 12), QTime(7, 0, 30), Qt::UTC);
     r.exDates = {Out(start.addDays(1), 10)};
     Add({"Series with seconds", start, 10, false, r});
@@ -282,7 +269,7 @@ TEST_F(CalendarExportModelTest, EveryKindOfItemAndRuleReadsBackAsTheItemSays) {
   after.Exported = false;
   Add(after);
   {
-    Made over{"Over in February", At(2024, 2, 1, 9), 30, false, Rule(rm::Daily, 3)};
+    Made over{"Over in February", At(2024, 2, 1, 9), 30, false, rm::Simple(rm::Daily, 3)};
     over.Exported = false;
     Add(over);
   }
@@ -345,7 +332,7 @@ TEST_F(CalendarExportModelTest, TheDaysTheClocksChangeKeepTheirWallClockTimes) {
     Add({"Across the night", At(2024, 3, 30, 23), 240});
     Add({"New York spring", At(2024, 3, 10, 2, 15), 30});
     {
-      rm::Rule r = Rule(rm::Daily, 5);
+      rm::Rule r = rm::Simple(rm::Daily, 5);
       r.exDates = {Out(At(2024, 3, 31, 2, 30), 30)};
       Add({"Nightly", At(2024, 3, 29, 2, 30), 30, false, r});
     }

@@ -2,7 +2,8 @@
 // PrintDialogTest: a print test fixture (print_file_fixture.h) with the steps
 // a person takes in the print dialog: open it over the fixture's sources
 // printing to a PDF file, choose a tab, a report type or a radio button by
-// clicking, print with the Print button and read the PDF back.
+// clicking, print with the Print button and read the PDF back, or read
+// the message that answers it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -66,6 +67,16 @@ class PrintDialogTest : public TFixture {
     box.setFocus();
     while (box.currentIndex() < type) QTest::keyClick(&box, Qt::Key_Down);
     ASSERT_EQ(box.currentIndex(), type);
+  }
+  // Clicks Print where a message box answers it; returns the box's text.
+  static QString PrintExpectingMessage(TfrmPrint& form) {
+    QString shown;
+    TModalScript script{[&](QDialog& box) {
+      shown = Child<QLabel>(box, "MessageLabel").text();
+      QTest::keyClick(&box, Qt::Key_Return);
+    }};
+    Click(form, "Button1");
+    return shown;
   }
   // Prints with the Print button; the dialog closes when it printed.
   QString PrintAndRead(TfrmPrint& form, const QString& pdf) {

@@ -201,12 +201,7 @@ TEST_F(PrintToPdf, NothingToPrintWritesNoFileAndKeepsTheDialogOpen) {
   auto form = Open(pdf);
   ChooseTab(*form, TfrmPrint::kNotesTab);
   Choose(*form, "RadioButton2");  // the notes pane shows no note
-  QString shown;
-  test::TModalScript script{[&](QDialog& box) {
-    shown = Child<QLabel>(box, "MessageLabel").text();
-    QTest::keyClick(&box, Qt::Key_Return);
-  }};
-  Click(*form, "Button1");
+  const QString shown = PrintExpectingMessage(*form);
   EXPECT_EQ(shown, QStringLiteral("Nothing to print"));
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_TRUE(form->isVisible());
@@ -216,12 +211,7 @@ TEST_F(PrintToPdf, NothingToPrintWritesNoFileAndKeepsTheDialogOpen) {
 TEST_F(PrintToPdf, AFileThatCannotBeWrittenIsNamedAndTheDialogStaysOpen) {
   const QString pdf = QDir(QString::fromStdString(dir.File("missing folder"))).filePath(QStringLiteral("out.pdf"));
   auto form = Open(pdf);
-  QString shown;
-  test::TModalScript script{[&](QDialog& box) {
-    shown = Child<QLabel>(box, "MessageLabel").text();
-    QTest::keyClick(&box, Qt::Key_Return);
-  }};
-  Click(*form, "Button1");
+  const QString shown = PrintExpectingMessage(*form);
   EXPECT_TRUE(shown.contains(pdf)) << shown.toStdString();
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_TRUE(form->isVisible());

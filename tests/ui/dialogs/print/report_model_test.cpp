@@ -463,9 +463,7 @@ class ScheduleModel : public ReportModel {
       if (!s.Rule) {
         starts.push_back(start.date());
       } else {
-        const QDate d = start.date();
-        const rm::Time t = rm::At(d.year(), static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day())) +
-                           std::chrono::milliseconds(start.time().msecsSinceStartOfDay());
+        const rm::Time t = rm::FromWall(start);
         for (const rm::Range& o : rm::Expander::Expand(*s.Rule, t, t + std::chrono::minutes(s.Minutes),
                                                        rm::At(2025, 1, 1))) {
           const auto ymd = rm::Ymd(o.first);
@@ -542,18 +540,6 @@ class ScheduleModel : public ReportModel {
   std::vector<Sched> scheduled;
 };
 
-rm::Rule Rule(int freq, int count, int interval = 1) {
-  rm::Rule r;
-  r.freq = freq;
-  r.count = count;
-  r.interval = interval;
-  return r;
-}
-rm::Time ModelAt(const QDateTime& t) {
-  const QDate d = t.date();
-  return rm::At(d.year(), static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day())) +
-         std::chrono::milliseconds(t.time().msecsSinceStartOfDay());
-}
 QDateTime Wall(const QDate& d, int hh, int mm = 0) {
   return QDateTime(d, QTime(hh, mm), Qt::UTC);
 }
@@ -565,29 +551,29 @@ TEST_F(ScheduleModel, DaysAndOccurrencesFollowTheModel) {
   Add({"Conference", Wall(March(6), 0), 1439, true});
   Add({QString::fromUtf8("Συνάντηση Встреча"), Wall(March(7), 13, 15), 60});
   {
-    rm::Rule r = Rule(rm::Daily, 0);
-    r.exDates = {{ModelAt(Wall(March(6), 7)), ModelAt(Wall(March(6), 7, 15))}};
+    rm::Rule r = rm::Simple(rm::Daily, 0);
+    r.exDates = {{rm::FromWall(Wall(March(6), 7)), rm::FromWall(Wall(March(6), 7, 15))}};
     Add({"Standup", Wall(QDate(2024, 2, 20), 7), 15, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Weekly, 0, 2);
+    rm::Rule r = rm::Simple(rm::Weekly, 0, 2);
     r.until = rm::At(2024, 4, 30);
     r.byDay = {3, 6};  // Tuesday, Friday
     Add({"Fortnightly", Wall(March(1), 18), 60, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Monthly, 6);
+    rm::Rule r = rm::Simple(rm::Monthly, 6);
     r.byDay = {22};  // the second Monday
     Add({"Second Monday", Wall(QDate(2024, 2, 12), 10), 30, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Hourly, 4, 3);
-    r.exDates = {{ModelAt(Wall(March(8), 12)), ModelAt(Wall(March(8), 12, 30))}};
+    rm::Rule r = rm::Simple(rm::Hourly, 4, 3);
+    r.exDates = {{rm::FromWall(Wall(March(8), 12)), rm::FromWall(Wall(March(8), 12, 30))}};
     Add({"Every three hours", Wall(March(8), 6), 30, false, r});
   }
   {
-    rm::Rule r = Rule(rm::Daily, 4);
-    const rm::Time day = ModelAt(Wall(March(10), 0));
+    rm::Rule r = rm::Simple(rm::Daily, 4);
+    const rm::Time day = rm::FromWall(Wall(March(10), 0));
     r.exDates = {{day, day}};
     Add({"Holiday days", Wall(March(9), 0), 1439, true, r});
   }
@@ -609,7 +595,7 @@ TEST_F(ScheduleModel, TheNightsTheClocksChangeKeepTheirTimes) {
     SCOPED_TRACE(zone);
     ScopedTimeZone tz(zone);
     Add({QStringLiteral("Nightly ") + QString::fromLatin1(zone).section(u'/', 1), Wall(March(8), 2, 30), 60, false,
-         Rule(rm::Daily, 30)});
+         rm::Simple(rm::Daily, 30)});
     Add({QStringLiteral("Skipped ") + QString::fromLatin1(zone).section(u'/', 1), Wall(March(31), 2, 15), 30});
     Add({QStringLiteral("Overnight ") + QString::fromLatin1(zone).section(u'/', 1), Wall(March(30), 22), 300});
   }
@@ -625,7 +611,7 @@ TEST_F(ScheduleModel, TheNightsTheClocksChangeKeepTheirTimes) {
 TEST_F(ScheduleModel, ARangeWithoutItemsPrintsNothing) {
   Add({"Only item", Wall(March(5), 9), 30});
   {
-    rm::Rule r = Rule(rm::Daily, 3);
+    rm::Rule r = rm::Simple(rm::Daily, 3);
     Add({"Short series", Wall(March(1), 9), 30, false, r});
   }
   Load();
@@ -634,13 +620,7 @@ TEST_F(ScheduleModel, ARangeWithoutItemsPrintsNothing) {
   ChooseTab(*form, TfrmPrint::kScheduleTab);
   Child<QDateEdit>(*form, "ScheduleDTP1").setDate(March(6));
   Child<QDateEdit>(*form, "ScheduleDTP2").setDate(March(9));
-  QString shown;
-  test::TModalScript script{[&](QDialog& box) {
-    shown = Child<QLabel>(box, "MessageLabel").text();
-    QTest::keyClick(&box, Qt::Key_Return);
-  }};
-  Click(*form, "Button1");
-  EXPECT_EQ(shown, QStringLiteral("Nothing to print"));
+  EXPECT_EQ(PrintExpectingMessage(*form), QStringLiteral("Nothing to print"));
   EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -690,6 +670,26 @@ TEST_F(ReportModel, NotesAndContactsPrintLongAndNonLatinTextWhole) {
     EXPECT_TRUE(LineWith(text, QStringLiteral("City:")).contains(QString::fromUtf8("Θεσσαλονίκη")));
     for (const QString& w : words) EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w))), 1) << w.toStdString();
   }
+}
+
+// Two contacts that share a UID (files from other programs can give one
+// twice): a selected card with it prints the first in the contacts' order.
+TEST_F(ReportModel, ASelectedCardPrintsTheFirstContactWithItsUID) {
+  for (const char* name : {"Twin one", "Twin two"}) {
+    TContact& twin = AddContact(QString::fromLatin1(name).section(u' ', 0, 0), QString::fromLatin1(name).section(u' ', 1),
+                                "TW", false);
+    twin.UID = QStringLiteral("twin-uid");
+    twin.SaveToDataset(*dm->Q_Contact);
+  }
+  Load();
+  sources.SelectedContactUIDs = {QStringLiteral("twin-uid")};
+  const QString pdf = PdfPath("model_contacts_twins");
+  auto form = Open(pdf);
+  ChooseTab(*form, TfrmPrint::kContactsTab);
+  Choose(*form, "SpTBXRadioButton3");
+  const QString text = PrintAndRead(*form, pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Twin one"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Twin two"))) << text.toStdString();
 }
 
 }  // namespace
