@@ -12,13 +12,20 @@ namespace zelvane {
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
+constexpr int kSecondsPerDay = 86400;
 
 std::int64_t WholeMinutes(double span) {
   return std::llround(span * kMinutesPerDay);
 }
 
-double Moment(std::int64_t minutes) {
-  return static_cast<double>(minutes) / kMinutesPerDay;
+// Starts are kept to the second, as files write them, so that a time read
+// from a file with its seconds goes out again unchanged.
+std::int64_t WholeSeconds(double moment) {
+  return std::llround(moment * kSecondsPerDay);
+}
+
+double Moment(std::int64_t seconds) {
+  return static_cast<double>(seconds) / kSecondsPerDay;
 }
 
 }  // namespace
@@ -56,12 +63,12 @@ TItemStatus EventStatusToItemStatus(TvEventStatus status) {
 }
 
 void ItemToEvent(TAppointment& item, TvEventProperties& event) {
-  const std::int64_t start = WholeMinutes(std::trunc(item.GetBeginDate()) + item.GetTime());
+  const std::int64_t start = WholeSeconds(std::trunc(item.GetBeginDate()) + item.GetTime());
   std::int64_t duration = item.GetDuration();
   if (duration > 0 && duration % kMinutesPerDay == kMinutesPerDay - 1) ++duration;
   event.DTStart = Moment(start);
   event.Duration = static_cast<int>(std::clamp<std::int64_t>(duration, INT32_MIN, INT32_MAX));
-  event.DTEnd = Moment(start + duration);
+  event.DTEnd = Moment(start + duration * 60);
   event.UID = item.UID;
   event.Status = ItemStatusToEventStatus(item.GetStatus());
   event.Priority = item.GetPriority() + 1;

@@ -19,13 +19,16 @@ QString RangeText(const TExclusion& range) {
          FormatRRuleDateTime(SerialToDateTime(range.second));
 }
 
-// Whole minutes since day 0, so that times compare exactly.
-std::int64_t Minutes(double serial) {
-  return std::llround(serial * 1440);
+// Whole seconds since day 0, so that times compare exactly and keep the
+// seconds a file gave them.
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+std::int64_t Seconds(double serial) {
+  return std::llround(serial * kSecondsPerDay);
 }
 
-double FromMinutes(std::int64_t minutes) {
-  return static_cast<double>(minutes) / 1440.0;
+double FromSeconds(std::int64_t seconds) {
+  return static_cast<double>(seconds) / kSecondsPerDay;
 }
 
 // The occurrence starts of a rule expanded up to `until`.
@@ -33,12 +36,12 @@ std::set<std::int64_t> Starts(const QString& rule, double start, std::int64_t mi
   TRecurrencyHandler handler;
   handler.Rule = rule;
   handler.StartTime = SerialToDateTime(start);
-  handler.EndTime = SerialToDateTime(FromMinutes(Minutes(start) + minutes));
+  handler.EndTime = SerialToDateTime(FromSeconds(Seconds(start) + minutes * 60));
   handler.SpanLimit = SerialToDateTime(until);
   handler.Generate();
   std::set<std::int64_t> starts;
   for (int i = 0; i < handler.Dates.Count(); ++i) {
-    starts.insert(Minutes(DateTimeToSerial(handler.Dates.GetItem(i).StartDate)));
+    starts.insert(Seconds(DateTimeToSerial(handler.Dates.GetItem(i).StartDate)));
   }
   return starts;
 }
@@ -63,10 +66,12 @@ QString AddExclusions(const QString& rule, const std::vector<TExclusion>& ranges
 }
 
 TExclusion ExclusionForStart(double start, std::int64_t minutes, bool dateOnly) {
-  const std::int64_t from = Minutes(start);
-  const std::int64_t to = from + std::max<std::int64_t>(minutes, 0);
-  if (!dateOnly) return {FromMinutes(from), FromMinutes(to)};
-  const auto day = [](std::int64_t m) { return FromMinutes(m - ((m % 1440) + 1440) % 1440); };
+  const std::int64_t from = Seconds(start);
+  const std::int64_t to = from + std::max<std::int64_t>(minutes, 0) * 60;
+  if (!dateOnly) return {FromSeconds(from), FromSeconds(to)};
+  const auto day = [](std::int64_t s) {
+    return FromSeconds(s - ((s % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay);
+  };
   return {day(from), day(to)};
 }
 
@@ -90,7 +95,7 @@ std::vector<double> ExcludedStarts(const QString& rule, double start, std::int64
     const double until = latest + 2;
     const std::set<std::int64_t> kept = Starts(rule, start, minutes, until);
     for (std::int64_t s : Starts(RuleWithoutExclusions(rule), start, minutes, until)) {
-      if (kept.count(s) == 0 && FromMinutes(s) <= until) excluded.push_back(FromMinutes(s));
+      if (kept.count(s) == 0 && FromSeconds(s) <= until) excluded.push_back(FromSeconds(s));
     }
   } catch (const platform::Exception&) {
     return {};

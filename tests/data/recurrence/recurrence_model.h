@@ -110,6 +110,22 @@ struct Rule {
   }
 };
 
+// A rule of one frequency with its COUNT (0: none) and INTERVAL.
+inline Rule Simple(int freq, int count, int interval = 1) {
+  Rule r;
+  r.freq = freq;
+  r.count = count;
+  r.interval = interval;
+  return r;
+}
+
+// The wall-clock date and time a QDateTime shows, as the model's time.
+inline Time FromWall(const QDateTime& t) {
+  const QDate d = t.date();
+  return At(d.year(), static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day())) +
+         milliseconds(t.time().msecsSinceStartOfDay());
+}
+
 class Expander {
  public:
   static constexpr int kStallSteps = 1000;

@@ -79,7 +79,10 @@ bool TContactsReport::Collect() {
   TContactList all;
   all.LoadFromDataset(query);
   QHash<QString, TContact*> byUID;
-  for (int i = 0; i < all.Count(); ++i) byUID.insert(all[i]->UID, all[i]);
+  // The first row with a UID, as a search of the query would find it.
+  for (int i = 0; i < all.Count(); ++i) {
+    if (!byUID.contains(all[i]->UID)) byUID.insert(all[i]->UID, all[i]);
+  }
   for (const QString& uid : m_sources.SelectedContactUIDs) {
     const TContact* found = byUID.value(uid);
     if (found == nullptr) continue;

@@ -1,12 +1,12 @@
 // tests/ui/dialogs/print/print_file_fixture.h
-// A data file made through the data module (tests/data/dm/
-// data_module_fixture.h) with tasks, scheduled items, contacts and quick
-// notes saved through the item model, loaded back into the main window's
-// lists as the program loads them, and the print dialog's sources over
-// them. Reports go to PDF files kept in ZELVANE_PDF_DIR (beside the
-// screenshots) and are read back with pdftotext.
+// PrintDataTest: a data file made through the data module (tests/data/dm/
+// data_module_fixture.h) that a test fills with tasks, scheduled items,
+// contacts and quick notes saved through the item model, then loads back
+// into the main window's lists as the program loads them (Load), with the
+// print dialog's sources over them. Reports go to PDF files kept in
+// ZELVANE_PDF_DIR (beside the screenshots) and are read back with pdftotext.
 //
-// The data (dates in March 2024, formats dd/MM/yyyy and HH:mm):
+// PrintFileTest: that file with one fixed set of data. The data (dates in March 2024, formats dd/MM/yyyy and HH:mm):
 //   tasks (tree order)  Plan holiday [Home; AL] due 05/03, notes "Book flights"
 //                         Book hotel due 03/03 (done, created 01/03, completed 04/03)
 //                         Pack bags due 05/03
@@ -41,11 +41,113 @@
 
 namespace zelvane::test {
 
-class PrintFileTest : public dmtest::DataModuleTest {
+class PrintDataTest : public dmtest::DataModuleTest {
  protected:
   void SetUp() override {
     DataModuleTest::SetUp();
     dm->RefreshAllDatasets();
+  }
+
+  // The main window's lists read from the file, and the sources over them.
+  void Load() {
+    dm->RefreshAllDatasets();
+    lists.LoadFromDataModule(*dm);
+    lists.QuickNotes.SortByDate();
+    sources.Appointments = &lists.Appointments;
+    sources.QuickNotes = &lists.QuickNotes;
+    sources.TaskTree = TaskTreeInListOrder(lists.Appointments);
+  }
+
+  TAppointment* Find(const QString& description) {
+    for (TAppointment* item : lists.Appointments) {
+      if (item->Description == description) return item;
+    }
+    return nullptr;
+  }
+  TAppointment* Find(const char* description) { return Find(QString::fromUtf8(description)); }
+
+  // Where a report's PDF is kept; any earlier one is removed.
+  static QString PdfPath(const char* name) {
+    QDir().mkpath(QStringLiteral(ZELVANE_PDF_DIR));
+    const QString path = QDir(QStringLiteral(ZELVANE_PDF_DIR)).filePath(QString::fromUtf8(name) + QStringLiteral(".pdf"));
+    QFile::remove(path);
+    return path;
+  }
+
+  // The text of a PDF as pdftotext lays it out; empty when it cannot run.
+  static QString PdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+      ADD_FAILURE() << "pdftotext failed on " << path.toStdString() << " (package poppler-utils)";
+      return {};
+    }
+    // Ligatures ("fl" set as one glyph) come back as their letters.
+    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  }
+
+  // The line of `text` holding `words`, or empty.
+  static QString LineWith(const QString& text, const QString& words) {
+    for (const QString& line : text.split(u'\n')) {
+      if (line.contains(words)) return line;
+    }
+    return {};
+  }
+  static qsizetype Indent(const QString& line, const QString& words) { return line.indexOf(words); }
+
+  // Items, contacts and notes saved through the item model, as the program
+  // saves them. A task's parent and a scheduled item's task must be saved
+  // first (they need their IDs).
+  TContact& AddContact(const QString& first, const QString& last, const QString& initials, bool assignee) {
+    m_contacts.push_back(std::make_unique<TContact>());
+    TContact& contact = *m_contacts.back();
+    contact.FirstName = first;
+    contact.LastName = last;
+    contact.Initials = initials;
+    contact.DisplayAs = contact.FirstName + u' ' + contact.LastName;
+    contact.Assignee = assignee;
+    contact.SaveToDataset(*dm->Q_Contact);
+    return contact;
+  }
+  TAppointment* Task(TAppointmentList& list, const QString& description, TAppointment* parent) {
+    auto* task = new TAppointment(&list);
+    task->IsATask = true;
+    task->Description = description;
+    list.Add(task);
+    if (parent != nullptr) task->SetParent(parent);
+    return task;
+  }
+  TAppointment* Scheduled(TAppointmentList& list, const QString& description, double start, std::int64_t minutes,
+                          TAppointment* task) {
+    auto* item = new TAppointment(&list);
+    item->IsATask = false;
+    item->Description = description;
+    item->BeginDate = std::trunc(start);
+    item->Time = start - std::trunc(start);
+    item->SetDuration(minutes);
+    list.Add(item);
+    if (task != nullptr) item->SetID_Linked(task->ID());
+    return item;
+  }
+  void Save(TAppointment* item, bool task) { item->SaveToDataset(task ? *dm->Q_Task : *dm->Q_App); }
+  void AddNote(double dateTime, const QString& content) {
+    TNote note(nullptr, content);
+    note.DateTime = dateTime;
+    note.SaveToDataset(*dm->Q_Note);
+  }
+
+  TScopedFormats formats;
+  TMainItemLists lists;
+  TPrintSources sources;
+
+ private:
+  std::vector<std::unique_ptr<TContact>> m_contacts;
+};
+
+class PrintFileTest : public PrintDataTest {
+ protected:
+  void SetUp() override {
+    PrintDataTest::SetUp();
     Exec("INSERT INTO TCategory (Name) VALUES ('Home')");
     Exec("INSERT INTO TCategory (Name) VALUES ('Work')");
     AddContact("Ann", "Lee", "AL", true);
@@ -103,94 +205,8 @@ class PrintFileTest : public dmtest::DataModuleTest {
     AddNote(itemtest::At(2024, 3, 5, 18), "Water plants");
     AddNote(itemtest::At(2024, 3, 6, 9, 15), "Pay rent");
 
-    dm->RefreshAllDatasets();
-    lists.LoadFromDataModule(*dm);
-    lists.QuickNotes.SortByDate();
-    sources.Appointments = &lists.Appointments;
-    sources.QuickNotes = &lists.QuickNotes;
-    sources.TaskTree = TaskTreeInListOrder(lists.Appointments);
+    Load();
   }
-
-  TAppointment* Find(const char* description) {
-    for (TAppointment* item : lists.Appointments) {
-      if (item->Description == QString::fromUtf8(description)) return item;
-    }
-    return nullptr;
-  }
-
-  // Where a report's PDF is kept; any earlier one is removed.
-  static QString PdfPath(const char* name) {
-    QDir().mkpath(QStringLiteral(ZELVANE_PDF_DIR));
-    const QString path = QDir(QStringLiteral(ZELVANE_PDF_DIR)).filePath(QString::fromUtf8(name) + QStringLiteral(".pdf"));
-    QFile::remove(path);
-    return path;
-  }
-
-  // The text of a PDF as pdftotext lays it out; empty when it cannot run.
-  static QString PdfText(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-      ADD_FAILURE() << "pdftotext failed on " << path.toStdString() << " (package poppler-utils)";
-      return {};
-    }
-    // Ligatures ("fl" set as one glyph) come back as their letters.
-    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-  }
-
-  // The line of `text` holding `words`, or empty.
-  static QString LineWith(const QString& text, const QString& words) {
-    for (const QString& line : text.split(u'\n')) {
-      if (line.contains(words)) return line;
-    }
-    return {};
-  }
-  static qsizetype Indent(const QString& line, const QString& words) { return line.indexOf(words); }
-
-  TScopedFormats formats;
-  TMainItemLists lists;
-  TPrintSources sources;
-
- private:
-  TContact& AddContact(const char* first, const char* last, const char* initials, bool assignee) {
-    m_contacts.push_back(std::make_unique<TContact>());
-    TContact& contact = *m_contacts.back();
-    contact.FirstName = QString::fromUtf8(first);
-    contact.LastName = QString::fromUtf8(last);
-    contact.Initials = QString::fromUtf8(initials);
-    contact.DisplayAs = contact.FirstName + u' ' + contact.LastName;
-    contact.Assignee = assignee;
-    contact.SaveToDataset(*dm->Q_Contact);
-    return contact;
-  }
-  TAppointment* Task(TAppointmentList& list, const char* description, TAppointment* parent) {
-    auto* task = new TAppointment(&list);
-    task->IsATask = true;
-    task->Description = QString::fromUtf8(description);
-    list.Add(task);
-    if (parent != nullptr) task->SetParent(parent);
-    return task;
-  }
-  TAppointment* Scheduled(TAppointmentList& list, const char* description, double start, std::int64_t minutes,
-                          TAppointment* task) {
-    auto* item = new TAppointment(&list);
-    item->IsATask = false;
-    item->Description = QString::fromUtf8(description);
-    item->BeginDate = std::trunc(start);
-    item->Time = start - std::trunc(start);
-    item->SetDuration(minutes);
-    list.Add(item);
-    if (task != nullptr) item->SetID_Linked(task->ID());
-    return item;
-  }
-  void Save(TAppointment* item, bool task) { item->SaveToDataset(task ? *dm->Q_Task : *dm->Q_App); }
-  void AddNote(double dateTime, const char* content) {
-    TNote note(nullptr, QString::fromUtf8(content));
-    note.DateTime = dateTime;
-    note.SaveToDataset(*dm->Q_Note);
-  }
-
-  std::vector<std::unique_ptr<TContact>> m_contacts;
 };
 
 }  // namespace zelvane::test

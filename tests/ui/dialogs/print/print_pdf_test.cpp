@@ -17,61 +17,13 @@
 
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/qt_test_app.h"
-#include "tests/ui/dialogs/print/print_file_fixture.h"
+#include "tests/ui/dialogs/print/print_dialog_steps.h"
 #include "ui/dialogs/print/print_dialog.h"
 
 namespace zelvane {
 namespace {
 
-class PrintToPdf : public test::PrintFileTest {
- protected:
-  // The dialog as the Print command opens it, printing to `pdf`.
-  std::unique_ptr<TfrmPrint> Open(const QString& pdf) {
-    auto form = std::make_unique<TfrmPrint>(sources);
-    form->Printer().setOutputFormat(QPrinter::PdfFormat);
-    form->Printer().setOutputFileName(pdf);
-    form->ShowPrinterName();
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    return form;
-  }
-  template <class T>
-  static T& Child(QWidget& form, const char* name) {
-    T* child = form.findChild<T*>(QLatin1String(name));
-    if (child == nullptr) throw std::runtime_error(std::string("no child ") + name);
-    return *child;
-  }
-  static void Click(QWidget& form, const char* name) {
-    QTest::mouseClick(&Child<QWidget>(form, name), Qt::LeftButton);
-  }
-  static void Choose(QWidget& form, const char* radio) {
-    // On its circle: a radio button answers only over its circle and text.
-    auto& button = Child<QRadioButton>(form, radio);
-    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(6, button.height() / 2));
-    ASSERT_TRUE(Child<QRadioButton>(form, radio).isChecked()) << radio;
-  }
-  static void ChooseTab(TfrmPrint& form, int tab) {
-    QTabBar* bar = Child<QTabWidget>(form, "PageControl1").tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-    ASSERT_EQ(Child<QTabWidget>(form, "PageControl1").currentIndex(), tab);
-    // The page just shown lays itself out at the next events.
-    QCoreApplication::processEvents();
-  }
-  static void ChooseReportType(TfrmPrint& form, int type) {
-    auto& box = Child<QComboBox>(form, "SpTBXComboBox1");
-    box.setFocus();
-    while (box.currentIndex() < type) QTest::keyClick(&box, Qt::Key_Down);
-    ASSERT_EQ(box.currentIndex(), type);
-  }
-  // Prints with the Print button; the dialog closes when it printed.
-  QString PrintAndRead(TfrmPrint& form, const QString& pdf) {
-    Click(form, "Button1");
-    EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(QFile::exists(pdf));
-    return PdfText(pdf);
-  }
-};
+using PrintToPdf = test::PrintDialogTest<test::PrintFileTest>;
 
 TEST_F(PrintToPdf, StandardReportListsTheTreeInOrderAndIndented) {
   const QString pdf = PdfPath("report_todo_standard");
@@ -249,12 +201,7 @@ TEST_F(PrintToPdf, NothingToPrintWritesNoFileAndKeepsTheDialogOpen) {
   auto form = Open(pdf);
   ChooseTab(*form, TfrmPrint::kNotesTab);
   Choose(*form, "RadioButton2");  // the notes pane shows no note
-  QString shown;
-  test::TModalScript script{[&](QDialog& box) {
-    shown = Child<QLabel>(box, "MessageLabel").text();
-    QTest::keyClick(&box, Qt::Key_Return);
-  }};
-  Click(*form, "Button1");
+  const QString shown = PrintExpectingMessage(*form);
   EXPECT_EQ(shown, QStringLiteral("Nothing to print"));
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_TRUE(form->isVisible());
@@ -264,12 +211,7 @@ TEST_F(PrintToPdf, NothingToPrintWritesNoFileAndKeepsTheDialogOpen) {
 TEST_F(PrintToPdf, AFileThatCannotBeWrittenIsNamedAndTheDialogStaysOpen) {
   const QString pdf = QDir(QString::fromStdString(dir.File("missing folder"))).filePath(QStringLiteral("out.pdf"));
   auto form = Open(pdf);
-  QString shown;
-  test::TModalScript script{[&](QDialog& box) {
-    shown = Child<QLabel>(box, "MessageLabel").text();
-    QTest::keyClick(&box, Qt::Key_Return);
-  }};
-  Click(*form, "Button1");
+  const QString shown = PrintExpectingMessage(*form);
   EXPECT_TRUE(shown.contains(pdf)) << shown.toStdString();
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_TRUE(form->isVisible());
