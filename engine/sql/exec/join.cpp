@@ -136,12 +136,10 @@ void TVSXAOJoin::BeforeMaterialize() {
     if (Outer().IsTableLeaf() && Outer().ResultTable()) Outer().ResultTable()->Cursor().HoldReads(true);
     // Reading the inner's keys once in index order costs less than a search
     // from the index's root per driving row, unless the inner is many times
-    // larger. Counting a filtered side would read it once more: the driving
-    // rows are searched for one by one until the searches would have paid
-    // for reading the inner's keys, then the keys are read.
-    m_hashInner = m_innerTableFields.size() == 1;
+    // larger.
+    m_hashInner = m_innerTableFields.size() == 1 &&
+                  Inner().GetRecordCount() <= kKeyTablePerDrivingRow * Outer().GetRecordCount();
     m_hashBuilt = false;
-    m_searchedRows = 0;
     m_innerRows.clear();
     m_innerCopies.clear();
     return;
@@ -215,8 +213,6 @@ void TVSXAOJoin::PlanKeyLookup() {
     m_innerTableFields.push_back(inner.Link(Link(key).SourceFieldNo).SourceFieldNo);
   // The driving side is read in its own order.
   Outer().SetOrderBy("", "", "");
-  // Before the inner's filter is set: its rows all told, without a scan.
-  m_innerRowsBound = inner.GetRecordCount();
 }
 
 // Copies are worth their memory only while they are few; a BLOB value
@@ -225,7 +221,7 @@ bool TVSXAOJoin::CopiesInnerRows() {
   TVSXResultTable& table = *Inner().ResultTable();
   for (std::int32_t i = 0; i < table.FieldCount(); ++i)
     if (IsBLOBBaseType(table.Field(i).BaseType())) return false;
-  const std::int64_t count = m_innerRowsBound;
+  const std::int64_t count = Inner().GetRecordCount();
   return count >= 0 && static_cast<std::uint64_t>(count) * table.RowBytes() <= kInnerCopyBytes;
 }
 
@@ -240,12 +236,6 @@ void TVSXAOJoin::BuildInnerRows() {
   // order reads its leaves, not the rows.
   std::vector<std::int32_t> keyOnly;
   if (!copies) keyOnly = m_innerTableFields;
-  // Whole rows of a unique key are read in the table's own order: the walk
-  // of the index would only add its steps (the table below is sorted
-  // anyway, and no two rows share a key).
-  std::string index = cursor.IndexName;
-  const bool ownOrder = m_lookupUnique && (copies || cursor.IsFiltered());
-  if (ownOrder) cursor.SetIndexName("");
   std::swap(cursor.KeyOnlyFields, keyOnly);
   try {
     for (table.First(); !table.Eof(); table.Next()) {
@@ -260,11 +250,9 @@ void TVSXAOJoin::BuildInnerRows() {
     }
   } catch (...) {
     std::swap(cursor.KeyOnlyFields, keyOnly);
-    if (ownOrder) cursor.SetIndexName(index);
     throw;
   }
   std::swap(cursor.KeyOnlyFields, keyOnly);
-  if (ownOrder) cursor.SetIndexName(index);
   // Partners of one key keep the inner's order.
   std::stable_sort(m_innerRows.begin(), m_innerRows.end(),
                    [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
@@ -287,9 +275,8 @@ void TVSXAOJoin::ReadHashedInner() {
 bool TVSXAOJoin::SeekInner() {
   TVSXResultTable& table = *Inner().ResultTable();
   const std::vector<std::int32_t>& outerKeys = m_kind == jkRight ? m_rightKeys : m_leftKeys;
-  if (m_hashInner && !m_hashBuilt && ++m_searchedRows * kInnerRowsPerSearch >= m_innerRowsBound)
-    BuildInnerRows();
-  if (m_hashBuilt) {
+  if (m_hashInner) {
+    if (!m_hashBuilt) BuildInnerRows();
     GetFieldValue(m_leftValue, outerKeys[0], true);
     if (m_leftValue.IsNull()) return false;
     const std::int64_t key = m_leftValue.GetAsLargeint();
@@ -361,7 +348,7 @@ bool TVSXAOJoin::OnConditionHolds() {
 }
 
 void TVSXAOJoin::StepInner() {
-  if (m_lookup && m_hashBuilt) {
+  if (m_lookup && m_hashInner) {
     if (m_hashAt != m_hashEnd) ++m_hashAt;
     ReadHashedInner();
     ++m_innerOrdinal;

@@ -19,12 +19,10 @@
 // key columns (ascending), reads the driving side in its own order and finds
 // each outer row's partners through that index (one search per outer row,
 // then steps while the key stays equal; one row at most when the index is
-// unique). With a one-column key, once the driving rows searched for reach
-// a kInnerRowsPerSearch-th of the inner's rows (counted before its filter,
-// so that no side is read only to be counted; a search from the index's
-// root costs about as much as reading that many keys), the inner's keys are
-// read once from its index into a table of row positions sorted by key, and
-// each later outer row reads its partners by position (no search); when the
+// unique). With a one-column key and an inner side at most
+// kKeyTablePerDrivingRow times the driving one, the inner's keys are read
+// once from its index into a table of row positions sorted by key, and each
+// outer row reads its partners by position (no search per row); when the
 // inner rows hold no BLOB and their copies fit in kInnerCopyBytes, the build
 // reads them whole and each partner is a copy put in front (no read, lock,
 // page or decode per outer row): a partner's row is then as it was when the
@@ -157,16 +155,14 @@ class TVSXAOJoin : public TVSXAOBase {
   // within a key; Copy: the row's bytes in m_innerCopies, or kNoCopy.
   static constexpr std::size_t kNoCopy = static_cast<std::size_t>(-1);
   static constexpr std::size_t kInnerCopyBytes = std::size_t{32} << 20;
-  static constexpr std::int64_t kInnerRowsPerSearch = 16;
+  static constexpr std::int64_t kKeyTablePerDrivingRow = 4;
   struct TInnerRow {
     std::int64_t Key = 0;
     TVSXRecordID Position;
     std::size_t Copy = kNoCopy;
   };
-  bool m_hashInner = false;  // the lookup may read m_innerRows
-  bool m_hashBuilt = false;  // ... and now does
-  std::int64_t m_innerRowsBound = 0;  // the inner's rows before its filter
-  std::int64_t m_searchedRows = 0;    // driving rows searched for before the build
+  bool m_hashInner = false;  // the lookup reads m_innerRows
+  bool m_hashBuilt = false;
   std::vector<TInnerRow> m_innerRows;
   std::vector<std::byte> m_innerCopies;
   std::size_t m_hashAt = 0;
