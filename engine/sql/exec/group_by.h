@@ -35,9 +35,12 @@
 // scan in the table's own order counts them per key in a hash table (a key
 // is the columns' values, NULL as a value of its own), and the groups come
 // out in the order of their keys as above, each read back from one of its
-// rows (one row read per group). An ORDER BY that asks for the groups' own
-// order (group columns first to last, ascending, case-sensitive) is then
-// met without an index of the result.
+// rows (one row read per group).
+//
+// Either way the groups come in the order of their keys: an ORDER BY that
+// asks for that order (the group columns first to last, or their first
+// ones, ascending, case-sensitive; no DISTINCT or TOP) is met without an
+// index of the result.
 //
 // The filter (HAVING) is tested on each output row; its aggregates run with
 // the columns'. SELECT DISTINCT removes duplicate output rows.
