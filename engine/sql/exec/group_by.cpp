@@ -158,6 +158,23 @@ bool TVSXAOGroupBy::OnlyCountStar() {
          std::all_of(aggregates.begin(), aggregates.end(), [](TVSXExpression* e) { return e->IsCountStar(); });
 }
 
+void TVSXAOGroupBy::SetCountStar(std::int64_t count) {
+  for (std::int32_t i = 0; i < LinkCount(); ++i) {
+    const TVSXFieldLink& link = Link(i);
+    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->SetAggregateCount(count);
+  }
+  if (Filter() && Filter()->HasAggregate()) Filter()->SetAggregateCount(count);
+}
+
+bool TVSXAOGroupBy::CountsRowsOnly() {
+  for (std::int32_t i = 0; i < LinkCount(); ++i) {
+    const TVSXFieldLink& link = Link(i);
+    if (link.OwnsExpression && link.HasAggregate && (!link.Expression || !link.Expression->IsCountStar())) return false;
+  }
+  if (Filter() && Filter()->HasAggregate()) return false;
+  return ReadsOnlyGroupColumns();
+}
+
 bool TVSXAOGroupBy::ReadsOnlyGroupColumns() {
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     const TVSXFieldLink& link = Link(i);
@@ -175,7 +192,7 @@ void TVSXAOGroupBy::BeforeMaterialize() {
   // one read scope for all of it. The leaf's table closes (and lets it go)
   // when the children are freed after the materialisation.
   m_left->ResultTable()->Cursor().HoldReads(true);
-  if (m_wholeInput || !ReadsOnlyGroupColumns()) return;
+  if (m_wholeInput || m_hashGroups || !ReadsOnlyGroupColumns()) return;
   std::vector<std::int32_t> fields;
   for (std::int32_t n : m_groupFields) fields.push_back(Link(n).SourceFieldNo);
   m_left->ResultTable()->Cursor().KeyOnlyFields = std::move(fields);
@@ -195,6 +212,8 @@ void TVSXAOGroupBy::InternalNext() {
   if (m_atEnd) return;
   if (m_wholeInput) {
     NextWholeInput();
+  } else if (m_hashGroups) {
+    NextHashGroup();
   } else {
     NextGroup();
   }
@@ -208,12 +227,7 @@ void TVSXAOGroupBy::NextWholeInput() {
   m_firstCall = false;
   if (OnlyCountStar()) {
     // The source's count honours its filter, as a scan would.
-    const std::int64_t count = m_left->GetRecordCount();
-    for (std::int32_t i = 0; i < LinkCount(); ++i) {
-      const TVSXFieldLink& link = Link(i);
-      if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->SetAggregateCount(count);
-    }
-    if (Filter() && Filter()->HasAggregate()) Filter()->SetAggregateCount(count);
+    SetCountStar(m_left->GetRecordCount());
     return;
   }
   ResetAggregates();
@@ -245,10 +259,16 @@ void TVSXAOGroupBy::NextGroup() {
     ResetAggregates();
   }
   ReadGroupKey();
+  std::int64_t rows = 0;
   do {
-    AccumulateAggregates();
+    if (m_countRows) {
+      ++rows;
+    } else {
+      AccumulateAggregates();
+    }
     m_left->Next();
   } while (!m_left->Eof() && SameGroup());
+  if (m_countRows) SetCountStar(rows);
   if (m_left->Eof()) {
     m_sourceDone = true;
     source.Cursor().HoldReads(false);

@@ -28,6 +28,20 @@
 // COUNT, MIN or MAX of a group column), the rows are read from the index's
 // keys alone (the leaf's cursor is told which fields it needs).
 //
+// Counting groups: when every aggregate is COUNT(*) and nothing else reads a
+// field outside the group columns, a group's rows are counted, not fed to
+// the aggregates one by one. Over a table no index of which orders the
+// group columns, when these are all integers, the rows are not sorted: one
+// scan in the table's own order counts them per key in a hash table (a key
+// is the columns' values, NULL as a value of its own), and the groups come
+// out in the order of their keys as above, each read back from one of its
+// rows (one row read per group).
+//
+// Either way the groups come in the order of their keys: an ORDER BY that
+// asks for that order (the group columns first to last, or their first
+// ones, ascending, case-sensitive; no DISTINCT or TOP) is met without an
+// index of the result.
+//
 // The filter (HAVING) is tested on each output row; its aggregates run with
 // the columns'. SELECT DISTINCT removes duplicate output rows.
 //
@@ -63,6 +77,7 @@ class TVSXAOGroupBy : public TVSXAOBase {
                 std::span<TVSXSelectListItem> items);
 
   void SetSelectList(std::span<TVSXSelectListItem> items, bool distinct) override;
+  void Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
 
   bool WholeInput() const noexcept { return m_wholeInput; }
   // The group columns' link numbers and their names joined with ';'.
@@ -85,6 +100,17 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void ResetAggregates();
   void AccumulateAggregates();
   bool OnlyCountStar();
+  // Every aggregate (if any) is COUNT(*) and nothing else reads a field
+  // outside the group columns.
+  bool CountsRowsOnly();
+  void SetCountStar(std::int64_t count);
+  // Counting in a hash table (above) instead of reading the rows sorted.
+  bool ChoosesHashGroups();
+  // ORDER BY asks for the groups' own order (ascending, case-sensitive, by
+  // the group columns or their first ones).
+  bool OrderIsGroupOrder();
+  void BuildHashGroups();
+  void NextHashGroup();
   // Whether the group columns are all this grouping reads of its source:
   // every computed column and the filter read no other field, aggregates'
   // arguments included.
@@ -103,6 +129,18 @@ class TVSXAOGroupBy : public TVSXAOBase {
   bool m_sourceDone = false;
   std::vector<TVSXVariant> m_key;
   TVSXVariant m_value;
+  bool m_countRows = false;   // CountsRowsOnly, decided at Execute
+  bool m_hashGroups = false;  // ChoosesHashGroups, decided at the first Execute
+  // The hash table's groups: a key (per column a NULL flag byte, then the
+  // value big-endian with its sign bit flipped, so that the bytes order as
+  // the values, NULL first), the row count and one row of the group.
+  struct THashGroup {
+    std::string Key;
+    std::int64_t Count = 0;
+    TVSXResultPosition Row;
+  };
+  std::vector<THashGroup> m_hashGroupList;
+  std::size_t m_hashAt = 0;
 };
 
 }  // namespace vsx

@@ -1,0 +1,123 @@
+// TVSXAOGroupBy's counting of groups in a hash table (group_by.h): the
+// source is read once in its own order instead of sorted on the group
+// columns first.
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/sql/exec/group_by.h"
+#include "engine/storage/base/sql_types.h"
+
+namespace vsx {
+namespace {
+
+// Integer values compare as their 64-bit values, so equal keys have equal
+// bytes (other types may compare equal with different bytes: texts by
+// collation, floats as 0.0 and -0.0).
+bool IsIntegerType(std::uint8_t type) noexcept {
+  return type >= atShortint && type <= atAutoincCardinal;
+}
+
+// A column's value in the key: a NULL flag byte (0 for NULL, which orders
+// first), then for a value its 64 bits big-endian with the sign flipped, so
+// that comparing key bytes orders as comparing values.
+void AppendKeyValue(std::string& key, const TVSXVariant& value) {
+  if (value.IsNull()) {
+    key.push_back('\0');
+    return;
+  }
+  key.push_back('\1');
+  const auto bits = static_cast<std::uint64_t>(value.GetAsLargeint()) ^ (std::uint64_t{1} << 63);
+  for (int shift = 56; shift >= 0; shift -= 8) key.push_back(static_cast<char>((bits >> shift) & 0xFF));
+}
+
+}  // namespace
+
+// Sorting pays only where no index orders the group columns already (an
+// index walk reads its keys alone, no rows).
+bool TVSXAOGroupBy::ChoosesHashGroups() {
+  // TOP stops reading once it has its groups, which must then come in the
+  // order asked for.
+  if (m_wholeInput || !m_countRows || m_topRowCount > 0 || !m_left->IsTableLeaf() || !m_left->ResultTable() ||
+      m_left->Distinct())
+    return false;
+  std::vector<std::string> names;
+  for (const std::int32_t n : m_groupFields) {
+    const TVSXFieldLink& link = Link(n);
+    if (!IsIntegerType(link.DataType)) return false;
+    names.push_back(m_left->Link(link.SourceFieldNo).Name);
+  }
+  const std::vector<std::string> directions(names.size(), "ASC");
+  const std::vector<std::string> cases(names.size(), "CASE");
+  return !m_left->ResultTable()->HasIndexOn(names, directions, cases);
+}
+
+bool TVSXAOGroupBy::OrderIsGroupOrder() {
+  if (m_wholeInput || !HasOrderBy() || Distinct() || m_topRowCount > 0) return false;
+  const std::vector<std::string>& fields = OrderByFields();
+  if (fields.size() > m_groupFields.size()) return false;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    std::int32_t n = -1;
+    if (!FindLinkByName(fields[k], n) || n != m_groupFields[k]) return false;
+    if (OrderByDirections()[k] != "ASC" || OrderByCases()[k] != "CASE") return false;
+  }
+  return true;
+}
+
+void TVSXAOGroupBy::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  m_countRows = !m_wholeInput && CountsRowsOnly();
+  // Once chosen, the source's order is gone: a later run counts the same way.
+  if (!m_hashGroups && ChoosesHashGroups()) {
+    m_hashGroups = true;
+    m_left->SetOrderBy("", "", "");
+  }
+  // The groups come in that order already: no index of the result.
+  if (OrderIsGroupOrder()) ClearOrderBy();
+  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+}
+
+void TVSXAOGroupBy::BuildHashGroups() {
+  m_hashGroupList.clear();
+  m_hashAt = 0;
+  TVSXResultTable& source = *m_left->ResultTable();
+  std::unordered_map<std::string, std::size_t> groupOf;
+  std::string key;
+  for (; !m_left->Eof(); m_left->Next()) {
+    key.clear();
+    for (const std::int32_t n : m_groupFields) {
+      m_left->GetFieldValue(m_value, Link(n).SourceFieldNo, true);
+      AppendKeyValue(key, m_value);
+    }
+    const auto [at, added] = groupOf.try_emplace(key, m_hashGroupList.size());
+    if (added) m_hashGroupList.push_back(THashGroup{key, 0, source.SavePosition()});
+    ++m_hashGroupList[at->second].Count;
+  }
+  std::sort(m_hashGroupList.begin(), m_hashGroupList.end(),
+            [](const THashGroup& a, const THashGroup& b) { return a.Key < b.Key; });
+}
+
+void TVSXAOGroupBy::NextHashGroup() {
+  TVSXResultTable& source = *m_left->ResultTable();
+  if (m_firstCall) {
+    m_firstCall = false;
+    BuildHashGroups();
+    if (m_hashGroupList.empty()) {
+      // No rows: one row of reset aggregates, when there are any to show.
+      source.Cursor().HoldReads(false);
+      SetCountStar(0);
+      m_atEnd = !m_hasExpressionColumns;
+      m_sourceDone = true;
+      return;
+    }
+  } else if (m_sourceDone || ++m_hashAt >= m_hashGroupList.size()) {
+    m_atEnd = true;
+    return;
+  }
+  const THashGroup& group = m_hashGroupList[m_hashAt];
+  source.RestorePosition(group.Row);
+  SetCountStar(group.Count);
+  if (m_hashAt + 1 == m_hashGroupList.size()) source.Cursor().HoldReads(false);
+}
+
+}  // namespace vsx
