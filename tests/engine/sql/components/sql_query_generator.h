@@ -41,9 +41,10 @@ struct Case {
   int top = -1;                     // TOP without ORDER BY: only the count is fixed
   std::string emptyGroupModel;      // grouped query: the SQLite text of the one row of an empty input
   std::string emptyInputModel;      // ... asked only when this query counts no input rows
-  bool failsOnRows = false;         // the engine must fail when the model finds rows (a division
-                                    // by zero on each of them), else give none
-  bool mayFail = false;             // ... or fail even then (the order AND evaluates in is free)
+  std::string failsWhenModel;       // the engine must fail when this SQLite text finds rows
+                                    // (a division by zero on each of them)
+  bool mayFail = false;             // ... or may fail even when it finds none (the order AND
+                                    // evaluates in is free)
 };
 
 class TQueryGenerator {
@@ -1201,16 +1202,17 @@ class TQueryGenerator {
     // Dividing by zero is an error, where SQLite gives NULL; a NULL
     // operand gives NULL without one.
     Case c;
-    c.failsOnRows = true;
     const auto scope = Columns("T1", "");
     Ex w = Condition(scope, 1);
     if (Chance(50)) {
       c.engine = "SELECT K, A / (B - B) FROM T1 WHERE " + w.e;
-      c.model = "SELECT T1.K FROM T1 WHERE T1.A IS NOT NULL AND T1.B IS NOT NULL AND " + w.l;
+      c.model = "SELECT T1.K, NULL FROM T1 WHERE " + w.l;
+      c.failsWhenModel = "SELECT 1 FROM T1 WHERE T1.A IS NOT NULL AND T1.B IS NOT NULL AND " + w.l;
     } else {
       c.engine = "SELECT K FROM T1 WHERE (" + w.e + ") AND K / (A - A) > 0";
+      c.model = "SELECT T1.K FROM T1 WHERE 0";
+      c.failsWhenModel = "SELECT 1 FROM T1 WHERE (" + w.l + ") AND T1.A IS NOT NULL";
       c.mayFail = true;
-      c.model = "SELECT T1.K FROM T1 WHERE (" + w.l + ") AND T1.A IS NOT NULL";
     }
     return c;
   }
