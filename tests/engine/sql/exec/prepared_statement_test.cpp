@@ -210,8 +210,9 @@ TEST_F(PreparedStatementTest, ARunThatFailedIsFollowedByAGoodOne) {
   EXPECT_ANY_THROW(insert.ExecuteScript());
   SetParams(insert, {{"ID", btInteger, "2"}, {"Name", btString, "two"}});
   insert.ExecuteScript();
-  // A run of the kept parse that fails: a name too long for its column.
-  SetParams(insert, {{"ID", btInteger, "9"}, {"Name", btString, "a name far longer than twenty"}});
+  // A run of the kept parse that fails: a NULL for a NOT NULL column (a
+  // text too long for its column does not fail: it is cut).
+  SetParams(insert, {{"ID", btInteger, nullptr}, {"Name", btString, "nine"}});
   EXPECT_ANY_THROW(insert.ExecuteScript());
   EXPECT_EQ(insert.Command(), nullptr);
   SetParams(insert, {{"Name", btString, "two"}});
