@@ -2,9 +2,14 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
+#include "engine/sql/values/convert_value.h"
+#include "engine/sql/values/value_bytes.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/field_def.h"
 #include "platform/data_access/field.h"
 
 namespace vsx {
@@ -44,6 +49,34 @@ void AssignValueToField(const TVSXVariant* value, platform::TField& field) {
       break;
     }
   }
+}
+
+bool CutTextToField(const TVSXVariant& value, const TVSXFieldDef& field, TVSXVariant& cut) {
+  const std::uint8_t type = field.BaseType();
+  if (value.IsNull() || !IsStringBaseType(type) || !value.Data()) return false;
+  const std::int32_t unit = IsWideStringBaseType(type) ? 2 : 1;
+  // The column keeps room for a terminator after its characters.
+  const std::int32_t room = field.MemoryDataSize() - unit;
+  TVSXValueBytes converted;
+  const std::byte* bytes = value.Data();
+  std::int32_t size = value.Size();
+  if (value.DataType() != type) {
+    ConvertValueInto(value.Data(), value.Size(), value.DataType(), type, converted);
+    bytes = converted.Data();
+    size = converted.Size();
+  }
+  std::int32_t length = 0;  // in bytes, up to the first terminator
+  while (length + unit <= size) {
+    bool zero = true;
+    for (std::int32_t k = 0; k < unit; ++k) zero = zero && bytes[length + k] == std::byte{0};
+    if (zero) break;
+    length += unit;
+  }
+  if (length <= room || room < 0) return false;
+  std::vector<std::byte> text(bytes, bytes + room);
+  text.resize(static_cast<std::size_t>(room + unit), std::byte{0});
+  cut.SetData(text.data(), static_cast<std::int32_t>(text.size()), type, true);
+  return true;
 }
 
 }  // namespace vsx

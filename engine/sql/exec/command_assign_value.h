@@ -6,6 +6,12 @@
 // time or both, BLOB and graphic fields all the value's bytes, memo fields
 // its bytes without the stored terminator as text, large integers a 64-bit
 // integer, every other field the value as a variant.
+//
+// CutTextToField(Value, Field, Cut): a value bound for a text column (CHAR,
+// VARCHAR and their wide kinds) whose text, converted to the column's type,
+// is longer than the column holds is cut to the column's width, as a text
+// field of a dataset cuts what it is given: true and Cut holds the first
+// characters; false (Cut untouched) for any other value or column.
 // Threads: the caller's.
 #pragma once
 
@@ -15,8 +21,10 @@ class TField;
 
 namespace vsx {
 
+class TVSXFieldDef;
 class TVSXVariant;
 
 void AssignValueToField(const TVSXVariant* value, platform::TField& field);
+bool CutTextToField(const TVSXVariant& value, const TVSXFieldDef& field, TVSXVariant& cut);
 
 }  // namespace vsx

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/sql/exec/command_assign_value.h"
 #include "engine/sql/exec/engine_row_error.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/engine_error.h"
@@ -105,6 +106,11 @@ bool ReadRowAt(TVSXCursor& cursor, const TVSXRecordID& position) {
 void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo, bool inserting) {
   if (!value) throw EVSXException(30359, "Value is Null");
   if (!value->IsNull() && WriteBLOBValue(cursor, *value, tableFieldNo, inserting)) return;
+  TVSXVariant cut;
+  if (CutTextToField(*value, cursor.TableFieldDefs->GetFieldDef(tableFieldNo), cut)) {
+    cursor.SetFieldValue(cut, tableFieldNo, true, cursor.CurrentRecord);
+    return;
+  }
   // A text read from a column carries the column's whole width; only its
   // characters must fit the target column.
   const std::int32_t used = value->IsNull() ? value->Size() : UsedTextSize(*value);

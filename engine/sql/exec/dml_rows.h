@@ -15,7 +15,9 @@
 //    cursor's BLOB stream, a failed write 30546); a null pointer raises
 //    30359 "Value is Null", a
 //    NULL value clears the field, any other is converted by the field's type
-//    (a text counts by its characters, not the width of its column).
+//    (a text counts by its characters, not the width of its column; one
+//    longer than a text column is cut to the column's width,
+//    CutTextToField).
 //  * CheckRowResult(Cursor): the outcome of the last Edit, Post or Delete;
 //    a failure raises the dataset's engine error text, "Vorsalix Engine
 //    Error # " + code + " " + text.

@@ -76,9 +76,10 @@ TVSXSubqueryResult& TVSXExprNodeSubquery::Run() {
   if (m_keptResult) return *m_keptResult;
   ForgetResult();
   TVSXSubqueryResult* result = nullptr;
+  if (m_scope && m_outerRecord) m_scope->SetNearestRecord(m_outerRecord);
   {
     TOuterRowScope outerRow(m_outerCursor, m_outerRecord);
-    result = &m_statement->Execute(m_outerOp, m_outerCursor);
+    result = m_scope ? &m_statement->Execute(m_scope.get(), nullptr) : &m_statement->Execute(m_outerOp, m_outerCursor);
   }
   CheckShape(*result);
   if (!m_correlated) m_keptResult = result;
@@ -188,20 +189,46 @@ std::int32_t TVSXExprNodeSubquery::GetSize() {
   return m_statement->FirstColumnSize();
 }
 
-bool TVSXExprNodeSubquery::CanEvaluateIn(TVSXAO* op, TVSXAO*, TVSXCursor*, bool) {
-  return m_statement->IsSimpleWith(op);
+bool TVSXExprNodeSubquery::CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool) {
+  bool simple = false;
+  if (!outerOp && !cursor) {
+    simple = m_statement->IsSimpleWith(op);
+  } else {
+    TVSXOuterScope scope;
+    scope.Append(op);
+    scope.Append(outerOp);
+    scope.Append(cursor);
+    simple = m_statement->IsSimpleWith(&scope);
+  }
+  if (simple) m_placedOn = op;
+  return simple;
 }
 
 // A new binding starts a new run of the outer statement: even an
 // uncorrelated subquery reads the tables again then.
-void TVSXExprNodeSubquery::BindToOperators(TVSXAO* op, TVSXAO*, TVSXCursor*) {
+void TVSXExprNodeSubquery::BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor) {
   m_outerOp = op;
+  m_scope.reset();
+  if (outerOp || outerCursor) {
+    m_scope = std::make_unique<TVSXOuterScope>();
+    m_scope->Append(op);
+    m_scope->Append(outerOp);
+    m_scope->Append(outerCursor);
+  }
   ForgetResult();
 }
 
-void TVSXExprNodeSubquery::BindToCursor(TVSXCursor* cursor, TVSXAO*, TVSXCursor*) {
+void TVSXExprNodeSubquery::BindToCursor(TVSXCursor* cursor, TVSXAO* op, TVSXCursor* outerCursor) {
   m_outerCursor = cursor;
   m_outerRecord = cursor ? cursor->CurrentRecord : nullptr;
+  m_scope.reset();
+  if (op || outerCursor) {
+    m_scope = std::make_unique<TVSXOuterScope>();
+    // The operator the condition was placed on reads this cursor's table.
+    m_scope->Append(cursor, m_placedOn);
+    m_scope->Append(op);
+    m_scope->Append(outerCursor);
+  }
   ForgetResult();
 }
 

@@ -13,7 +13,10 @@
 // row seen through the bound outer operator (BindToOperators) or outer
 // cursor (BindToCursor, whose CurrentRecord points at the bound record
 // buffer while the statement runs and is restored afterwards, also when an
-// error passes). An uncorrelated one runs at its first evaluation after a
+// error passes). A binding that itself has outer sources (a subquery inside
+// a subquery) gives the statement all of them at once, nearest first, as
+// one TVSXOuterScope (outer_scope.h): a reference may name a column of any
+// enclosing query. An uncorrelated one runs at its first evaluation after a
 // binding and keeps its checked result for every later evaluation. After a
 // run the result's shape is checked:
 //  * SingleColumn and a field count other than 1: 20246 "Subquery must have
@@ -38,8 +41,9 @@
 // correlated one compares row by row.
 //
 // Description without running: GetDataType and GetSize are the statement's
-// first visible column's; CanEvaluateIn(Op) asks whether the statement is
-// simple with Op as its outer source.
+// first visible column's; CanEvaluateIn(Op, OuterOp, Cursor) asks whether
+// the statement is simple with Op (and, further out, OuterOp and Cursor) as
+// its outer sources.
 // Ownership: the node owns its statement; the outer operator and cursor are
 // borrowed and must stay alive while the node is bound to them.
 #pragma once
@@ -49,6 +53,7 @@
 #include <vector>
 
 #include "engine/sql/parse/expr_node.h"
+#include "engine/sql/parse/outer_scope.h"
 #include "engine/sql/parse/sorted_value_set.h"
 #include "engine/sql/parse/subquery_statement.h"
 
@@ -99,6 +104,11 @@ class TVSXExprNodeSubquery : public TVSXExprNode {
   std::vector<std::unique_ptr<TVSXVariant>> m_rowValues;
   TVSXAO* m_outerOp = nullptr;
   TVSXCursor* m_outerCursor = nullptr;
+  // Every outer source of the last binding when it had more than one level.
+  std::unique_ptr<TVSXOuterScope> m_scope;
+  // The operator of the last CanEvaluateIn that held: the one the condition
+  // went to, whose table a later cursor binding reads (names only).
+  TVSXAO* m_placedOn = nullptr;
   std::byte* m_outerRecord = nullptr;
   bool m_singleColumn;
   bool m_singleRow;

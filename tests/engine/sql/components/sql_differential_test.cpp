@@ -251,6 +251,14 @@ class SqlDifferentialTest : public componenttest::ComponentLayerTest {
     const Outcome expected = OnModel(c, model);
     if (!expected.error.empty()) return "  the model fails: " + expected.error + "\n";
     const Outcome got = OnEngine(c, engine);
+    if (!c.failsWhenModel.empty()) {
+      std::string error;
+      if (!model.Query(c.failsWhenModel, error).empty()) {
+        if (got.error.empty()) return "  the engine gives rows where it must fail:\n" + Show(Texts(got.rows, c, true));
+        return "";
+      }
+      if (c.mayFail && !got.error.empty()) return "";
+    }
     if (!got.error.empty()) return "  the engine fails: " + got.error + "\n  expected:\n" + Show(Texts(expected.rows, c, true));
     if (c.dml && got.count != expected.count)
       return "  rows affected: engine " + std::to_string(got.count) + ", model " + std::to_string(expected.count) + "\n";

@@ -4,7 +4,7 @@
 // that a translated query cannot say by itself. Texts compare by our text
 // order (collations VX, and VXCI ignoring case), and the string functions
 // work on the 8-bit texts the engine keeps (vx_upper, vx_lower, vx_length,
-// vx_substr, vx_trim), and LIKE follows our matcher (vx_like: a NULL text
+// vx_substr, vx_trim, vx_ltrim, vx_rtrim, vx_pos), and LIKE follows our matcher (vx_like: a NULL text
 // matches as an empty one, a lone trailing % is needed to match an empty
 // rest). Everything else is SQLite's own answer.
 #pragma once
@@ -77,6 +77,28 @@ class TModelDb {
       std::size_t first = 0;
       while (first < s.size() && blank(s[first])) ++first;
       Text(c, s.substr(first));
+    });
+    // LTRIM and RTRIM: TRIM at one end only.
+    Function("vx_ltrim", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
+      if (IsNull(v[0])) return sqlite3_result_null(c);
+      const std::string s = AsText(v[0]);
+      std::size_t first = 0;
+      while (first < s.size() && static_cast<unsigned char>(s[first]) <= 32) ++first;
+      Text(c, s.substr(first));
+    });
+    Function("vx_rtrim", 1, [](sqlite3_context* c, int, sqlite3_value** v) {
+      if (IsNull(v[0])) return sqlite3_result_null(c);
+      std::string s = AsText(v[0]);
+      while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.pop_back();
+      Text(c, s);
+    });
+    // POS(a, b): where a first stands in b, 1-based, with case; 0 when it
+    // does not, and a NULL counts as an empty text.
+    Function("vx_pos", 2, [](sqlite3_context* c, int, sqlite3_value** v) {
+      const std::string a = IsNull(v[0]) ? "" : AsText(v[0]);
+      const std::string b = IsNull(v[1]) ? "" : AsText(v[1]);
+      const std::size_t at = a.empty() ? std::string::npos : b.find(a);
+      sqlite3_result_int64(c, at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1);
     });
     Function("vx_substr", 3, [](sqlite3_context* c, int, sqlite3_value** v) {
       if (IsNull(v[0])) return sqlite3_result_null(c);

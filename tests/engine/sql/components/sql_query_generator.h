@@ -41,6 +41,10 @@ struct Case {
   int top = -1;                     // TOP without ORDER BY: only the count is fixed
   std::string emptyGroupModel;      // grouped query: the SQLite text of the one row of an empty input
   std::string emptyInputModel;      // ... asked only when this query counts no input rows
+  std::string failsWhenModel;       // the engine must fail when this SQLite text finds rows
+                                    // (a division by zero on each of them)
+  bool mayFail = false;             // ... or may fail even when it finds none (the order AND
+                                    // evaluates in is free)
 };
 
 class TQueryGenerator {
@@ -83,7 +87,7 @@ class TQueryGenerator {
       case 5: case 6: return Join();
       case 7: return SetOperation();
       case 8: return Derived();
-      case 9: return TopRows();
+      case 9: return Chance(15) ? DivisionByZero() : TopRows();
       case 10: return Dml();
       default: return SubquerySelect();
     }
@@ -190,7 +194,7 @@ class TQueryGenerator {
       return Constant(Chance(80) ? Ty::Int : Ty::Real);
     }
     Ex a = Numeric(scope, depth - 1);
-    switch (Pick(15)) {
+    switch (Pick(18)) {
       case 10: {
         // The math functions refuse a NULL argument (an error, not NULL):
         // they are given none.
@@ -268,6 +272,13 @@ class TQueryGenerator {
         return {"CASE WHEN " + c.e + " THEN " + a.e + " ELSE " + b.e + " END",
                 "(CASE WHEN " + c.l + " THEN " + a.l + " ELSE " + b.l + " END)", ty};
       }
+      case 15: {
+        Ex x = String(scope, 0), y = String(scope, depth - 1);
+        return {"POS(" + x.e + ", " + y.e + ")", "vx_pos(" + x.l + ", " + y.l + ")", Ty::Int};
+      }
+      case 16:
+        if (a.word) return a;
+        return {"SQR(" + a.e + ")", "((" + a.l + ") * (" + a.l + "))", a.ty};
       default: {
         // LENGTH of NULL is 0 in our dialect.
         Ex s = String(scope, depth - 1);
@@ -284,7 +295,17 @@ class TQueryGenerator {
     const Column* c = PickColumn(scope, Ty::Str);
     if (depth <= 0 || Chance(40) || !c) return c && Chance(75) ? Field(*c) : Constant(Ty::Str);
     Ex a = String(scope, depth - 1);
-    switch (Pick(6)) {
+    switch (Pick(9)) {
+      case 6: return {"LTRIM(" + a.e + ")", "vx_ltrim(" + a.l + ")", Ty::Str};
+      case 7: return {"RTRIM(" + a.e + ")", "vx_rtrim(" + a.l + ")", Ty::Str};
+      case 8: {
+        // CAST of an integer to a text of n characters keeps its first n.
+        Ex n = Numeric(scope, 0);
+        if (n.ty != Ty::Int || n.word) return a;
+        const std::string width = RandomInt(1, 4);
+        return {"CAST(" + n.e + " AS VARCHAR(" + width + "))",
+                "vx_substr(CAST(" + n.l + " AS TEXT), 1, " + width + ")", Ty::Str};
+      }
       case 0: return {"UPPER(" + a.e + ")", "vx_upper(" + a.l + ")", Ty::Str};
       case 1: return {"LOWER(" + a.e + ")", "vx_lower(" + a.l + ")", Ty::Str};
       case 2: return {"TRIM(" + a.e + ")", "vx_trim(" + a.l + ")", Ty::Str};
@@ -699,14 +720,26 @@ class TQueryGenerator {
     }
     c.engine += " GROUP BY " + keys;
     c.model += " GROUP BY " + keys;
-    if (Chance(40)) {
-      const std::string n = RandomInt(0, 3);
-      static const char* const kHaving[][2] = {{"COUNT(*) > ", "count(*) > "}, {"SUM(K) > ", "coalesce(sum(K) > ", }};
-      const int h = Pick(2);
-      std::string model = std::string(kHaving[h][1]) + n + (h == 1 ? ", 0)" : "");
-      c.engine += std::string(" HAVING ") + kHaving[h][0] + n;
-      c.model += " HAVING " + model;
-      c.emptyGroupModel += " HAVING " + model;
+    if (Chance(50)) {
+      // HAVING on aggregates that the select list may not show; a
+      // comparison with an aggregate of no values (NULL) is false.
+      static const char* const kHaving[][3] = {
+          {"COUNT(*) > ", "count(*) > ", "0"},        {"SUM(K) > ", "sum(K) > ", "4"},
+          {"AVG(F) < ", "avg(F) < ", "2"},            {"MIN(A) <= ", "min(A) <= ", "1"},
+          {"MAX(K) - MIN(K) >= ", "max(K) - min(K) >= ", "1"}, {"COUNT(DISTINCT A) > ", "count(DISTINCT A) > ", "0"},
+          {"SUM(A * F) > ", "sum(A * F) > ", "0"}};
+      std::string e, l;
+      const int terms = 1 + (Chance(35) ? 1 : 0);
+      for (int i = 0; i < terms; ++i) {
+        const auto& h = kHaving[Pick(static_cast<int>(std::size(kHaving)))];
+        const std::string n = std::to_string(std::stoi(h[2]) + Pick(3));
+        const bool orJoin = Chance(40);
+        e += std::string(i ? (orJoin ? " OR " : " AND ") : "") + h[0] + n;
+        l += std::string(i ? (orJoin ? " OR " : " AND ") : "") + "coalesce(" + h[1] + n + ", 0)";
+      }
+      c.engine += " HAVING " + e;
+      c.model += " HAVING " + l;
+      c.emptyGroupModel += " HAVING " + l;
     }
     // Groups come out in ascending key order, NULL first.
     if (!two) c.orderKeys.push_back(0);
@@ -781,6 +814,14 @@ class TQueryGenerator {
         const std::string n = RandomInt(0, 5);
         extraE = " AND " + x->name + " > " + n;
         extraL = " AND coalesce(" + x->name + " > " + n + ", 0)";
+      }
+      if (Chance(30)) {
+        // A condition on the left input only, in ON: an outer join still
+        // keeps the left rows that fail it (with NULLs on the right).
+        Ex x = Compare(Columns("T1", "T1"), 0);
+        const bool orJoin = Chance(25);
+        extraE += (orJoin ? " OR " : " AND ") + x.e;
+        extraL += (orJoin ? " OR " : " AND ") + x.l;
       }
       from += " ON " + on + extraE;
       modelFrom += " ON " + on + extraL;
@@ -927,8 +968,9 @@ class TQueryGenerator {
   }
 
   Case NestedSubqueries() {
+    if (Chance(60)) return OuterReferences();
     // A subquery inside a subquery, each correlated with the level just
-    // outside it (a reference two levels out is not resolved: left open).
+    // outside it.
     Case c;
     const std::string op = Chance(50) ? "EXISTS" : "NOT EXISTS";
     const std::string n = RandomInt(0, 4);
@@ -941,6 +983,106 @@ class TQueryGenerator {
     if (Chance(40)) {
       c.engine += " ORDER BY T1.K DESC";
       c.model += " ORDER BY T1.K DESC";
+      c.orderKeys.push_back(0);
+    }
+    return c;
+  }
+
+  // A column of an inner scope against one of an outer scope, both
+  // qualified: a strict comparison.
+  Ex Correlate(const std::vector<Column>& inner, const std::vector<Column>& outer) {
+    static const Ty kTypes[] = {Ty::Int, Ty::Int, Ty::Real, Ty::Str};
+    const Ty ty = kTypes[Pick(4)];
+    const Column* i = PickColumn(inner, ty);
+    const Column* o = PickColumn(outer, ty);
+    if (!i || !o) return Compare(inner, 0);
+    const char* op = Chance(50) ? "=" : PickOperator();
+    return {i->name + " " + op + " " + o->name, ModelCompare(Field(*i).l, op, Field(*o).l, ty == Ty::Str, false)};
+  }
+
+  // Subqueries two levels deep whose innermost query reads the outermost
+  // row (and maybe the middle one): EXISTS, IN and a scalar COUNT at each
+  // level, in WHERE or in the select list; the middle level may be a join.
+  Case OuterReferences() {
+    Case c;
+    const auto outer = Columns("T1", "T1");
+    const std::string middleTable = Chance(85) ? "T2" : "E";
+    const std::string innerTable = Chance(70) ? "T2" : "T1";
+    const auto middle = Columns(middleTable, "X");
+    const auto inner = Columns(innerTable, "Y");
+    // The innermost condition: always the outermost row, often the middle
+    // one too, sometimes a plain test.
+    Ex w = Correlate(inner, outer);
+    if (Chance(60)) {
+      Ex m = Correlate(inner, middle);
+      const bool orJoin = Chance(30);
+      w = {"(" + w.e + (orJoin ? " OR " : " AND ") + m.e + ")", "(" + w.l + (orJoin ? " OR " : " AND ") + m.l + ")"};
+    }
+    if (Chance(30)) {
+      Ex p = Compare(inner, 0);
+      w = {w.e + " AND " + p.e, w.l + " AND " + p.l};
+    }
+    const std::string innerFrom = " FROM " + innerTable + " Y WHERE ";
+    Ex innerTest;
+    switch (Pick(3)) {
+      case 0: {
+        const bool negated = Chance(35);
+        innerTest = {std::string(negated ? "NOT " : "") + "EXISTS (SELECT *" + innerFrom + w.e + ")",
+                     std::string(negated ? "NOT " : "") + "EXISTS (SELECT 1" + innerFrom + w.l + ")"};
+        break;
+      }
+      case 1: {
+        // IN over a subquery: NULL finds NULL, never NULL itself.
+        const bool negated = Chance(35);
+        const std::string col = Chance(50) ? "K" : "A";
+        const std::string test = "EXISTS (SELECT 1" + innerFrom + w.l + " AND Y." + col + " IS X.K)";
+        innerTest = {std::string("X.K") + (negated ? " NOT IN" : " IN") + " (SELECT Y." + col + innerFrom + w.e + ")",
+                     negated ? "NOT " + test : test};
+        break;
+      }
+      default: {
+        const char* op = PickOperator();
+        innerTest = {std::string("X.A ") + op + " (SELECT COUNT(*)" + innerFrom + w.e + ")",
+                     ModelCompare("X.A", op, "(SELECT count(*)" + innerFrom + w.l + ")", false, false)};
+      }
+    }
+    // The middle level: its own correlation with the outermost row, maybe.
+    Ex mid = innerTest;
+    if (Chance(50)) {
+      Ex m = Correlate(middle, outer);
+      mid = {m.e + " AND " + mid.e, m.l + " AND " + mid.l};
+    }
+    std::string middleFrom = " FROM " + middleTable + " X", middleModelFrom = middleFrom;
+    if (Chance(20)) {
+      // The middle level is a join: its conditions land on the join.
+      middleFrom += " INNER JOIN T1 Z ON Z.K = X.K";
+      middleModelFrom += " INNER JOIN T1 Z ON Z.K = X.K";
+    }
+    switch (Pick(3)) {
+      case 0: {
+        const bool negated = Chance(30);
+        c.engine = std::string("SELECT T1.K, T1.A FROM T1 WHERE ") + (negated ? "NOT " : "") + "EXISTS (SELECT *" +
+                   middleFrom + " WHERE " + mid.e + ")";
+        c.model = std::string("SELECT T1.K, T1.A FROM T1 WHERE ") + (negated ? "NOT " : "") + "EXISTS (SELECT 1" +
+                  middleModelFrom + " WHERE " + mid.l + ")";
+        break;
+      }
+      case 1: {
+        c.engine = "SELECT T1.K, (SELECT COUNT(*)" + middleFrom + " WHERE " + mid.e + ") AS N FROM T1";
+        c.model = "SELECT T1.K, (SELECT count(*)" + middleModelFrom + " WHERE " + mid.l + ") AS N FROM T1";
+        break;
+      }
+      default: {
+        const bool negated = Chance(30);
+        const std::string test = "EXISTS (SELECT 1" + middleModelFrom + " WHERE " + mid.l + " AND X.A IS T1.A)";
+        c.engine = std::string("SELECT T1.K, T1.S FROM T1 WHERE T1.A") + (negated ? " NOT IN" : " IN") +
+                   " (SELECT X.A" + middleFrom + " WHERE " + mid.e + ")";
+        c.model = "SELECT T1.K, T1.S FROM T1 WHERE " + (negated ? "NOT " + test : test);
+      }
+    }
+    if (Chance(30)) {
+      c.engine += " ORDER BY 1";
+      c.model += " ORDER BY 1";
       c.orderKeys.push_back(0);
     }
     return c;
@@ -1056,6 +1198,25 @@ class TQueryGenerator {
     return c;
   }
 
+  Case DivisionByZero() {
+    // Dividing by zero is an error, where SQLite gives NULL; a NULL
+    // operand gives NULL without one.
+    Case c;
+    const auto scope = Columns("T1", "");
+    Ex w = Condition(scope, 1);
+    if (Chance(50)) {
+      c.engine = "SELECT K, A / (B - B) FROM T1 WHERE " + w.e;
+      c.model = "SELECT T1.K, NULL FROM T1 WHERE " + w.l;
+      c.failsWhenModel = "SELECT 1 FROM T1 WHERE T1.A IS NOT NULL AND T1.B IS NOT NULL AND " + w.l;
+    } else {
+      c.engine = "SELECT K FROM T1 WHERE (" + w.e + ") AND K / (A - A) > 0";
+      c.model = "SELECT T1.K FROM T1 WHERE 0";
+      c.failsWhenModel = "SELECT 1 FROM T1 WHERE (" + w.l + ") AND T1.A IS NOT NULL";
+      c.mayFail = true;
+    }
+    return c;
+  }
+
   Case Derived() {
     Case c;
     const auto base = Columns("T1", "");
@@ -1115,18 +1276,23 @@ class TQueryGenerator {
       case 5: {
         const std::string a = RandomInt(-3, 8), k = RandomInt(20, 30);
         const std::string s = Quote(RandomText());
+        // A text longer than the column's 30 characters goes in cut.
+        const std::string text = RandomText() + " " + RandomText();
         c.engine = "INSERT INTO T2 (K, A, S) VALUES (" + k + ", " + a + ", " + s + "), (" + k + ", NULL, NULL), (" +
-                   a + ", " + k + ", 'new')";
-        c.model = c.engine;
+                   a + ", " + k + ", " + Quote(text) + ")";
+        c.model = "INSERT INTO T2 (K, A, S) VALUES (" + k + ", " + a + ", " + s + "), (" + k + ", NULL, NULL), (" +
+                  a + ", " + k + ", " + Quote(text.substr(0, 30)) + ")";
         break;
       }
       case 6: {
         Ex v = Numeric(Columns("T1", "T1"), 1);
         Ex t = String(Columns("T1", "T1"), 1);
         Ex w = Condition(scope, 2);
-        // A text longer than the column is refused (an error, where SQLite
-        // would keep it): values are cut to the column's 30 characters.
-        c.engine = "UPDATE T1 SET B = " + v.e + ", S = SUBSTRING(" + t.e + ", 1, 30) WHERE " + w.e;
+        // A text longer than the column is cut to the column's 30
+        // characters (SQLite would keep it whole).
+        if (Chance(40)) t = {"(" + t.e + " || ' ' || " + t.e + ")",
+                             "(CASE WHEN " + t.l + " IS NULL THEN NULL ELSE " + t.l + " || ' ' || " + t.l + " END)", Ty::Str};
+        c.engine = "UPDATE T1 SET B = " + v.e + ", S = " + t.e + " WHERE " + w.e;
         c.model = "UPDATE T1 SET B = CAST(" + v.l + " AS INTEGER), S = vx_substr(" + t.l + ", 1, 30) WHERE " + w.l;
         break;
       }

@@ -201,7 +201,7 @@ TEST_F(PreparedStatementTest, ARunAfterAnotherSessionChangedTheTableFindsItAsItI
 // A run that failed leaves no half-kept statement: the next run parses again
 // and writes its row.
 TEST_F(PreparedStatementTest, ARunThatFailedIsFollowedByAGoodOne) {
-  Run(*m_session, "CREATE TABLE T (ID INTEGER NOT NULL, Name VARCHAR(20))");
+  Run(*m_session, "CREATE TABLE T (ID INTEGER NOT NULL MAXVALUE 100, Name VARCHAR(20))");
   TVSXLocalSQLProcessor insert(*m_session);
   insert.SetSQLText("INSERT INTO T (ID, Name) VALUES (:ID + 1, :Name)");
   SetParams(insert, {{"ID", btInteger, "1"}, {"Name", btString, "one"}});
@@ -210,8 +210,9 @@ TEST_F(PreparedStatementTest, ARunThatFailedIsFollowedByAGoodOne) {
   EXPECT_ANY_THROW(insert.ExecuteScript());
   SetParams(insert, {{"ID", btInteger, "2"}, {"Name", btString, "two"}});
   insert.ExecuteScript();
-  // A run of the kept parse that fails: a name too long for its column.
-  SetParams(insert, {{"ID", btInteger, "9"}, {"Name", btString, "a name far longer than twenty"}});
+  // A run of the kept parse that fails: a value above the column's maximum
+  // (a text too long for its column does not fail: it is cut).
+  SetParams(insert, {{"ID", btInteger, "999"}, {"Name", btString, "nine"}});
   EXPECT_ANY_THROW(insert.ExecuteScript());
   EXPECT_EQ(insert.Command(), nullptr);
   SetParams(insert, {{"Name", btString, "two"}});
