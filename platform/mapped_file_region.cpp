@@ -1,5 +1,6 @@
 #include "platform/mapped_file_region.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,14 @@ bool TMappedFileRegion::Map(int descriptor, std::int64_t offset, std::size_t len
   m_mappedLength = skip + length;
   m_skip = skip;
   return true;
+}
+
+bool TMappedFileRegion::MapFile(const std::string& name, std::int64_t offset, std::size_t length) {
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool mapped = Map(descriptor, offset, length);
+  ::close(descriptor);
+  return mapped;
 }
 
 }  // namespace platform

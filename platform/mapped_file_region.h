@@ -10,6 +10,9 @@
 //    refuses or the range does not lie inside the file as it is now. The view
 //    does not keep the descriptor: it stays valid after the descriptor is
 //    closed, and keeps showing the file it was mapped from.
+//  * MapFile(Name, Offset, Length): the same through a descriptor of its
+//    own, opened for reading only (it takes no lock and asks for no sharing,
+//    so it disturbs nobody's) and closed again at once.
 //  * Byte(i): byte Offset + i as the file holds it at that moment, read once
 //    (volatile); i below Length. A caller reading several bytes must allow
 //    for a write landing between them.
@@ -20,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -31,6 +35,7 @@ class TMappedFileRegion {
   TMappedFileRegion& operator=(const TMappedFileRegion&) = delete;
 
   bool Map(int descriptor, std::int64_t offset, std::size_t length);
+  bool MapFile(const std::string& name, std::int64_t offset, std::size_t length);
   bool Mapped() const noexcept { return m_base != nullptr; }
   std::uint8_t Byte(std::size_t index) const noexcept {
     return static_cast<const volatile std::uint8_t*>(m_base)[m_skip + index];

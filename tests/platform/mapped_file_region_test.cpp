@@ -64,7 +64,7 @@ TEST(MappedFileRegionTest, ARangeOutsideTheFileOrABadDescriptorMapsNothing) {
   TempDir dir;
   const std::string name = dir.File("f");
   TFileHandle file;
-  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::ReadWrite, TFileCreation::CreateAlways),
+  ASSERT_EQ(file.Open(name, TFileAccess::ReadWrite, TFileShare::Exclusive, TFileCreation::CreateAlways),
             kErrorSuccess);
   const std::string text(100, 'x');
   ASSERT_EQ(file.Write(0, std::as_bytes(std::span(text.data(), text.size()))), kErrorSuccess);
@@ -76,6 +76,11 @@ TEST(MappedFileRegionTest, ARangeOutsideTheFileOrABadDescriptorMapsNothing) {
   TMappedFileRegion inside;
   EXPECT_TRUE(inside.Map(file.Descriptor(), 0, 100));
   EXPECT_FALSE(inside.Map(file.Descriptor(), 0, 100)) << "mapped once";
+  TMappedFileRegion missing;
+  EXPECT_FALSE(missing.MapFile(dir.File("none"), 0, 10));
+  TMappedFileRegion byName;
+  ASSERT_TRUE(byName.MapFile(name, 98, 2)) << "through a descriptor of its own, beside an exclusive one";
+  EXPECT_EQ(Seen(byName, 2), "xx");
 }
 
 }  // namespace

@@ -132,7 +132,6 @@ void TVSXDiskTableData::FreeManagers() noexcept {
   m_idle = false;
   m_readCounters = {};
   m_headerView.reset();
-  m_headerViewDescriptor = -1;
   m_headerViewTried = false;
   // Another table data object may come to live at this address.
   if (TVSXDiskPageManager* pages = m_disk.DiskPageManager()) pages->TablePagesCache().RemoveTable(this);

@@ -209,7 +209,7 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
 
   // The commit counter of the file's header as a mapped view of it shows it
   // now (header_layout.h), mapped on first use; none where the file cannot
-  // be mapped or its handle has changed since.
+  // be mapped or its handle has lost its locks.
   std::optional<std::int32_t> MappedCommitCounter();
 
   // The files of a table as its table-list entry names them.
@@ -314,9 +314,8 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   std::int32_t m_idleSessionID = 0;  // the session of the cursor closed last
   std::int32_t m_idleCommitCounter = 0;  // the page manager's commit counter then
   std::uint64_t m_idleWriteSerial = 0;   // that session's lock keeping writers out then, 0: none
-  // MappedCommitCounter's view of block A and the descriptor it came from.
+  // MappedCommitCounter's view of block A.
   std::unique_ptr<platform::TMappedFileRegion> m_headerView;
-  int m_headerViewDescriptor = -1;
   bool m_headerViewTried = false;
 };
 

@@ -1,5 +1,7 @@
 // Table and record locks of a disk table between processes, and the read
 // lock every read takes in multi-user mode.
+#include <array>
+
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/disk/disk_database_data.h"
 #include "engine/storage/disk/disk_table_data.h"
@@ -9,6 +11,21 @@
 
 namespace vsx {
 namespace {
+
+// The view shows block A as the open handle reads it: the name led to the
+// file that is open (a commit to another table landing in between only
+// costs the view).
+bool ShowsOpenFile(const platform::TMappedFileRegion& view, TVSXDatabaseFile& file, std::int64_t headerPos) {
+  std::array<std::byte, kBlockASize> read{};
+  try {
+    file.ReadBufferExact(read, 0, headerPos);
+  } catch (...) {
+    return false;
+  }
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (static_cast<std::uint8_t>(read[i]) != view.Byte(i)) return false;
+  return true;
+}
 
 bool TellsPagesCache(std::uint8_t type) noexcept {
   return type == kTableLockRead || type == kTableLockWrite;
@@ -187,15 +204,15 @@ std::optional<std::int32_t> TVSXDiskTableData::MappedCommitCounter() {
   if (!file.Opened() || file.LocksLost()) return std::nullopt;
   if (!m_headerViewTried) {
     // Tried once per load: a file that cannot be mapped is checked by reads.
+    // The file is shared while it is open multi-user, so its name leads to
+    // it; a handle that had to be opened again has lost its locks (above).
     m_headerViewTried = true;
     auto view = std::make_unique<platform::TMappedFileRegion>();
-    if (view->Map(file.Descriptor(), pages.Positions().HeaderPos, static_cast<std::size_t>(kBlockASize))) {
+    if (view->MapFile(file.FileName(), pages.Positions().HeaderPos, static_cast<std::size_t>(kBlockASize)) &&
+        ShowsOpenFile(*view, file, pages.Positions().HeaderPos))
       m_headerView = std::move(view);
-      m_headerViewDescriptor = file.Descriptor();
-    }
   }
-  // A replaced handle may lead to another file than the one mapped.
-  if (!m_headerView || file.Descriptor() != m_headerViewDescriptor) return std::nullopt;
+  if (!m_headerView) return std::nullopt;
   std::uint32_t counter = 0;
   for (std::size_t i = 0; i < 4; ++i)
     counter |= static_cast<std::uint32_t>(m_headerView->Byte(block_a::kCommitCounter + i)) << (8 * i);

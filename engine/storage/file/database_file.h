@@ -111,9 +111,6 @@ class TVSXDatabaseFile {
   // The Windows error of the last failed open, seek, read or lock.
   std::uint32_t LastError() const noexcept { return m_lastError; }
   bool LocksLost() const noexcept { return m_locksLost; }
-  // The system's descriptor of the handle (-1 while closed), for a read-only
-  // view of the header; it changes when the handle is replaced.
-  int Descriptor() const noexcept { return m_handle.Descriptor(); }
   // Raises nativeCode with the locks-lost message when the locks are lost.
   void CheckLocksHeld(int nativeCode, const char* operation) const;
 

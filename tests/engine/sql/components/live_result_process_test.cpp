@@ -15,7 +15,7 @@
 
 #include "engine/sql/components/query.h"
 #include "platform/data_access/field.h"
-#include "tests/engine/sql/components/database_fixture.h"
+#include "tests/engine/sql/components/shared_file_fixture.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx::componenttest {
@@ -27,10 +27,10 @@ using testing_support::ChildProcess;
 // Rows ID 2, 4, ..., 600; N = ID mod 3; V 'a'; M a memo for every fourth ID.
 constexpr int kLastID = 600;
 
-class LiveResultProcessTest : public ComponentLayerTest {
+class LiveResultProcessTest : public SharedFileTest {
  protected:
   void SetUp() override {
-    ComponentLayerTest::SetUp();
+    SharedFileTest::SetUp();
     file = dir.File("live.zdb");
     Create(file);
     auto db = Shared("creator");
@@ -52,17 +52,6 @@ class LiveResultProcessTest : public ComponentLayerTest {
     }
     db->Close();
   }
-  std::unique_ptr<TVSXDatabase> Shared(const std::string& name) {
-    auto db = Database(file, name);
-    db->SetMultiUser(true);
-    return db;
-  }
-  static void Run(const std::string& database, const std::string& sql) {
-    TVSXQuery query(nullptr);
-    query.SetDatabaseName(database);
-    query.SetSQLText(sql);
-    query.ExecSQL();
-  }
   // One change per command, each committed on its own; answers '1' done,
   // '0' refused.
   static const char* ChangeOf(char command) {
@@ -77,11 +66,7 @@ class LiveResultProcessTest : public ComponentLayerTest {
     }
   }
   static int Writer(const std::string& path, ChildChannel& ch) {
-    auto db = std::make_unique<TVSXDatabase>(nullptr);
-    db->SetDatabaseName("writer");
-    db->SetDatabaseFileName(path);
-    db->SetMultiUser(true);
-    db->Open();
+    auto db = OpenShared(path, "writer");
     for (char c = ch.Receive(); c != 'q' && c != '\0'; c = ch.Receive()) {
       try {
         const char* sql = ChangeOf(c);
@@ -112,8 +97,6 @@ class LiveResultProcessTest : public ComponentLayerTest {
     for (; !query.Eof(); query.Next()) rows.push_back(RowText(query));
     return rows;
   }
-
-  std::string file;
 };
 
 constexpr const char* kLiveSql = "SELECT * FROM T WHERE N <> 0 ORDER BY ID";
@@ -193,6 +176,7 @@ TEST_F(LiveResultProcessTest, ChangesOfThisProcessBetweenStepsAreSeenByTheNextSt
         live.Edit();
         live.FieldByName("M")->SetAsString("posted " + tag);
         live.Post();
+        seen.back() = RowText(live);
       }
       if (step == 60) Run("db", "DELETE FROM T WHERE ID = " + std::to_string(kDeleted[round - 1]));
     }
