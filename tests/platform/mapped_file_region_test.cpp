@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_handle.h"
+#include "platform/win_error.h"
 #include "tests/platform/child_process.h"
 
 namespace platform {
