@@ -24,7 +24,8 @@ namespace {
 using testing_support::ChildChannel;
 using testing_support::ChildProcess;
 
-// Rows ID 2, 4, ..., 600; N = ID mod 3; V 'a'; M a memo for every fourth ID.
+// Rows ID 2, 4, ..., 600; N = ID mod 3; V 'a'; M a memo for every fourth ID
+// ("memo ID").
 constexpr int kLastID = 600;
 
 class LiveResultProcessTest : public SharedFileTest {
@@ -57,11 +58,11 @@ class LiveResultProcessTest : public SharedFileTest {
   static const char* ChangeOf(char command) {
     switch (command) {
       case 'u': return "UPDATE T SET V = 'changed' WHERE ID = 104";
-      case 'm': return "UPDATE T SET M = 'new memo' WHERE ID = 108";
-      case 'n': return "UPDATE T SET M = NULL WHERE ID = 112";
+      case 'm': return "UPDATE T SET M = 'new memo' WHERE ID = 112";
+      case 'n': return "UPDATE T SET M = NULL WHERE ID = 116";
       case 'd': return "DELETE FROM T WHERE ID = 106";
       case 'i': return "INSERT INTO T (ID, N, V, M) VALUES (111, 1, 'new', 'inserted memo')";
-      case 'f': return "UPDATE T SET N = 0 WHERE ID = 116";
+      case 'f': return "UPDATE T SET N = 0 WHERE ID = 118";
       default: return nullptr;
     }
   }
@@ -126,12 +127,12 @@ TEST_F(LiveResultProcessTest, EachStepShowsWhatTheOtherProcessCommittedBeforeIt)
   const std::vector<std::string> expected = CopiedRows("db", kLiveSql);
   EXPECT_EQ(seen, expected);
   auto has = [&](const std::string& row) { return std::find(seen.begin(), seen.end(), row) != seen.end(); };
-  EXPECT_TRUE(has("104 changed -"));
-  EXPECT_TRUE(has("108 a new memo"));
-  EXPECT_TRUE(has("112 a -"));
+  EXPECT_TRUE(has("104 changed memo 104"));
+  EXPECT_TRUE(has("112 a new memo"));
+  EXPECT_TRUE(has("116 a -"));
   EXPECT_TRUE(has("111 new inserted memo"));
   EXPECT_FALSE(has("106 a -"));
-  EXPECT_FALSE(has("116 a memo 116")) << "a row that no longer passes the filter";
+  EXPECT_FALSE(has("118 a -")) << "a row that no longer passes the filter";
 }
 
 // The rows of a live result stepped through one by one, with each of this
@@ -151,7 +152,7 @@ TEST_F(LiveResultProcessTest, ChangesOfThisProcessBetweenStepsAreSeenByTheNextSt
       {"order by a column without an index", "SELECT * FROM T WHERE N = 1 ORDER BY V, ID"},
   };
   // A row ahead of step 60 in each case.
-  const int kDeleted[] = {304, 308, 310};
+  const int kDeleted[] = {304, 308, 460};
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,7 +182,13 @@ TEST_F(LiveResultProcessTest, ChangesOfThisProcessBetweenStepsAreSeenByTheNextSt
       if (step == 60) Run("db", "DELETE FROM T WHERE ID = " + std::to_string(kDeleted[round - 1]));
     }
     live.Close();
-    EXPECT_EQ(seen, CopiedRows("db", c.sql));
+    const std::vector<std::string> copied = CopiedRows("db", c.sql);
+    EXPECT_EQ(seen.size(), copied.size());
+    for (std::size_t i = 0; i < std::min(seen.size(), copied.size()); ++i)
+      if (seen[i] != copied[i]) {
+        ADD_FAILURE() << "step " << i << ": live " << seen[i] << ", copied " << copied[i];
+        break;
+      }
   }
 }
 
