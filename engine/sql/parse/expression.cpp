@@ -9,6 +9,8 @@
 #include "engine/sql/parse/expression_query.h"
 #include "engine/sql/parse/field_node.h"
 #include "engine/sql/parse/lexer.h"
+#include "engine/sql/parse/subquery_node.h"
+#include "engine/sql/parse/system_node.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/cursor.h"
@@ -276,6 +278,40 @@ bool TVSXExpression::ReadsOnlyFields(std::string_view fieldNames) {
   if (!m_root) return true;
   const std::vector<std::string> names = SplitFieldNameList(fieldNames);
   return m_root->ReadsOnlyFields(names);
+}
+
+namespace {
+
+// A node whose value may change between two evaluations on the same row, or
+// that reads something besides the row of cursor.
+bool ReadsBeyondRow(const TVSXExprNode& node, const TVSXCursor& cursor) {
+  switch (node.Kind()) {
+    case ekNow:
+    case ekCurrentDate:
+    case ekCurrentTime:
+    case ekLastAutoinc:
+    case ekRowNum:
+    case ekRand:
+      return true;
+    default:
+      break;
+  }
+  if (dynamic_cast<const TVSXExprNodeSubquery*>(&node) || dynamic_cast<const TVSXExprNodeSystem*>(&node)) return true;
+  if (const auto* field = dynamic_cast<const TVSXExprNodeField*>(&node)) {
+    if (field->IsOuterReference() || field->BoundOperator() || field->BoundCursor() != &cursor) return true;
+  }
+  for (std::int32_t i = 0; i < node.OperandCount(); ++i)
+    if (ReadsBeyondRow(node.Operand(i), cursor)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TVSXExpression::ReadsOnlyRowOf(const TVSXCursor& cursor) const {
+  if (m_root && ReadsBeyondRow(*m_root, cursor)) return false;
+  for (const TVSXExprNodePtr& node : m_detached)
+    if (node && ReadsBeyondRow(*node, cursor)) return false;
+  return true;
 }
 
 void TVSXExpression::BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor) {

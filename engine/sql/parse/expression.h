@@ -134,6 +134,7 @@ class TVSXExpression : public TVSXAbstractExpression {
   // The same, the fields aggregates read included: every field evaluating
   // the tree may read (no subquery among them).
   bool ReadsOnlyFields(std::string_view fieldNames);
+  bool ReadsOnlyRowOf(const TVSXCursor& cursor) const override;
 
   // Binding; each is followed by the tree's adjustment (AfterBind).
   void BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor);

@@ -97,6 +97,13 @@ class TVSXDiskBlobManager {
   void WriteBlobFromMemory(std::byte* buffer, const std::byte* data, const TVSXBlobHeader& info,
                            std::int32_t fieldNo);
   void StoreStreamInBuffer(std::byte* buffer, std::int32_t fieldNo, TVSXLocalBLOBStream& stream);
+  // A copy of the stored value the row's field names, not filed in the
+  // cache; null when it names none (a NULL field may still name one).
+  std::unique_ptr<TVSXBlobCacheEntry> CopyStoredBlob(std::int32_t sessionID, const std::byte* buffer,
+                                                     std::int32_t fieldNo);
+  // A new unmodified entry holding a copy of value, filed as the field's in
+  // buffer (as LoadBlobIntoCache files the one it loads).
+  void AttachCopy(std::byte* buffer, std::int32_t fieldNo, const TVSXBlobCacheEntry& value);
   // The entry let go unless it is modified and not forced.
   void ReleaseBlob(std::byte* buffer, std::int32_t fieldNo, bool force);
   // A TVSXLocalBLOBStream (local_blob_stream.h) on the field: empty for mode

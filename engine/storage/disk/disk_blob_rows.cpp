@@ -52,12 +52,27 @@ void TVSXDiskBlobManager::ReleaseBlob(std::byte* buffer, std::int32_t fieldNo, b
 }
 
 void TVSXDiskBlobManager::LoadBlobIntoCache(std::int32_t sessionID, std::byte* buffer, std::int32_t fieldNo) {
-  const TVSXFieldDef& field = BlobField(fieldNo);
+  (void)BlobField(fieldNo);
   if (EntryOf(buffer, fieldNo)) return;
-  const TVSXBlobRef blobRef = GetBlobRef(field, buffer);
-  if (!blobRef.HasValue()) return;
+  if (std::unique_ptr<TVSXBlobCacheEntry> entry = CopyStoredBlob(sessionID, buffer, fieldNo))
+    AttachEntry(buffer, fieldNo, std::move(entry));
+}
+
+std::unique_ptr<TVSXBlobCacheEntry> TVSXDiskBlobManager::CopyStoredBlob(std::int32_t sessionID,
+                                                                       const std::byte* buffer,
+                                                                       std::int32_t fieldNo) {
+  const TVSXBlobRef blobRef = GetBlobRef(BlobField(fieldNo), buffer);
+  if (!blobRef.HasValue()) return nullptr;
   auto entry = std::make_unique<TVSXBlobCacheEntry>(fieldNo);
   LoadBlob(sessionID, *entry, blobRef);
+  return entry;
+}
+
+void TVSXDiskBlobManager::AttachCopy(std::byte* buffer, std::int32_t fieldNo, const TVSXBlobCacheEntry& value) {
+  auto entry = std::make_unique<TVSXBlobCacheEntry>(fieldNo);
+  entry->SetBytes(value.Data(), value.StoredLength());
+  entry->BlockCount = value.BlockCount;
+  entry->LogicalSize = value.LogicalSize;
   AttachEntry(buffer, fieldNo, std::move(entry));
 }
 

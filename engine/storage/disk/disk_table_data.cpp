@@ -131,6 +131,8 @@ void TVSXDiskTableData::FreeManagers() noexcept {
   m_openedExclusively = false;
   m_idle = false;
   m_readCounters = {};
+  m_headerView.reset();
+  m_headerViewTried = false;
   // Another table data object may come to live at this address.
   if (TVSXDiskPageManager* pages = m_disk.DiskPageManager()) pages->TablePagesCache().RemoveTable(this);
 }

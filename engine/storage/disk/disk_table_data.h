@@ -51,7 +51,11 @@
 // table on top of the table-pages cache's stack while the read runs
 // (BeginRead / EndRead, which the shared table search calls through its read
 // scope). Single-user mode takes no table
-// or record lock and re-reads nothing.
+// or record lock and re-reads nothing. Rows a cursor reads ahead under one
+// read lock (engine/storage/table/row_read_ahead.h) are trusted while the
+// file's commit counter, seen through a mapped view of block A (else read),
+// this process's commit counter and the table's change stamp stay as they
+// were under the lock (TakeRowsStamp / RowsStillCurrent).
 //
 // Errors: 20128 no fields; 20142 record size without fields; 20164 / 20185
 //  counters block; 20176 no MostUpdated file; 20208 / 20209 / 20242 opening;
@@ -76,6 +80,7 @@
 #include "engine/storage/file/table_locks_file.h"
 #include "engine/storage/file/table_locks_rules.h"
 #include "engine/storage/table/table_data.h"
+#include "platform/mapped_file_region.h"
 
 namespace vsx {
 
@@ -164,6 +169,13 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   // Frees the object when no cursor has it open; true when it did (the
   // object must come from the database data's CreateTableData).
   bool FreeIfClosed() override;
+  // Rows read ahead (disk_table_access.h).
+  bool ReadTakesLock(std::int32_t sessionID) override;
+  bool TakeRowsStamp(std::int32_t sessionID, TVSXRowsStamp& stamp) override;
+  bool RowsStillCurrent(const TVSXRowsStamp& stamp) override;
+  std::unique_ptr<TVSXBlobCacheEntry> CopyRowBlob(std::int32_t sessionID, const std::byte* row,
+                                                  std::int32_t fieldNo) override;
+  void AttachRowBlob(std::byte* row, std::int32_t fieldNo, const TVSXBlobCacheEntry& value) override;
   // Frees the object when no cursor has it open, an idle one too; true when
   // it did.
   bool FreeIdle();
@@ -194,6 +206,11 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   // stampFresh: block A was read while the read lock has been held, so its
   // stamp as known now is current without another read.
   void RefreshCountersForRead(std::int32_t sessionID, bool stampFresh);
+
+  // The commit counter of the file's header as a mapped view of it shows it
+  // now (header_layout.h), mapped on first use; none where the file cannot
+  // be mapped or its handle has lost its locks.
+  std::optional<std::int32_t> MappedCommitCounter();
 
   // The files of a table as its table-list entry names them.
   struct Files {
@@ -297,6 +314,9 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   std::int32_t m_idleSessionID = 0;  // the session of the cursor closed last
   std::int32_t m_idleCommitCounter = 0;  // the page manager's commit counter then
   std::uint64_t m_idleWriteSerial = 0;   // that session's lock keeping writers out then, 0: none
+  // MappedCommitCounter's view of block A.
+  std::unique_ptr<platform::TMappedFileRegion> m_headerView;
+  bool m_headerViewTried = false;
 };
 
 }  // namespace vsx

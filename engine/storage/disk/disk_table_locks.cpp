@@ -1,12 +1,31 @@
 // Table and record locks of a disk table between processes, and the read
 // lock every read takes in multi-user mode.
+#include <array>
+
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/disk/disk_database_data.h"
 #include "engine/storage/disk/disk_table_data.h"
+#include "engine/storage/file/design_time_mode.h"
+#include "engine/storage/file/header_layout.h"
 #include "engine/storage/table/cursor.h"
 
 namespace vsx {
 namespace {
+
+// The view shows block A as the open handle reads it: the name led to the
+// file that is open (a commit to another table landing in between only
+// costs the view).
+bool ShowsOpenFile(const platform::TMappedFileRegion& view, TVSXDatabaseFile& file, std::int64_t headerPos) {
+  std::array<std::byte, kBlockASize> read{};
+  try {
+    file.ReadBufferExact(read, 0, headerPos);
+  } catch (...) {
+    return false;
+  }
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (static_cast<std::uint8_t>(read[i]) != view.Byte(i)) return false;
+  return true;
+}
 
 bool TellsPagesCache(std::uint8_t type) noexcept {
   return type == kTableLockRead || type == kTableLockWrite;
@@ -138,6 +157,66 @@ void TVSXDiskTableData::EndRead(TVSXCursor& cursor) noexcept {
     // The read is over; a lock the manager could not give back goes with the
     // session.
   }
+}
+
+bool TVSXDiskTableData::ReadTakesLock(std::int32_t sessionID) {
+  // In a designer the file is closed between operations: nothing is kept.
+  if (!MultiUser() || !m_recordManager || DesignTimeMode()) return false;
+  const TVSXDTPCTableInfo& held = DiskPages().TablePagesCache().TableInfo(sessionID, this);
+  return !(held.LockCount1 + held.LockCount4 > 0 && held.StampValid);
+}
+
+bool TVSXDiskTableData::TakeRowsStamp(std::int32_t sessionID, TVSXRowsStamp& stamp) {
+  if (!MultiUser() || !m_recordManager) return false;
+  TVSXDiskPageManager& pages = DiskPages();
+  const TVSXDTPCTableInfo& held = pages.TablePagesCache().TableInfo(sessionID, this);
+  if (held.LockCount1 + held.LockCount4 == 0) return false;
+  // The stamp as last taken: while the lock is held nobody else commits to
+  // the table, and one taken before the lock only makes the rows look stale
+  // sooner (the next check finds the commit made in between).
+  stamp = {sessionID, pages.KnownOtherWritersStamp(), pages.CommitCounter(), Records().ChangeStamp()};
+  // Under the read lock nobody commits to this table; a commit to another
+  // one seen here only makes the rows look stale sooner.
+  const std::optional<std::int32_t> fileCounter = MappedCommitCounter();
+  stamp.Mapped = fileCounter.has_value();
+  stamp.FileCommitCounter = fileCounter.value_or(0);
+  return true;
+}
+
+bool TVSXDiskTableData::RowsStillCurrent(const TVSXRowsStamp& stamp) {
+  TVSXTableLock lock(*this);
+  if (!MultiUser() || !m_recordManager) return false;
+  TVSXDiskPageManager& pages = DiskPages();
+  if (stamp.CommitCounter != pages.CommitCounter() || stamp.ChangeStamp != Records().ChangeStamp()) return false;
+  // Rows copied under the lock stay what a read would give until the next
+  // commit: every commit moves the header's counter (one that is still
+  // being written, or was rolled back, has not changed what is committed).
+  if (stamp.Mapped) {
+    const std::optional<std::int32_t> fileCounter = MappedCommitCounter();
+    return fileCounter && *fileCounter == stamp.FileCommitCounter;
+  }
+  return pages.OtherWritersStamp() == stamp.OtherWriters;
+}
+
+std::optional<std::int32_t> TVSXDiskTableData::MappedCommitCounter() {
+  TVSXDiskPageManager& pages = DiskPages();
+  TVSXDatabaseFile& file = pages.DatabaseFile();
+  if (!file.Opened() || file.LocksLost()) return std::nullopt;
+  if (!m_headerViewTried) {
+    // Tried once per load: a file that cannot be mapped is checked by reads.
+    // The file is shared while it is open multi-user, so its name leads to
+    // it; a handle that had to be opened again has lost its locks (above).
+    m_headerViewTried = true;
+    auto view = std::make_unique<platform::TMappedFileRegion>();
+    if (view->MapFile(file.FileName(), pages.Positions().HeaderPos, static_cast<std::size_t>(kBlockASize)) &&
+        ShowsOpenFile(*view, file, pages.Positions().HeaderPos))
+      m_headerView = std::move(view);
+  }
+  if (!m_headerView) return std::nullopt;
+  std::uint32_t counter = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    counter |= static_cast<std::uint32_t>(m_headerView->Byte(block_a::kCommitCounter + i)) << (8 * i);
+  return static_cast<std::int32_t>(counter);
 }
 
 // Physical record numbers and counts read under the same read lock as the

@@ -362,6 +362,19 @@ void TVSXDiskTableData::ReadBLOB(TVSXCursor& cursor, std::int32_t fieldNo, Engin
     std::memcpy(data.data(), cached, static_cast<std::size_t>(header.StoredLength));
 }
 
+std::unique_ptr<TVSXBlobCacheEntry> TVSXDiskTableData::CopyRowBlob(std::int32_t sessionID, const std::byte* row,
+                                                                  std::int32_t fieldNo) {
+  TVSXTableLock lock(*this);
+  if (!m_blobManager) RaisePointerIsNil(20176);
+  return m_blobManager->CopyStoredBlob(sessionID, row, fieldNo);
+}
+
+void TVSXDiskTableData::AttachRowBlob(std::byte* row, std::int32_t fieldNo, const TVSXBlobCacheEntry& value) {
+  TVSXTableLock lock(*this);
+  if (!m_blobManager) RaisePointerIsNil(20176);
+  m_blobManager->AttachCopy(row, fieldNo, value);
+}
+
 void TVSXDiskTableData::WriteBLOB(TVSXCursor& /*cursor*/, std::int32_t fieldNo, const std::byte* data,
                                   const TVSXBlobHeader& header, std::byte* buffer) {
   TVSXTableLock lock(*this);

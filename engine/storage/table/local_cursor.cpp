@@ -11,6 +11,7 @@
 #include "engine/storage/table/index_position_cache.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/local_session.h"
+#include "engine/storage/table/row_read_ahead.h"
 #include "engine/storage/table/table_data.h"
 #include "platform/collation.h"
 
@@ -227,6 +228,7 @@ void TVSXLocalCursor::OpenOnTableData(TVSXTableData& tableData) {
 void TVSXLocalCursor::AttachTable(TVSXTableData& tableData) {
   m_tableData = &tableData;
   m_disk = DiskTableAccessOf(tableData);
+  m_readAhead.reset();
   Bof = true;
   Eof = false;
   IndexDefs = std::make_unique<TVSXIndexDefs>();
@@ -274,6 +276,7 @@ void TVSXLocalCursor::CloseTable() {
     TVSXDiskTableAccess* disk = m_disk;
     m_tableData = nullptr;
     m_disk = nullptr;
+    m_readAhead.reset();
     try {
       table->CloseTable(*this);
       if (CreateIfMissing && (InMemory || Temporary)) {

@@ -46,6 +46,7 @@ namespace vsx {
 
 class TVSXDatabaseData;
 class TVSXDiskTableAccess;
+class TVSXRowReadAhead;
 class TVSXTableData;
 class TVSXTableReadScope;
 
@@ -209,6 +210,13 @@ class TVSXLocalCursor : public TVSXCursor {
   // Reads the row at CurrentPosition into CurrentRecord, whatever BOF and EOF
   // say, keeping the navigation state; the navigation result.
   std::uint8_t ReadRowAgain();
+  // The rows read ahead for this cursor's forward steps (row_read_ahead.h)
+  // when its reads take the table's read lock each (a multi-user file, no
+  // statement holding the table); null otherwise.
+  TVSXRowReadAhead* ReadAhead();
+  // A forward step: from the rows read ahead, else under the read lock,
+  // reading the next ones ahead in the same round.
+  std::uint8_t GetNextRecord(TVSXRowReadAhead& readAhead);
   // The row read again compared with expected; CurrentRecord is restored
   // from its copy afterwards in every case. -1: gone; 0 equal; 1 differs.
   int CompareWithStoredRow(const std::byte* expected);
@@ -224,6 +232,7 @@ class TVSXLocalCursor : public TVSXCursor {
 
   TVSXTableData* m_tableData = nullptr;
   std::unique_ptr<TVSXTableReadScope> m_heldReads;  // HoldReads
+  std::unique_ptr<TVSXRowReadAhead> m_readAhead;   // made at the first forward step that can use it
   TVSXDiskTableAccess* m_disk = nullptr;
   std::optional<TVSXRecordID> m_editRecord;
   std::optional<TVSXTableLockType> m_editTableLock;

@@ -15,6 +15,7 @@
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/navigation_info.h"
+#include "engine/storage/table/row_read_ahead.h"
 #include "engine/storage/table/table_data.h"
 
 namespace vsx {
@@ -55,13 +56,22 @@ TVSXStream* TVSXLocalCursor::OpenBLOB(bool isInsert, bool isEdit, std::int32_t f
   if (!m_tableData) RaiseNilPointer(kErrNoTable);
   TDatabaseHold hold(m_tableData->DatabaseData());
   if (!MultiUserDisk()) return OpenBLOBDirectly(isInsert, fieldNo, mode);
+  // A browsed row may be gone or changed since it was read: the stream
+  // must show the stored value.
+  const bool browsing = !isInsert && !isEdit && isBrowse && BLOBStreams && BLOBStreams->empty();
+  if (browsing && mode == TVSXLocalBLOBStream::kModeRead) {
+    // The row and the value read ahead and still current stand for reading
+    // both again under the lock.
+    if (TVSXRowReadAhead* readAhead = ReadAhead()) {
+      const std::int32_t tableFieldNo = TableFieldNoOf(fieldNo, kErrOpenFieldNo, kErrOpenNoList);
+      if (readAhead->ServeBlob(*this, *m_disk, tableFieldNo)) return OpenBLOBDirectly(isInsert, fieldNo, mode);
+      readAhead->NoteBlobWanted(tableFieldNo);
+    }
+  }
   if (!m_disk->LockTable(SessionID(), kTableLockRead, LockWaits.BlobTableAttempts, LockWaits.BlobTableDelay, true))
     return nullptr;
   TVSXStream* stream = nullptr;
   try {
-    // A browsed row may be gone or changed since it was read: the stream
-    // must show the stored value.
-    const bool browsing = !isInsert && !isEdit && isBrowse && BLOBStreams && BLOBStreams->empty();
     if (!browsing || ReadRowAgain() == grrRecordRead) stream = OpenBLOBDirectly(isInsert, fieldNo, mode);
   } catch (...) {
     try {

@@ -11,6 +11,7 @@
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/navigation_info.h"
+#include "engine/storage/table/row_read_ahead.h"
 #include "engine/storage/table/table_data.h"
 
 namespace vsx {
@@ -301,9 +302,27 @@ std::int64_t TVSXLocalCursor::GetRecordCount() {
   return m_tableData->GetCursorRecordCount(*this);
 }
 
+TVSXRowReadAhead* TVSXLocalCursor::ReadAhead() {
+  if (!m_disk || m_heldReads || !m_disk->ReadTakesLock(SessionID())) return nullptr;
+  if (!m_readAhead) m_readAhead = std::make_unique<TVSXRowReadAhead>();
+  return m_readAhead.get();
+}
+
+std::uint8_t TVSXLocalCursor::GetNextRecord(TVSXRowReadAhead& readAhead) {
+  std::uint8_t result = grrNoRecord;
+  if (readAhead.ServeNext(*this, *m_disk, result)) return result;
+  TVSXTableLock lock(*m_tableData);
+  TVSXTableReadScope read(*m_tableData, *this, TVSXTableReadSite::GetRecord);
+  result = m_tableData->GetRecord(*this, grmNext);
+  if (result == grrRecordRead) readAhead.Fill(*this, *m_tableData, *m_disk);
+  return result;
+}
+
 std::uint8_t TVSXLocalCursor::GetRecord(std::uint8_t getMode) {
   if (!m_tableData) RaiseNilPointer(kErrNoTable);
   TDatabaseHold hold(m_tableData->DatabaseData());
+  if (getMode == grmNext)
+    if (TVSXRowReadAhead* readAhead = ReadAhead()) return GetNextRecord(*readAhead);
   return m_tableData->GetRecord(*this, getMode);
 }
 
@@ -322,11 +341,13 @@ std::int64_t TVSXLocalCursor::GetRecNo() {
 void TVSXLocalCursor::First() {
   Bof = true;
   Eof = false;
+  if (m_readAhead) m_readAhead->Clear();
 }
 
 void TVSXLocalCursor::Last() {
   Bof = false;
   Eof = true;
+  if (m_readAhead) m_readAhead->Clear();
 }
 
 bool TVSXLocalCursor::CheckConstraints(bool isInsert) {

@@ -5,6 +5,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"
+#include "engine/storage/table/row_read_ahead.h"
 #include "engine/storage/table/sql_seam.h"
 #include "engine/storage/table/table_data.h"
 #include "platform/collation.h"
@@ -115,17 +116,20 @@ void TVSXLocalCursor::SetIndexFieldNames(std::span<const std::string> fieldNames
   SetIndexName(indexName);
   IndexFieldNameCount = static_cast<std::int32_t>(fieldNames.size());
   ResetRecordBitmap();
+  if (m_readAhead) m_readAhead->Clear();
 }
 
 void TVSXLocalCursor::SetFilter(std::string_view text, bool caseInsensitive, bool partialCompare) {
   Filter.reset();
   Filter = RequireExpressionFactory(kErrNoFilterFactory).ParseFilter(*this, text, caseInsensitive, partialCompare);
   ResetRecordBitmap();
+  if (m_readAhead) m_readAhead->Clear();
 }
 
 void TVSXLocalCursor::CancelFilter() {
   Filter.reset();
   ResetRecordBitmap();
+  if (m_readAhead) m_readAhead->Clear();
 }
 
 bool TVSXLocalCursor::Locate(std::string_view fieldNames, const TPlatformVariant& keyValues, bool caseInsensitive,

@@ -88,6 +88,11 @@ class TVSXAbstractExpression {
                                     std::int32_t index2) = 0;
   // Puts a node back among the root AND's operands (or makes it the root).
   virtual void AppendConditionNode(TVSXExprNode* node) = 0;
+  // Whether the value depends on nothing but the row of cursor it is bound
+  // to: no subquery, no other cursor's or operator's field, no clock, row
+  // counter or random number. Rows read ahead are filtered early only then.
+  // False by default.
+  virtual bool ReadsOnlyRowOf(const TVSXCursor& /*cursor*/) const { return false; }
 };
 
 class TVSXExpressionFactory {

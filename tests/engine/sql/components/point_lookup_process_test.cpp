@@ -12,7 +12,7 @@
 
 #include "engine/sql/components/query.h"
 #include "platform/data_access/field.h"
-#include "tests/engine/sql/components/database_fixture.h"
+#include "tests/engine/sql/components/shared_file_fixture.h"
 #include "tests/platform/child_process.h"
 
 namespace vsx::componenttest {
@@ -21,10 +21,10 @@ namespace {
 using testing_support::ChildChannel;
 using testing_support::ChildProcess;
 
-class PointLookupProcessTest : public ComponentLayerTest {
+class PointLookupProcessTest : public SharedFileTest {
  protected:
   void SetUp() override {
-    ComponentLayerTest::SetUp();
+    SharedFileTest::SetUp();
     file = dir.File("lookup.zdb");
     Create(file);
     auto db = Shared("creator");
@@ -33,26 +33,11 @@ class PointLookupProcessTest : public ComponentLayerTest {
     for (int id = 1; id <= 50; ++id) Run("creator", "INSERT INTO T (ID, V) VALUES (" + std::to_string(id) + ", 'a')");
     db->Close();
   }
-  std::unique_ptr<TVSXDatabase> Shared(const std::string& name) {
-    auto db = Database(file, name);
-    db->SetMultiUser(true);
-    return db;
-  }
-  static void Run(const std::string& database, const std::string& sql) {
-    TVSXQuery query(nullptr);
-    query.SetDatabaseName(database);
-    query.SetSQLText(sql);
-    query.ExecSQL();
-  }
   // Another process: 'u' appends '+' to row 1's V; 'r' drops T and makes it
   // again with its columns in another order and row 1's V "new"; answers
   // '1' done, '0' refused.
   static int Writer(const std::string& path, ChildChannel& ch) {
-    auto db = std::make_unique<TVSXDatabase>(nullptr);
-    db->SetDatabaseName("writer");
-    db->SetDatabaseFileName(path);
-    db->SetMultiUser(true);
-    db->Open();
+    auto db = OpenShared(path, "writer");
     for (char c = ch.Receive(); c != 'q'; c = ch.Receive()) {
       try {
         if (c == 'u') {
@@ -70,8 +55,6 @@ class PointLookupProcessTest : public ComponentLayerTest {
     }
     return 0;
   }
-
-  std::string file;
 };
 
 TEST_F(PointLookupProcessTest, EachRunSeesAnotherProcesssCommitAndLeavesTheTableFreeForIt) {

@@ -204,6 +204,33 @@ TEST_F(CursorConditionTest, AndWithJoinsTwoConditions) {
   EXPECT_TRUE(first.EvaluateAsBoolean());
 }
 
+// Only a filter whose value depends on the row alone lets a cursor read rows
+// ahead and filter them before their step.
+TEST_F(CursorConditionTest, AFilterReadsOnlyItsRowWithoutClocksCountersOrOtherCursors) {
+  struct Case {
+    const char* filter;
+    bool rowOnly;
+  };
+  const Case cases[] = {
+      {"ID > 5", true},
+      {"NAME = 'Smith' AND ID + 1 = 8 OR UPPER(NAME) LIKE 'S%'", true},
+      {"DUE < CURRENT_DATE", false},
+      {"STAMP < NOW", false},
+      {"ID > 0 AND DUE < CURRENT_DATE", false},
+      {"ID < RAND(100)", false},
+  };
+  for (const Case& c : cases) {
+    TVSXExpression expression;
+    expression.ParseFilter(*table.cursor, c.filter, false, false);
+    EXPECT_EQ(expression.ReadsOnlyRowOf(*table.cursor), c.rowOnly) << c.filter;
+  }
+  ExpressionTable other({{"ID", atInteger, 0}});
+  TVSXExpression expression;
+  expression.ParseFilter(*table.cursor, "ID > 5", false, false);
+  EXPECT_FALSE(expression.ReadsOnlyRowOf(*other.cursor)) << "bound to another cursor's row";
+  EXPECT_TRUE(TVSXExpression().ReadsOnlyRowOf(*table.cursor)) << "no condition at all";
+}
+
 // A MEMO field is read whole through its cursor.
 class MemoCursor : public contract::ContractCursor {
  public:
