@@ -17,6 +17,12 @@ bool SameDefinitionName(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
+std::uint64_t DefinitionNameKey(std::string_view name) noexcept {
+  std::uint64_t key = 1469598103934665603ull ^ name.size();
+  for (char c : name) key = (key ^ static_cast<unsigned char>(platform::AnsiUpperChar(c))) * 1099511628211ull;
+  return key;
+}
+
 void CheckSameListLength(std::size_t length1, std::size_t length2, int code) {
   if (length1 != length2) {
     throw EVSXException::CreateFmt(code, "Error - different list lengths. L1 = %d, L2 = %d",
