@@ -8,6 +8,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/definition_name_key.h"
 
 namespace vsx {
 namespace {

@@ -1,4 +1,5 @@
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/definition_name_key.h"
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/stream_items.h"

@@ -39,9 +39,6 @@ inline constexpr std::size_t kMaxDefinitionName = 255;
 std::string ShortStringOf(std::string_view text);
 // Equal after upper-casing both by the Windows-1252 rules.
 bool SameDefinitionName(std::string_view a, std::string_view b) noexcept;
-// Equal for names SameDefinitionName equates: lists compare keys first and
-// names only where keys agree.
-std::uint64_t DefinitionNameKey(std::string_view name) noexcept;
 // Lists that go together must have the same length: else code with "Error -
 // different list lengths. L1 = %d, L2 = %d".
 void CheckSameListLength(std::size_t length1, std::size_t length2, int code);

@@ -7,6 +7,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/stream_items.h"
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/definition_name_key.h"
 
 namespace vsx {
 
