@@ -160,21 +160,21 @@ TEST_F(QueryRerunTest, EveryRunOfAJoinShowsItsOwnColumns) {
 TEST_F(QueryRerunTest, EveryRunDefinesTheFieldsOfItsOwnResult) {
   for (bool live : {false, true}) {
     SCOPED_TRACE(live ? "live" : "copied");
-    auto lookup = Query("SELECT Name AS Label, ID AS Key FROM P WHERE ID = :ID");
+    auto lookup = Query("SELECT Name AS Label, ID AS RowKey FROM P WHERE ID = :ID");
     lookup->SetRequestLive(live);
     lookup->Prepare();
     lookup->ParamByName("ID")->SetAsInteger(4);
     lookup->FieldDefs().Update();
     ASSERT_EQ(lookup->FieldDefs().Count(), 2);
     EXPECT_EQ(lookup->FieldDefs()[0]->Name, "Label");
-    EXPECT_EQ(lookup->FieldDefs()[1]->Name, "Key");
+    EXPECT_EQ(lookup->FieldDefs()[1]->Name, "RowKey");
     EXPECT_EQ(lookup->FieldDefs()[1]->DataType, platform::ftInteger);
     for (int id : {3, 7, 3}) {
       lookup->ParamByName("ID")->SetAsInteger(id);
       lookup->Open();
       ASSERT_EQ(lookup->FieldCount(), 2);
       EXPECT_EQ(lookup->Fields()[0]->FieldName(), "Label");
-      EXPECT_EQ(lookup->FieldByName("Key")->GetAsInteger(), id);
+      EXPECT_EQ(lookup->FieldByName("RowKey")->GetAsInteger(), id);
       EXPECT_EQ(lookup->FieldByName("Label")->GetAsString(), "name " + std::to_string(id));
       EXPECT_EQ(lookup->CanModify(), live);
       lookup->Close();
