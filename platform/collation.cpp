@@ -159,8 +159,16 @@ int CompareUnits(const CollationTables& t, const Unit* a, std::size_t na, const 
   const std::size_t common = std::min(na, nb);
   while (p < common && a[p] == b[p]) ++p;
   if (p == na && p == nb) return 0;
+  const Weights* table = UnitTraits<Unit>::Table(t);
+  if (p < common) {
+    // Two plain characters with different base letters decide at once (names
+    // looked up in lists mostly differ so): the elements before them are the
+    // same, no unit is ignored, and a mark after either changes its accent only.
+    const Weights& wa = table[UnitTraits<Unit>::Index(a[p])];
+    const Weights& wb = table[UnitTraits<Unit>::Index(b[p])];
+    if (wa.kind == kSingle && wb.kind == kSingle && wa.primary != wb.primary) return wa.primary < wb.primary ? -1 : 1;
+  }
   if constexpr (UnitTraits<Unit>::kHasCombining) {
-    const Weights* table = UnitTraits<Unit>::Table(t);
     auto combiningAt = [&](const Unit* s, std::size_t n) {
       return p < n && table[UnitTraits<Unit>::Index(s[p])].kind == kCombining;
     };

@@ -41,6 +41,28 @@ TEST(CollationTest, OrdersByBaseLetterThenAccentThenCase) {
   }
 }
 
+// The first unit that differs decides at once only when both are plain
+// letters of different base; marks after it, ligatures and marks at it still
+// compare through whole elements.
+TEST(CollationTest, TheFirstDifferentLetterDecidesWhateverMarksFollow) {
+  const struct {
+    const char* a;
+    const char* b;
+    int expected;  // sign, with and without case
+  } cases[] = {{"xa\u0301", "xb", -1},       {"xb\u0301", "xa", 1},    {"xa", "xa\u0301", -1},
+               {"\u00E6", "ad", 1},           {"\u00E6", "af", -1},     {"a\u0301b", "a\u0300c", -1},
+               {"a\u0301", "\u00E1", 0},     {"Nb", "na\u0308", 1},    {"name", "NAMES", -1}};
+  for (const auto& c : cases) {
+    for (bool ignoreCase : {false, true}) {
+      if (!ignoreCase && c.expected == 0) continue;
+      const int wide = CollateW(W(c.a), W(c.b), ignoreCase);
+      EXPECT_EQ((wide > 0) - (wide < 0), c.expected) << c.a << " vs " << c.b << " ignoreCase " << ignoreCase;
+      const int back = CollateW(W(c.b), W(c.a), ignoreCase);
+      EXPECT_EQ((back > 0) - (back < 0), -c.expected) << c.b << " vs " << c.a << " ignoreCase " << ignoreCase;
+    }
+  }
+}
+
 TEST(CollationTest, IgnoreCaseEquatesCaseOnlyNeverAccents) {
   const struct {
     const char* a;

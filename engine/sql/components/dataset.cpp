@@ -135,6 +135,7 @@ void TVSXDataSet::OpenCursor(bool infoQuery) {
 }
 
 void TVSXDataSet::CloseCursor() {
+  m_cursorListsFresh = false;
   platform::TDataSet::CloseCursor();
   if (m_cursor != nullptr) DestroyHandle();
   SetDatabaseFlag(0, false);
@@ -152,7 +153,12 @@ void TVSXDataSet::InternalInitFieldDefs() {
 
 void TVSXDataSet::LoadFieldDefsFrom(TVSXCursor& cursor) {
   FieldDefs().Clear();
-  cursor.InitFieldDefs();
+  // A statement that has just run built its result cursor's lists: building
+  // them again from the table would give the same (and costs each run of a
+  // prepared query as much as the lookup itself).
+  const bool fresh = m_cursorListsFresh && &cursor == m_cursor && cursor.FieldDefs && cursor.TableFieldDefs;
+  m_cursorListsFresh = false;
+  if (!fresh) cursor.InitFieldDefs();
   m_engineFieldDefs->Assign(*cursor.FieldDefs);
   const TVSXConstraintDefs noConstraints;
   const TVSXConstraintDefs& constraints = cursor.ConstraintDefs ? *cursor.ConstraintDefs : noConstraints;
@@ -184,6 +190,7 @@ void TVSXDataSet::InternalOpen() {
     InitKeyBuffer(key);
   }
   ResetRange();
+  m_cursorListsFresh = false;
   InitAfterOpen();
 }
 

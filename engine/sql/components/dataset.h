@@ -208,6 +208,10 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
   TKeyIndex EditedKey() const noexcept { return m_editKey; }
   // Hands in a cursor the dataset uses but never frees (a query's result).
   void SetExternalCursor(TVSXCursor* cursor) noexcept { m_externalCursor = cursor; }
+  // The external cursor's field lists were built by the statement that has
+  // just made it: the open that follows takes them as they are instead of
+  // having the cursor build them again (once; Close forgets it).
+  void MarkCursorListsFresh() noexcept { m_cursorListsFresh = true; }
   TVSXCursor* ExternalCursor() const noexcept { return m_externalCursor; }
   // The record of the current state, or none.
   std::byte* GetActiveRecBuf() const;
@@ -286,6 +290,7 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
   std::int32_t m_indexFieldsSize = 0;
   bool m_creatingBlobStream = false;
   bool m_keepExternalCursor = false;  // a projection reopens on the same cursor
+  bool m_cursorListsFresh = false;    // MarkCursorListsFresh
 
   platform::TIndexDefs m_indexDefs;
   std::unique_ptr<TVSXFieldDefs> m_engineFieldDefs;

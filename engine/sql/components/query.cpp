@@ -274,7 +274,9 @@ void TVSXQuery::OpenCursor(bool infoQuery) {
   if (ExternalCursor() == nullptr && !DatabaseName().empty()) {
     SetDatabaseFlag(0, true);
     SilentScope silent(Database());
-    SetExternalCursor(Execute(true));
+    TVSXCursor* result = Execute(true);
+    SetExternalCursor(result);
+    if (result != nullptr) MarkCursorListsFresh();
   }
   TVSXDataSet::OpenCursor(infoQuery);
 }

@@ -1,4 +1,5 @@
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/definition_name_key.h"
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/stream_items.h"
@@ -15,6 +16,12 @@ bool SameDefinitionName(std::string_view a, std::string_view b) noexcept {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (platform::AnsiUpperChar(a[i]) != platform::AnsiUpperChar(b[i])) return false;
   return true;
+}
+
+std::uint64_t DefinitionNameKey(std::string_view name) noexcept {
+  std::uint64_t key = 1469598103934665603ull ^ name.size();
+  for (char c : name) key = (key ^ static_cast<unsigned char>(platform::AnsiUpperChar(c))) * 1099511628211ull;
+  return key;
 }
 
 void CheckSameListLength(std::size_t length1, std::size_t length2, int code) {

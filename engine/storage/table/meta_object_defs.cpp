@@ -1,9 +1,13 @@
 #include "engine/storage/table/meta_object_defs.h"
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/stream_items.h"
+#include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/definition_name_key.h"
 
 namespace vsx {
 
@@ -78,9 +82,17 @@ void TVSXMetaObjectDefs::ReplaceItemAt(std::int32_t index, std::unique_ptr<TVSXM
 void TVSXMetaObjectDefs::Assign(const TVSXMetaObjectDefs& source) {
   if (&source == this) return;
   Clear();
+  // Result and cursor field lists are copied on every statement run: the
+  // duplicate check compares name keys, and names only where keys agree.
+  std::vector<std::uint64_t> keys;
+  keys.reserve(source.m_items.size());
+  m_items.reserve(source.m_items.size());
   for (const auto& def : source.m_items) {
-    if (IndexOfName(def->Name()) >= 0)
-      throw EVSXException::CreateFmt(10424, "Duplicate field name %s", {def->Name()});
+    const std::uint64_t key = DefinitionNameKey(def->Name());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key && SameDefinitionName(m_items[i]->Name(), def->Name()))
+        throw EVSXException::CreateFmt(10424, "Duplicate field name %s", {def->Name()});
+    keys.push_back(key);
     InternalAddCreated().Assign(*def);
   }
 }

@@ -153,6 +153,47 @@ TEST_F(QueryRerunTest, EveryRunOfAJoinShowsItsOwnColumns) {
   }
 }
 
+// The field definitions of each run come from the result the run made (the
+// open takes the statement's field lists as they are): renamed columns, a
+// copied and a live result, definitions asked for while closed, and a run
+// after a column was added.
+TEST_F(QueryRerunTest, EveryRunDefinesTheFieldsOfItsOwnResult) {
+  for (bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live" : "copied");
+    auto lookup = Query("SELECT Name AS Label, ID AS RowKey FROM P WHERE ID = :ID");
+    lookup->SetRequestLive(live);
+    lookup->Prepare();
+    lookup->ParamByName("ID")->SetAsInteger(4);
+    lookup->FieldDefs().Update();
+    ASSERT_EQ(lookup->FieldDefs().Count(), 2);
+    EXPECT_EQ(lookup->FieldDefs()[0]->Name, "Label");
+    EXPECT_EQ(lookup->FieldDefs()[1]->Name, "RowKey");
+    EXPECT_EQ(lookup->FieldDefs()[1]->DataType, platform::ftInteger);
+    for (int id : {3, 7, 3}) {
+      lookup->ParamByName("ID")->SetAsInteger(id);
+      lookup->Open();
+      ASSERT_EQ(lookup->FieldCount(), 2);
+      EXPECT_EQ(lookup->Fields()[0]->FieldName(), "Label");
+      EXPECT_EQ(lookup->FieldByName("RowKey")->GetAsInteger(), id);
+      EXPECT_EQ(lookup->FieldByName("Label")->GetAsString(), "name " + std::to_string(id));
+      EXPECT_EQ(lookup->CanModify(), live);
+      lookup->Close();
+    }
+  }
+  auto all = Query("SELECT * FROM P WHERE ID = :ID");
+  all->Prepare();
+  all->ParamByName("ID")->SetAsInteger(2);
+  all->Open();
+  EXPECT_EQ(all->FieldCount(), 3);
+  all->Close();
+  Run("ALTER TABLE P ADD (Extra INTEGER)");
+  all->Open();
+  ASSERT_EQ(all->FieldCount(), 4);
+  EXPECT_EQ(all->FieldDefs()[3]->Name, "Extra");
+  EXPECT_TRUE(all->FieldByName("Extra")->IsNull());
+  all->Close();
+}
+
 TEST_F(QueryRerunTest, AnOpenResultKeepsWhatItReadAndTheNextRunSeesTheTableAsItIsThen) {
   auto other = Database(file, "other");
   other->SetMultiUser(true);
