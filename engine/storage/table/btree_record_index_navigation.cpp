@@ -107,6 +107,11 @@ void TVSXBTreeRecordIndex::GetRecord(std::int32_t sessionID, TVSXNavigationInfo&
   CheckMode(navigationInfo);
   if (RootPageNo() == -1) throw EVSXException(20123, "Invalid page number");
   const bool forward = navigationInfo.GetRecordMode == grmNext;
+  const bool fromCache = !navigationInfo.Bof && !navigationInfo.Eof && UsesCache(cacheStamp, positionCache) &&
+                         positionCache->Matches(m_indexDef.ObjectID(), navigationInfo.RecordID, cacheStamp);
+  // The common step, before anything else is made: the next entry lies on the
+  // leaf the last step read.
+  if (fromCache && StepWithinLeaf(sessionID, navigationInfo, forward, *positionCache)) return;
   TVSXBTreePathWalker walker = Walker();
   TVSXKeyPath path;
   TVSXPage* readPinned = nullptr;  // the cached path's leaf, current while the cache matches
@@ -117,10 +122,7 @@ void TVSXBTreeRecordIndex::GetRecord(std::int32_t sessionID, TVSXNavigationInfo&
   } else if (navigationInfo.Eof) {
     found = walker.PathLast(sessionID, RootPageNo(), path);
   } else {
-    if (UsesCache(cacheStamp, positionCache) &&
-        positionCache->Matches(m_indexDef.ObjectID(), navigationInfo.RecordID, cacheStamp)) {
-      // The common step: the next entry lies on the leaf the last step read.
-      if (StepWithinLeaf(sessionID, navigationInfo, forward, *positionCache)) return;
+    if (fromCache) {
       path = positionCache->Path;
       readPinned = positionCache->LeafPage();
       found = true;
