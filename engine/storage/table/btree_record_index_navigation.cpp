@@ -79,7 +79,11 @@ void TVSXBTreeRecordIndex::AnswerWithPath(std::int32_t sessionID, TVSXNavigation
 bool TVSXBTreeRecordIndex::StepWithinLeaf(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo, bool forward,
                                           TVSXIndexPositionCache& positionCache) {
   TVSXPage* leafPage = positionCache.LeafPage();
-  if (!leafPage || positionCache.Path.LevelCount() == 0) return false;
+  if (!leafPage || positionCache.Path.LevelCount() == 0 || leafPage->List() == nullptr) return false;
+  // Where GetPage would give this session another object, the search decides
+  // (TVSXPageManager::PinReadPinned's rule; the stamp already says no).
+  if (leafPage->SessionID() != sessionID && (leafPage->UseCount() > 0 || leafPage->List() != &Pages().SharedCache()))
+    return false;
   TVSXKeyPathLevel& at = positionCache.Path.Deepest();
   const std::int32_t entryNo = at.EntryNo + (forward ? 1 : -1);
   if (leafPage->PageNo() != at.PageNo || entryNo < 0 || entryNo >= at.EntryCount) return false;
