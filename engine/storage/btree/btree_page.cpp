@@ -50,6 +50,15 @@ TVSXBTreePagePtr TVSXBTreePage::Load(TVSXPageManager& pageManager, TVSXBTreeKeyR
   return view;
 }
 
+TVSXBTreePagePtr TVSXBTreePage::LoadReadPinned(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef,
+                                               std::int32_t sessionID, std::int32_t pageNo, TVSXPage* readPinned) {
+  if (!readPinned || readPinned->PageNo() != pageNo || !pageManager.PinReadPinned(sessionID, *readPinned))
+    return Load(pageManager, keyRef, sessionID, pageNo);
+  TVSXBTreePagePtr view = View(pageManager, keyRef, *readPinned);
+  view->Check();
+  return view;
+}
+
 TVSXBTreePagePtr TVSXBTreePage::New(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID) {
   TVSXBTreePagePtr view = View(pageManager, keyRef, pageManager.AddPage(sessionID, btree_page::kPageType));
   view->Init();

@@ -49,6 +49,21 @@ class TVSXBTreePage final : public TVSXPageController {
   // A view over page pageNo (type 12), checked.
   static TVSXBTreePagePtr Load(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID,
                                std::int32_t pageNo);
+  // Load, but from readPinned without a look-up when it is page pageNo and
+  // the session may pin it (TVSXPageManager::PinReadPinned); the caller
+  // vouches that its bytes are still current.
+  static TVSXBTreePagePtr LoadReadPinned(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID,
+                                         std::int32_t pageNo, TVSXPage* readPinned);
+  // visit(view) over a page the caller keeps alive and vouches is current (a
+  // read pin), with no pin of the view's own: for reading within one call
+  // only. Checked as Load checks.
+  template <class Visit>
+  static decltype(auto) VisitUnpinned(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, TVSXPage& page,
+                                      Visit&& visit) {
+    const TVSXBTreePage view(pageManager, keyRef, page);
+    view.Check();
+    return visit(view);
+  }
   // A view over a newly added page of type 12, Init done.
   static TVSXBTreePagePtr New(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID);
   // Raises 20301 when two entries of the layout do not fit a page.

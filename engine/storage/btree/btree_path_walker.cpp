@@ -26,23 +26,23 @@ bool TVSXBTreePathWalker::PathLast(std::int32_t sessionID, std::int32_t rootPage
   return LoadPage(sessionID, rootPageNo)->LastEntry(sessionID, path);
 }
 
-bool TVSXBTreePathWalker::PathNext(std::int32_t sessionID, TVSXKeyPath& path) {
+bool TVSXBTreePathWalker::PathNext(std::int32_t sessionID, TVSXKeyPath& path, TVSXPage* readPinned) {
   if (path.LevelCount() == 0) Raise(m_errors.NextEmptyPath);
-  return Step(sessionID, path, true);
+  return Step(sessionID, path, true, readPinned);
 }
 
-bool TVSXBTreePathWalker::PathPrior(std::int32_t sessionID, TVSXKeyPath& path) {
+bool TVSXBTreePathWalker::PathPrior(std::int32_t sessionID, TVSXKeyPath& path, TVSXPage* readPinned) {
   if (path.LevelCount() == 0) Raise(m_errors.PriorEmptyPath);
-  return Step(sessionID, path, false);
+  return Step(sessionID, path, false, readPinned);
 }
 
 bool TVSXBTreePathWalker::PathStep(std::int32_t sessionID, std::int32_t rootPageNo, bool firstOrLast,
-                                   TVSXKeyPath& path, bool forward) {
+                                   TVSXKeyPath& path, bool forward, TVSXPage* readPinned) {
   if (firstOrLast) return forward ? PathFirst(sessionID, rootPageNo, path) : PathLast(sessionID, rootPageNo, path);
-  return forward ? PathNext(sessionID, path) : PathPrior(sessionID, path);
+  return forward ? PathNext(sessionID, path, readPinned) : PathPrior(sessionID, path, readPinned);
 }
 
-bool TVSXBTreePathWalker::Step(std::int32_t sessionID, TVSXKeyPath& path, bool forward) {
+bool TVSXBTreePathWalker::Step(std::int32_t sessionID, TVSXKeyPath& path, bool forward, TVSXPage* readPinned) {
   std::int32_t level = path.LevelCount() - 1;
   while (level >= 0) {
     const TVSXKeyPathLevel& at = path.Level(level);
@@ -55,7 +55,7 @@ bool TVSXBTreePathWalker::Step(std::int32_t sessionID, TVSXKeyPath& path, bool f
     TVSXKeyPathLevel& at = path.Level(below);
     std::int32_t neighbourNo = 0;
     {
-      TVSXBTreePagePtr page = LoadPage(sessionID, at.PageNo);
+      TVSXBTreePagePtr page = LoadPage(sessionID, at.PageNo, readPinned);
       neighbourNo = forward ? page->NextPageNo() : page->PrevPageNo();
     }
     if (neighbourNo == -1) Raise(forward ? m_errors.NextChainEnd : m_errors.PriorChainEnd);
@@ -69,10 +69,10 @@ bool TVSXBTreePathWalker::Step(std::int32_t sessionID, TVSXKeyPath& path, bool f
 }
 
 TVSXBTreePagePtr TVSXBTreePathWalker::LoadPathLeaf(std::int32_t sessionID, const TVSXKeyPath& path,
-                                                   int invalidPositionCode) {
+                                                   int invalidPositionCode, TVSXPage* readPinned) {
   if (path.LevelCount() == 0) throw EVSXException(invalidPositionCode, "Index error: invalid position");
   const TVSXKeyPathLevel& at = path.Deepest();
-  TVSXBTreePagePtr leaf = LoadPage(sessionID, at.PageNo);
+  TVSXBTreePagePtr leaf = LoadPage(sessionID, at.PageNo, readPinned);
   if (!leaf->IsLeaf() || at.EntryNo < 0 || at.EntryNo >= leaf->EntryCount())
     throw EVSXException(invalidPositionCode, "Index error: invalid position");
   return leaf;

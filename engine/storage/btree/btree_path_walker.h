@@ -13,6 +13,10 @@
 //  * LoadPathLeaf: the page of the path's deepest level, checked to hold the
 //    path's entry (otherwise the given code, "Index error: invalid
 //    position").
+//  * A walk that keeps the page of the path's deepest level read-pinned
+//    between its steps passes it as readPinned to PathNext, PathPrior,
+//    PathStep and LoadPathLeaf: that page is then taken without a look-up
+//    (TVSXBTreePage::LoadReadPinned; the caller vouches it is current).
 //  * WalkLeaves: the leaves from one along their level chain, forward or
 //    backward, while the visitor answers true; a chain that comes back to a
 //    page raises 20299.
@@ -50,21 +54,23 @@ class TVSXBTreePathWalker {
 
   bool PathFirst(std::int32_t sessionID, std::int32_t rootPageNo, TVSXKeyPath& path);
   bool PathLast(std::int32_t sessionID, std::int32_t rootPageNo, TVSXKeyPath& path);
-  bool PathNext(std::int32_t sessionID, TVSXKeyPath& path);
-  bool PathPrior(std::int32_t sessionID, TVSXKeyPath& path);
-  bool PathStep(std::int32_t sessionID, std::int32_t rootPageNo, bool firstOrLast, TVSXKeyPath& path, bool forward);
+  bool PathNext(std::int32_t sessionID, TVSXKeyPath& path, TVSXPage* readPinned = nullptr);
+  bool PathPrior(std::int32_t sessionID, TVSXKeyPath& path, TVSXPage* readPinned = nullptr);
+  bool PathStep(std::int32_t sessionID, std::int32_t rootPageNo, bool firstOrLast, TVSXKeyPath& path, bool forward,
+                TVSXPage* readPinned = nullptr);
 
-  TVSXBTreePagePtr LoadPathLeaf(std::int32_t sessionID, const TVSXKeyPath& path, int invalidPositionCode);
+  TVSXBTreePagePtr LoadPathLeaf(std::int32_t sessionID, const TVSXKeyPath& path, int invalidPositionCode,
+                                TVSXPage* readPinned = nullptr);
   // visit(leaf) -> keep going.
   void WalkLeaves(std::int32_t sessionID, std::int32_t firstLeaf, bool forward,
                   const std::function<bool(TVSXBTreePage&)>& visit);
 
-  TVSXBTreePagePtr LoadPage(std::int32_t sessionID, std::int32_t pageNo) {
-    return TVSXBTreePage::Load(m_pageManager, m_keyRef, sessionID, pageNo);
+  TVSXBTreePagePtr LoadPage(std::int32_t sessionID, std::int32_t pageNo, TVSXPage* readPinned = nullptr) {
+    return TVSXBTreePage::LoadReadPinned(m_pageManager, m_keyRef, sessionID, pageNo, readPinned);
   }
 
  private:
-  bool Step(std::int32_t sessionID, TVSXKeyPath& path, bool forward);
+  bool Step(std::int32_t sessionID, TVSXKeyPath& path, bool forward, TVSXPage* readPinned);
 
   TVSXPageManager& m_pageManager;
   TVSXBTreeKeyRef& m_keyRef;

@@ -2,11 +2,16 @@
 // TVSXPagePin: one pin on a page of a page manager, released when the pin
 // goes out of scope so that no error path leaves a page pinned. Release()
 // releases early and lets its failure be seen; the destructor never throws.
+// TVSXPageReadPin: one read pin (page_manager.h), kept between operations by
+// a walk; movable, released by Reset or the destructor. It may outlive its
+// manager: Page() is then null and nothing is touched.
 // Threads: belongs to the calling thread.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "engine/storage/file/page_manager.h"
 
@@ -50,6 +55,42 @@ class TVSXPagePin {
  private:
   TVSXPageManager& m_manager;
   TVSXPage* m_page;
+};
+
+class TVSXPageReadPin {
+ public:
+  TVSXPageReadPin() noexcept = default;
+  TVSXPageReadPin(TVSXPageManager& manager, TVSXPage& page) noexcept
+      : m_manager(&manager), m_page(&page), m_alive(manager.Alive()) {
+    manager.AddReadPin(page);
+  }
+  ~TVSXPageReadPin() { Reset(); }
+  TVSXPageReadPin(TVSXPageReadPin&& other) noexcept { *this = std::move(other); }
+  TVSXPageReadPin& operator=(TVSXPageReadPin&& other) noexcept {
+    if (this == &other) return *this;
+    Reset();
+    m_manager = std::exchange(other.m_manager, nullptr);
+    m_page = std::exchange(other.m_page, nullptr);
+    m_alive = std::move(other.m_alive);
+    return *this;
+  }
+  TVSXPageReadPin(const TVSXPageReadPin&) = delete;
+  TVSXPageReadPin& operator=(const TVSXPageReadPin&) = delete;
+
+  // The page, or null when none is held or its manager is gone.
+  TVSXPage* Page() const noexcept { return m_page && *m_alive ? m_page : nullptr; }
+  TVSXPageManager* Manager() const noexcept { return Page() ? m_manager : nullptr; }
+  void Reset() noexcept {
+    if (TVSXPage* page = Page()) m_manager->ReleaseReadPin(*page);
+    m_manager = nullptr;
+    m_page = nullptr;
+    m_alive.reset();
+  }
+
+ private:
+  TVSXPageManager* m_manager = nullptr;
+  TVSXPage* m_page = nullptr;
+  std::shared_ptr<const bool> m_alive;
 };
 
 }  // namespace vsx

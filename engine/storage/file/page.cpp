@@ -37,7 +37,7 @@ void TVSXPage::AllocateBuffer() {
 }
 
 bool TVSXPage::ResetForReuse() noexcept {
-  if (!m_ownsBuffer || !m_buffer || m_useCount != 0 || m_list != nullptr) return false;
+  if (!m_ownsBuffer || !m_buffer || Pinned() || m_list != nullptr) return false;
   try {
     if (m_owned.size() != GetPageSize()) return false;
   } catch (...) {

@@ -19,6 +19,9 @@
 //    back: neither is a change to keep.
 //  * UseCount counts pins; a pinned page is never written, dropped or freed
 //    by its manager (a drop detaches it and it dies at its last release).
+//  * ReadPins counts read pins (page_manager.h): they keep the object alive
+//    the same way, from any number of sessions at once, but leave its bytes
+//    free to change.
 //  * List is the sorted list that owns the page, nullptr while detached.
 // Errors: Resize raises 20038 (no buffer) and 20039 (smaller than a page);
 //  Refresh raises 20154 when the page cannot be read again.
@@ -91,6 +94,9 @@ class TVSXPage {
   bool Modified() const noexcept { return m_modified; }
   void SetModified(bool value) noexcept { m_modified = value; }
   std::int32_t UseCount() const noexcept { return m_useCount; }
+  std::int32_t ReadPins() const noexcept { return m_readPins; }
+  // Kept alive by a pin or a read pin: never evicted, reused or destroyed.
+  bool Pinned() const noexcept { return m_useCount > 0 || m_readPins > 0; }
   TVSXSortedPageList* List() const noexcept { return m_list; }
   std::int32_t SessionID() const noexcept { return m_sessionID; }
   void SetSessionID(std::int32_t sessionID) noexcept { m_sessionID = sessionID; }
@@ -122,6 +128,7 @@ class TVSXPage {
   bool m_ownsBuffer = true;
   bool m_modified = false;
   std::int32_t m_useCount = 0;
+  std::int32_t m_readPins = 0;
   TVSXSortedPageList* m_list = nullptr;
   std::int32_t m_sessionID = -1;
   bool m_readFromDisk = false;

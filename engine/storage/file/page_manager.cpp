@@ -65,6 +65,7 @@ void TVSXPageManager::KeepCacheWithinBound() {
 }
 
 TVSXPageManager::~TVSXPageManager() {
+  *m_alive = false;
   // Lists destroy their own pages; nothing here can throw.
   m_sessions.clear();
   m_detached.clear();
@@ -205,8 +206,13 @@ void TVSXPageManager::DestroyDetached(const TVSXPage& page) noexcept {
   if (it != m_detached.end()) m_detached.erase(it);
 }
 
-void TVSXPageManager::Retire(std::unique_ptr<TVSXPage> page) noexcept {
-  if (!m_spare && page && page->ResetForReuse()) m_spare = std::move(page);
+void TVSXPageManager::Retire(std::unique_ptr<TVSXPage> page) {
+  if (!page) return;
+  if (page->Pinned()) {
+    m_detached.push_back(std::move(page));
+    return;
+  }
+  if (!m_spare && page->ResetForReuse()) m_spare = std::move(page);
 }
 
 std::unique_ptr<TVSXPage> TVSXPageManager::PageForRead() {
@@ -219,7 +225,7 @@ void TVSXPageManager::ReleasePage(TVSXPage& page) {
   if (--page.m_useCount > 0) return;
   page.SetReadFromDisk(false);
   if (page.List() == nullptr) {
-    DestroyDetached(page);
+    if (page.m_readPins == 0) DestroyDetached(page);
     return;
   }
   if (page.List() != &m_sharedCache) return;
@@ -235,12 +241,41 @@ void TVSXPageManager::ReleasePage(TVSXPage& page) {
   KeepCacheWithinBound();
 }
 
+void TVSXPageManager::AddReadPin(TVSXPage& page) noexcept {
+  ++page.m_readPins;
+}
+
+void TVSXPageManager::ReleaseReadPin(TVSXPage& page) noexcept {
+  if (page.m_readPins <= 0 || --page.m_readPins > 0 || page.m_useCount > 0) return;
+  if (page.List() == nullptr) {
+    DestroyDetached(page);
+    return;
+  }
+  if (page.List() != &m_sharedCache) return;
+  // Used last by the walk that let it go; the cache may be above its bound
+  // by the pages read pins kept.
+  try {
+    m_sharedCache.Touch(page);
+    KeepCacheWithinBound();
+  } catch (...) {
+    // A listed page is found, and eviction detaches no page: nothing fails.
+  }
+}
+
+bool TVSXPageManager::PinReadPinned(std::int32_t sessionID, TVSXPage& page) noexcept {
+  if (page.m_readPins <= 0 || page.List() == nullptr) return false;
+  if (page.SessionID() != sessionID && (page.m_useCount > 0 || page.List() != &m_sharedCache)) return false;
+  page.SetSessionID(sessionID);
+  ++page.m_useCount;
+  return true;
+}
+
 void TVSXPageManager::DropPage(TVSXSortedPageList& list, std::int32_t pageNo) {
   if (!list.Find(pageNo)) return;
   std::unique_ptr<TVSXPage> page = list.Delete(pageNo);
-  // Someone still holds a pin: the object lives on, detached, until its last
-  // release, so the holder never touches freed memory.
-  if (page->UseCount() > 0) m_detached.push_back(std::move(page));
+  // Someone still holds a pin or a read pin: the object lives on, detached,
+  // until the last one goes, so the holder never touches freed memory.
+  if (page->Pinned()) m_detached.push_back(std::move(page));
 }
 
 void TVSXPageManager::CheckCanApply(std::int32_t sessionID) {
@@ -309,8 +344,7 @@ void TVSXPageManager::DiscardChanges(std::int32_t sessionID) {
   }
   EndSavepoints(session);
   session.Damaged = false;
-  while (session.ChangedPages.Count() > 0)
-    (void)session.ChangedPages.Delete(session.ChangedPages[0].PageNo());
+  while (session.ChangedPages.Count() > 0) DropPage(session.ChangedPages, session.ChangedPages[0].PageNo());
   while (session.AddedPages.Count() > 0) {
     FreePage(session.AddedPages[0]);
     session.AddedPages.Delete(0);
@@ -327,7 +361,7 @@ void TVSXPageManager::ReleaseAll() {
   m_spare.reset();
   while (m_sharedCache.Count() > 0) {
     std::unique_ptr<TVSXPage> page = m_sharedCache.Delete(m_sharedCache[0].PageNo());
-    if (page->UseCount() > 0) m_detached.push_back(std::move(page));
+    if (page->Pinned()) m_detached.push_back(std::move(page));
   }
 }
 

@@ -24,8 +24,9 @@
 //     invariants, engine/storage/file/sorted_page_list.h).
 //  2. Every page of a session's ChangedPages is Modified and has that SessionID;
 //     each session has one entry.
-//  3. A page with UseCount > 0 is never destroyed (nor written by ApplyChanges):
-//     dropped while pinned, it waits detached, and only pinned pages wait so.
+//  3. A pinned or read-pinned page (TVSXPage::Pinned) is never destroyed nor
+//     reused, and a pinned one never written by ApplyChanges: dropped while
+//     pinned, it waits detached, and only pinned pages wait so.
 //  4. A page whose read failed is never handed out nor cached: every listed
 //     page holds a buffer.
 //  5. The shared cache holds clean pages: a Modified page stays there only
@@ -33,7 +34,22 @@
 //
 // Callers pin with GetPage or AddPage and unpin with ReleasePage exactly once
 // per pin; a session's pages must be unpinned before its changes are applied
-// or discarded.
+// or discarded. Pins belong to one session: GetPage of a page another session
+// has pinned raises 20090.
+//
+// Read pins (AddReadPin, ReleaseReadPin; TVSXPageReadPin in
+// internal_page_pin.h holds one) let a walk keep the page it stands on
+// between its steps, so the next step finds it without a look-up. Any number
+// of sessions may read-pin one page, pinned or not. A read pin keeps the
+// object alive as a pin does (never evicted, reused nor destroyed; dropped,
+// it waits detached until its last pin or read pin goes) but holds nobody
+// back: GetPage, reading again from the storage, changes, ApplyChanges and
+// DiscardChanges of every session go on as if it were not there, so a writer
+// never waits for a reader. Its bytes may therefore change, or stop being the
+// version its session sees; the holder checks that what it read is still
+// current (a table's change stamp) before it uses them again, and
+// PinReadPinned pins the page for a step only where the page is still listed
+// and no other session has it pinned.
 //
 // Errors: EVSXException with the codes of each operation (20186, 20153, 20154,
 //  20090, 20064, 20152, 20085, 20086, 20087, 20088, 20097; 20273 applying a
@@ -121,6 +137,18 @@ class TVSXPageManager {
   bool FindSession(std::int32_t sessionID, std::int32_t& index) const noexcept;
   TVSXPage& AddPage(std::int32_t sessionID, std::int16_t pageType);
   void ReleasePage(TVSXPage& page);
+  // Read pins (see above). ReleaseReadPin destroys a detached page that
+  // nothing pins any more, and counts a cached one as just used, as
+  // ReleasePage does.
+  void AddReadPin(TVSXPage& page) noexcept;
+  void ReleaseReadPin(TVSXPage& page) noexcept;
+  // A pin for sessionID on a read-pinned page, without a look-up and without
+  // reading it again: false (nothing pinned) when the page was dropped or
+  // another session pins it or holds it changed.
+  bool PinReadPinned(std::int32_t sessionID, TVSXPage& page) noexcept;
+  // False once the manager is destroyed: a read pin outliving its manager
+  // checks it before touching the page.
+  std::shared_ptr<const bool> Alive() const noexcept { return m_alive; }
   void DropPage(TVSXSortedPageList& list, std::int32_t pageNo);
   void DiscardChanges(std::int32_t sessionID);
   // Frees every session entry and cached page; 20097 when a session still has
@@ -178,8 +206,9 @@ class TVSXPageManager {
   void KeepCacheWithinBound();
   // A page leaving the cache for good: kept as the spare when it can serve
   // again (a full cache evicts one page for every page it reads, and making
-  // a page with its buffer each time cost more than the read), else destroyed.
-  void Retire(std::unique_ptr<TVSXPage> page) noexcept;
+  // a page with its buffer each time cost more than the read), detached while
+  // read-pinned, else destroyed.
+  void Retire(std::unique_ptr<TVSXPage> page);
   // The spare, or a new page, for a read into the cache.
   std::unique_ptr<TVSXPage> PageForRead();
   friend class TVSXPageSavepoint;
@@ -195,6 +224,7 @@ class TVSXPageManager {
   std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
   std::vector<std::unique_ptr<TVSXPage>> m_detached;
   std::unique_ptr<TVSXPage> m_spare;  // reset, with a buffer of one page
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   // Kept by TVSXPageSavepoint: open savepoints, and the serial the next one
   // takes (never 0, never reused, so a page's SavepointSerial cannot match a
   // later savepoint by chance).

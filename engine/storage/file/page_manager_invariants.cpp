@@ -25,7 +25,8 @@ void CheckList(const TVSXSortedPageList& list, const std::string& name) {
   }
   for (std::int32_t i = 0; i < list.Count(); ++i) {
     const TVSXPage& page = list[i];
-    if (page.UseCount() < 0) Broken(3, name + ": " + PageText(page) + " has a negative use count");
+    if (page.UseCount() < 0 || page.ReadPins() < 0)
+      Broken(3, name + ": " + PageText(page) + " has a negative use or read-pin count");
     if (!page.GetBuffer()) Broken(4, name + ": " + PageText(page) + " has no buffer");
   }
 }
@@ -35,10 +36,10 @@ void CheckList(const TVSXSortedPageList& list, const std::string& name) {
 void TVSXPageManager::CheckPage(const TVSXPage& page) const {
   const std::string name = PageText(page);
   if (!page.GetBuffer()) Broken(4, name + " has no buffer");
-  if (page.UseCount() < 0) Broken(3, name + " has a negative use count");
+  if (page.UseCount() < 0 || page.ReadPins() < 0) Broken(3, name + " has a negative use or read-pin count");
   const TVSXSortedPageList* list = page.List();
   if (list == nullptr) {
-    if (page.UseCount() <= 0) Broken(3, "detached " + name + " is unpinned");
+    if (!page.Pinned()) Broken(3, "detached " + name + " is unpinned");
     return;
   }
   if (list->Find(page.PageNo()) != &page) Broken(1, name + " is not listed under its number");
@@ -86,7 +87,7 @@ void TVSXPageManager::CheckInvariants() const {
     }
   }
   for (const auto& page : m_detached) {
-    if (page->UseCount() <= 0 || page->List() != nullptr)
+    if (!page->Pinned() || page->List() != nullptr)
       Broken(3, "detached " + PageText(*page) + " is unpinned or still listed");
   }
 }

@@ -229,7 +229,7 @@ void TVSXSortedPageList::MakeNewest(TVSXPage& page) noexcept {
 TVSXPage* TVSXSortedPageList::LeastRecentlyUsedUnpinned() noexcept {
   for (std::int32_t left = Count(); left > 0 && m_oldest; --left) {
     TVSXPage* page = m_oldest;
-    if (page->UseCount() == 0) return page;
+    if (!page->Pinned()) return page;
     // In use: as recent as a page gets; the stamp follows its place.
     const std::int32_t index = IndexOf(page->PageNo());
     if (index >= 0) m_items[static_cast<std::size_t>(index)].stamp = ++m_useCounter;

@@ -19,9 +19,10 @@
 //    the pages in stamp order answers it at once (a full cache evicts on every
 //    read, and a search of every page each time cost more than the read); the
 //    list is threaded through the pages themselves, so a Touch allocates
-//    nothing. LeastRecentlyUsedUnpinned passes over pinned pages, touching
-//    each it passes (a pinned page is in use: recent by any measure), so
-//    each pin costs the search at most one step.
+//    nothing. LeastRecentlyUsedUnpinned passes over pinned and read-pinned
+//    pages (TVSXPage::Pinned), touching each it passes (a pinned page is in
+//    use: recent by any measure), so each pin costs the search at most one
+//    step.
 //  * Capacity grows by a step that starts at 1000 and doubles up to 10000,
 //    and is given back past a shrink step with the same rule. Capacity is the
 //    list's count of slots; the memory behind it grows with the count, and

@@ -10,7 +10,9 @@
 // Pages come from the page manager the index manager names for the
 // definition (a temporary index's own, else the table's). Every operation
 // loads the root itself and releases every page, key and narrowed column
-// count on all paths; nothing is held between operations.
+// count on all paths; between operations only a cursor's position cache
+// keeps its leaf read-pinned (index_position_cache.h), which holds no other
+// session back.
 //
 // Files: btree_record_index.cpp (building, keys, entries and paths),
 // btree_record_index_navigation.cpp (GetRecord, GetRecordFromKey, record
@@ -24,6 +26,9 @@
 //    settled by the rows' full keys, and builds the tree bottom-up
 //    (btree_bulk_build.h): the same entries and order as inserting the rows
 //    one by one, pages filled as appends fill them.
+//  * GetRecord from a row the position cache holds steps within the cache's
+//    read-pinned leaf without a look-up, and loads pages only to cross to
+//    the next leaf.
 //  * GetRecord, GetRecordFromKey: the row reached is read through the record
 //    manager (grmCurrent) into the request's buffer, or, when the request
 //    names KeyOnlyFields that the key holds whole, made from the key alone
@@ -136,8 +141,22 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
   // The root page, loaded for one operation; rootError is raised without one.
   TVSXBTreePagePtr LoadRoot(std::int32_t sessionID, int rootError) const;
   // Step 4 of GetRecord: the row at path becomes the request's answer.
+  // The path's leaf comes from readPinned when that is it (a page the caller
+  // vouches is current); the cache keeps the leaf read-pinned for the next
+  // step.
   void AnswerWithPath(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo, const TVSXKeyPath& path,
-                      std::int64_t cacheStamp, TVSXIndexPositionCache* positionCache);
+                      std::int64_t cacheStamp, TVSXIndexPositionCache* positionCache,
+                      TVSXPage* readPinned = nullptr);
+  // The answer's position fields; with the row made from key when the key
+  // holds every field the reader uses (true), else ReadAnswerRow reads it.
+  bool AnswerFromKey(TVSXNavigationInfo& navigationInfo, const std::byte* key, const TVSXRecordID& recordID);
+  void ReadAnswerRow(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo);
+  // A step from the cached position to the next entry of the same leaf, read
+  // from the cache's read-pinned leaf without a look-up (the cache matches:
+  // the leaf is current); the cache moves with it. False when the entry lies
+  // on another page, or the cache keeps no leaf.
+  bool StepWithinLeaf(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo, bool forward,
+                      TVSXIndexPositionCache& positionCache);
   // Step 5: no row in the direction of the request.
   static void AnswerAtEnd(TVSXNavigationInfo& navigationInfo);
   bool PositionScan(std::int32_t sessionID, bool first, TVSXIndexScanState& state, const TVSXRecordID& recordID,

@@ -1,6 +1,7 @@
 // Moving in index order (GetRecord, GetRecordFromKey) and record numbers.
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/btree_record_index.h"
@@ -27,26 +28,23 @@ bool UsesCache(std::int64_t cacheStamp, const TVSXIndexPositionCache* positionCa
 
 }  // namespace
 
-void TVSXBTreeRecordIndex::AnswerWithPath(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo,
-                                          const TVSXKeyPath& path, std::int64_t cacheStamp,
-                                          TVSXIndexPositionCache* positionCache) {
-  TVSXBaseRecordManager* records = IndexManager().TableData().RecordManager();
-  if (!records) throw std::logic_error("TVSXBTreeRecordIndex: the table has no record manager");
-  TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, path, 20068);
-  const std::int32_t entryNo = path.Deepest().EntryNo;
-  const TVSXRecordID recordID = record_index::RecordIDOf(leaf->EntryRef(entryNo));
-  const std::uint8_t mode = navigationInfo.GetRecordMode;
+bool TVSXBTreeRecordIndex::AnswerFromKey(TVSXNavigationInfo& navigationInfo, const std::byte* key,
+                                         const TVSXRecordID& recordID) {
   navigationInfo.RecordID = recordID;
   navigationInfo.Bof = false;
   navigationInfo.Eof = false;
   navigationInfo.Result = grrRecordRead;
   // The key holds every field the reader uses: the row itself is not read.
-  if (navigationInfo.KeyOnlyFields && navigationInfo.RecordBuffer && KeyRef().HoldsWhole(*navigationInfo.KeyOnlyFields)) {
-    KeyRef().ReadKeyColumns(leaf->EntryKey(entryNo), navigationInfo.RecordBuffer);
-    if (UsesCache(cacheStamp, positionCache)) positionCache->Store(m_indexDef.ObjectID(), recordID, cacheStamp, path);
-    return;
-  }
-  leaf.reset();
+  if (!navigationInfo.KeyOnlyFields || !navigationInfo.RecordBuffer || !KeyRef().HoldsWhole(*navigationInfo.KeyOnlyFields))
+    return false;
+  KeyRef().ReadKeyColumns(key, navigationInfo.RecordBuffer);
+  return true;
+}
+
+void TVSXBTreeRecordIndex::ReadAnswerRow(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo) {
+  TVSXBaseRecordManager* records = IndexManager().TableData().RecordManager();
+  if (!records) throw std::logic_error("TVSXBTreeRecordIndex: the table has no record manager");
+  const std::uint8_t mode = navigationInfo.GetRecordMode;
   navigationInfo.GetRecordMode = grmCurrent;
   try {
     records->GetRecord(sessionID, navigationInfo);
@@ -55,7 +53,50 @@ void TVSXBTreeRecordIndex::AnswerWithPath(std::int32_t sessionID, TVSXNavigation
     throw;
   }
   navigationInfo.GetRecordMode = mode;
-  if (UsesCache(cacheStamp, positionCache)) positionCache->Store(m_indexDef.ObjectID(), recordID, cacheStamp, path);
+}
+
+void TVSXBTreeRecordIndex::AnswerWithPath(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo,
+                                          const TVSXKeyPath& path, std::int64_t cacheStamp,
+                                          TVSXIndexPositionCache* positionCache, TVSXPage* readPinned) {
+  TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, path, 20068, readPinned);
+  const std::int32_t entryNo = path.Deepest().EntryNo;
+  const TVSXRecordID recordID = record_index::RecordIDOf(leaf->EntryRef(entryNo));
+  // The next step goes on from this leaf without looking it up: it stays
+  // read-pinned (the same pin when the cache holds it already).
+  const bool caches = UsesCache(cacheStamp, positionCache);
+  TVSXPageReadPin leafPin;
+  if (caches) {
+    leafPin = positionCache->LeafPage() == leaf->Page() ? std::move(positionCache->Leaf)
+                                                        : TVSXPageReadPin(Pages(), *leaf->Page());
+  }
+  if (!AnswerFromKey(navigationInfo, leaf->EntryKey(entryNo), recordID)) {
+    leaf.reset();
+    ReadAnswerRow(sessionID, navigationInfo);
+  }
+  if (caches) positionCache->Store(m_indexDef.ObjectID(), recordID, cacheStamp, path, std::move(leafPin));
+}
+
+bool TVSXBTreeRecordIndex::StepWithinLeaf(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo, bool forward,
+                                          TVSXIndexPositionCache& positionCache) {
+  TVSXPage* leafPage = positionCache.LeafPage();
+  if (!leafPage || positionCache.Path.LevelCount() == 0 || leafPage->List() == nullptr) return false;
+  // Where GetPage would give this session another object, the search decides
+  // (TVSXPageManager::PinReadPinned's rule; the stamp already says no).
+  if (leafPage->SessionID() != sessionID && (leafPage->UseCount() > 0 || leafPage->List() != &Pages().SharedCache()))
+    return false;
+  TVSXKeyPathLevel& at = positionCache.Path.Deepest();
+  const std::int32_t entryNo = at.EntryNo + (forward ? 1 : -1);
+  if (leafPage->PageNo() != at.PageNo || entryNo < 0 || entryNo >= at.EntryCount) return false;
+  TVSXRecordID recordID;
+  const bool fromKey = TVSXBTreePage::VisitUnpinned(Pages(), KeyRef(), *leafPage, [&](const TVSXBTreePage& leaf) {
+    if (!leaf.IsLeaf() || entryNo >= leaf.EntryCount()) throw EVSXException(20068, "Index error: invalid position");
+    recordID = record_index::RecordIDOf(leaf.EntryRef(entryNo));
+    return AnswerFromKey(navigationInfo, leaf.EntryKey(entryNo), recordID);
+  });
+  if (!fromKey) ReadAnswerRow(sessionID, navigationInfo);
+  at.EntryNo = entryNo;
+  positionCache.RecordID = recordID;
+  return true;
 }
 
 void TVSXBTreeRecordIndex::AnswerAtEnd(TVSXNavigationInfo& navigationInfo) {
@@ -70,8 +111,14 @@ void TVSXBTreeRecordIndex::GetRecord(std::int32_t sessionID, TVSXNavigationInfo&
   CheckMode(navigationInfo);
   if (RootPageNo() == -1) throw EVSXException(20123, "Invalid page number");
   const bool forward = navigationInfo.GetRecordMode == grmNext;
+  const bool fromCache = !navigationInfo.Bof && !navigationInfo.Eof && UsesCache(cacheStamp, positionCache) &&
+                         positionCache->Matches(m_indexDef.ObjectID(), navigationInfo.RecordID, cacheStamp);
+  // The common step, before anything else is made: the next entry lies on the
+  // leaf the last step read.
+  if (fromCache && StepWithinLeaf(sessionID, navigationInfo, forward, *positionCache)) return;
   TVSXBTreePathWalker walker = Walker();
   TVSXKeyPath path;
+  TVSXPage* readPinned = nullptr;  // the cached path's leaf, current while the cache matches
   bool found = false;
   bool moved = true;  // from BOF or EOF the first or last row is the answer
   if (navigationInfo.Bof) {
@@ -79,9 +126,9 @@ void TVSXBTreeRecordIndex::GetRecord(std::int32_t sessionID, TVSXNavigationInfo&
   } else if (navigationInfo.Eof) {
     found = walker.PathLast(sessionID, RootPageNo(), path);
   } else {
-    if (UsesCache(cacheStamp, positionCache) &&
-        positionCache->Matches(m_indexDef.ObjectID(), navigationInfo.RecordID, cacheStamp)) {
+    if (fromCache) {
       path = positionCache->Path;
+      readPinned = positionCache->LeafPage();
       found = true;
     } else if (navigationInfo.RecordBuffer) {
       found = FindRecordPath(sessionID, navigationInfo.RecordID, path, navigationInfo.RecordBuffer);
@@ -91,7 +138,8 @@ void TVSXBTreeRecordIndex::GetRecord(std::int32_t sessionID, TVSXNavigationInfo&
       found = IndexManager().IndexedTable().ReadIndexedRecord(sessionID, navigationInfo.RecordID, row.data()) &&
               FindRecordPath(sessionID, navigationInfo.RecordID, path, row.data());
     }
-    if (found) moved = forward ? walker.PathNext(sessionID, path) : walker.PathPrior(sessionID, path);
+    if (found)
+      moved = forward ? walker.PathNext(sessionID, path, readPinned) : walker.PathPrior(sessionID, path, readPinned);
   }
   if (!found) {
     navigationInfo.Result = grrNoRecord;
@@ -101,7 +149,7 @@ void TVSXBTreeRecordIndex::GetRecord(std::int32_t sessionID, TVSXNavigationInfo&
     AnswerAtEnd(navigationInfo);
     return;
   }
-  AnswerWithPath(sessionID, navigationInfo, path, cacheStamp, positionCache);
+  AnswerWithPath(sessionID, navigationInfo, path, cacheStamp, positionCache, readPinned);
 }
 
 void TVSXBTreeRecordIndex::GetRecordFromKey(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo,

@@ -273,6 +273,9 @@ void TVSXLocalCursor::CloseTable() {
       if (!failure) failure = std::current_exception();
     }
     ReleaseHeldReads(*table);
+    // The walk's read-pinned leaf goes under the database's lock, while its
+    // page manager lives.
+    if (IndexPositionCache) IndexPositionCache->Leaf.Reset();
     TVSXDiskTableAccess* disk = m_disk;
     m_tableData = nullptr;
     m_disk = nullptr;

@@ -401,6 +401,78 @@ TEST_F(TableTest, AFilteredWalkInIndexOrderFollowsRowsChangedBetweenSteps) {
   EXPECT_EQ(backward, after(""));
 }
 
+// A walk in index order keeps the leaf it stands on between its steps. Another
+// session reads that leaf, changes rows on it and commits; the walk's own
+// session writes too; the walk goes on over what is there now.
+TEST_F(TableTest, AWalkInIndexOrderLetsOtherSessionsReadAndWriteItsLeaf) {
+  AddItems(RandomItems(20261217, 400, 7));
+  table->Open();
+  table->SetIndexName("ByName");
+  std::vector<std::string> seen;
+  table->First();
+  for (int i = 0; i < 5; ++i) {
+    seen.push_back(table->FieldByName("Name")->GetAsString());
+    table->Next();
+  }
+  const std::string current = table->FieldByName("Name")->GetAsString();
+
+  TVSXSession second(nullptr);
+  second.SetSessionName("Second");
+  auto secondDb = std::make_unique<TVSXDatabase>(&second);
+  secondDb->SetDatabaseName("db2");
+  secondDb->SetDatabaseFileName(file);
+  TVSXTable other(nullptr);
+  other.SetSessionName("Second");
+  other.SetDatabaseName("DB2");
+  other.SetTableName("Items");
+  other.SetIndexName("ByName");
+  other.Open();
+  // Its first rows lie on the walk's leaf: reading them is never refused.
+  other.First();
+  EXPECT_EQ(other.FieldByName("Name")->GetAsString(), seen.front());
+  int changed = 0;
+  for (; !other.Eof() && changed < 6; other.Next()) {
+    const std::string name = other.FieldByName("Name")->GetAsString();
+    if (name <= current) continue;
+    auto item = std::find_if(model.begin(), model.end(), [&](const Item& i) { return i.name == name; });
+    item->name = "n999_" + name.substr(5);  // moves to the end of the order
+    other.Edit();
+    other.FieldByName("Name")->SetAsString(item->name);
+    other.Post();
+    ++changed;
+  }
+  other.Close();
+  secondDb.reset();
+  // The walk's own session changes a row ahead through another table.
+  TVSXTable same(nullptr);
+  same.SetDatabaseName("DB");
+  same.SetTableName("Items");
+  same.Open();
+  for (same.First(); !same.Eof(); same.Next()) {
+    const std::string name = same.FieldByName("Name")->GetAsString();
+    if (name <= current || name.rfind("n999_", 0) == 0) continue;
+    auto item = std::find_if(model.begin(), model.end(), [&](const Item& i) { return i.name == name; });
+    item->name = "n000_" + name.substr(5);  // moves behind the walk
+    same.Edit();
+    same.FieldByName("Name")->SetAsString(item->name);
+    same.Post();
+    break;
+  }
+  same.Close();
+
+  std::vector<std::string> expected;
+  for (const Item& item : model)
+    if (item.name > current) expected.push_back(item.name);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> rest;
+  for (table->Next(); !table->Eof(); table->Next()) rest.push_back(table->FieldByName("Name")->GetAsString());
+  EXPECT_EQ(rest, expected);
+  std::vector<std::string> all;
+  for (const Item& item : model) all.push_back(item.name);
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(Names(*table), all);
+}
+
 // --- Ranges ------------------------------------------------------------------------
 
 class TableRangeTest : public TableTest {

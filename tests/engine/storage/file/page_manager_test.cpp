@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/file/internal_page_pin.h"
 #include "platform/memory_status.h"
 #include "tests/engine/storage/file/fake_page_manager.h"
 #include "tests/support/engine_error_util.h"
@@ -272,7 +273,8 @@ TEST_F(PageManagerTest, CacheIsBoundedAndNeverEvictsAPinnedPage) {
 }
 
 // The cache against a model: pages in order of last use, a bound, pins.
-// Steps: L look at a page (pin and release), P pin, U unpin, B set the
+// Steps: L look at a page (pin and release), P pin, U unpin, R read-pin (a
+// look that keeps a read pin), V let the oldest read pin of a page go, B set the
 // bound in pages, Y set the process's byte bound (in pages of 256 bytes;
 // taken at the next release), S change the page size to n bytes (the byte
 // bound then holds other counts of pages). After every step the cache holds
@@ -286,12 +288,13 @@ class ResizablePageManager : public FakePageManager {
 struct CacheModel {
   std::vector<int> order;  // least recently used first
   std::map<int, int> pins;
+  std::map<int, int> readPins;
   std::int64_t bound = 0;
   std::int64_t pendingBound = -1;  // a byte bound not yet taken
 
   void Trim() {
     while (static_cast<std::int64_t>(order.size()) > bound) {
-      auto lru = std::find_if(order.begin(), order.end(), [&](int p) { return pins[p] == 0; });
+      auto lru = std::find_if(order.begin(), order.end(), [&](int p) { return pins[p] == 0 && readPins[p] == 0; });
       if (lru == order.end()) return;
       order.erase(lru);
     }
@@ -300,8 +303,11 @@ struct CacheModel {
     if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
     ++pins[p];
   }
-  void Release(int p) {
-    if (--pins[p] > 0) return;
+  // The last pin of a page to go makes it the most recent, read pins or
+  // not; the last read pin only when no pin is left either.
+  void Release(int p, std::map<int, int>& counts) {
+    --counts[p];
+    if (pins[p] > 0 || (&counts == &readPins && readPins[p] > 0)) return;
     order.erase(std::find(order.begin(), order.end(), p));
     order.push_back(p);
     if (pendingBound >= 0) bound = std::exchange(pendingBound, -1);
@@ -318,6 +324,10 @@ TEST(PageCacheModel, EvictionFollowsUseOrderPinsAndTheBound) {
       {"least recently used goes first", "B3 L0 L1 L2 L0 L3 L4 L0 L5"},
       {"a pinned page is passed over", "B2 P0 L1 L2 L3 U0 L4 L5"},
       {"a page pinned twice waits for both releases", "B1 P0 P0 L1 U0 L2 U0 L3"},
+      {"a read-pinned page is passed over", "B2 R0 L1 L2 L3 V0 L4 L5"},
+      {"pinned and read-pinned: both must go", "B1 P0 R0 L1 U0 L2 L3 V0 L4"},
+      {"read pins of several walks", "B2 R1 R1 L2 L3 V1 L4 V1 L5 L6"},
+      {"a read pin let go leaves the page the most recent", "B3 L0 R1 L2 L3 V1 L4 L5"},
       {"only pinned pages: the cache grows, then shrinks as they go", "B2 P0 P1 P2 P3 U1 U0 U3 U2 L4"},
       {"a lower bound is reached at once", "B6 L0 L1 L2 L3 L4 L5 P1 B2 B0 U1 B3 L6 L7"},
       {"a higher bound keeps more", "B1 L0 L1 B4 L2 L3 L4 L5 L6"},
@@ -335,6 +345,7 @@ TEST(PageCacheModel, EvictionFollowsUseOrderPinsAndTheBound) {
     model.bound = pm.MaxCachedPages();
     std::int64_t bytesBound = 0;
     std::map<int, std::vector<TVSXPage*>> held;
+    std::map<int, std::vector<TVSXPageReadPin>> readPinned;
     std::istringstream steps(c.steps);
     for (std::string step; steps >> step;) {
       SCOPED_TRACE(step);
@@ -343,7 +354,7 @@ TEST(PageCacheModel, EvictionFollowsUseOrderPinsAndTheBound) {
         case 'L':
           pm.ReleasePage(pm.GetPage(1, n, false, 10));
           model.Get(n);
-          model.Release(n);
+          model.Release(n, model.pins);
           break;
         case 'P':
           held[n].push_back(&pm.GetPage(1, n, false, 10));
@@ -352,7 +363,20 @@ TEST(PageCacheModel, EvictionFollowsUseOrderPinsAndTheBound) {
         case 'U':
           pm.ReleasePage(*held[n].back());
           held[n].pop_back();
-          model.Release(n);
+          model.Release(n, model.pins);
+          break;
+        case 'R': {
+          TVSXPage& page = pm.GetPage(1, n, false, 10);
+          readPinned[n].emplace_back(pm, page);
+          pm.ReleasePage(page);
+          model.Get(n);
+          ++model.readPins[n];
+          model.Release(n, model.pins);
+          break;
+        }
+        case 'V':
+          readPinned[n].erase(readPinned[n].begin());
+          model.Release(n, model.readPins);
           break;
         case 'B':
           pm.SetMaxCachedPages(n);
@@ -381,6 +405,8 @@ TEST(PageCacheModel, EvictionFollowsUseOrderPinsAndTheBound) {
       pm.CheckInvariants();
     }
     for (const auto& [pageNo, pins] : held) ASSERT_TRUE(pins.empty()) << "the case leaves page " << pageNo << " pinned";
+    for (const auto& [pageNo, pins] : readPinned)
+      ASSERT_TRUE(pins.empty()) << "the case leaves page " << pageNo << " read-pinned";
   }
   TVSXPageManager::SetCacheBytesLimit(0);
   platform::SetAvailablePhysicalMemoryOverride(std::nullopt);
