@@ -52,7 +52,7 @@
 // (BeginRead / EndRead, which the shared table search calls through its read
 // scope). Single-user mode takes no table
 // or record lock and re-reads nothing. Rows a cursor reads ahead under one
-// read lock (engine/storage/table/row_read_ahead.h) are trusted while the
+// read lock (engine/storage/disk/row_read_ahead.h) are trusted while the
 // file's commit counter, seen through a mapped view of block A (else read),
 // this process's commit counter and the table's change stamp stay as they
 // were under the lock (TakeRowsStamp / RowsStillCurrent).

@@ -11,7 +11,7 @@
 #include "engine/storage/table/index_position_cache.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/local_session.h"
-#include "engine/storage/table/row_read_ahead.h"
+#include "engine/storage/disk/row_read_ahead.h"
 #include "engine/storage/table/table_data.h"
 #include "platform/collation.h"
 

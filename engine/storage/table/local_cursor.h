@@ -210,7 +210,7 @@ class TVSXLocalCursor : public TVSXCursor {
   // Reads the row at CurrentPosition into CurrentRecord, whatever BOF and EOF
   // say, keeping the navigation state; the navigation result.
   std::uint8_t ReadRowAgain();
-  // The rows read ahead for this cursor's forward steps (row_read_ahead.h)
+  // The rows read ahead for this cursor's forward steps (engine/storage/disk/row_read_ahead.h)
   // when its reads take the table's read lock each (a multi-user file, no
   // statement holding the table); null otherwise.
   TVSXRowReadAhead* ReadAhead();

@@ -15,7 +15,7 @@
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/navigation_info.h"
-#include "engine/storage/table/row_read_ahead.h"
+#include "engine/storage/disk/row_read_ahead.h"
 #include "engine/storage/table/table_data.h"
 
 namespace vsx {

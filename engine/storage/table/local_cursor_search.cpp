@@ -5,7 +5,7 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"
-#include "engine/storage/table/row_read_ahead.h"
+#include "engine/storage/disk/row_read_ahead.h"
 #include "engine/storage/table/sql_seam.h"
 #include "engine/storage/table/table_data.h"
 #include "platform/collation.h"

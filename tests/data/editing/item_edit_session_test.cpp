@@ -203,21 +203,25 @@ TEST_F(ItemEditSessionTest, ASaveThatFailsLeavesNothingInMemoryAndCanBeTriedAgai
   EXPECT_EQ(ListCount(), 2);
 }
 
-TEST_F(ItemEditSessionTest, WhenTheFailedSaveCannotBeUndoneOnlyCancelIsLeft) {
+TEST_F(ItemEditSessionTest, WhileTheDiskStaysFullTheFailedSaveIsUndoneInsideTheTransaction) {
   const test::TFileRows before = test::FileRows();
   const std::string sourceBefore = State(*task);
   TItemEditSession session(*task);
   auto edit = EditCopy(*task);
   edit->Description = QStringLiteral("Changed");
-  // The disk stays full: neither the commit nor putting the rows back works.
+  // The disk stays full and stops reading: the commit fails, and putting the
+  // rows back must not need the disk (it is done inside the open
+  // transaction), so the dialog may still be cancelled or saved again.
   platform::FileFaults::FailNext(dm->DB->DatabaseFileName(), platform::TFileOp::Write, platform::kErrorDiskFull, 1000);
+  platform::FileFaults::FailNext(dm->DB->DatabaseFileName(), platform::TFileOp::Read, platform::kErrorDiskFull, 1000);
   EXPECT_ANY_THROW(session.ApplyOk(*edit, {true, At(2024, 3, 6, 14, 0)}));
   EXPECT_EQ(State(*task), sourceBefore);
   EXPECT_EQ(ListCount(), 1);
+  EXPECT_TRUE(dm->DB->InTransaction());
   platform::FileFaults::Reset();
-  EXPECT_THROW(session.ApplyOk(*edit, {}), ESessionError);
   session.Cancel();
   EXPECT_FALSE(dm->DB->InTransaction());
+  EXPECT_EQ(State(*task), sourceBefore);
   EXPECT_EQ(test::FileRows(), before);
 }
 

@@ -1,4 +1,4 @@
-// engine/storage/table/row_read_ahead.h
+// engine/storage/disk/row_read_ahead.h
 // TVSXRowReadAhead: the rows a cursor over a table shared between processes
 // reads ahead under one read lock, so that stepping through a live result
 // costs a look at the file's header per row instead of a lock round (and a

@@ -1,4 +1,4 @@
-#include "engine/storage/table/row_read_ahead.h"
+#include "engine/storage/disk/row_read_ahead.h"
 
 #include <algorithm>
 #include <cstring>
