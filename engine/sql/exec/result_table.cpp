@@ -186,11 +186,7 @@ void TVSXResultTable::GetFieldValue(TVSXVariant& value, std::int32_t tableFieldN
   if (value.IsNull()) return;
   const std::uint8_t type = Field(tableFieldNo).BaseType();
   if (!IsBLOBBaseType(type)) return;
-  std::string bytes;
-  m_cursor->ReadBLOBValue(tableFieldNo, m_cursor->CurrentRecord, bytes);
-  bytes.append(type == btWideMemo ? 2 : 1, '\0');
-  const std::uint8_t valueType = type == btMemo ? btString : type == btWideMemo ? btWideString : btBlob;
-  value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), valueType, true);
+  m_cursor->ReadBLOBAsValue(tableFieldNo, m_cursor->CurrentRecord, type, value);
 }
 
 bool TVSXResultTable::IsFieldNull(std::int32_t tableFieldNo) const {

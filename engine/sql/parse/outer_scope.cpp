@@ -95,11 +95,7 @@ void TVSXOuterScope::GetFieldValue(TVSXVariant& value, std::int32_t fieldNo, boo
   if (value.IsNull()) return;
   const std::uint8_t type = field.BaseType();
   if (!IsBLOBBaseType(type)) return;
-  std::string bytes;
-  at.cursor->ReadBLOBValue(n, at.record, bytes);
-  bytes.append(type == btWideMemo ? 2 : 1, '\0');
-  const std::uint8_t valueType = type == btMemo ? btString : type == btWideMemo ? btWideString : btBlob;
-  value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), valueType, true);
+  at.cursor->ReadBLOBAsValue(n, at.record, type, value);
 }
 
 std::string TVSXOuterScope::GetFieldName(std::int32_t fieldNo) {

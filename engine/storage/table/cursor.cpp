@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "engine/sql/values/variant.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/base_session.h"
 
 namespace vsx {
@@ -49,6 +51,15 @@ void TVSXCursor::CalcBufferGeometry() noexcept {
 
 void TVSXCursor::ReadBLOBValue(std::int32_t, std::byte*, std::string&) {
   RaiseNilPointer(30514);
+}
+
+void TVSXCursor::ReadBLOBAsValue(std::int32_t tableFieldNo, std::byte* recordBuffer, std::uint8_t baseType,
+                                 TVSXVariant& value) {
+  std::string bytes;
+  ReadBLOBValue(tableFieldNo, recordBuffer, bytes);
+  bytes.append(baseType == btWideMemo ? 2 : 1, '\0');
+  const std::uint8_t valueType = baseType == btMemo ? btString : baseType == btWideMemo ? btWideString : btBlob;
+  value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), valueType, true);
 }
 
 std::byte* TVSXCursor::AllocRecordBuffer() const {

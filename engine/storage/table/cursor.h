@@ -169,6 +169,10 @@ class TVSXCursor {
   // holds stay as they are. This base reaches no table: 30514 "Nil pointer
   // occured".
   virtual void ReadBLOBValue(std::int32_t tableFieldNo, std::byte* recordBuffer, std::string& value);
+  // The same value as a TVSXVariant of the field's base type: a text for
+  // MEMO and WIDEMEMO (what expressions compare and convert), bytes with one
+  // terminating zero for BLOB, the form every BLOB value has.
+  void ReadBLOBAsValue(std::int32_t tableFieldNo, std::byte* recordBuffer, std::uint8_t baseType, TVSXVariant& value);
 
   virtual std::int64_t GetLastAutoincValue(std::int32_t fieldNo) = 0;
   virtual void StartImplicitTransaction() = 0;
