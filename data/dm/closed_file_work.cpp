@@ -13,6 +13,7 @@
 #include "platform/data_access/database_error.h"
 #include "platform/exception.h"
 #include "platform/file_handle.h"
+#include "platform/hold_mark.h"
 #include "platform/win_error.h"
 
 namespace zelvane {
@@ -57,7 +58,20 @@ void TDM::WorkOnClosedFile(TClosedFileUse use, const std::function<void(platform
   DB->Close();
   platform::TFileHandle guard;
   // A work that rewrites the file through a copy puts a new file in its
-  // place: the mark goes on that one before the old one's is dropped.
+  // place: the copy is marked before it takes the name, or a waiting
+  // instance could look in at that moment, find no mark on an old request
+  // and take the file back while this one still works on it.
+  platform::THoldMark copyMark;
+  if (holding && m_holdMark.Held())
+    DB->BeforeFileReplace = [&copyMark](platform::TObject*, const std::string& copy) {
+      // A failed mark leaves only the moment until markAgain unmarked.
+      static_cast<void>(copyMark.Take(copy));
+    };
+  struct TForgetReplaceEvent {
+    vsx::TVSXDatabase& db;
+    ~TForgetReplaceEvent() { db.BeforeFileReplace = nullptr; }
+  } forgetReplaceEvent{*DB};
+  // The mark then goes on the file under the name for the rest of the hold.
   auto markAgain = [&] {
     if (!holding || !m_holdMark.Held()) return;
     platform::THoldMark fresh;

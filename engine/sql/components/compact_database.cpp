@@ -17,7 +17,7 @@ constexpr const char* kOperation = "CompactDatabase";
 bool TVSXDatabase::CompactDatabase() {
   const std::string copyName = m_databaseFileName + ".tmp";
   CompactDatabaseToFile(copyName);
-  ReplaceDatabaseFile(copyName, m_databaseFileName, kOperation);
+  ReplaceFileWithCopy(copyName, kOperation);
   return true;
 }
 

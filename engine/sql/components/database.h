@@ -159,6 +159,12 @@ class TVSXDatabase : public platform::TComponent {
   platform::TNotifyEvent BeforeChangeDatabaseSettings, AfterChangeDatabaseSettings;
   TVSXProgressEvent OnRepairProgress, OnCompactProgress, OnChangePasswordProgress;
   TVSXProgressEvent OnChangeDatabaseSettingsProgress;
+  // Called by compact, repair and a settings change with their finished
+  // copy just before it takes the file's name: what must hold for the file
+  // under that name from its first moment (a process's mark on it) is taken
+  // on the copy here. Nothing else may open the copy. An exception leaves
+  // the file as it was and the copy deleted.
+  TVSXFileReplaceEvent BeforeFileReplace;
 
   // The datasets using the component, in the order they started.
   int DataSetCount() const noexcept { return static_cast<int>(m_dataSets.size()); }
@@ -204,6 +210,9 @@ class TVSXDatabase : public platform::TComponent {
   // cannot be opened keeps the component's values.
   void ReadSettingsFromFile() noexcept;
   void CheckClosedOrClose();
+  // The finished copy put in place of the file (database_file_replace.h),
+  // BeforeFileReplace called on the way.
+  void ReplaceFileWithCopy(const std::string& copyName, std::string_view operation);
   // Joins session's list under name without the name checks.
   void BindTo(TVSXSession* session, const std::string& name);
   // The bound session is being destroyed: close, then move to the default

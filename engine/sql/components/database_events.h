@@ -8,9 +8,12 @@
 //  * TVSXProgressEvent(Sender, PercentDone 0-100, Continue): false stops the
 //    operation.
 //  * TVSXDataSetNotifyEvent(DataSet): the table component's notices.
+//  * TVSXFileReplaceEvent(Sender, CopyName): the finished copy of the file,
+//    flushed, about to be renamed over the file.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/component.h"
 
@@ -20,5 +23,6 @@ using TVSXPasswordEvent = std::function<void(platform::TObject* sender, bool& co
 using TVSXOnNeedRepairEvent = std::function<void(platform::TObject* sender, bool& doRepair)>;
 using TVSXProgressEvent = std::function<void(platform::TObject* sender, int percentDone, bool& continueWork)>;
 using TVSXDataSetNotifyEvent = std::function<void(platform::TObject* dataSet)>;
+using TVSXFileReplaceEvent = std::function<void(platform::TObject* sender, const std::string& copyName)>;
 
 }  // namespace vsx

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/sql/components/database.h"
 #include "engine/storage/base/engine_error.h"
 #include "platform/file_handle.h"
 #include "platform/file_replace.h"
@@ -47,11 +48,20 @@ void DiscardDatabaseCopy(const std::string& copyName) noexcept {
   if (platform::FileExists(copyName)) static_cast<void>(platform::DeleteFileSynced(copyName));
 }
 
-void ReplaceDatabaseFile(const std::string& copyName, const std::string& fileName, std::string_view operation) {
+void ReplaceDatabaseFile(const std::string& copyName, const std::string& fileName, std::string_view operation,
+                         const std::function<void(const std::string& copyName)>& beforeRename) {
   const char* step = "";
   if (const std::uint32_t error = FlushToDisk(copyName, step); error != platform::kErrorSuccess) {
     DiscardDatabaseCopy(copyName);
     Fail(operation, SystemError(step, copyName, error));
+  }
+  if (beforeRename) {
+    try {
+      beforeRename(copyName);
+    } catch (...) {
+      DiscardDatabaseCopy(copyName);
+      throw;
+    }
   }
   const std::uint32_t error = platform::ReplaceFileSynced(copyName, fileName);
   if (error == platform::kErrorSuccess) return;
@@ -62,6 +72,12 @@ void ReplaceDatabaseFile(const std::string& copyName, const std::string& fileNam
   }
   Fail(operation, SystemError("Cannot flush the folder of", fileName, error) +
                       "; the new file is in place but may not survive a system crash");
+}
+
+void TVSXDatabase::ReplaceFileWithCopy(const std::string& copyName, std::string_view operation) {
+  ReplaceDatabaseFile(copyName, m_databaseFileName, operation, [this](const std::string& copy) {
+    if (BeforeFileReplace) BeforeFileReplace(this, copy);
+  });
 }
 
 }  // namespace vsx

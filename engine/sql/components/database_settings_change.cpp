@@ -34,7 +34,7 @@ bool TVSXDatabase::ChangeDatabaseSettings(std::string& log, bool repairTables, s
     DiscardDatabaseCopy(copyName);
     return false;
   }
-  ReplaceDatabaseFile(copyName, m_databaseFileName, "ChangeDatabaseSettings");
+  ReplaceFileWithCopy(copyName, "ChangeDatabaseSettings");
   SetPassword(password);
   CryptoAlgorithm = cryptoAlgorithm;
   return true;

@@ -19,7 +19,7 @@ bool TVSXDatabase::RepairDatabase(std::string& log) {
   bool copied = false;
   try {
     copied = RepairDatabaseToFile(copyName, log);
-    if (copied) ReplaceDatabaseFile(copyName, m_databaseFileName, "RepairDatabase");
+    if (copied) ReplaceFileWithCopy(copyName, "RepairDatabase");
   } catch (const std::exception& error) {
     copied = false;
     if (!log.empty() && log.back() != '\n') log += "\r\n";

@@ -55,7 +55,8 @@ class ClosedFileWorkTest : public DataModuleTest {
 
 // The repair and the compact open the file themselves, so no guard keeps
 // the others out: the waiting instance must not look in, nor take the old
-// request for a dead requester's, however long they take. Runs about 3 s.
+// request for a dead requester's, however long they take, nor when the
+// rewritten file has just taken the name. Runs about 4 s.
 TEST_F(ClosedFileWorkTest, AWaitingInstanceStaysOutOfARepairLongerThanARequestsAbandonAgeAndComesBackAfter) {
   TPeerProcess peer;
   Open(peer);
@@ -72,6 +73,9 @@ TEST_F(ClosedFileWorkTest, AWaitingInstanceStaysOutOfARepairLongerThanARequestsA
     // The repair's copying, slowed past the age.
     std::this_thread::sleep_until(requested + std::chrono::milliseconds(2600));
     repaired = dm->DB->RepairDatabase(log);
+    // A slow folder flush or a busy machine: the waiting instance polls
+    // several times with the new file already under the name.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
   });
   EXPECT_TRUE(repaired) << log;
   EXPECT_TRUE(dm->DB->Connected());
@@ -81,6 +85,7 @@ TEST_F(ClosedFileWorkTest, AWaitingInstanceStaysOutOfARepairLongerThanARequestsA
   dm->WorkOnClosedFile(TUse::OpenedByWork, [&](platform::TFileHandle*) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     dm->DB->CompactDatabase();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
   });
   const std::string afterCompact = peer.Ok("state");
   EXPECT_EQ(afterCompact.rfind("state=waiting connected=0", 0), 0u) << afterCompact;

@@ -3,7 +3,9 @@
 // file whole, opening with its old content, and the copy removed.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/sql/components/database_file_replace.h"
 #include "platform/file_faults.h"
@@ -52,6 +54,52 @@ INSTANTIATE_TEST_SUITE_P(EachStep, DatabaseFileReplaceTest,
                                            ReplaceFault{"rename", platform::TFileOp::Rename,
                                                         platform::kErrorAccessDenied}),
                          [](const auto& info) { return std::string(info.param.step); });
+
+// BeforeFileReplace sees the finished copy while the old file still has the
+// name (what it marks on the copy holds from the new file's first moment);
+// throwing from it keeps the old file.
+struct ReplacingWork {
+  const char* name;
+  void (*run)(TVSXDatabase& db);
+};
+
+class BeforeFileReplaceTest : public MaintenanceTest, public ::testing::WithParamInterface<ReplacingWork> {};
+
+TEST_P(BeforeFileReplaceTest, SeesTheCopyBeforeItTakesTheName) {
+  CreateSample();
+  const DatabaseSnapshot before = SnapshotOfFile();
+  const std::string copy = file + ".tmp";
+  auto db = Database(file);
+  db->SetSilentMode(true);
+  std::vector<std::string> seen;
+  db->BeforeFileReplace = [&](platform::TObject* sender, const std::string& name) {
+    EXPECT_EQ(sender, db.get());
+    EXPECT_TRUE(platform::FileExists(name));
+    EXPECT_EQ(SnapshotOfFile(), before) << "the old file still has the name";
+    seen.push_back(name);
+  };
+  GetParam().run(*db);
+  EXPECT_EQ(seen, std::vector<std::string>{copy});
+  EXPECT_FALSE(platform::FileExists(copy));
+
+  const DatabaseSnapshot again = SnapshotOfFile();
+  db->BeforeFileReplace = [](platform::TObject*, const std::string&) { throw std::runtime_error("no mark"); };
+  EXPECT_THROW(GetParam().run(*db), std::runtime_error);
+  EXPECT_FALSE(platform::FileExists(copy));
+  EXPECT_EQ(SnapshotOfFile(), again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRewrite, BeforeFileReplaceTest,
+    ::testing::Values(ReplacingWork{"Compact", [](TVSXDatabase& db) { db.CompactDatabase(); }},
+                      ReplacingWork{"Repair",
+                                    [](TVSXDatabase& db) {
+                                      std::string log;
+                                      // The repair reports failures in its log; the test wants them raised.
+                                      if (!db.RepairDatabase(log) && log.find("no mark") != std::string::npos)
+                                        throw std::runtime_error(log);
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaintenanceTest, AFailedRenameNamesTheOperationAndTheFiles) {
   const std::string copy = dir.File("copy.tmp");
