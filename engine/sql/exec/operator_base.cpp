@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/sql/parse/outer_scope.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/btree/unique_name.h"
 #include "engine/storage/table/meta_object_def.h"
@@ -305,6 +306,14 @@ std::int32_t TVSXAOBase::FindFields(std::string_view fieldName, std::string_view
 
 // Select lists.
 
+void TVSXAOBase::SetOuterSources(TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  m_outerSources.reset();
+  if (!outerOperator && !outerCursor) return;
+  m_outerSources = std::make_unique<TVSXOuterScope>();
+  m_outerSources->Append(outerOperator);
+  m_outerSources->Append(outerCursor);
+}
+
 void TVSXAOBase::SetSelectList(std::span<TVSXSelectListItem> items, bool distinct) {
   TVSXIntegerArray found(0, 8, 1024);
   auto appendFound = [&](std::int32_t from, bool keepAll) {
@@ -324,7 +333,7 @@ void TVSXAOBase::SetSelectList(std::span<TVSXSelectListItem> items, bool distinc
       link.SourceOperator = this;
       link.OwnsExpression = true;
       link.Expression = std::move(item.Expression);
-      link.Expression->BindToOperators(this, nullptr, nullptr);
+      link.Expression->BindToOperators(this, m_outerSources.get(), nullptr);
       link.Name = item.Alias.empty() ? MakeUniqueName("Expr") : item.Alias;
       link.DisplayName = link.Name;
       link.DataType = link.Expression->GetDataType();

@@ -64,6 +64,7 @@ namespace vsx {
 
 class TVSXBaseSession;
 class TVSXCursor;
+class TVSXOuterScope;
 
 class TVSXAOBase : public TVSXAO {
  public:
@@ -145,6 +146,10 @@ class TVSXAOBase : public TVSXAO {
   bool RightMissing() const noexcept { return m_rightNull; }
   TVSXAOBase* Left() const noexcept { return m_left.get(); }
   TVSXAOBase* Right() const noexcept { return m_right.get(); }
+  // A subquery's operator: the enclosing query's row (the outer operator
+  // and cursor its statement is built with) that the expression columns of
+  // a later SetSelectList may read. Nulls: none.
+  void SetOuterSources(TVSXAO* outerOperator, TVSXCursor* outerCursor);
 
  protected:
   // tempSession: a session connected to "TEMP" for the result tables; taken
@@ -193,6 +198,7 @@ class TVSXAOBase : public TVSXAO {
   std::int64_t m_topRowCount = -1;
   std::int64_t m_topFirstRow = -1;
   std::vector<std::int32_t> m_visibleFields;
+  std::unique_ptr<TVSXOuterScope> m_outerSources;
   std::vector<std::string> m_distinctFields;
   std::vector<std::int32_t> m_distinctFieldNos;
 

@@ -155,6 +155,7 @@ std::unique_ptr<TVSXAOBase> TVSXSQLSelect::BuildOperatorTree(TVSXStatementContex
     source = std::make_unique<TVSXAOTableExpr>(std::move(source));
   const bool plainLeaf = !requestLive && source->IsTableLeaf() && RowCount == -1;
   std::span<TVSXSelectListItem> items = SelectAll ? std::span<TVSXSelectListItem>() : std::span(Items);
+  source->SetOuterSources(outerOperator, outerCursor);
   source->SetSelectList(items, Distinct && !plainLeaf && !grouped);
   if (Having && !Having->IsEmpty()) {
     if (grouped) {

@@ -11,6 +11,9 @@
 namespace vsx {
 namespace {
 
+// "Field '%s' not found".
+constexpr int kFieldNotFound = 30197;
+
 class TVSXSelectSubquery final : public TVSXSubqueryStatement, private TVSXSubqueryResult {
  public:
   TVSXSelectSubquery(TVSXStatementContext& query, std::unique_ptr<TVSXLexer> tokens)
@@ -29,21 +32,26 @@ class TVSXSelectSubquery final : public TVSXSubqueryStatement, private TVSXSubqu
     return *this;
   }
 
-  std::uint8_t FirstColumnDataType() override {
-    Describe();
+  std::uint8_t FirstColumnDataType(TVSXAO* outerOp) override {
+    Describe(outerOp);
     return m_firstType;
   }
-  std::int32_t FirstColumnSize() override {
-    Describe();
+  std::int32_t FirstColumnSize(TVSXAO* outerOp) override {
+    Describe(outerOp);
     return m_firstSize;
   }
 
   bool IsSimpleWith(TVSXAO* outerOp) override {
     std::unique_ptr<TVSXSQLUnion> statement = Parsed();
-    std::unique_ptr<TVSXAOBase> root = statement->BuildOperatorTree(&m_query, true, outerOp, nullptr, true);
-    const bool simple = statement->IsSimple();
-    root.reset();
-    return simple;
+    try {
+      std::unique_ptr<TVSXAOBase> root = statement->BuildOperatorTree(&m_query, true, outerOp, nullptr, true);
+      return statement->IsSimple();
+    } catch (const EVSXException& error) {
+      // A select list naming a column these sources lack reads an outer
+      // row (or names nothing: the run reports that).
+      if (error.NativeError() == kFieldNotFound) return false;
+      throw;
+    }
   }
 
  private:
@@ -55,10 +63,11 @@ class TVSXSelectSubquery final : public TVSXSubqueryStatement, private TVSXSubqu
     return statement;
   }
 
-  void Describe() {
+  // Described once: the type does not change from one outer row to the next.
+  void Describe(TVSXAO* outerOp) {
     if (m_described) return;
     std::unique_ptr<TVSXSQLUnion> statement = Parsed();
-    std::unique_ptr<TVSXAOBase> root = statement->BuildOperatorTree(&m_query, true, nullptr, nullptr, true);
+    std::unique_ptr<TVSXAOBase> root = statement->BuildOperatorTree(&m_query, true, outerOp, nullptr, true);
     const std::vector<std::int32_t> columns = root->OutputColumns();
     if (!columns.empty()) {
       m_firstType = root->Link(columns.front()).DataType;

@@ -182,11 +182,11 @@ bool TVSXExprNodeSubquery::EvaluateQuantified(std::uint8_t comparisonKind, std::
 }
 
 std::uint8_t TVSXExprNodeSubquery::GetDataType() {
-  return m_statement->FirstColumnDataType();
+  return m_statement->FirstColumnDataType(m_scope ? m_scope.get() : m_outerOp);
 }
 
 std::int32_t TVSXExprNodeSubquery::GetSize() {
-  return m_statement->FirstColumnSize();
+  return m_statement->FirstColumnSize(m_scope ? m_scope.get() : m_outerOp);
 }
 
 bool TVSXExprNodeSubquery::CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* cursor, bool) {

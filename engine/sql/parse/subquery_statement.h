@@ -17,13 +17,14 @@
 //    outer row without being parsed again. The result stays valid until the
 //    next Execute or the statement's end. Errors of the nested statement
 //    pass through.
-//  * FirstColumnDataType / FirstColumnSize: advanced type and size of the
-//    first visible output column, from the operator tree built without
-//    running it.
+//  * FirstColumnDataType / FirstColumnSize(OuterOp): advanced type and
+//    size of the first visible output column, from the operator tree built
+//    with OuterOp as the outer source (may be null) without running it.
 //  * IsSimpleWith(OuterOp): built with OuterOp as the outer source, every
 //    condition term can be placed inside the statement's own operators. With
 //    no outer source, a statement that is not simple refers to the outer row
-//    (it is correlated).
+//    (it is correlated); so does one whose select list names a column only
+//    an outer query has.
 //  * TVSXSubqueryResult: the rows of one run. FieldCount; First and Next
 //    position on the first or next row (false when there is none); GetField
 //    Value copies or lends column FieldNo of the current row into Value
@@ -60,8 +61,8 @@ class TVSXSubqueryStatement {
  public:
   virtual ~TVSXSubqueryStatement() = default;
   virtual TVSXSubqueryResult& Execute(TVSXAO* outerOp, TVSXCursor* outerCursor) = 0;
-  virtual std::uint8_t FirstColumnDataType() = 0;
-  virtual std::int32_t FirstColumnSize() = 0;
+  virtual std::uint8_t FirstColumnDataType(TVSXAO* outerOp) = 0;
+  virtual std::int32_t FirstColumnSize(TVSXAO* outerOp) = 0;
   virtual bool IsSimpleWith(TVSXAO* outerOp) = 0;
 };
 

@@ -72,8 +72,8 @@ class FakeSubqueryStatement : public TVSXSubqueryStatement, private TVSXSubquery
     m_position = 0;
     return *this;
   }
-  std::uint8_t FirstColumnDataType() override { return m_table.firstColumnType; }
-  std::int32_t FirstColumnSize() override { return m_table.firstColumnSize; }
+  std::uint8_t FirstColumnDataType(TVSXAO*) override { return m_table.firstColumnType; }
+  std::int32_t FirstColumnSize(TVSXAO*) override { return m_table.firstColumnSize; }
   bool IsSimpleWith(TVSXAO* outerOp) override {
     return !m_table.correlated || (outerOp && outerOp->FindFields("X", "", false, nullptr, false, false) > 0);
   }
