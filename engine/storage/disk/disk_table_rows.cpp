@@ -398,6 +398,7 @@ void TVSXDiskTableData::RefreshSession(std::int32_t sessionID) {
   TVSXTableLock lock(*this);
   if (!IsLoaded()) return;
   m_readCounters = {};
+  m_countersHeld = {};
   // Pages went back: an idle load may hold what was taken back; the next
   // open reads the table afresh.
   if (m_idle) {

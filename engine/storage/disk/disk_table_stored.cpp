@@ -57,6 +57,28 @@ void TVSXDiskTableData::LoadMostUpdated(std::int32_t sessionID) {
   Records().LoadCounters(block, pos, sessionID);
   m_storedChangeCount = Records().ChangeCount();
   if (locked) cache.SetStamp(sessionID, this, Records().ChangeStamp());
+  NoteCountersHeld(sessionID);
+}
+
+void TVSXDiskTableData::LoadCountersForInsert(std::int32_t sessionID) {
+  const CountersHeld held = m_countersHeld;
+  m_countersHeld.Valid = false;
+  if (held.Valid && held.SessionID == sessionID && held.ChangeStamp == Records().ChangeStamp() &&
+      held.WriterSerial == WriterExclusionSerial(sessionID))
+    return;
+  LoadMostUpdated(sessionID);
+  m_countersHeld.Valid = false;
+}
+
+std::uint64_t TVSXDiskTableData::WriterExclusionSerial(std::int32_t sessionID) {
+  if (!MultiUser()) return 1;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  return manager && m_files.Locks ? manager->WriteExclusionSerial(sessionID, *m_files.Locks) : 0;
+}
+
+void TVSXDiskTableData::NoteCountersHeld(std::int32_t sessionID) {
+  const std::uint64_t serial = WriterExclusionSerial(sessionID);
+  m_countersHeld = {serial != 0, sessionID, Records().ChangeStamp(), serial};
 }
 
 void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID) {
@@ -66,8 +88,10 @@ void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID) {
   Records().SaveCounters(block);
   const std::size_t limit = (static_cast<std::size_t>(Fields().FieldDefs().GetCount()) * 8 + 8) * 4;
   if (block.size() > limit) throw EVSXException(20164, "Invalid table header data");
+  m_countersHeld.Valid = false;
   m_files.MostUpdated->WriteFile(sessionID, block, 0, 0);
   m_storedChangeCount = Records().ChangeCount();
+  NoteCountersHeld(sessionID);
 }
 
 void TVSXDiskTableData::CheckStructure(TVSXCursor& cursor) {
