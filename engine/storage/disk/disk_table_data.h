@@ -311,6 +311,7 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
     std::uint64_t WriterSerial = 0;
   } m_countersHeld;
   void NoteCountersHeld(std::int32_t sessionID);
+  bool CountersHeldCurrent(std::int32_t sessionID);
   std::uint64_t WriterExclusionSerial(std::int32_t sessionID);
   bool m_idle = false;
   // The last counters read of RefreshCountersForRead: whose, the page

@@ -61,13 +61,17 @@ void TVSXDiskTableData::LoadMostUpdated(std::int32_t sessionID) {
 }
 
 void TVSXDiskTableData::LoadCountersForInsert(std::int32_t sessionID) {
-  const CountersHeld held = m_countersHeld;
+  const bool current = CountersHeldCurrent(sessionID);
   m_countersHeld.Valid = false;
-  if (held.Valid && held.SessionID == sessionID && held.ChangeStamp == Records().ChangeStamp() &&
-      held.WriterSerial == WriterExclusionSerial(sessionID))
-    return;
+  if (current) return;
   LoadMostUpdated(sessionID);
   m_countersHeld.Valid = false;
+}
+
+bool TVSXDiskTableData::CountersHeldCurrent(std::int32_t sessionID) {
+  const CountersHeld& held = m_countersHeld;
+  return held.Valid && held.SessionID == sessionID && held.ChangeStamp == Records().ChangeStamp() &&
+         held.WriterSerial == WriterExclusionSerial(sessionID);
 }
 
 std::uint64_t TVSXDiskTableData::WriterExclusionSerial(std::int32_t sessionID) {
