@@ -311,6 +311,8 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
     std::uint64_t WriterSerial = 0;
   } m_countersHeld;
   void NoteCountersHeld(std::int32_t sessionID);
+  // The counters held are sessionID's and current; then, as a load would,
+  // the table-pages cache's stamp is set when a table lock is held.
   bool CountersHeldCurrent(std::int32_t sessionID);
   std::uint64_t WriterExclusionSerial(std::int32_t sessionID);
   bool m_idle = false;

@@ -70,8 +70,15 @@ void TVSXDiskTableData::LoadCountersForInsert(std::int32_t sessionID) {
 
 bool TVSXDiskTableData::CountersHeldCurrent(std::int32_t sessionID) {
   const CountersHeld& held = m_countersHeld;
-  return held.Valid && held.SessionID == sessionID && held.ChangeStamp == Records().ChangeStamp() &&
-         held.WriterSerial == WriterExclusionSerial(sessionID);
+  if (!held.Valid || held.SessionID != sessionID || held.ChangeStamp != Records().ChangeStamp() ||
+      held.WriterSerial != WriterExclusionSerial(sessionID))
+    return false;
+  // What a load leaves besides the counters: the stamp the page checks
+  // compare with while a table lock is held.
+  TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
+  const TVSXDTPCTableInfo& info = cache.TableInfo(sessionID, this);
+  if (info.LockCount1 + info.LockCount4 > 0) cache.SetStamp(sessionID, this, Records().ChangeStamp());
+  return true;
 }
 
 std::uint64_t TVSXDiskTableData::WriterExclusionSerial(std::int32_t sessionID) {
@@ -87,10 +94,11 @@ void TVSXDiskTableData::NoteCountersHeld(std::int32_t sessionID) {
 
 void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID) {
   if (!m_files.MostUpdated) RaisePointerIsNil(20176);
+  const std::size_t limit = (static_cast<std::size_t>(Fields().FieldDefs().GetCount()) * 8 + 8) * 4;
   std::vector<std::byte> block;
+  block.reserve(limit);
   Fields().SaveAutoincValues(block);
   Records().SaveCounters(block);
-  const std::size_t limit = (static_cast<std::size_t>(Fields().FieldDefs().GetCount()) * 8 + 8) * 4;
   if (block.size() > limit) throw EVSXException(20164, "Invalid table header data");
   m_countersHeld.Valid = false;
   m_files.MostUpdated->WriteFile(sessionID, block, 0, 0);
