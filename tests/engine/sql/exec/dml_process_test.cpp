@@ -163,10 +163,11 @@ TEST_F(DataChangeProcessTest, ConcurrentIncrementsFromTwoProcessesLoseNoUpdate) 
   EXPECT_EQ(b.Column("SELECT N - 50000 FROM T ORDER BY ID"), "10,20,30,40,50");
 }
 
-// An insert trusts the table's counters in memory while the session that
+// A change trusts the table's counters in memory while the session that
 // last read or wrote them holds the table against other writers; another
 // session's read in between, a rollback and another process's inserts
-// between statements must each make it read them again.
+// between statements must each make it read them again (autoinc values and
+// the row count).
 TEST_F(DataChangeProcessTest, InsertsOfTwoProcessesAndTwoSessionsDrawOneAutoincSequence) {
   {
     Connection creator(file);
@@ -195,9 +196,12 @@ TEST_F(DataChangeProcessTest, InsertsOfTwoProcessesAndTwoSessionsDrawOneAutoincS
   };
   for (int round = 0; round < kRounds; ++round) {
     insert();
-    // The other process inserts between two statements of this one.
+    writer.Run("INSERT INTO C (P, N) VALUES (1, -1)");
+    // The other process inserts between two statements of this one; the
+    // delete after it counts from the rows as they are now.
     child.Send('g');
     ASSERT_EQ(child.Receive(), 'k');
+    ASSERT_EQ(writer.Run("DELETE FROM C WHERE N = -1"), 1);
     insert();
     writer.session->StartTransaction();
     insert();
@@ -216,7 +220,9 @@ TEST_F(DataChangeProcessTest, InsertsOfTwoProcessesAndTwoSessionsDrawOneAutoincS
   }
   ASSERT_EQ(child.Wait(), 0);
   const int total = rows + 5 * kRounds;
+  // The stored row count (a plain COUNT) and the rows a scan finds agree.
   EXPECT_EQ(writer.Column("SELECT COUNT(*) FROM C"), std::to_string(total));
+  EXPECT_EQ(writer.Column("SELECT COUNT(*) FROM C WHERE ID > 0"), std::to_string(total));
   EXPECT_EQ(writer.Column("SELECT COUNT(DISTINCT ID) FROM C"), std::to_string(total));
   EXPECT_EQ(writer.Column("SELECT COUNT(*) FROM C WHERE N = 0"), "0");
   // Each side's rows got ascending numbers in the order it inserted them.
