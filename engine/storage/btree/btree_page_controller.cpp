@@ -132,7 +132,15 @@ bool TVSXBTreePageController::FindEntryByKeyAndRef(std::int32_t sessionID, const
     return false;
   }
   std::uint8_t code = 0;
-  std::int32_t position = BinarySearch(/*leafMode=*/true, sessionID, kSearchFirstEqual, code, 0, ref, key);
+  // Equal keys stand in the order of their refs: the search by both lands
+  // on the entry at once, however many rows share the key. Where that order
+  // does not hold (keys cut to a prefix), the equal keys are walked.
+  std::int32_t position = BinarySearch(/*leafMode=*/true, sessionID, kSearchAnyEqual, code, 0, ref, key);
+  if (code == kSearchFound && CompareRefWithEntry(ref, position) == 0) {
+    entryNo = position;
+    return true;
+  }
+  position = BinarySearch(/*leafMode=*/true, sessionID, kSearchFirstEqual, code, 0, ref, key);
   if (code != kSearchFound) return false;
   while (CompareRefWithEntry(ref, position) != 0) {
     ++position;

@@ -81,13 +81,15 @@ std::int32_t TVSXBTreePageIndex::GetPageNo(std::int32_t sessionID, const TVSXKey
   return PageIndexPageNo(*leaf, path.Deepest().EntryNo);
 }
 
-bool TVSXBTreePageIndex::FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo) {
+bool TVSXBTreePageIndex::FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo,
+                                          TVSXKeyPath* found) {
   TVSXKeyPath path;
   // The page filled lately usually has room still: one search instead of a
   // scan past every full page of the last leaf.
   if (m_roomHint != -1 && m_rootPageNo != -1) {
     if (FindPage(sessionID, m_roomHint, path) && CanAdd(GetPageValue(sessionID, path), amount)) {
       pageNo = m_roomHint;
+      if (found) *found = path;
       return true;
     }
     m_roomHint = -1;
@@ -96,6 +98,10 @@ bool TVSXBTreePageIndex::FindPageWithRoom(std::int32_t sessionID, std::int32_t a
   const auto answer = [&](const TVSXBTreePage& leaf, std::int32_t entryNo) {
     pageNo = PageIndexPageNo(leaf, entryNo);
     m_roomHint = pageNo;
+    if (found) {
+      path.Deepest().EntryNo = entryNo;
+      *found = path;
+    }
     return true;
   };
   // The last leaf first: pages added lately are the likeliest to have room.
@@ -123,14 +129,35 @@ void TVSXBTreePageIndex::AddToPage(std::int32_t sessionID, std::int32_t amount, 
     m_roomHint = pageNo;
     return;
   }
+  AddAtEntry(sessionID, amount, path);
+}
+
+void TVSXBTreePageIndex::AddToPageAt(std::int32_t sessionID, std::int32_t amount, std::int32_t pageNo,
+                                     const TVSXKeyPath& found) {
+  if (m_rootPageNo == -1) throw EVSXException(20118, "Index error: invalid page number");
+  if (found.LevelCount() > 0) {
+    TVSXBTreePagePtr leaf = m_walker.LoadPathLeaf(sessionID, found, 20107);
+    const std::int32_t entryNo = found.Deepest().EntryNo;
+    if (entryNo >= 0 && entryNo < leaf->EntryCount() && PageIndexPageNo(*leaf, entryNo) == pageNo) {
+      AddToEntry(*leaf, entryNo, amount);
+      return;
+    }
+  }
+  AddToPage(sessionID, amount, pageNo);
+}
+
+void TVSXBTreePageIndex::AddAtEntry(std::int32_t sessionID, std::int32_t amount, const TVSXKeyPath& path) {
   // One load of the leaf for reading and changing the value.
   TVSXBTreePagePtr leaf = m_walker.LoadPathLeaf(sessionID, path, 20107);
-  const std::int32_t entryNo = path.Deepest().EntryNo;
-  const std::uint16_t value = PageIndexValue(*leaf, entryNo);
+  AddToEntry(*leaf, path.Deepest().EntryNo, amount);
+}
+
+void TVSXBTreePageIndex::AddToEntry(TVSXBTreePage& leaf, std::int32_t entryNo, std::int32_t amount) {
+  const std::uint16_t value = PageIndexValue(leaf, entryNo);
   // The 16-bit value must not wrap, whatever CanAdd allows.
   if (!CanAdd(value, amount) || std::int64_t{value} + amount > 0xFFFF)
     throw EVSXException(20106, "Cannot add data item to page. Page is full");
-  leaf->SetEntryRef(entryNo, RefOf(static_cast<std::uint16_t>(value + amount)).data());
+  leaf.SetEntryRef(entryNo, RefOf(static_cast<std::uint16_t>(value + amount)).data());
 }
 
 void TVSXBTreePageIndex::RemoveFromPage(std::int32_t sessionID, std::int32_t amount, std::int32_t newValue,

@@ -65,9 +65,15 @@ class TVSXBTreePageIndex {
 
   // A page with room for amount more: the page this map last answered or
   // took in first (rows go on arriving there), then the last leaf (from its
-  // end) and the first leaf (from its start) only.
-  bool FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo);
+  // end) and the first leaf (from its start) only. found, when given, gets
+  // the path to the page's entry, for an AddToPage that follows before
+  // anything else changes the map.
+  bool FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo,
+                        TVSXKeyPath* found = nullptr);
   void AddToPage(std::int32_t sessionID, std::int32_t amount, std::int32_t pageNo);
+  // AddToPage through the path FindPageWithRoom gave for pageNo, without a
+  // second search; a path whose entry is not pageNo's any more searches.
+  void AddToPageAt(std::int32_t sessionID, std::int32_t amount, std::int32_t pageNo, const TVSXKeyPath& found);
   // newValue >= 0 stores it (0 removes the page); < 0 subtracts amount.
   void RemoveFromPage(std::int32_t sessionID, std::int32_t amount, std::int32_t newValue, std::int32_t pageNo);
 
@@ -83,6 +89,11 @@ class TVSXBTreePageIndex {
   TVSXPageManager& m_pageManager;
   TVSXPageKeyRef m_keyRef;
   TVSXBTreePathWalker m_walker;
+  // The value of the entry at path / entryNo of leaf grows by amount (20106
+  // when the page cannot take it).
+  void AddAtEntry(std::int32_t sessionID, std::int32_t amount, const TVSXKeyPath& path);
+  void AddToEntry(TVSXBTreePage& leaf, std::int32_t entryNo, std::int32_t amount);
+
   std::int32_t m_rootPageNo = -1;
   // Only a guess: it is looked up in the map as it stands before it is used.
   std::int32_t m_roomHint = -1;

@@ -19,6 +19,9 @@
 //    lock of one row, as the table locks; true at once in single-user mode.
 //  * LoadMostUpdated(S): the table's shared counters (autoinc, change count,
 //    record count) read again as session S sees the file.
+//    LoadCountersForInsert(S): the same before an insert, skipped where the
+//    counters held are S's and nobody can have changed them since S's own
+//    last read or write of them (a kind that cannot tell always reads).
 //  * DiscardRecordBLOBs(Buffer): the BLOB cache entries of every BLOB field
 //    of a memory-form row given back, modified ones too.
 //  * FreeIfClosed(): frees this table data when no cursor has it open; true
@@ -74,6 +77,7 @@ class TVSXDiskTableAccess {
                           std::int32_t delay) = 0;
   virtual bool UnlockRecord(std::int32_t sessionID, const TVSXRecordID& recordID) = 0;
   virtual void LoadMostUpdated(std::int32_t sessionID) = 0;
+  virtual void LoadCountersForInsert(std::int32_t sessionID) { LoadMostUpdated(sessionID); }
   virtual void DiscardRecordBLOBs(std::byte* buffer) = 0;
   virtual bool FreeIfClosed() = 0;
   // By default a kind reads nothing ahead: no stamp, never current.

@@ -131,6 +131,7 @@ void TVSXDiskTableData::FreeManagers() noexcept {
   m_openedExclusively = false;
   m_idle = false;
   m_readCounters = {};
+  m_countersHeld = {};
   m_headerView.reset();
   m_headerViewTried = false;
   // Another table data object may come to live at this address.
@@ -161,6 +162,7 @@ void TVSXDiskTableData::CommitChanges(std::int32_t sessionID, bool inTransaction
 void TVSXDiskTableData::RollbackChanges(std::int32_t sessionID, bool inTransaction) {
   TVSXTableLock lock(*this);
   m_readCounters = {};
+  m_countersHeld = {};
   TVSXTableData::RollbackChanges(sessionID, inTransaction);
   if (m_temporaryPages) m_temporaryPages->DiscardChanges(sessionID);
 }

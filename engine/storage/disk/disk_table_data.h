@@ -148,6 +148,7 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   void LoadMetadata(std::int32_t sessionID);
   void SaveMetadata(std::int32_t sessionID);
   void LoadMostUpdated(std::int32_t sessionID) override;
+  void LoadCountersForInsert(std::int32_t sessionID) override;
   void SaveMostUpdated(std::int32_t sessionID);
   // Open with repair: counters and RecordPageIndex checked, rebuilt when
   // either fails.
@@ -298,6 +299,22 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   bool m_openedExclusively = false;
   bool m_structureOperation = false;
   std::int32_t m_storedChangeCount = -1;
+  // Whose the counters in memory are, as the MostUpdated block held them
+  // when that session last read or wrote it: the table's change stamp then,
+  // and the serial of the lock keeping other writers out (1 in single-user
+  // mode). An insert consumes it (its autoinc values move in memory first);
+  // its own write notes it again.
+  struct CountersHeld {
+    bool Valid = false;
+    std::int32_t SessionID = 0;
+    std::int64_t ChangeStamp = 0;
+    std::uint64_t WriterSerial = 0;
+  } m_countersHeld;
+  void NoteCountersHeld(std::int32_t sessionID);
+  // The counters held are sessionID's and current; then, as a load would,
+  // the table-pages cache's stamp is set when a table lock is held.
+  bool CountersHeldCurrent(std::int32_t sessionID);
+  std::uint64_t WriterExclusionSerial(std::int32_t sessionID);
   bool m_idle = false;
   // The last counters read of RefreshCountersForRead: whose, the page
   // manager's OtherWritersStamp before it, its commit counter and the

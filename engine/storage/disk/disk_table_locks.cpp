@@ -131,7 +131,9 @@ void TVSXDiskTableData::RefreshCountersForRead(std::int32_t sessionID, bool stam
                          m_readCounters.ChangeStamp == Records().ChangeStamp() &&
                          (stampFresh ? pages.KnownOtherWritersStamp() : pages.OtherWritersStamp()) ==
                              m_readCounters.Stamp;
-  if (unchanged) {
+  // Or this session wrote or read them last, under a lock that has kept
+  // every other writer out since (its own inserts, one after another).
+  if (unchanged || CountersHeldCurrent(sessionID)) {
     // What LoadMostUpdated leaves besides the counters: the stamp the page
     // checks compare with while the read lock is held.
     TVSXDiskTablePagesCacheManager& cache = pages.TablePagesCache();

@@ -117,7 +117,9 @@ void TVSXDiskTableData::CommitRowChange(TVSXCursor& cursor) {
 
 void TVSXDiskTableData::RefreshForChange(TVSXCursor& cursor, bool reloadCounters) {
   if (!MultiUser()) return;
-  if (reloadCounters) LoadMostUpdated(cursor.SessionID());
+  // The counters this session wrote with its last change still hold while
+  // its lock has kept every other writer out.
+  if (reloadCounters && !CountersHeldCurrent(cursor.SessionID())) LoadMostUpdated(cursor.SessionID());
   bool rebuilt = false;
   Indexes().RefreshTemporaryIndexes(cursor, rebuilt);
 }
@@ -398,6 +400,7 @@ void TVSXDiskTableData::RefreshSession(std::int32_t sessionID) {
   TVSXTableLock lock(*this);
   if (!IsLoaded()) return;
   m_readCounters = {};
+  m_countersHeld = {};
   // Pages went back: an idle load may hold what was taken back; the next
   // open reads the table afresh.
   if (m_idle) {

@@ -57,17 +57,53 @@ void TVSXDiskTableData::LoadMostUpdated(std::int32_t sessionID) {
   Records().LoadCounters(block, pos, sessionID);
   m_storedChangeCount = Records().ChangeCount();
   if (locked) cache.SetStamp(sessionID, this, Records().ChangeStamp());
+  NoteCountersHeld(sessionID);
+}
+
+void TVSXDiskTableData::LoadCountersForInsert(std::int32_t sessionID) {
+  const bool current = CountersHeldCurrent(sessionID);
+  m_countersHeld.Valid = false;
+  if (current) return;
+  LoadMostUpdated(sessionID);
+  m_countersHeld.Valid = false;
+}
+
+bool TVSXDiskTableData::CountersHeldCurrent(std::int32_t sessionID) {
+  const CountersHeld& held = m_countersHeld;
+  if (!held.Valid || held.SessionID != sessionID || held.ChangeStamp != Records().ChangeStamp() ||
+      held.WriterSerial != WriterExclusionSerial(sessionID))
+    return false;
+  // What a load leaves besides the counters: the stamp the page checks
+  // compare with while a table lock is held.
+  TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
+  const TVSXDTPCTableInfo& info = cache.TableInfo(sessionID, this);
+  if (info.LockCount1 + info.LockCount4 > 0) cache.SetStamp(sessionID, this, Records().ChangeStamp());
+  return true;
+}
+
+std::uint64_t TVSXDiskTableData::WriterExclusionSerial(std::int32_t sessionID) {
+  if (!MultiUser()) return 1;
+  TVSXDatabaseTableLockManager* manager = m_disk.LockManager();
+  return manager && m_files.Locks ? manager->WriteExclusionSerial(sessionID, *m_files.Locks) : 0;
+}
+
+void TVSXDiskTableData::NoteCountersHeld(std::int32_t sessionID) {
+  const std::uint64_t serial = WriterExclusionSerial(sessionID);
+  m_countersHeld = {serial != 0, sessionID, Records().ChangeStamp(), serial};
 }
 
 void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID) {
   if (!m_files.MostUpdated) RaisePointerIsNil(20176);
+  const std::size_t limit = (static_cast<std::size_t>(Fields().FieldDefs().GetCount()) * 8 + 8) * 4;
   std::vector<std::byte> block;
+  block.reserve(limit);
   Fields().SaveAutoincValues(block);
   Records().SaveCounters(block);
-  const std::size_t limit = (static_cast<std::size_t>(Fields().FieldDefs().GetCount()) * 8 + 8) * 4;
   if (block.size() > limit) throw EVSXException(20164, "Invalid table header data");
+  m_countersHeld.Valid = false;
   m_files.MostUpdated->WriteFile(sessionID, block, 0, 0);
   m_storedChangeCount = Records().ChangeCount();
+  NoteCountersHeld(sessionID);
 }
 
 void TVSXDiskTableData::CheckStructure(TVSXCursor& cursor) {

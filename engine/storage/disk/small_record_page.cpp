@@ -56,10 +56,18 @@ TVSXRecordID TVSXSmallRecordPage::IdOf(std::int32_t slot) const noexcept {
 }
 
 void TVSXSmallRecordPage::AddRecord(const std::byte* row, TVSXRecordID& recordID) {
-  for (std::int32_t slot = 0; slot < m_recordsPerPage; ++slot) {
-    if (IsSlotUsed(slot)) continue;
-    SetSlotUsed(slot, true);
-    std::memcpy(ChangeSlotBytes(slot), row, static_cast<std::size_t>(m_recordSize));
+  // The first free slot, a bitmap byte at a time past full ones.
+  for (std::int32_t byte = 0; byte * 8 < m_recordsPerPage; ++byte) {
+    const unsigned bits = std::to_integer<unsigned>(m_data[byte]);
+    if (bits == 0xFFu) continue;
+    std::int32_t bit = 0;
+    while ((bits >> bit) & 1u) ++bit;
+    const std::int32_t slot = byte * 8 + bit;
+    if (slot >= m_recordsPerPage) break;
+    std::byte* data = m_page.ChangeData();
+    data[byte] |= std::byte{static_cast<unsigned char>(1u << bit)};
+    std::memcpy(data + m_bitmapSize + static_cast<std::ptrdiff_t>(slot) * m_recordSize, row,
+                static_cast<std::size_t>(m_recordSize));
     m_page.SetModified(true);
     recordID = IdOf(slot);
     return;

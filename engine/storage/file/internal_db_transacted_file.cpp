@@ -176,6 +176,7 @@ void TVSXInternalDBTransactedAccessFile::WriteFile(std::int32_t sessionID, std::
   }
   // An empty buffer is stored as it is, whatever the algorithm asked for.
   const std::uint8_t storedCompression = count > 0 ? compression : kCompressionNone;
+  if (storedCompression == kCompressionNone && OverwriteOnFirstPage(sessionID, stored)) return;
   SetSize(sessionID, static_cast<std::int32_t>(stored.size()), storedCompression, count);
 
   std::size_t done = 0;
@@ -189,6 +190,20 @@ void TVSXInternalDBTransactedAccessFile::WriteFile(std::int32_t sessionID, std::
     throw EVSXException::CreateFmt(
         30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d",
         {static_cast<std::int32_t>(stored.size()), static_cast<std::int32_t>(done), count});
+}
+
+bool TVSXInternalDBTransactedAccessFile::OverwriteOnFirstPage(std::int32_t sessionID,
+                                                              std::span<const std::byte> bytes) {
+  const auto size = static_cast<std::int32_t>(bytes.size());
+  const std::vector<TVSXInternalFileRun> runs = InternalFileRuns(0, size, m_pageManager.PageDataSize());
+  if (runs.size() != 1 || runs.front().ChainPage != 0) return false;
+  TVSXPagePin first(m_pageManager,
+                    m_pageManager.GetPage(sessionID, m_startPage, true, static_cast<std::uint8_t>(m_pageType)));
+  const TVSXInternalFileHeader old = DecodeInternalFileHeader(HeaderBytes(first.Page()));
+  if (old.StoredSize != size || old.UncompressedSize != size || old.Compression != kCompressionNone) return false;
+  std::copy(bytes.begin(), bytes.end(), first.Page().ChangeData() + runs.front().DataOffset);
+  first.Page().SetModified(true);
+  return true;
 }
 
 bool TVSXInternalDBTransactedAccessFile::ForEachRun(std::int32_t sessionID, bool refresh, std::size_t size,

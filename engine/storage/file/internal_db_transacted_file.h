@@ -75,6 +75,11 @@ class TVSXInternalDBTransactedAccessFile : public TVSXInternalFileContent {
   // Copies file bytes 0 .. out.size() - 1 (stored form) out of the chain;
   // false when the chain ends first.
   bool CollectStored(std::int32_t sessionID, bool refresh, std::span<std::byte> out);
+  // WriteFile of uncompressed bytes as many as the file holds already, all
+  // on its first page (a table's counters, written with every row change):
+  // one pin and one change of that page. False, with nothing changed, when
+  // the file is not of that shape.
+  bool OverwriteOnFirstPage(std::int32_t sessionID, std::span<const std::byte> bytes);
 
   TVSXPageManager& m_pageManager;
   TVSXPageType m_pageType;

@@ -187,7 +187,7 @@ void TVSXLocalCursor::PostRecord(bool isInsert) {
   if (!CurrentRecord) RaiseNilPointer(kErrNoTable);
   try {
     if (isInsert) {
-      if (m_disk) m_disk->LoadMostUpdated(SessionID());
+      if (m_disk) m_disk->LoadCountersForInsert(SessionID());
       table.FieldManager()->ApplyAutoincValues(*Session, CurrentRecord);
     }
     if (!IsTempTable()) {

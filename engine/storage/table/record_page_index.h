@@ -33,11 +33,15 @@ class TVSXBTreeRecordPageIndex final : public TVSXBTreePageIndex {
   std::int32_t MaxRecordsPerPage() const noexcept { return m_maxRecordsPerPage; }
   void SetMaxRecordsPerPage(std::int32_t value) noexcept { m_maxRecordsPerPage = value; }
 
-  bool FindPageWithFreeSlot(std::int32_t sessionID, std::int32_t& pageNo) {
-    return FindPageWithRoom(sessionID, 1, pageNo);
+  bool FindPageWithFreeSlot(std::int32_t sessionID, std::int32_t& pageNo, TVSXKeyPath* found = nullptr) {
+    return FindPageWithRoom(sessionID, 1, pageNo, found);
   }
   void AddRecords(std::int32_t sessionID, std::int32_t pageNo, std::int32_t count) {
     AddToPage(sessionID, count, pageNo);
+  }
+  // One row more on the page FindPageWithFreeSlot just gave with found.
+  void AddRecordAt(std::int32_t sessionID, std::int32_t pageNo, const TVSXKeyPath& found) {
+    AddToPageAt(sessionID, 1, pageNo, found);
   }
   void SetRecordCount(std::int32_t sessionID, std::int32_t pageNo, std::int32_t newCount) {
     RemoveFromPage(sessionID, 1, newCount, pageNo);

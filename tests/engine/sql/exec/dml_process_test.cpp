@@ -163,6 +163,78 @@ TEST_F(DataChangeProcessTest, ConcurrentIncrementsFromTwoProcessesLoseNoUpdate) 
   EXPECT_EQ(b.Column("SELECT N - 50000 FROM T ORDER BY ID"), "10,20,30,40,50");
 }
 
+// A change trusts the table's counters in memory while the session that
+// last read or wrote them holds the table against other writers; another
+// session's read in between, a rollback and another process's inserts
+// between statements must each make it read them again (autoinc values and
+// the row count).
+TEST_F(DataChangeProcessTest, InsertsOfTwoProcessesAndTwoSessionsDrawOneAutoincSequence) {
+  {
+    Connection creator(file);
+    creator.Run("CREATE TABLE C (ID AUTOINC, P INTEGER, N INTEGER)");
+  }
+  constexpr int kRounds = 4;
+  ChildProcess child([this](ChildChannel& ch) {
+    Connection connection(file);
+    int n = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      if (ch.Receive() != 'g') return 1;
+      for (int i = 0; i < 2; ++i) connection.Run("INSERT INTO C (P, N) VALUES (2, " + std::to_string(++n) + ")");
+      connection.session->StartTransaction();
+      for (int i = 0; i < 3; ++i) connection.Run("INSERT INTO C (P, N) VALUES (2, " + std::to_string(++n) + ")");
+      connection.session->Commit(false);
+      ch.Send('k');
+    }
+    return 0;
+  });
+  Connection writer(file);
+  Connection reader(file);
+  int n = 0;
+  int rows = 0;
+  const auto insert = [&] {
+    writer.Run("INSERT INTO C (P, N) VALUES (1, " + std::to_string(++n) + ")");
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    insert();
+    writer.Run("INSERT INTO C (P, N) VALUES (1, -1)");
+    // The other process inserts between two statements of this one; the
+    // delete after it counts from the rows as they are now.
+    child.Send('g');
+    ASSERT_EQ(child.Receive(), 'k');
+    ASSERT_EQ(writer.Run("DELETE FROM C WHERE N = -1"), 1);
+    insert();
+    writer.session->StartTransaction();
+    insert();
+    insert();
+    // The other session sees the table as committed, its counters with it.
+    EXPECT_EQ(reader.Column("SELECT COUNT(*) FROM C"), std::to_string(rows + 2 + 5 * (round + 1)));
+    insert();
+    writer.session->Commit(false);
+    rows += 5;
+    // Rows taken back give their numbers up; the next insert reads again.
+    writer.session->StartTransaction();
+    writer.Run("INSERT INTO C (P, N) VALUES (1, 0)");
+    writer.session->Rollback();
+    insert();
+    rows += 1;
+  }
+  ASSERT_EQ(child.Wait(), 0);
+  const int total = rows + 5 * kRounds;
+  // The stored row count (a plain COUNT) and the rows a scan finds agree.
+  EXPECT_EQ(writer.Column("SELECT COUNT(*) FROM C"), std::to_string(total));
+  EXPECT_EQ(writer.Column("SELECT COUNT(*) FROM C WHERE ID > 0"), std::to_string(total));
+  EXPECT_EQ(writer.Column("SELECT COUNT(DISTINCT ID) FROM C"), std::to_string(total));
+  EXPECT_EQ(writer.Column("SELECT COUNT(*) FROM C WHERE N = 0"), "0");
+  // Each side's rows got ascending numbers in the order it inserted them.
+  for (const char* side : {"1", "2"}) {
+    const std::string ns = writer.Column(std::string("SELECT N FROM C WHERE P = ") + side + " ORDER BY ID");
+    std::string expected;
+    const int count = std::string(side) == "1" ? rows : 5 * kRounds;
+    for (int i = 1; i <= count; ++i) expected += (i > 1 ? "," : "") + std::to_string(i);
+    EXPECT_EQ(ns, expected) << "side " << side;
+  }
+}
+
 TEST_F(DataChangeProcessTest, AProcessKilledInsideItsTransactionLeavesNothingBehind) {
   ChildProcess a([this](ChildChannel& ch) {
     Connection connection(file);

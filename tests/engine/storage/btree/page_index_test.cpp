@@ -199,6 +199,38 @@ TEST_F(RecordPageIndexTest, ThePageTakenInOrAnsweredLastIsTriedFirst) {
   EXPECT_EQ(index.VerifyRecordCount(kSession, 12 * 10 - 10 + 5 + 10), 125);
 }
 
+TEST_F(RecordPageIndexTest, ARowCountedThroughTheEntryFoundMatchesACountBySearch) {
+  // Each way the room is found (the last page answered, the last leaf, the
+  // first leaf) gives a path the count goes through; a path whose entry
+  // holds another page by then (the map changed in between) is searched
+  // again instead of counting the wrong page.
+  std::vector<std::int32_t> counts{10, 7, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9};
+  Fill(counts);
+  std::int64_t expected = 0;
+  for (std::int32_t n : counts) expected += n;
+  for (int step = 0; step < 3; ++step) {
+    std::int32_t page = 0;
+    TVSXKeyPath found;
+    ASSERT_TRUE(index.FindPageWithFreeSlot(kSession, page, &found));
+    index.AddRecordAt(kSession, page, found);
+    ++expected;
+    TVSXKeyPath path;
+    ASSERT_TRUE(index.FindPage(kSession, page, path));
+    EXPECT_EQ(index.GetPageValue(kSession, path), page == 120 ? 10 : 7 + step) << "page " << page;
+  }
+  EXPECT_EQ(index.VerifyRecordCount(kSession, expected), expected);
+  std::int32_t page = 0;
+  TVSXKeyPath stale;
+  ASSERT_TRUE(index.FindPageWithFreeSlot(kSession, page, &stale));
+  EXPECT_EQ(page, 20);
+  index.SetRecordCount(kSession, 10, 0);  // the entry before goes: 20 moves down a place
+  index.AddRecordAt(kSession, 20, stale);
+  TVSXKeyPath path;
+  ASSERT_TRUE(index.FindPage(kSession, 20, path));
+  EXPECT_EQ(index.GetPageValue(kSession, path), 10);
+  EXPECT_EQ(index.VerifyRecordCount(kSession, expected - 10 + 1), expected - 10 + 1);
+}
+
 TEST_F(RecordPageIndexTest, EmptyAndDropGiveThePagesBack) {
   Fill({1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3});
   pm.ApplyChanges(kSession);

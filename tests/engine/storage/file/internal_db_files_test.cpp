@@ -98,6 +98,17 @@ TEST_P(TransactedFileTest, WrittenRereadAfterReopenTruncatedAndDeletedGivingPage
     bool fromDisk = false;
     EXPECT_EQ(file.GetSize(kSession, true, fromDisk).Compression, c.size == 0 ? 0 : c.compression);
 
+    // Other bytes of the same size, as a table's counters are written with
+    // every row change: read back as written, and gone with a discard.
+    const std::vector<std::byte> other = Pattern(c.size, 8, c.compression != 0);
+    file.WriteFile(kSession, other, 6, c.compression);
+    std::vector<std::byte> again(c.size);
+    file.ReadFile(kSession, again, true);
+    EXPECT_EQ(again, other);
+    m_pm.DiscardChanges(kSession);
+    file.ReadFile(kSession, again, true);
+    EXPECT_EQ(again, content);
+
     // Truncated to one byte: one page left, the others given back.
     const std::vector<std::byte> one{std::byte{0x5A}};
     file.WriteFile(kSession, one, 6, 0);
