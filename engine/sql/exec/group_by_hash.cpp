@@ -32,7 +32,6 @@ void AppendKeyValue(std::string& key, const TVSXVariant& value) {
   for (int shift = 56; shift >= 0; shift -= 8) key.push_back(static_cast<char>((bits >> shift) & 0xFF));
 }
 
-
 // The groups of one integer column by value, in one flat table probed
 // linearly: a row costs a probe in contiguous memory, where a map of keys
 // walked a node per row and missed the processor's caches once the groups
