@@ -1,7 +1,7 @@
 // bench/engine/storage/sqlite_yardstick.h
 // What the benchmarks that measure against SQLite share: a scratch folder
 // removed afterwards, an SQLite database with 4096-byte pages in WAL mode
-// whose statements raise on failure, the peak memory of one run, and
+// whose statements raise on failure, the process's resident memory, and
 // Pairing: both sides timed in every iteration, the side that runs first
 // alternating, each case reporting the median ratio and its spread.
 #pragma once
@@ -133,13 +133,6 @@ inline void ResetPeakMemory() {
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
 }
-// The memory a run adds at its peak over what was resident before it, in MB.
-inline double PeakGrowthMb(const std::function<void()>& run) {
-  ResetPeakMemory();
-  const std::int64_t before = ResidentKb("VmRSS");
-  run();
-  return static_cast<double>(std::max<std::int64_t>(0, ResidentKb("VmHWM") - before)) / 1024.0;
-}
 
 // Both sides of a case timed in every iteration. The side that runs first
 // alternates, so that neither always finds the caches the other warmed.
@@ -147,8 +140,12 @@ inline double PeakGrowthMb(const std::function<void()>& run) {
 // median wall milliseconds, the median of the per-iteration ratios engine /
 // SQLite (above 1: the engine is slower) and their spread (ratio_min,
 // ratio_max), the median ratio of the CPU time each side used (cpu_ratio:
-// steadier on a loaded machine, blind to waits on the disk), the row count,
-// and each side's peak memory growth when a case measured it (Memory).
+// steadier on a loaded machine, blind to waits on the disk) and each side's
+// median CPU milliseconds (vsx_cpu_ms, sqlite_cpu_ms: how a case's cost
+// grows with its size) and the row count. Peak memory is not measured here:
+// inside one process of both sides, the other side's and earlier cases'
+// pages hide most of a run's needs; memory_probe.h measures it per side in
+// a process of its own.
 class Pairing {
  public:
   explicit Pairing(benchmark::State& state) : m_state(state) {}
@@ -160,11 +157,9 @@ class Pairing {
     m_state.counters["ratio_min"] = *std::min_element(m_ratios.begin(), m_ratios.end());
     m_state.counters["ratio_max"] = *std::max_element(m_ratios.begin(), m_ratios.end());
     m_state.counters["cpu_ratio"] = Median(m_cpuRatios);
+    m_state.counters["vsx_cpu_ms"] = 1000 * Median(m_engineCpu);
+    m_state.counters["sqlite_cpu_ms"] = 1000 * Median(m_sqliteCpu);
     if (m_rows >= 0) m_state.counters["rows"] = static_cast<double>(m_rows);
-    if (m_engineMb >= 0) {
-      m_state.counters["vsx_peak_mb"] = m_engineMb;
-      m_state.counters["sqlite_peak_mb"] = m_sqliteMb;
-    }
   }
   Pairing(const Pairing&) = delete;
   Pairing& operator=(const Pairing&) = delete;
@@ -198,6 +193,8 @@ class Pairing {
     m_sqliteTimes.push_back(sqliteTime);
     m_ratios.push_back(sqliteTime > 0 ? engineTime / sqliteTime : 0);
     m_cpuRatios.push_back(sqliteCpu > 0 ? engineCpu / sqliteCpu : 0);
+    m_engineCpu.push_back(engineCpu);
+    m_sqliteCpu.push_back(sqliteCpu);
     m_rows = engineRows;
     if (engineRows != sqliteRows) {
       m_state.SkipWithError(("row counts differ: Vorsalix " + std::to_string(engineRows) + ", SQLite " +
@@ -205,11 +202,6 @@ class Pairing {
       return false;
     }
     return true;
-  }
-  // Each side's peak memory growth over one run, outside the timing.
-  void Memory(const std::function<void()>& engine, const std::function<void()>& sqlite) {
-    m_engineMb = PeakGrowthMb(engine);
-    m_sqliteMb = PeakGrowthMb(sqlite);
   }
 
  private:
@@ -220,9 +212,8 @@ class Pairing {
   }
 
   benchmark::State& m_state;
-  std::vector<double> m_engineTimes, m_sqliteTimes, m_ratios, m_cpuRatios;
+  std::vector<double> m_engineTimes, m_sqliteTimes, m_ratios, m_cpuRatios, m_engineCpu, m_sqliteCpu;
   std::int64_t m_rows = 0;
-  double m_engineMb = -1, m_sqliteMb = -1;
 };
 
 }  // namespace bench

@@ -110,6 +110,8 @@ class TVSXAOGroupBy : public TVSXAOBase {
   // the group columns or their first ones).
   bool OrderIsGroupOrder();
   void BuildHashGroups();
+  // Puts the groups in the order of their keys.
+  void SortHashGroups();
   void NextHashGroup();
   // Whether the group columns are all this grouping reads of its source:
   // every computed column and the filter read no other field, aggregates'

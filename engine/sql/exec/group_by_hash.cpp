@@ -32,6 +32,55 @@ void AppendKeyValue(std::string& key, const TVSXVariant& value) {
   for (int shift = 56; shift >= 0; shift -= 8) key.push_back(static_cast<char>((bits >> shift) & 0xFF));
 }
 
+// The groups of one integer column by value, in one flat table probed
+// linearly: a row costs a probe in contiguous memory, where a map of keys
+// walked a node per row and missed the processor's caches once the groups
+// were many (ten thousand groups of a million rows).
+class TIntegerGroupTable {
+ public:
+  static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
+  // The group of value, or kNoGroup after making room for it with
+  // nextGroup as its number.
+  std::size_t FindOrAdd(std::int64_t value, std::size_t nextGroup) {
+    if ((m_used + 1) * 2 > m_groups.size()) Grow();
+    std::size_t at = SlotOf(value);
+    while (m_groups[at] != kNoGroup) {
+      if (m_values[at] == value) return m_groups[at];
+      at = (at + 1) & (m_groups.size() - 1);
+    }
+    m_values[at] = value;
+    m_groups[at] = nextGroup;
+    ++m_used;
+    return kNoGroup;
+  }
+
+ private:
+  std::size_t SlotOf(std::int64_t value) const noexcept {
+    // A multiplicative hash spreads runs of neighbouring values.
+    const std::uint64_t mixed = static_cast<std::uint64_t>(value) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 20) & (m_groups.size() - 1);
+  }
+  void Grow() {
+    std::vector<std::int64_t> values = std::move(m_values);
+    std::vector<std::size_t> groups = std::move(m_groups);
+    const std::size_t size = std::max<std::size_t>(1024, groups.size() * 2);
+    m_values.assign(size, 0);
+    m_groups.assign(size, kNoGroup);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (groups[i] == kNoGroup) continue;
+      std::size_t at = SlotOf(values[i]);
+      while (m_groups[at] != kNoGroup) at = (at + 1) & (size - 1);
+      m_values[at] = values[i];
+      m_groups[at] = groups[i];
+    }
+  }
+
+  std::vector<std::int64_t> m_values;
+  std::vector<std::size_t> m_groups;  // kNoGroup: a free slot
+  std::size_t m_used = 0;
+};
+
 }  // namespace
 
 // Sorting pays only where no index orders the group columns already (an
@@ -81,8 +130,31 @@ void TVSXAOGroupBy::BuildHashGroups() {
   m_hashGroupList.clear();
   m_hashAt = 0;
   TVSXResultTable& source = *m_left->ResultTable();
-  std::unordered_map<std::string, std::size_t> groupOf;
   std::string key;
+  if (m_groupFields.size() == 1) {
+    TIntegerGroupTable groups;
+    std::size_t nullGroup = TIntegerGroupTable::kNoGroup;
+    const std::int32_t fieldNo = Link(m_groupFields.front()).SourceFieldNo;
+    for (; !m_left->Eof(); m_left->Next()) {
+      m_left->GetFieldValue(m_value, fieldNo, true);
+      std::size_t group = nullGroup;
+      if (m_value.IsNull()) {
+        if (group == TIntegerGroupTable::kNoGroup) nullGroup = m_hashGroupList.size();
+      } else {
+        group = groups.FindOrAdd(m_value.GetAsLargeint(), m_hashGroupList.size());
+      }
+      if (group == TIntegerGroupTable::kNoGroup) {
+        key.clear();
+        AppendKeyValue(key, m_value);
+        group = m_hashGroupList.size();
+        m_hashGroupList.push_back(THashGroup{key, 0, source.SavePosition()});
+      }
+      ++m_hashGroupList[group].Count;
+    }
+    SortHashGroups();
+    return;
+  }
+  std::unordered_map<std::string, std::size_t> groupOf;
   for (; !m_left->Eof(); m_left->Next()) {
     key.clear();
     for (const std::int32_t n : m_groupFields) {
@@ -93,6 +165,10 @@ void TVSXAOGroupBy::BuildHashGroups() {
     if (added) m_hashGroupList.push_back(THashGroup{key, 0, source.SavePosition()});
     ++m_hashGroupList[at->second].Count;
   }
+  SortHashGroups();
+}
+
+void TVSXAOGroupBy::SortHashGroups() {
   std::sort(m_hashGroupList.begin(), m_hashGroupList.end(),
             [](const THashGroup& a, const THashGroup& b) { return a.Key < b.Key; });
 }

@@ -4,8 +4,9 @@
 // indexes). One object for the process, made at the engine's start-up
 // (built_in_databases.h) and never written to a database file.
 //
-//  CreateTableData(C)  a new TVSXTemporaryTableData (GrowStep 1000,
-//                      BufferRecords 10, the memory bound below) named after
+//  CreateTableData(C)  a new TVSXTemporaryTableData (GrowStep 1000, a write
+//                      buffer of BufferRecords 10 or kSpillBlockBytes,
+//                      whichever holds more, the memory bound below) named after
 //                      C's table, in the table list
 //  GetNextObjectID     ObjectCounter + 1, under the database lock
 //  Commit(S) / Rollback(S)  every table's pages of S applied. Rows of a
@@ -16,7 +17,8 @@
 //  The destructor drops every table (DeleteTable, cursors or not).
 // MemoryBound: bytes each new table's rows, and its pages, may keep in
 // memory before they move to temporary files; TemporaryMemoryBound() (a tenth
-// of the available memory, measured per table) unless set.
+// of the available memory, at most the process-wide limit, measured per
+// table) unless set.
 // Threads: any thread, under the database lock.
 #pragma once
 

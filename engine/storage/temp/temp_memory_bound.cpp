@@ -1,13 +1,27 @@
 #include "engine/storage/temp/temp_memory_bound.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/storage/base/memory_manager.h"
 
 namespace vsx {
+namespace {
+std::atomic<std::int64_t> g_temporaryMemoryLimit{0};
+}  // namespace
+
+void SetTemporaryMemoryLimit(std::int64_t bytes) noexcept {
+  g_temporaryMemoryLimit = std::max<std::int64_t>(bytes, 0);
+}
+
+std::int64_t TemporaryMemoryLimit() noexcept {
+  const std::int64_t limit = g_temporaryMemoryLimit.load();
+  return limit > 0 ? limit : kMaxTemporaryMemoryBytes;
+}
 
 std::int64_t TemporaryMemoryBound() {
-  return std::max<std::int64_t>(EngineMemoryManager().GetAvailableMemory(), 0) / kTemporaryMemoryShare;
+  const std::int64_t share = std::max<std::int64_t>(EngineMemoryManager().GetAvailableMemory(), 0) / kTemporaryMemoryShare;
+  return std::min(share, TemporaryMemoryLimit());
 }
 
 }  // namespace vsx

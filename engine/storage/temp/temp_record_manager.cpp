@@ -34,6 +34,7 @@ TVSXTemporaryRecordManager::TVSXTemporaryRecordManager(std::int32_t recordSize, 
       m_growStep(std::max(growStep, 1)),
       m_chunkRecords(recordSize > 0 ? RecordsPerBlock(std::max(growStep, 1), recordSize) : 1),
       m_bufferRecords(recordSize > 0 ? RecordsPerBlock(std::max(bufferRecords, 1), recordSize) : 1),
+      m_readAheadRecords(recordSize > 0 ? RecordsPerBlock(std::max(kSpillBlockBytes / recordSize, 1), recordSize) : 1),
       m_memoryOnly(memoryOnly) {
   if (recordSize <= 0) throw EVSXException(10124, "Invalid record size = 0");
 }
@@ -80,7 +81,15 @@ bool TVSXTemporaryRecordManager::MemoryHasRoom() {
   return true;
 }
 
+void TVSXTemporaryRecordManager::ForgetReadBlock() noexcept {
+  m_readBlockFirst = 0;
+  m_readBlockRecords = 0;
+  m_lastFileRead = -1;
+}
+
 void TVSXTemporaryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
+  ForgetReadBlock();
+  m_readBlock = EngineBuffer();
   m_chunks.clear();
   m_memoryRecords = 0;
   m_memoryCapacity = 0;
@@ -126,6 +135,8 @@ void TVSXTemporaryRecordManager::WriteOutBuffer() {
 void TVSXTemporaryRecordManager::TakeBackLastRecord() {
   const std::int64_t count = RecordCount();
   if (count == 0) return;
+  // The block may hold the record taken back, whose number comes again.
+  ForgetReadBlock();
   if (m_bufferedRecords > 0) {
     --m_bufferedRecords;
   } else if (count > m_memoryRecords) {
@@ -145,8 +156,29 @@ void TVSXTemporaryRecordManager::ReadRecord(std::int64_t recordNo, std::byte* bu
     return;
   }
   WriteOutBuffer();
+  const std::int64_t size = RecordSize();
+  if (recordNo >= m_readBlockFirst && recordNo < m_readBlockFirst + m_readBlockRecords) {
+    std::memcpy(buffer, m_readBlock.data() + (recordNo - m_readBlockFirst) * size, static_cast<std::size_t>(size));
+    m_lastFileRead = recordNo;
+    return;
+  }
   SeekStreamExact(*m_stream, 10129, FileOffsetOf(recordNo, m_memoryLimit, RecordSize()));
-  ReadStreamExact(buffer, RecordSize(), *m_stream, 10130);
+  ++m_fileReads;
+  const bool scan = recordNo == m_lastFileRead + 1 || recordNo == m_memoryRecords;
+  if (!scan || m_readAheadRecords <= 1) {
+    ReadStreamExact(buffer, RecordSize(), *m_stream, 10130);
+    m_lastFileRead = recordNo;
+    return;
+  }
+  // A scan: the records from here on, as many as the block holds.
+  const auto records = static_cast<std::int32_t>(std::min<std::int64_t>(m_readAheadRecords, RecordCount() - recordNo));
+  if (!m_readBlock) m_readBlock = EngineBuffer(std::int64_t{m_readAheadRecords} * size);
+  ForgetReadBlock();
+  ReadStreamExact(m_readBlock.data(), static_cast<std::int32_t>(records * size), *m_stream, 10130);
+  m_readBlockFirst = recordNo;
+  m_readBlockRecords = records;
+  std::memcpy(buffer, m_readBlock.data(), static_cast<std::size_t>(size));
+  m_lastFileRead = recordNo;
 }
 
 bool TVSXTemporaryRecordManager::UpdateRecord(std::int32_t, const std::byte*, const TVSXRecordID&) {
@@ -217,6 +249,10 @@ void TVSXTemporaryRecordManager::CheckInvariants() const {
     broken(3, "more buffered records than the buffer or the records past memory");
   if (m_stream && m_stream->Size() != (pastMemory - m_bufferedRecords) * RecordSize())
     broken(3, "the file does not hold exactly the records written out");
+  if (m_readBlockRecords > 0 &&
+      (m_readBlockFirst < m_memoryRecords || m_readBlockFirst + m_readBlockRecords > RecordCount() - m_bufferedRecords ||
+       m_readBlockRecords > m_readAheadRecords || !m_readBlock))
+    broken(4, "the read block holds records the file does not");
 }
 
 }  // namespace vsx

@@ -15,6 +15,11 @@
 //                       that does not fit in memory, at byte
 //                       (n - MemoryLimit) x RecordSize; the last
 //                       BufferedRecords of them may still wait in WriteBuffer.
+//                       A read of the record after the one read last
+//                       (a scan) reads a block of up to kSpillBlockBytes of
+//                       records at once into ReadBlock, and the following
+//                       reads inside it cost no system call; any other read
+//                       of the file reads its one record.
 // MemoryLimit = memory bound (bytes, temp_memory_bound.h) div RecordSize:
 // records kept in memory. MemoryOnly keeps every record in memory whatever
 // the bound. Every count, size and offset is 64-bit.
@@ -29,6 +34,9 @@
 //     (memory is filled before the file is used), and then Stream exists.
 //  3. BufferedRecords <= BufferRecords and <= the records past memory; the
 //     file holds exactly the records past memory less the buffered ones.
+//  4. ReadBlock holds only records the file holds (ReadBlockFirst >=
+//     MemoryRecords, ReadBlockFirst + ReadBlockRecords <= RecordCount -
+//     BufferedRecords), at most ReadAheadRecords of them.
 //
 // Errors (EVSXException):
 //  10124 "Invalid record size = 0" (RecordSize not above 0, at construction)
@@ -62,6 +70,8 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
  public:
   static constexpr std::int32_t kDefaultGrowStep = 1000;
   static constexpr std::int32_t kDefaultBufferRecords = 10;
+  // The most a scan of the file reads at once.
+  static constexpr std::int32_t kSpillBlockBytes = 64 * 1024;
   // Record numbers must fit the 6 bytes of a TVSXRecordID.
   static constexpr std::int64_t kMaxRecordCount = std::int64_t{1} << 48;
 
@@ -106,6 +116,11 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   std::int32_t BufferRecords() const noexcept { return m_bufferRecords; }
   std::int32_t BufferedRecords() const noexcept { return m_bufferedRecords; }
   bool MemoryOnly() const noexcept { return m_memoryOnly; }
+  std::int32_t ReadAheadRecords() const noexcept { return m_readAheadRecords; }
+  std::int64_t ReadBlockFirst() const noexcept { return m_readBlockFirst; }
+  std::int32_t ReadBlockRecords() const noexcept { return m_readBlockRecords; }
+  // Reads from the temporary file so far (blocks and single records).
+  std::int64_t FileReads() const noexcept { return m_fileReads; }
   // The temporary file, null until a record went past memory.
   TVSXFileStream* Stream() const noexcept { return m_stream.get(); }
   // Appends allowed in all: the RecordID's range, and the file's.
@@ -115,6 +130,7 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
  private:
   bool MemoryHasRoom();
   std::byte* MemorySlot(std::int64_t recordNo) const noexcept;
+  void ForgetReadBlock() noexcept;
 
   std::int64_t m_memoryLimit;
   std::int64_t m_memoryRecords = 0;
@@ -123,9 +139,15 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   std::int32_t m_chunkRecords;
   std::int32_t m_bufferRecords;
   std::int32_t m_bufferedRecords = 0;
+  std::int32_t m_readAheadRecords;
+  std::int64_t m_readBlockFirst = 0;
+  std::int32_t m_readBlockRecords = 0;
+  std::int64_t m_lastFileRead = -1;
+  std::int64_t m_fileReads = 0;
   bool m_memoryOnly;
   std::vector<EngineBuffer> m_chunks;
   EngineBuffer m_writeBuffer;
+  EngineBuffer m_readBlock;
   std::unique_ptr<TVSXFileStream> m_stream;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/storage/temp/temp_table_data.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "engine/storage/base/engine_error.h"
@@ -59,8 +61,12 @@ void TVSXTemporaryTableData::ApplyOutsideTransaction(TVSXCursor* cursor) {
 }
 
 void TVSXTemporaryTableData::CreateRecordManager() {
-  m_recordManager = std::make_unique<TVSXTemporaryRecordManager>(GetRecordBufferSize(), m_memoryOnly, m_growStep,
-                                                                  m_bufferRecords, m_memoryBound);
+  // Records past memory go out in blocks, not a few at a time.
+  const std::int32_t recordSize = GetRecordBufferSize();
+  const std::int32_t bufferRecords =
+      std::max(m_bufferRecords, TVSXTemporaryRecordManager::kSpillBlockBytes / std::max(recordSize, 1));
+  m_recordManager = std::make_unique<TVSXTemporaryRecordManager>(recordSize, m_memoryOnly, m_growStep, bufferRecords,
+                                                                  m_memoryBound);
 }
 
 void TVSXTemporaryTableData::SetFieldDefs(TVSXFieldDefs& fieldDefs) {

@@ -3,7 +3,7 @@
 // result, a sorted copy): rows are only appended, to a
 // TVSXTemporaryRecordManager; its indexes live in its own
 // TVSXTemporaryPageManager. Both keep to memory up to the memory bound the
-// database data gives (a tenth of the available memory) and then move to
+// database data gives (temp_memory_bound.h) and then move to
 // private temporary files, unless the creating cursor asked for memory only
 // (TempStorageMode set). Rows never change once appended: UpdateRecord and
 // DeleteRecord answer false. Bit n of a record bitmap is record n.

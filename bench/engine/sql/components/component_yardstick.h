@@ -159,10 +159,12 @@ inline void CompareRows(const std::string& sql, Rows engine, Rows sqlite) {
 }
 
 // One engine database component and one SQLite database, each keeping
-// its statements prepared by their text.
+// its statements prepared by their text. A memory probe opens one side
+// only (the other nullptr); using the missing side throws.
 class PreparedSides {
  public:
-  PreparedSides(vsx::TVSXDatabase& engine, ::bench::SqliteDatabase& sqlite) : m_engine(engine), m_sqlite(sqlite) {}
+  PreparedSides(vsx::TVSXDatabase& engine, ::bench::SqliteDatabase& sqlite) : m_engine(&engine), m_sqlite(&sqlite) {}
+  PreparedSides(vsx::TVSXDatabase* engine, ::bench::SqliteDatabase* sqlite) : m_engine(engine), m_sqlite(sqlite) {}
   ~PreparedSides() {
     for (auto& [text, statement] : m_statements) sqlite3_finalize(statement);
   }
@@ -211,10 +213,10 @@ class PreparedSides {
       }
     }
     if (sqlite3_column_count(statement) == 0) {
-      ReadStatement(m_sqlite.Handle(), statement);
-      return sqlite3_changes(m_sqlite.Handle());
+      ReadStatement(Sqlite().Handle(), statement);
+      return sqlite3_changes(Sqlite().Handle());
     }
-    return ReadStatement(m_sqlite.Handle(), statement, rows);
+    return ReadStatement(Sqlite().Handle(), statement, rows);
   }
 
   // Runs the statement once on each side and throws when the results
@@ -227,8 +229,14 @@ class PreparedSides {
     CompareRows(sql, std::move(engine), std::move(sqlite));
   }
 
-  vsx::TVSXDatabase& Engine() noexcept { return m_engine; }
-  ::bench::SqliteDatabase& Sqlite() noexcept { return m_sqlite; }
+  vsx::TVSXDatabase& Engine() {
+    if (!m_engine) throw std::logic_error("PreparedSides: the engine side is not open");
+    return *m_engine;
+  }
+  ::bench::SqliteDatabase& Sqlite() {
+    if (!m_sqlite) throw std::logic_error("PreparedSides: the SQLite side is not open");
+    return *m_sqlite;
+  }
 
  private:
   static bool IsSelect(const std::string& sql) {
@@ -239,7 +247,7 @@ class PreparedSides {
     std::unique_ptr<vsx::TVSXQuery>& query = m_queries[(live ? "L" : "R") + sql];
     if (!query) {
       query = std::make_unique<vsx::TVSXQuery>(nullptr);
-      query->SetDatabaseName(m_engine.DatabaseName());
+      query->SetDatabaseName(Engine().DatabaseName());
       query->SetRequestLive(live);
       query->SetSQLText(sql);
       query->Prepare();
@@ -248,12 +256,12 @@ class PreparedSides {
   }
   sqlite3_stmt* SqliteStatement(const std::string& sql) {
     sqlite3_stmt*& statement = m_statements[sql];
-    if (!statement) statement = m_sqlite.Prepare(sql.c_str());
+    if (!statement) statement = Sqlite().Prepare(sql.c_str());
     return statement;
   }
 
-  vsx::TVSXDatabase& m_engine;
-  ::bench::SqliteDatabase& m_sqlite;
+  vsx::TVSXDatabase* m_engine;
+  ::bench::SqliteDatabase* m_sqlite;
   std::map<std::string, std::unique_ptr<vsx::TVSXQuery>> m_queries;
   std::map<std::string, sqlite3_stmt*> m_statements;
 };

@@ -2,9 +2,10 @@
 // (organiser_bench_world.h), through the components the organiser uses.
 // Each case times both engines in every iteration, the one that runs first
 // alternating; the counters give each side's median milliseconds per
-// iteration, the median ratio Vorsalix / SQLite and its spread, and for
-// the queries each side's peak memory. A query's two results are compared
-// value by value before it is timed.
+// iteration, the median ratio Vorsalix / SQLite and its spread, and each
+// side's CPU time. A query's two results are compared value by value before
+// it is timed. (Peak memory is measured per side in processes of their own
+// for the standard set: Mem/ in standard_vs_sqlite_bench.cpp.)
 //   Insert100kTasks        a new database: the three tables made, 100 000
 //                          tasks inserted in one transaction (Vorsalix
 //                          through the cursor, as the organiser's table
@@ -56,7 +57,6 @@ void Query(benchmark::State& state, const std::string& sql, const std::vector<Pa
       state.SkipWithError(e.what());
       return;
     }
-    pairing.Memory([&] { world.RunEngine(sql, params, live); }, [&] { world.RunSqlite(other, params); });
   }
   for (auto _ : state) {
     if (!pairing.Iteration([&] { return world.RunEngine(sql, params, live); },

@@ -7,8 +7,14 @@
 // 1 000 000 rows (rows:N), times both sides in every iteration with the one
 // that runs first alternating, compares a query's two results value by
 // value before timing it, and reports the median ratio Vorsalix / SQLite,
-// its spread (ratio_min, ratio_max) and, for queries, each side's peak
-// memory growth.
+// its spread (ratio_min, ratio_max) and each side's median CPU time.
+// Mem/<case>/rows:N runs the same case once per side, each in a process
+// of its own that opens only that side's copy of the world
+// (bench/engine/storage/memory_probe.h), and reports each side's peak
+// memory over what it held with its file open: vsx_mb, sqlite_mb,
+// mem_ratio (both raised to 1 MB first), and vsx_cache2mb_mb, the engine
+// with its page cache bounded to SQLite's default 2 MB, which tells the
+// cache's share from the statement's own.
 //
 // The table S holds N rows: ID (autoinc, 1..N), K a random permutation of
 // 0..N-1 (indexed) and KU the same values unindexed, G = K mod (N/100) + 1
@@ -52,9 +58,12 @@
 #include <vector>
 
 #include "bench/engine/sql/components/component_yardstick.h"
+#include "bench/engine/storage/memory_probe.h"
 #include "bench/engine/storage/sqlite_yardstick.h"
 #include "engine/sql/components/engine_startup.h"
 #include "engine/sql/components/table.h"
+#include "engine/storage/file/page_manager.h"
+#include "engine/storage/temp/temp_memory_bound.h"
 
 namespace {
 
@@ -101,6 +110,16 @@ std::vector<Param> RowParams(const Row& r) {
           {"V", Param::kFloat, r.v},               {"PAD", Param::kText, 0, r.pad}};
 }
 
+// ZELVANE_BENCH_CACHE_BYTES bounds the engine's page cache and
+// ZELVANE_BENCH_TEMP_BYTES what one temporary result keeps in memory (the
+// price in time of smaller ones); unset, the engine's defaults.
+void ApplyEngineBounds() {
+  if (const char* bytes = std::getenv("ZELVANE_BENCH_CACHE_BYTES"); bytes && *bytes)
+    vsx::TVSXPageManager::SetCacheBytesLimit(std::atoll(bytes));
+  if (const char* bytes = std::getenv("ZELVANE_BENCH_TEMP_BYTES"); bytes && *bytes)
+    vsx::SetTemporaryMemoryLimit(std::atoll(bytes));
+}
+
 // The tables S and D of one size on both sides, built once per process.
 class StandardWorld {
  public:
@@ -120,6 +139,25 @@ class StandardWorld {
     return *world;
   }
 
+  // Where a world of this size is kept between runs; made when missing.
+  struct CachedFiles {
+    std::filesystem::path engine, sqlite, done;
+  };
+  static CachedFiles Cached(std::int32_t rows) {
+    namespace fs = std::filesystem;
+    const char* configured = std::getenv("ZELVANE_BENCH_CACHE");
+    const fs::path cache = configured && *configured ? fs::path(configured) : fs::temp_directory_path() / "zelvane-bench-worlds";
+    const std::string key = "standard-v" + std::to_string(kWorldVersion) + "-rows" + std::to_string(rows) + "-seed7-page4096";
+    return {cache / (key + ".vsx"), cache / (key + ".sqlite"), cache / (key + ".done")};
+  }
+  static CachedFiles EnsureCached(std::int32_t rows) {
+    CachedFiles files = Cached(rows);
+    std::error_code ignored;
+    if (!std::filesystem::exists(files.done, ignored)) Get(rows);
+    if (!std::filesystem::exists(files.done, ignored)) throw std::runtime_error("the world could not be kept in the cache");
+    return files;
+  }
+
   PreparedSides& Sides() { return *m_sides; }
   std::int32_t Rows() const noexcept { return m_rows; }
   const std::vector<Row>& Data() const noexcept { return m_data; }
@@ -132,14 +170,15 @@ class StandardWorld {
 
   explicit StandardWorld(std::int32_t rows) : m_rows(rows) {
     vsx::EngineStartup();
+    ApplyEngineBounds();
     m_data = MakeRows(rows, false, 7);
     namespace fs = std::filesystem;
-    const char* configured = std::getenv("ZELVANE_BENCH_CACHE");
-    const fs::path cache = configured && *configured ? fs::path(configured) : fs::temp_directory_path() / "zelvane-bench-worlds";
-    const std::string key = "standard-v" + std::to_string(kWorldVersion) + "-rows" + std::to_string(rows) + "-seed7-page4096";
-    const fs::path cachedEngine = cache / (key + ".vsx");
-    const fs::path cachedSqlite = cache / (key + ".sqlite");
-    const fs::path done = cache / (key + ".done");
+    const CachedFiles cached = Cached(rows);
+    const fs::path& cachedEngine = cached.engine;
+    const fs::path& cachedSqlite = cached.sqlite;
+    const fs::path& done = cached.done;
+    const fs::path cache = done.parent_path();
+    const std::string key = done.stem().string();
     const std::string engineFile = m_dir.File("standard.vsx");
     const std::string sqliteFile = m_dir.File("standard.sqlite");
     std::error_code ignored;
@@ -265,6 +304,24 @@ std::int64_t PointKey(std::int32_t rows, std::int32_t r) {
   return (static_cast<std::int64_t>(r) * 104729) % rows;
 }
 
+// One iteration of a query case on one side: its runs with the parameters
+// from base on; changes in a transaction committed without a flush.
+std::int64_t RunQuerySide(PreparedSides& sides, const QueryCase& c, bool engine, std::int32_t rows, std::int32_t base) {
+  const bool select = c.sql.rfind("SELECT", 0) == 0;
+  const std::string& sql = engine || c.sqliteSql.empty() ? c.sql : c.sqliteSql;
+  std::int64_t n = 0;
+  if (engine) {
+    if (!select) sides.Engine().StartTransaction();
+    for (std::int32_t r = 0; r < c.runs; ++r) n += sides.RunEngine(sql, c.params(rows, base + r));
+    if (!select) sides.Engine().Commit(false);
+  } else {
+    if (!select) sides.Sqlite().Exec("BEGIN");
+    for (std::int32_t r = 0; r < c.runs; ++r) n += sides.RunSqlite(sql, c.params(rows, base + r));
+    if (!select) sides.Sqlite().Exec("COMMIT");
+  }
+  return n;
+}
+
 void RunQueryCase(benchmark::State& state, const QueryCase& c) {
   const auto rows = static_cast<std::int32_t>(state.range(0));
   StandardWorld& world = StandardWorld::Get(rows);
@@ -279,41 +336,115 @@ void RunQueryCase(benchmark::State& state, const QueryCase& c) {
       state.SkipWithError(e.what());
       return;
     }
-    pairing.Memory([&] { sides.RunEngine(c.sql, c.params(rows, 0)); }, [&] { sides.RunSqlite(other, c.params(rows, 0)); });
   }
   std::int32_t iteration = 0;
   for (auto _ : state) {
-    // Changes run in a transaction committed without a flush on both sides;
-    // each iteration takes new parameter values.
+    // Each iteration of a change takes new parameter values.
     const std::int32_t base = select ? 0 : iteration * c.runs;
     ++iteration;
-    auto engine = [&]() -> std::int64_t {
-      std::int64_t n = 0;
-      if (!select) sides.Engine().StartTransaction();
-      for (std::int32_t r = 0; r < c.runs; ++r) n += sides.RunEngine(c.sql, c.params(rows, base + r));
-      if (!select) sides.Engine().Commit(false);
-      return n;
-    };
-    auto sqlite = [&]() -> std::int64_t {
-      std::int64_t n = 0;
-      if (!select) sides.Sqlite().Exec("BEGIN");
-      for (std::int32_t r = 0; r < c.runs; ++r) n += sides.RunSqlite(other, c.params(rows, base + r));
-      if (!select) sides.Sqlite().Exec("COMMIT");
-      return n;
-    };
-    if (!pairing.Iteration(engine, sqlite)) break;
+    if (!pairing.Iteration([&] { return RunQuerySide(sides, c, true, rows, base); },
+                           [&] { return RunQuerySide(sides, c, false, rows, base); }))
+      break;
   }
+}
+
+// --- peak memory, each side in a process of its own -------------------------
+
+// A case's one run on one side, as a memory probe runs it: setup before the
+// starting point (may be empty), then the run measured.
+struct SideRun {
+  std::function<void(PreparedSides&, bool engine, std::int32_t rows)> setup;
+  std::function<void(PreparedSides&, bool engine, std::int32_t rows)> run;
+};
+
+// The SQLite default page cache (cache_size -2000), given to the engine in
+// the probe that tells its cache's share.
+constexpr std::int64_t kSqliteDefaultCacheBytes = 2000 * 1024;
+
+// In the child: a copy of the cached world's file for the probed side,
+// opened alone; the run's peak written for the parent.
+void ProbeChild(const std::string& side, std::int32_t rows, const SideRun& c) {
+  const bool engine = side != "sqlite";
+  const StandardWorld::CachedFiles cached = StandardWorld::Cached(rows);
+  ::bench::ScratchDir dir;
+  const std::string file = dir.File(engine ? "standard.vsx" : "standard.sqlite");
+  std::filesystem::copy_file(engine ? cached.engine : cached.sqlite, file);
+  std::unique_ptr<vsx::TVSXDatabase> engineDb;
+  std::unique_ptr<::bench::SqliteDatabase> sqliteDb;
+  if (engine) {
+    vsx::EngineStartup();
+    ApplyEngineBounds();
+    if (side == "engine-cache2mb") vsx::TVSXPageManager::SetCacheBytesLimit(kSqliteDefaultCacheBytes);
+    engineDb = vsx::bench::OpenAsOrganiser("probe", file);
+  } else {
+    sqliteDb = std::make_unique<::bench::SqliteDatabase>(file, false);
+    sqliteDb->Exec("PRAGMA case_sensitive_like=ON");
+  }
+  {
+    PreparedSides sides(engineDb.get(), sqliteDb.get());
+    if (c.setup) c.setup(sides, engine, rows);
+    const ::bench::MemoryProbe probe;
+    c.run(sides, engine, rows);
+    probe.Finish();
+  }
+  if (engineDb) engineDb->Close();
+}
+
+void RunMemoryCase(benchmark::State& state, const std::string& name, const SideRun& c) {
+  const auto rows = static_cast<std::int32_t>(state.range(0));
+  if (const char* side = ::bench::MemoryProbeSide()) {
+    try {
+      ProbeChild(side, rows, c);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      state.SkipWithError(e.what());
+    }
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::string filter = "^Mem/" + name + "/rows:" + std::to_string(rows) + "/";
+  double engineMb = 0, smallCacheMb = 0, sqliteMb = 0;
+  try {
+    StandardWorld::EnsureCached(rows);
+    for (auto _ : state) {
+      engineMb = ::bench::ProbeMemoryMb(filter, "engine");
+      smallCacheMb = ::bench::ProbeMemoryMb(filter, "engine-cache2mb");
+      sqliteMb = ::bench::ProbeMemoryMb(filter, "sqlite");
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  state.counters["vsx_mb"] = engineMb;
+  state.counters["vsx_cache2mb_mb"] = smallCacheMb;
+  state.counters["sqlite_mb"] = sqliteMb;
+  state.counters["mem_ratio"] = ::bench::MemoryRatio(engineMb, sqliteMb);
+}
+
+void MemoryBenchmark(const std::string& name, SideRun c) {
+  benchmark::RegisterBenchmark(("Mem/" + name).c_str(),
+                               [name, c](benchmark::State& state) { RunMemoryCase(state, name, c); })
+      ->ArgName("rows")
+      ->Arg(10000)
+      ->Arg(100000)
+      ->Arg(1000000)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgName("rows")->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-// A query case registered at every size.
+// A query case registered at every size, timed and probed for memory.
 void QueryBenchmark(const std::string& name, QueryCase c, std::int32_t iterations = 5) {
   benchmark::RegisterBenchmark(("Std/" + name).c_str(), [c](benchmark::State& state) { RunQueryCase(state, c); })
       ->Apply(Sizes)
       ->Iterations(iterations);
+  MemoryBenchmark(name, {nullptr, [c](PreparedSides& sides, bool engine, std::int32_t rows) {
+                           RunQuerySide(sides, c, engine, rows, 0);
+                         }});
 }
 
 std::vector<Param> NoParams(std::int32_t, std::int32_t) { return {}; }
@@ -339,59 +470,70 @@ std::vector<Param> LikeParams(std::int32_t rows, std::int32_t r) {
 
 // --- inserts into a new table ----------------------------------------------
 
+void CreateInsertTable(PreparedSides& sides, bool engine, bool indexed) {
+  if (engine) {
+    const std::string indexes = indexed ? ", INDEX ByK (K), INDEX ByT (T)" : "";
+    sides.RunEngine("CREATE TABLE SI (ID AUTOINC, K INTEGER, T VARCHAR(16), V FLOAT, PRIMARY KEY PK (ID)" + indexes + ")", {});
+    return;
+  }
+  sides.Sqlite().Exec("CREATE TABLE SI (ID INTEGER PRIMARY KEY, K INTEGER, T TEXT, V REAL)");
+  if (indexed) {
+    sides.Sqlite().Exec("CREATE INDEX SIK ON SI(K)");
+    sides.Sqlite().Exec("CREATE INDEX SIT ON SI(T)");
+  }
+}
+
+// The rows into SI in one transaction on one side: through a prepared
+// INSERT, or (throughTable, the engine) a TVSXTable's Append and Post.
+std::int64_t InsertSide(PreparedSides& sides, bool engine, const std::vector<Row>& data, bool throughTable) {
+  const std::string insert = "INSERT INTO SI (K, T, V) VALUES (:K, :T, :V)";
+  if (!engine) {
+    sides.Sqlite().Exec("BEGIN");
+    for (const Row& r : data)
+      sides.RunSqlite(insert, {{"K", Param::kInteger, double(r.k)}, {"T", Param::kText, 0, r.t}, {"V", Param::kFloat, r.v}});
+    sides.Sqlite().Exec("COMMIT");
+    return static_cast<std::int64_t>(data.size());
+  }
+  sides.Engine().StartTransaction();
+  if (throughTable) {
+    vsx::TVSXTable table(nullptr);
+    table.SetDatabaseName(sides.Engine().DatabaseName());
+    table.SetTableName("SI");
+    table.Open();
+    platform::TField* k = table.FieldByName("K");
+    platform::TField* t = table.FieldByName("T");
+    platform::TField* v = table.FieldByName("V");
+    for (const Row& r : data) {
+      table.Append();
+      k->SetAsInteger(static_cast<std::int32_t>(r.k));
+      t->SetAsString(r.t);
+      v->SetAsFloat(r.v);
+      table.Post();
+    }
+    table.Close();
+  } else {
+    for (const Row& r : data)
+      sides.RunEngine(insert, {{"K", Param::kInteger, double(r.k)}, {"T", Param::kText, 0, r.t}, {"V", Param::kFloat, r.v}});
+  }
+  sides.Engine().Commit(false);
+  return static_cast<std::int64_t>(data.size());
+}
+
 void RunInsert(benchmark::State& state, bool ordered, bool indexed, bool throughTable) {
   const auto rows = static_cast<std::int32_t>(state.range(0));
   StandardWorld& world = StandardWorld::Get(rows);
   PreparedSides& shared = world.Sides();
   const std::vector<Row> data = MakeRows(rows, ordered, 11);
-  const std::string indexes = indexed ? ", INDEX ByK (K), INDEX ByT (T)" : "";
   Pairing pairing(state);
   for (auto _ : state) {
-    shared.RunEngine("CREATE TABLE SI (ID AUTOINC, K INTEGER, T VARCHAR(16), V FLOAT, PRIMARY KEY PK (ID)" + indexes + ")",
-                     {});
-    shared.Sqlite().Exec("CREATE TABLE SI (ID INTEGER PRIMARY KEY, K INTEGER, T TEXT, V REAL)");
-    if (indexed) {
-      shared.Sqlite().Exec("CREATE INDEX SIK ON SI(K)");
-      shared.Sqlite().Exec("CREATE INDEX SIT ON SI(T)");
-    }
+    CreateInsertTable(shared, true, indexed);
+    CreateInsertTable(shared, false, indexed);
     bool ok = false;
     {
       // Statements on SI are prepared for this iteration's table.
       PreparedSides sides(shared.Engine(), shared.Sqlite());
-      const std::string insert = "INSERT INTO SI (K, T, V) VALUES (:K, :T, :V)";
-      auto engine = [&]() -> std::int64_t {
-        sides.Engine().StartTransaction();
-        if (throughTable) {
-          vsx::TVSXTable table(nullptr);
-          table.SetDatabaseName(sides.Engine().DatabaseName());
-          table.SetTableName("SI");
-          table.Open();
-          platform::TField* k = table.FieldByName("K");
-          platform::TField* t = table.FieldByName("T");
-          platform::TField* v = table.FieldByName("V");
-          for (const Row& r : data) {
-            table.Append();
-            k->SetAsInteger(static_cast<std::int32_t>(r.k));
-            t->SetAsString(r.t);
-            v->SetAsFloat(r.v);
-            table.Post();
-          }
-          table.Close();
-        } else {
-          for (const Row& r : data)
-            sides.RunEngine(insert, {{"K", Param::kInteger, double(r.k)}, {"T", Param::kText, 0, r.t}, {"V", Param::kFloat, r.v}});
-        }
-        sides.Engine().Commit(false);
-        return rows;
-      };
-      auto sqlite = [&]() -> std::int64_t {
-        sides.Sqlite().Exec("BEGIN");
-        for (const Row& r : data)
-          sides.RunSqlite(insert, {{"K", Param::kInteger, double(r.k)}, {"T", Param::kText, 0, r.t}, {"V", Param::kFloat, r.v}});
-        sides.Sqlite().Exec("COMMIT");
-        return rows;
-      };
-      ok = pairing.Iteration(engine, sqlite);
+      ok = pairing.Iteration([&] { return InsertSide(sides, true, data, throughTable); },
+                             [&] { return InsertSide(sides, false, data, throughTable); });
     }
     shared.RunEngine("DROP TABLE SI", {});
     shared.Sqlite().Exec("DROP TABLE SI");
@@ -399,14 +541,31 @@ void RunInsert(benchmark::State& state, bool ordered, bool indexed, bool through
   }
 }
 
-void RunCreateIndex(benchmark::State& state, const char* column) {
+void InsertMemoryBenchmark(const std::string& name, bool ordered, bool indexed, bool throughTable) {
+  auto data = std::make_shared<std::vector<Row>>();
+  MemoryBenchmark(name, {[=](PreparedSides& sides, bool engine, std::int32_t rows) {
+                           *data = MakeRows(rows, ordered, 11);
+                           CreateInsertTable(sides, engine, indexed);
+                         },
+                         [=](PreparedSides& sides, bool engine, std::int32_t) {
+                           InsertSide(sides, engine, *data, throughTable);
+                         }});
+}
+
+void CreateIndexSide(PreparedSides& sides, bool engine, const std::string& create) {
+  if (engine)
+    sides.RunEngine(create, {});
+  else
+    sides.Sqlite().Exec(create.c_str());
+}
+
+void RunCreateIndex(benchmark::State& state, const std::string& create) {
   const auto rows = static_cast<std::int32_t>(state.range(0));
   PreparedSides& sides = StandardWorld::Get(rows).Sides();
-  const std::string create = std::string("CREATE INDEX IX ON S (") + column + ")";
   Pairing pairing(state);
   for (auto _ : state) {
-    const bool ok = pairing.Iteration([&] { return sides.RunEngine(create, {}), std::int64_t(0); },
-                                      [&] { return sides.Sqlite().Exec(create.c_str()), std::int64_t(0); });
+    const bool ok = pairing.Iteration([&] { return CreateIndexSide(sides, true, create), std::int64_t(0); },
+                                      [&] { return CreateIndexSide(sides, false, create), std::int64_t(0); });
     sides.RunEngine("DROP INDEX S.IX", {});
     sides.Sqlite().Exec("DROP INDEX IX");
     if (!ok) break;
@@ -414,16 +573,17 @@ void RunCreateIndex(benchmark::State& state, const char* column) {
 }
 
 const int kRegistered = [] {
-  auto insert = [](const char* name, bool ordered, bool indexed, bool table) {
-    benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { RunInsert(s, ordered, indexed, table); })
+  auto insert = [](const std::string& name, bool ordered, bool indexed, bool table) {
+    benchmark::RegisterBenchmark(("Std/" + name).c_str(), [=](benchmark::State& s) { RunInsert(s, ordered, indexed, table); })
         ->Apply(Sizes)
         ->Iterations(3);
+    InsertMemoryBenchmark(name, ordered, indexed, table);
   };
-  insert("Std/InsertOrdered/plain", true, false, false);
-  insert("Std/InsertOrdered/indexed", true, true, false);
-  insert("Std/InsertRandom/plain", false, false, false);
-  insert("Std/InsertRandom/indexed", false, true, false);
-  insert("Std/Append/plain", false, false, true);
+  insert("InsertOrdered/plain", true, false, false);
+  insert("InsertOrdered/indexed", true, true, false);
+  insert("InsertRandom/plain", false, false, false);
+  insert("InsertRandom/indexed", false, true, false);
+  insert("Append/plain", false, false, true);
 
   for (const char* column : {"K", "KU"}) {
     const std::string kind = column[1] ? "/unindexed" : "/indexed";
@@ -454,11 +614,16 @@ const int kRegistered = [] {
                                   return std::vector<Param>{{"ID", Param::kInteger, double(1 + PointKey(rows, r))}};
                                 },
                                 1000});
-  for (const char* column : {"KU", "TU"})
-    benchmark::RegisterBenchmark(column[0] == 'K' ? "Std/CreateIndex/integer" : "Std/CreateIndex/text",
-                                 [=](benchmark::State& s) { RunCreateIndex(s, column); })
+  for (const char* column : {"KU", "TU"}) {
+    const std::string name = column[0] == 'K' ? "CreateIndex/integer" : "CreateIndex/text";
+    const std::string create = std::string("CREATE INDEX IX ON S (") + column + ")";
+    benchmark::RegisterBenchmark(("Std/" + name).c_str(), [=](benchmark::State& s) { RunCreateIndex(s, create); })
         ->Apply(Sizes)
         ->Iterations(3);
+    MemoryBenchmark(name, {nullptr, [=](PreparedSides& sides, bool engine, std::int32_t) {
+                             CreateIndexSide(sides, engine, create);
+                           }});
+  }
   QueryBenchmark("Join/range", {"SELECT S.ID, S.V, D.Name FROM S INNER JOIN D ON D.ID = S.G WHERE S.K BETWEEN :Lo AND :Hi",
                                 Range, 10});
   QueryBenchmark("Join/full", {"SELECT S.ID, D.Name FROM S INNER JOIN D ON D.ID = S.G", NoParams, 1});

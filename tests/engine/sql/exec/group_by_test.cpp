@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "tests/engine/sql/exec/operator_fixture.h"
@@ -130,6 +131,31 @@ TEST_F(GroupByTest, GroupsMatchTheModelOverKeysWithNullsAndDuplicates) {
       }
     }
   }
+}
+
+// A grouping that only counts, over one integer column with thousands of
+// keys (negative, large, NULL), counts in its table of keys and grows it many
+// times: the groups and counts must be the model's, in key order.
+TEST_F(GroupByTest, CountingGroupsOfManyKeysMatchTheModel) {
+  std::mt19937 random(117);
+  std::vector<Row> rows;
+  std::map<std::optional<long>, long> model;
+  for (int i = 0; i < 6000; ++i) {
+    const unsigned pick = random() % 100;
+    std::optional<long> key;
+    if (pick >= 2) key = static_cast<long>(random() % 4000) - 2000;
+    if (pick >= 98) key = (pick % 2 ? 1L : -1L) * 2000000000L;
+    rows.push_back({key ? Cell{std::to_string(*key)} : Cell{}, Cell{"0"}, Cell{"0"}});
+    ++model[key];
+  }
+  CreateTable("E", {{"D"}, {"G"}, {"S"}}, rows);
+  const TVSXFields groupBy = FieldList({"D"});
+  auto items = Items({"D", "=COUNT(*)"});
+  auto op = Group(Leaf("E"), &groupBy, items);
+  std::vector<Row> expected;
+  for (const auto& [key, count] : model)
+    expected.push_back({key ? Cell{std::to_string(*key)} : Cell{}, Cell{std::to_string(count)}});
+  EXPECT_EQ(Run(*op), expected);
 }
 
 TEST_F(GroupByTest, GroupsOfAFilteredSourceHoldOnlyItsRows) {

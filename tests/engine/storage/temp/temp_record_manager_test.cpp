@@ -230,8 +230,37 @@ TEST(TempRecordManagerTest, BlocksStayWithinTheMemoryManagersLimit) {
   EXPECT_EQ(records.BufferRecords(), 7);
 }
 
-// A run against a plain vector of rows: appends, reads of any row, steps from
-// any position, and emptying, checked after every step.
+// A scan of records in the file reads them a block at a time; a read that
+// does not follow the last one reads its record alone, and a block never
+// serves a record taken back and appended anew.
+TEST(TempRecordManagerTest, AScanOfTheFileReadsItInBlocks) {
+  constexpr std::int32_t kSize = 100;
+  TVSXTemporaryRecordManager records(kSize, false, 10, 10, 5 * kSize);  // five in memory
+  const std::int32_t block = records.ReadAheadRecords();
+  ASSERT_EQ(block, TVSXTemporaryRecordManager::kSpillBlockBytes / kSize);
+  const int count = 5 + 3 * block + 7;
+  for (int n = 0; n < count; ++n) Insert(records, RowOf(kSize, n));
+  for (int n = 0; n < count; ++n) ASSERT_EQ(Read(records, n), RowOf(kSize, n)) << n;
+  // Five records from memory, then four blocks (the last one short).
+  EXPECT_EQ(records.FileReads(), 4);
+  EXPECT_EQ(records.ReadBlockRecords(), 7);
+  EXPECT_NO_THROW(records.CheckInvariants());
+
+  const std::int64_t before = records.FileReads();
+  for (int n : {40, 9, 300, 17}) ASSERT_EQ(Read(records, n), RowOf(kSize, n)) << n;
+  EXPECT_EQ(records.FileReads(), before + 4);
+
+  // The last record, read into a block, taken back and appended anew.
+  ASSERT_EQ(Read(records, count - 2), RowOf(kSize, count - 2));
+  ASSERT_EQ(Read(records, count - 1), RowOf(kSize, count - 1));
+  records.TakeBackLastRecord();
+  Insert(records, RowOf(kSize, 1000));
+  EXPECT_EQ(Read(records, count - 1), RowOf(kSize, 1000));
+  EXPECT_NO_THROW(records.CheckInvariants());
+}
+
+// A run against a plain vector of rows: appends, reads of any row, scans of
+// stretches, steps from any position, and emptying, checked after every step.
 struct ModelCase {
   const char* name;
   std::int32_t recordSize;
@@ -259,9 +288,15 @@ TEST_P(TempRecordModelTest, AgreesWithAVectorOfRows) {
       const TVSXRecordID id = Insert(records, row);
       EXPECT_EQ(TVSXTemporaryRecordManager::RecordNoOf(id), static_cast<std::int64_t>(model.size()));
       model.push_back(row);
-    } else if (action < 80 && !model.empty()) {
+    } else if (action < 72 && !model.empty()) {
       const std::size_t n = random() % model.size();
       ASSERT_EQ(Read(records, static_cast<std::int64_t>(n)), model[n]) << "record " << n << " step " << step;
+    } else if (action < 80 && !model.empty()) {
+      // A scan of a stretch: the file's records come through the read block.
+      const std::size_t from = random() % model.size();
+      const std::size_t to = std::min(model.size(), from + 1 + random() % 300);
+      for (std::size_t n = from; n < to; ++n)
+        ASSERT_EQ(Read(records, static_cast<std::int64_t>(n)), model[n]) << "record " << n << " step " << step;
     } else if (action < 99) {
       Row buffer(static_cast<std::size_t>(c.recordSize));
       const std::int64_t from = model.empty() ? 0 : static_cast<std::int64_t>(random() % (model.size() + 1));
