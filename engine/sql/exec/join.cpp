@@ -13,6 +13,35 @@
 
 namespace vsx {
 
+namespace {
+
+// Integer keys only: the inner key written into a key buffer then holds
+// exactly the outer value, and the index orders as the join compares (text
+// may be indexed by a prefix or without regard to case).
+bool IsIntegerType(std::uint8_t type) noexcept {
+  return type >= atShortint && type <= atAutoincCardinal;
+}
+
+// A table leaf's rows before its filter: the filter's expression is set
+// aside for the count, so the table answers from its row count instead of
+// testing every row.
+std::int64_t UnfilteredRowCount(TVSXAOBase& child) {
+  if (!child.IsTableLeaf() || !child.ResultTable()) return child.GetRecordCount();
+  TVSXCursor& cursor = child.ResultTable()->Cursor();
+  TVSXAbstractExpression* const filter = cursor.SQLFilter;
+  cursor.SQLFilter = nullptr;
+  try {
+    const std::int64_t count = child.GetRecordCount();
+    cursor.SQLFilter = filter;
+    return count;
+  } catch (...) {
+    cursor.SQLFilter = filter;
+    throw;
+  }
+}
+
+}  // namespace
+
 TVSXAOJoin::TVSXAOJoin(std::unique_ptr<TVSXAOBase> left, std::unique_ptr<TVSXAOBase> right, std::uint8_t kind,
                        bool natural, const TVSXFields* leftFields, const TVSXFields* rightFields,
                        std::unique_ptr<TVSXExpression> onCondition)
@@ -137,8 +166,12 @@ void TVSXAOJoin::BeforeMaterialize() {
     // Reading the inner's keys once in index order costs less than a search
     // from the index's root per driving row, unless the inner is many times
     // larger.
+    // The inner's count without its filter: counting a filtered table reads
+    // it whole, and the build reads it once more. An upper bound errs
+    // towards the searches per row.
+    m_innerEstimate = UnfilteredRowCount(Inner());
     m_hashInner = m_innerTableFields.size() == 1 &&
-                  Inner().GetRecordCount() <= kKeyTablePerDrivingRow * Outer().GetRecordCount();
+                  m_innerEstimate <= kKeyTablePerDrivingRow * Outer().GetRecordCount();
     m_hashBuilt = false;
     m_innerRows.clear();
     m_innerCopies.clear();
@@ -149,17 +182,6 @@ void TVSXAOJoin::BeforeMaterialize() {
   SwapChildren();
   std::swap(m_leftKeys, m_rightKeys);
 }
-
-namespace {
-
-// Integer keys only: the inner key written into a key buffer then holds
-// exactly the outer value, and the index orders as the join compares (text
-// may be indexed by a prefix or without regard to case).
-bool IsIntegerType(std::uint8_t type) noexcept {
-  return type >= atShortint && type <= atAutoincCardinal;
-}
-
-}  // namespace
 
 int TVSXAOJoin::KeyIndexOn(TVSXAOBase& child, const std::vector<std::string>& names) {
   if (!child.IsTableLeaf() || !child.ResultTable()) return 0;
@@ -221,8 +243,7 @@ bool TVSXAOJoin::CopiesInnerRows() {
   TVSXResultTable& table = *Inner().ResultTable();
   for (std::int32_t i = 0; i < table.FieldCount(); ++i)
     if (IsBLOBBaseType(table.Field(i).BaseType())) return false;
-  const std::int64_t count = Inner().GetRecordCount();
-  return count >= 0 && static_cast<std::uint64_t>(count) * table.RowBytes() <= kInnerCopyBytes;
+  return m_innerEstimate >= 0 && static_cast<std::uint64_t>(m_innerEstimate) * table.RowBytes() <= kInnerCopyBytes;
 }
 
 void TVSXAOJoin::BuildInnerRows() {
@@ -483,7 +504,8 @@ void TVSXAOJoin::InternalNext() {
       StepInner();
     }
     while (m_candidates && !inner.Eof()) {
-      if (!m_leftKeys.empty()) {
+      // The lookup's table holds exactly the outer key's partners.
+      if (!m_leftKeys.empty() && !(m_lookup && m_hashInner)) {
         bool outerNull = false;
         bool anyNull = false;
         if (CompareOuterInner(outerNull, anyNull) != 0 || anyNull) break;

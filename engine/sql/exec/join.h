@@ -162,6 +162,7 @@ class TVSXAOJoin : public TVSXAOBase {
     std::size_t Copy = kNoCopy;
   };
   bool m_hashInner = false;  // the lookup reads m_innerRows
+  std::int64_t m_innerEstimate = 0;  // the inner's rows, its filter aside
   bool m_hashBuilt = false;
   std::vector<TInnerRow> m_innerRows;
   std::vector<std::byte> m_innerCopies;
