@@ -170,8 +170,8 @@ void TVSXAOJoin::BeforeMaterialize() {
     // it whole, and the build reads it once more. An upper bound errs
     // towards the searches per row.
     m_innerEstimate = UnfilteredRowCount(Inner());
-    m_hashInner = m_innerTableFields.size() == 1 &&
-                  m_innerEstimate <= kKeyTablePerDrivingRow * Outer().GetRecordCount();
+    m_hashInner = m_scanBuild || (m_innerTableFields.size() == 1 &&
+                                  m_innerEstimate <= kKeyTablePerDrivingRow * Outer().GetRecordCount());
     m_hashBuilt = false;
     m_innerRows.clear();
     m_innerCopies.clear();
@@ -216,10 +216,28 @@ void TVSXAOJoin::PlanKeyLookup() {
   }
   const int onLeft = m_kind == jkLeft ? 0 : KeyIndexOn(*m_left, leftNames);
   const int onRight = m_kind == jkRight ? 0 : KeyIndexOn(*m_right, rightNames);
-  if (onLeft == 0 && onRight == 0) return;
+  m_scanBuild = false;
   bool innerIsRight = onRight != 0;
-  if (onLeft != 0 && onRight != 0)
+  if (onLeft == 0 && onRight == 0) {
+    // No index serves the key: the inner table's keys are read in one scan
+    // of it in its own order; neither side is sorted.
+    if (m_leftKeys.size() != 1) return;
+    const bool leftTable = m_left->IsTableLeaf() && m_left->ResultTable();
+    const bool rightTable = m_right->IsTableLeaf() && m_right->ResultTable();
+    if (m_kind == jkLeft || m_kind == jkRight) {
+      innerIsRight = m_kind == jkLeft;
+      if (!(innerIsRight ? rightTable : leftTable)) return;
+    } else if (leftTable && rightTable) {
+      innerIsRight = UnfilteredRowCount(*m_right) <= UnfilteredRowCount(*m_left);
+    } else if (leftTable || rightTable) {
+      innerIsRight = rightTable;
+    } else {
+      return;
+    }
+    m_scanBuild = true;
+  } else if (onLeft != 0 && onRight != 0) {
     innerIsRight = onLeft != onRight ? onRight > onLeft : m_right->GetRecordCount() >= m_left->GetRecordCount();
+  }
   if (m_kind == jkInner && !innerIsRight) {
     // The links name their children: the output columns keep their order.
     SwapChildren();
@@ -235,6 +253,7 @@ void TVSXAOJoin::PlanKeyLookup() {
     m_innerTableFields.push_back(inner.Link(Link(key).SourceFieldNo).SourceFieldNo);
   // The driving side is read in its own order.
   Outer().SetOrderBy("", "", "");
+  if (m_scanBuild) Inner().SetOrderBy("", "", "");
 }
 
 // Copies are worth their memory only while they are few; a BLOB value
@@ -254,9 +273,16 @@ void TVSXAOJoin::BuildInnerRows() {
   TVSXCursor& cursor = table.Cursor();
   const bool copies = CopiesInnerRows();
   // Without copies, the key alone: an unfiltered read in the key index's
-  // order reads its leaves, not the rows.
+  // order reads its leaves, not the rows. Rows read whole (copied, or
+  // tested by a filter) are read in the table's own order: no index walk,
+  // no row met out of its page's turn.
   std::vector<std::int32_t> keyOnly;
-  if (!copies) keyOnly = m_innerTableFields;
+  const bool keyIndexOrder = !copies && !cursor.IsFiltered() && !m_scanBuild;
+  if (keyIndexOrder) keyOnly = m_innerTableFields;
+  if (!keyIndexOrder && table.HasActiveIndex()) {
+    cursor.SetIndexName("");
+    cursor.ResetRecordBitmap();
+  }
   std::swap(cursor.KeyOnlyFields, keyOnly);
   try {
     for (table.First(); !table.Eof(); table.Next()) {

@@ -163,6 +163,7 @@ class TVSXAOJoin : public TVSXAOBase {
   };
   bool m_hashInner = false;  // the lookup reads m_innerRows
   std::int64_t m_innerEstimate = 0;  // the inner's rows, its filter aside
+  bool m_scanBuild = false;  // no index serves the key: m_innerRows from a scan
   bool m_hashBuilt = false;
   std::vector<TInnerRow> m_innerRows;
   std::vector<std::byte> m_innerCopies;
