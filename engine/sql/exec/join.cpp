@@ -4,11 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/sql/values/value_bytes.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/search_condition_kind.h"
 #include "engine/storage/table/index_defs.h"
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/record_forms.h"
 #include "platform/collation.h"
 
 namespace vsx {
@@ -40,7 +42,27 @@ std::int64_t UnfilteredRowCount(TVSXAOBase& child) {
   }
 }
 
+// Integer base types whose memory form LoadIntegerValue reads.
+bool IsPlainIntegerBaseType(std::uint8_t type) noexcept {
+  return type == btShortint || type == btByte || type == btSmallint || type == btWord || type == btInteger ||
+         type == btCardinal || type == btLargeint;
+}
+
 }  // namespace
+
+TVSXAOJoin::TKeyColumn TVSXAOJoin::KeyColumnOf(TVSXResultTable* table, std::int32_t tableFieldNo) {
+  if (!table || tableFieldNo < 0 || tableFieldNo >= table->FieldCount()) return {};
+  const TVSXFieldDef& field = table->Field(tableFieldNo);
+  if (!IsPlainIntegerBaseType(field.BaseType())) return {};
+  return {table, tableFieldNo, field.BaseType(), static_cast<std::size_t>(field.MemoryOffset())};
+}
+
+bool TVSXAOJoin::ReadIntegerKey(const TKeyColumn& column, std::int64_t& key) const {
+  const std::byte* record = column.Table->CurrentRowBytes();
+  if (!column.Table->HasRow() || !record || IsFieldNull(column.FieldNo, record)) return false;
+  key = LoadIntegerValue(column.BaseType, record + column.Offset);
+  return true;
+}
 
 TVSXAOJoin::TVSXAOJoin(std::unique_ptr<TVSXAOBase> left, std::unique_ptr<TVSXAOBase> right, std::uint8_t kind,
                        bool natural, const TVSXFields* leftFields, const TVSXFields* rightFields,
@@ -284,12 +306,20 @@ void TVSXAOJoin::BuildInnerRows() {
     cursor.ResetRecordBitmap();
   }
   std::swap(cursor.KeyOnlyFields, keyOnly);
+  // The key straight from the row's bytes where its type allows.
+  const TKeyColumn direct = KeyColumnOf(&table, m_innerTableFields[0]);
   try {
     for (table.First(); !table.Eof(); table.Next()) {
-      table.GetFieldValue(m_rightValue, m_innerTableFields[0]);
-      if (m_rightValue.IsNull()) continue;
+      std::int64_t key = 0;
+      if (direct.Table) {
+        if (!ReadIntegerKey(direct, key)) continue;
+      } else {
+        table.GetFieldValue(m_rightValue, m_innerTableFields[0]);
+        if (m_rightValue.IsNull()) continue;
+        key = m_rightValue.GetAsLargeint();
+      }
       TInnerRow& row = m_innerRows.emplace_back();
-      row.Key = m_rightValue.GetAsLargeint();
+      row.Key = key;
       row.Position = table.SavePosition().Position;
       if (!copies) continue;
       row.Copy = m_innerCopies.size();
@@ -323,10 +353,26 @@ bool TVSXAOJoin::SeekInner() {
   TVSXResultTable& table = *Inner().ResultTable();
   const std::vector<std::int32_t>& outerKeys = m_kind == jkRight ? m_rightKeys : m_leftKeys;
   if (m_hashInner) {
-    if (!m_hashBuilt) BuildInnerRows();
-    GetFieldValue(m_leftValue, outerKeys[0], true);
-    if (m_leftValue.IsNull()) return false;
-    const std::int64_t key = m_leftValue.GetAsLargeint();
+    if (!m_hashBuilt) {
+      BuildInnerRows();
+      // The outer key straight from the row the outer side reads, when its
+      // link names a table's field.
+      const TVSXFieldLink& link = Link(outerKeys[0]);
+      m_outerKeyColumn = {};
+      if (link.SourceOperator == &Outer() && link.SourceFieldNo >= 0 && link.SourceFieldNo < Outer().LinkCount()) {
+        const TVSXFieldLink& source = Outer().Link(link.SourceFieldNo);
+        if (source.SourceTable && source.SourceTable == Outer().ResultTable())
+          m_outerKeyColumn = KeyColumnOf(source.SourceTable, source.SourceFieldNo);
+      }
+    }
+    std::int64_t key = 0;
+    if (m_outerKeyColumn.Table) {
+      if (!ReadIntegerKey(m_outerKeyColumn, key)) return false;
+    } else {
+      GetFieldValue(m_leftValue, outerKeys[0], true);
+      if (m_leftValue.IsNull()) return false;
+      key = m_leftValue.GetAsLargeint();
+    }
     const auto [from, to] = std::equal_range(m_innerRows.begin(), m_innerRows.end(), TInnerRow{key, {}, kNoCopy},
                                              [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
     m_hashAt = static_cast<std::size_t>(from - m_innerRows.begin());
