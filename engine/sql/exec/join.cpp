@@ -192,8 +192,20 @@ void TVSXAOJoin::BeforeMaterialize() {
     // it whole, and the build reads it once more. An upper bound errs
     // towards the searches per row.
     m_innerEstimate = UnfilteredRowCount(Inner());
-    m_hashInner = m_scanBuild || (m_innerTableFields.size() == 1 &&
-                                  m_innerEstimate <= kKeyTablePerDrivingRow * Outer().GetRecordCount());
+    // A filtered driving table is not counted either: while it may keep few
+    // rows, its first rows search the index, and only past a number of
+    // searches that the inner's size bounds is the key table built.
+    TVSXAOBase& outer = Outer();
+    const bool outerFiltered =
+        outer.IsTableLeaf() && outer.ResultTable() && outer.ResultTable()->Cursor().IsFiltered();
+    const std::int64_t outerEstimate = outerFiltered ? UnfilteredRowCount(outer) : outer.GetRecordCount();
+    m_hashInner = m_scanBuild ||
+                  (m_innerTableFields.size() == 1 && m_innerEstimate <= kKeyTablePerDrivingRow * outerEstimate);
+    m_searchesBeforeBuild = 0;
+    if (m_hashInner && !m_scanBuild && outerFiltered) {
+      m_searchesBeforeBuild = std::max(kSearchesBeforeBuild, m_innerEstimate / kInnerRowsPerSearch);
+      m_hashInner = false;
+    }
     m_hashBuilt = false;
     m_innerRows.clear();
     m_innerCopies.clear();
@@ -258,7 +270,7 @@ void TVSXAOJoin::PlanKeyLookup() {
     }
     m_scanBuild = true;
   } else if (onLeft != 0 && onRight != 0) {
-    innerIsRight = onLeft != onRight ? onRight > onLeft : m_right->GetRecordCount() >= m_left->GetRecordCount();
+    innerIsRight = onLeft != onRight ? onRight > onLeft : UnfilteredRowCount(*m_right) >= UnfilteredRowCount(*m_left);
   }
   if (m_kind == jkInner && !innerIsRight) {
     // The links name their children: the output columns keep their order.
@@ -352,6 +364,7 @@ void TVSXAOJoin::ReadHashedInner() {
 bool TVSXAOJoin::SeekInner() {
   TVSXResultTable& table = *Inner().ResultTable();
   const std::vector<std::int32_t>& outerKeys = m_kind == jkRight ? m_rightKeys : m_leftKeys;
+  if (m_searchesBeforeBuild > 0 && --m_searchesBeforeBuild == 0) m_hashInner = true;
   if (m_hashInner) {
     if (!m_hashBuilt) {
       BuildInnerRows();

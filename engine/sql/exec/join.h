@@ -29,9 +29,12 @@
 // join started. Execute chooses before the inputs run, so the driving side is
 // never sorted: the inner is the side whose index is unique when only one
 // is, else the larger one (the smaller drives). LEFT looks up the right
-// side only, RIGHT the left side only; FULL always merges. The inner's size
-// for that choice is its table's row count, its filter aside (counting a
-// filtered table would read it whole once more). The key table is read in
+// side only, RIGHT the left side only; FULL always merges. The sizes for
+// that choice are the tables' row counts, their filters aside (counting a
+// filtered table would read it whole once more); a filtered driving table
+// searches the index for its first rows (kSearchesBeforeBuild, or a
+// kInnerRowsPerSearch-th of the inner's rows) and builds the key table only
+// when it has more, so a filter that keeps few rows never pays for it. The key table is read in
 // the key index's order when only the keys are read (its leaves, not the
 // rows), else in the table's own order; the partners of one key keep the
 // order they were read in.
@@ -176,6 +179,8 @@ class TVSXAOJoin : public TVSXAOBase {
   static constexpr std::size_t kNoCopy = static_cast<std::size_t>(-1);
   static constexpr std::size_t kInnerCopyBytes = std::size_t{32} << 20;
   static constexpr std::int64_t kKeyTablePerDrivingRow = 4;
+  static constexpr std::int64_t kSearchesBeforeBuild = 16;
+  static constexpr std::int64_t kInnerRowsPerSearch = 32;
   struct TInnerRow {
     std::int64_t Key = 0;
     TVSXRecordID Position;
@@ -185,6 +190,7 @@ class TVSXAOJoin : public TVSXAOBase {
   std::int64_t m_innerEstimate = 0;  // the inner's rows, its filter aside
   bool m_scanBuild = false;  // no index serves the key: m_innerRows from a scan
   TKeyColumn m_outerKeyColumn;
+  std::int64_t m_searchesBeforeBuild = 0;  // searches left before the key table
   bool m_hashBuilt = false;
   std::vector<TInnerRow> m_innerRows;
   std::vector<std::byte> m_innerCopies;
