@@ -307,13 +307,14 @@ void TVSXAOJoin::BuildInnerRows() {
   TVSXCursor& cursor = table.Cursor();
   const bool copies = CopiesInnerRows();
   // Without copies, the key alone: an unfiltered read in the key index's
-  // order reads its leaves, not the rows. Rows read whole (copied, or
-  // tested by a filter) are read in the table's own order: no index walk,
-  // no row met out of its page's turn.
+  // order reads its leaves, not the rows. Unfiltered rows copied whole are
+  // read in the table's own order: no index walk, no row met out of its
+  // page's turn. (A filtered table's own order costs more per row than its
+  // index walk: the filter's search runs per row.)
   std::vector<std::int32_t> keyOnly;
-  const bool keyIndexOrder = !copies && !cursor.IsFiltered() && !m_scanBuild;
-  if (keyIndexOrder) keyOnly = m_innerTableFields;
-  if (!keyIndexOrder && table.HasActiveIndex()) {
+  const bool filtered = cursor.IsFiltered();
+  if (!copies && !filtered && !m_scanBuild) keyOnly = m_innerTableFields;
+  if (copies && !filtered && table.HasActiveIndex()) {
     cursor.SetIndexName("");
     cursor.ResetRecordBitmap();
   }
