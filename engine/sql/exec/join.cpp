@@ -306,19 +306,28 @@ void TVSXAOJoin::BuildInnerRows() {
   TVSXResultTable& table = *Inner().ResultTable();
   TVSXCursor& cursor = table.Cursor();
   const bool copies = CopiesInnerRows();
-  // Without copies, the key alone: an unfiltered read in the key index's
-  // order reads its leaves, not the rows. Unfiltered rows copied whole are
-  // read in the table's own order: no index walk, no row met out of its
-  // page's turn. (A filtered table's own order costs more per row than its
-  // index walk: the filter's search runs per row.)
+  // Without copies, the key alone: a read in the key index's order reads
+  // its leaves, not the rows. The inner's filter is set aside for it: each
+  // partner is read by position later, and that read tests the filter (a
+  // row it refuses is passed over), so no row is read twice. Copies are
+  // made from rows the filter passed; unfiltered, they are read in the
+  // table's own order: no index walk, no row met out of its page's turn.
+  // (A filtered table's own order costs more per row than its index walk:
+  // the filter's search runs per row.)
   std::vector<std::int32_t> keyOnly;
-  const bool filtered = cursor.IsFiltered();
-  if (!copies && !filtered && !m_scanBuild) keyOnly = m_innerTableFields;
-  if (copies && !filtered && table.HasActiveIndex()) {
+  const bool keysOnly = !copies && !m_scanBuild;
+  if (keysOnly) keyOnly = m_innerTableFields;
+  if (copies && !cursor.IsFiltered() && table.HasActiveIndex()) {
     cursor.SetIndexName("");
     cursor.ResetRecordBitmap();
   }
+  TVSXAbstractExpression* const filter = cursor.SQLFilter;
+  if (keysOnly) cursor.SQLFilter = nullptr;
   std::swap(cursor.KeyOnlyFields, keyOnly);
+  auto restore = [&]() noexcept {
+    std::swap(cursor.KeyOnlyFields, keyOnly);
+    cursor.SQLFilter = filter;
+  };
   // The key straight from the row's bytes where its type allows.
   const TKeyColumn direct = KeyColumnOf(&table, m_innerTableFields[0]);
   try {
@@ -339,10 +348,10 @@ void TVSXAOJoin::BuildInnerRows() {
       m_innerCopies.insert(m_innerCopies.end(), table.CurrentRowBytes(), table.CurrentRowBytes() + table.RowBytes());
     }
   } catch (...) {
-    std::swap(cursor.KeyOnlyFields, keyOnly);
+    restore();
     throw;
   }
-  std::swap(cursor.KeyOnlyFields, keyOnly);
+  restore();
   // Partners of one key keep the inner's order.
   std::stable_sort(m_innerRows.begin(), m_innerRows.end(),
                    [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
@@ -359,7 +368,11 @@ void TVSXAOJoin::ReadHashedInner() {
     table.ShowRowCopy(m_innerCopies.data() + row.Copy, row.Position);
     return;
   }
-  table.RestorePosition(TVSXResultPosition{row.Position, false, false, true});
+  // A row the inner's filter refuses reads as none: the next partner.
+  for (;;) {
+    table.RestorePosition(TVSXResultPosition{m_innerRows[m_hashAt].Position, false, false, true});
+    if (table.HasRow() || ++m_hashAt == m_hashEnd) return;
+  }
 }
 
 bool TVSXAOJoin::SeekInner() {
