@@ -36,9 +36,10 @@
 // kInnerRowsPerSearch-th of the inner's rows) and builds the key table only
 // when it has more, so a filter that keeps few rows never pays for it. The key table is read in
 // the key index's order when only the keys are read (its leaves, not the
-// rows) or when a filter tests its rows, else (rows copied whole) in the
-// table's own order; the partners of one key keep the order they were read
-// in.
+// rows; the inner's filter is then set aside, and each partner's read by
+// position tests it, passing over a row it refuses) or when copies are made
+// of filtered rows, else (unfiltered rows copied whole) in the table's own
+// order; the partners of one key keep the order they were read in.
 //
 // Key table by scan: a one-column integer key that no index serves, where
 // the inner is a table (the smaller of two for INNER), builds the key table
