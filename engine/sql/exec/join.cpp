@@ -314,14 +314,17 @@ void TVSXAOJoin::BuildInnerRows() {
   // table's own order: no index walk, no row met out of its page's turn.
   // (A filtered table's own order costs more per row than its index walk:
   // the filter's search runs per row.)
+  // Only a filter that reads nothing but the row is set aside: one that
+  // counts or orders the rows it tests (ROWNUM, RAND, subqueries) tests
+  // them all, in the index's order, as before.
   std::vector<std::int32_t> keyOnly;
-  const bool keysOnly = !copies && !m_scanBuild;
+  TVSXAbstractExpression* const filter = cursor.SQLFilter;
+  const bool keysOnly = !copies && !m_scanBuild && (!filter || filter->ReadsOnlyRowOf(cursor));
   if (keysOnly) keyOnly = m_innerTableFields;
   if (copies && !cursor.IsFiltered() && table.HasActiveIndex()) {
     cursor.SetIndexName("");
     cursor.ResetRecordBitmap();
   }
-  TVSXAbstractExpression* const filter = cursor.SQLFilter;
   if (keysOnly) cursor.SQLFilter = nullptr;
   std::swap(cursor.KeyOnlyFields, keyOnly);
   auto restore = [&]() noexcept {
