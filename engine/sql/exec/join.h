@@ -36,8 +36,9 @@
 // kInnerRowsPerSearch-th of the inner's rows) and builds the key table only
 // when it has more, so a filter that keeps few rows never pays for it. The key table is read in
 // the key index's order when only the keys are read (its leaves, not the
-// rows; the inner's filter is then set aside, and each partner's read by
-// position tests it, passing over a row it refuses) or when copies are made
+// rows; an inner filter that reads nothing but the row is then set aside,
+// and each partner's read by position tests it, passing over a row it
+// refuses) or when copies are made
 // of filtered rows, else (unfiltered rows copied whole) in the table's own
 // order; the partners of one key keep the order they were read in.
 //
