@@ -4,14 +4,65 @@
 #include <string>
 #include <utility>
 
+#include "engine/sql/values/value_bytes.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/btree/search_condition_kind.h"
 #include "engine/storage/table/index_defs.h"
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/record_forms.h"
 #include "platform/collation.h"
 
 namespace vsx {
+
+namespace {
+
+// Integer keys only: the inner key written into a key buffer then holds
+// exactly the outer value, and the index orders as the join compares (text
+// may be indexed by a prefix or without regard to case).
+bool IsIntegerType(std::uint8_t type) noexcept {
+  return type >= atShortint && type <= atAutoincCardinal;
+}
+
+// A table leaf's rows before its filter: the filter's expression is set
+// aside for the count, so the table answers from its row count instead of
+// testing every row.
+std::int64_t UnfilteredRowCount(TVSXAOBase& child) {
+  if (!child.IsTableLeaf() || !child.ResultTable()) return child.GetRecordCount();
+  TVSXCursor& cursor = child.ResultTable()->Cursor();
+  TVSXAbstractExpression* const filter = cursor.SQLFilter;
+  cursor.SQLFilter = nullptr;
+  try {
+    const std::int64_t count = child.GetRecordCount();
+    cursor.SQLFilter = filter;
+    return count;
+  } catch (...) {
+    cursor.SQLFilter = filter;
+    throw;
+  }
+}
+
+// Integer base types whose memory form LoadIntegerValue reads.
+bool IsPlainIntegerBaseType(std::uint8_t type) noexcept {
+  return type == btShortint || type == btByte || type == btSmallint || type == btWord || type == btInteger ||
+         type == btCardinal || type == btLargeint;
+}
+
+}  // namespace
+
+TVSXAOJoin::TKeyColumn TVSXAOJoin::KeyColumnOf(TVSXResultTable* table, std::int32_t tableFieldNo) {
+  if (!table || tableFieldNo < 0 || tableFieldNo >= table->FieldCount()) return {};
+  const TVSXFieldDef& field = table->Field(tableFieldNo);
+  if (!IsPlainIntegerBaseType(field.BaseType())) return {};
+  return {table, tableFieldNo, field.BaseType(), static_cast<std::size_t>(field.MemoryOffset())};
+}
+
+bool TVSXAOJoin::ReadIntegerKey(const TKeyColumn& column, std::int64_t& key) const {
+  const std::byte* record = column.Table->CurrentRowBytes();
+  if (!column.Table->HasRow() || !record || IsFieldNull(column.FieldNo, record)) return false;
+  key = LoadIntegerValue(column.BaseType, record + column.Offset);
+  return true;
+}
 
 TVSXAOJoin::TVSXAOJoin(std::unique_ptr<TVSXAOBase> left, std::unique_ptr<TVSXAOBase> right, std::uint8_t kind,
                        bool natural, const TVSXFields* leftFields, const TVSXFields* rightFields,
@@ -137,8 +188,24 @@ void TVSXAOJoin::BeforeMaterialize() {
     // Reading the inner's keys once in index order costs less than a search
     // from the index's root per driving row, unless the inner is many times
     // larger.
-    m_hashInner = m_innerTableFields.size() == 1 &&
-                  Inner().GetRecordCount() <= kKeyTablePerDrivingRow * Outer().GetRecordCount();
+    // The inner's count without its filter: counting a filtered table reads
+    // it whole, and the build reads it once more. An upper bound errs
+    // towards the searches per row.
+    m_innerEstimate = UnfilteredRowCount(Inner());
+    // A filtered driving table is not counted either: while it may keep few
+    // rows, its first rows search the index, and only past a number of
+    // searches that the inner's size bounds is the key table built.
+    TVSXAOBase& outer = Outer();
+    const bool outerFiltered =
+        outer.IsTableLeaf() && outer.ResultTable() && outer.ResultTable()->Cursor().IsFiltered();
+    const std::int64_t outerEstimate = outerFiltered ? UnfilteredRowCount(outer) : outer.GetRecordCount();
+    m_hashInner = m_scanBuild ||
+                  (m_innerTableFields.size() == 1 && m_innerEstimate <= kKeyTablePerDrivingRow * outerEstimate);
+    m_searchesBeforeBuild = 0;
+    if (m_hashInner && !m_scanBuild && outerFiltered) {
+      m_searchesBeforeBuild = std::max(kSearchesBeforeBuild, m_innerEstimate / kInnerRowsPerSearch);
+      m_hashInner = false;
+    }
     m_hashBuilt = false;
     m_innerRows.clear();
     m_innerCopies.clear();
@@ -149,17 +216,6 @@ void TVSXAOJoin::BeforeMaterialize() {
   SwapChildren();
   std::swap(m_leftKeys, m_rightKeys);
 }
-
-namespace {
-
-// Integer keys only: the inner key written into a key buffer then holds
-// exactly the outer value, and the index orders as the join compares (text
-// may be indexed by a prefix or without regard to case).
-bool IsIntegerType(std::uint8_t type) noexcept {
-  return type >= atShortint && type <= atAutoincCardinal;
-}
-
-}  // namespace
 
 int TVSXAOJoin::KeyIndexOn(TVSXAOBase& child, const std::vector<std::string>& names) {
   if (!child.IsTableLeaf() || !child.ResultTable()) return 0;
@@ -194,10 +250,28 @@ void TVSXAOJoin::PlanKeyLookup() {
   }
   const int onLeft = m_kind == jkLeft ? 0 : KeyIndexOn(*m_left, leftNames);
   const int onRight = m_kind == jkRight ? 0 : KeyIndexOn(*m_right, rightNames);
-  if (onLeft == 0 && onRight == 0) return;
+  m_scanBuild = false;
   bool innerIsRight = onRight != 0;
-  if (onLeft != 0 && onRight != 0)
-    innerIsRight = onLeft != onRight ? onRight > onLeft : m_right->GetRecordCount() >= m_left->GetRecordCount();
+  if (onLeft == 0 && onRight == 0) {
+    // No index serves the key: the inner table's keys are read in one scan
+    // of it in its own order; neither side is sorted.
+    if (m_leftKeys.size() != 1) return;
+    const bool leftTable = m_left->IsTableLeaf() && m_left->ResultTable();
+    const bool rightTable = m_right->IsTableLeaf() && m_right->ResultTable();
+    if (m_kind == jkLeft || m_kind == jkRight) {
+      innerIsRight = m_kind == jkLeft;
+      if (!(innerIsRight ? rightTable : leftTable)) return;
+    } else if (leftTable && rightTable) {
+      innerIsRight = UnfilteredRowCount(*m_right) <= UnfilteredRowCount(*m_left);
+    } else if (leftTable || rightTable) {
+      innerIsRight = rightTable;
+    } else {
+      return;
+    }
+    m_scanBuild = true;
+  } else if (onLeft != 0 && onRight != 0) {
+    innerIsRight = onLeft != onRight ? onRight > onLeft : UnfilteredRowCount(*m_right) >= UnfilteredRowCount(*m_left);
+  }
   if (m_kind == jkInner && !innerIsRight) {
     // The links name their children: the output columns keep their order.
     SwapChildren();
@@ -213,6 +287,7 @@ void TVSXAOJoin::PlanKeyLookup() {
     m_innerTableFields.push_back(inner.Link(Link(key).SourceFieldNo).SourceFieldNo);
   // The driving side is read in its own order.
   Outer().SetOrderBy("", "", "");
+  if (m_scanBuild) Inner().SetOrderBy("", "", "");
 }
 
 // Copies are worth their memory only while they are few; a BLOB value
@@ -221,8 +296,7 @@ bool TVSXAOJoin::CopiesInnerRows() {
   TVSXResultTable& table = *Inner().ResultTable();
   for (std::int32_t i = 0; i < table.FieldCount(); ++i)
     if (IsBLOBBaseType(table.Field(i).BaseType())) return false;
-  const std::int64_t count = Inner().GetRecordCount();
-  return count >= 0 && static_cast<std::uint64_t>(count) * table.RowBytes() <= kInnerCopyBytes;
+  return m_innerEstimate >= 0 && static_cast<std::uint64_t>(m_innerEstimate) * table.RowBytes() <= kInnerCopyBytes;
 }
 
 void TVSXAOJoin::BuildInnerRows() {
@@ -232,27 +306,55 @@ void TVSXAOJoin::BuildInnerRows() {
   TVSXResultTable& table = *Inner().ResultTable();
   TVSXCursor& cursor = table.Cursor();
   const bool copies = CopiesInnerRows();
-  // Without copies, the key alone: an unfiltered read in the key index's
-  // order reads its leaves, not the rows.
+  // Without copies, the key alone: a read in the key index's order reads
+  // its leaves, not the rows. The inner's filter is set aside for it: each
+  // partner is read by position later, and that read tests the filter (a
+  // row it refuses is passed over), so no row is read twice. Copies are
+  // made from rows the filter passed; unfiltered, they are read in the
+  // table's own order: no index walk, no row met out of its page's turn.
+  // (A filtered table's own order costs more per row than its index walk:
+  // the filter's search runs per row.)
+  // Only a filter that reads nothing but the row is set aside: one that
+  // counts or orders the rows it tests (ROWNUM, RAND, subqueries) tests
+  // them all, in the index's order, as before.
   std::vector<std::int32_t> keyOnly;
-  if (!copies) keyOnly = m_innerTableFields;
+  TVSXAbstractExpression* const filter = cursor.SQLFilter;
+  const bool keysOnly = !copies && !m_scanBuild && (!filter || filter->ReadsOnlyRowOf(cursor));
+  if (keysOnly) keyOnly = m_innerTableFields;
+  if (copies && !cursor.IsFiltered() && table.HasActiveIndex()) {
+    cursor.SetIndexName("");
+    cursor.ResetRecordBitmap();
+  }
+  if (keysOnly) cursor.SQLFilter = nullptr;
   std::swap(cursor.KeyOnlyFields, keyOnly);
+  auto restore = [&]() noexcept {
+    std::swap(cursor.KeyOnlyFields, keyOnly);
+    cursor.SQLFilter = filter;
+  };
+  // The key straight from the row's bytes where its type allows.
+  const TKeyColumn direct = KeyColumnOf(&table, m_innerTableFields[0]);
   try {
     for (table.First(); !table.Eof(); table.Next()) {
-      table.GetFieldValue(m_rightValue, m_innerTableFields[0]);
-      if (m_rightValue.IsNull()) continue;
+      std::int64_t key = 0;
+      if (direct.Table) {
+        if (!ReadIntegerKey(direct, key)) continue;
+      } else {
+        table.GetFieldValue(m_rightValue, m_innerTableFields[0]);
+        if (m_rightValue.IsNull()) continue;
+        key = m_rightValue.GetAsLargeint();
+      }
       TInnerRow& row = m_innerRows.emplace_back();
-      row.Key = m_rightValue.GetAsLargeint();
+      row.Key = key;
       row.Position = table.SavePosition().Position;
       if (!copies) continue;
       row.Copy = m_innerCopies.size();
       m_innerCopies.insert(m_innerCopies.end(), table.CurrentRowBytes(), table.CurrentRowBytes() + table.RowBytes());
     }
   } catch (...) {
-    std::swap(cursor.KeyOnlyFields, keyOnly);
+    restore();
     throw;
   }
-  std::swap(cursor.KeyOnlyFields, keyOnly);
+  restore();
   // Partners of one key keep the inner's order.
   std::stable_sort(m_innerRows.begin(), m_innerRows.end(),
                    [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
@@ -269,17 +371,38 @@ void TVSXAOJoin::ReadHashedInner() {
     table.ShowRowCopy(m_innerCopies.data() + row.Copy, row.Position);
     return;
   }
-  table.RestorePosition(TVSXResultPosition{row.Position, false, false, true});
+  // A row the inner's filter refuses reads as none: the next partner.
+  for (;;) {
+    table.RestorePosition(TVSXResultPosition{m_innerRows[m_hashAt].Position, false, false, true});
+    if (table.HasRow() || ++m_hashAt == m_hashEnd) return;
+  }
 }
 
 bool TVSXAOJoin::SeekInner() {
   TVSXResultTable& table = *Inner().ResultTable();
   const std::vector<std::int32_t>& outerKeys = m_kind == jkRight ? m_rightKeys : m_leftKeys;
+  if (m_searchesBeforeBuild > 0 && --m_searchesBeforeBuild == 0) m_hashInner = true;
   if (m_hashInner) {
-    if (!m_hashBuilt) BuildInnerRows();
-    GetFieldValue(m_leftValue, outerKeys[0], true);
-    if (m_leftValue.IsNull()) return false;
-    const std::int64_t key = m_leftValue.GetAsLargeint();
+    if (!m_hashBuilt) {
+      BuildInnerRows();
+      // The outer key straight from the row the outer side reads, when its
+      // link names a table's field.
+      const TVSXFieldLink& link = Link(outerKeys[0]);
+      m_outerKeyColumn = {};
+      if (link.SourceOperator == &Outer() && link.SourceFieldNo >= 0 && link.SourceFieldNo < Outer().LinkCount()) {
+        const TVSXFieldLink& source = Outer().Link(link.SourceFieldNo);
+        if (source.SourceTable && source.SourceTable == Outer().ResultTable())
+          m_outerKeyColumn = KeyColumnOf(source.SourceTable, source.SourceFieldNo);
+      }
+    }
+    std::int64_t key = 0;
+    if (m_outerKeyColumn.Table) {
+      if (!ReadIntegerKey(m_outerKeyColumn, key)) return false;
+    } else {
+      GetFieldValue(m_leftValue, outerKeys[0], true);
+      if (m_leftValue.IsNull()) return false;
+      key = m_leftValue.GetAsLargeint();
+    }
     const auto [from, to] = std::equal_range(m_innerRows.begin(), m_innerRows.end(), TInnerRow{key, {}, kNoCopy},
                                              [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
     m_hashAt = static_cast<std::size_t>(from - m_innerRows.begin());
@@ -483,7 +606,8 @@ void TVSXAOJoin::InternalNext() {
       StepInner();
     }
     while (m_candidates && !inner.Eof()) {
-      if (!m_leftKeys.empty()) {
+      // The lookup's table holds exactly the outer key's partners.
+      if (!m_leftKeys.empty() && !(m_lookup && m_hashInner)) {
         bool outerNull = false;
         bool anyNull = false;
         if (CompareOuterInner(outerNull, anyNull) != 0 || anyNull) break;

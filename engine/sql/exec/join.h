@@ -29,11 +29,26 @@
 // join started. Execute chooses before the inputs run, so the driving side is
 // never sorted: the inner is the side whose index is unique when only one
 // is, else the larger one (the smaller drives). LEFT looks up the right
-// side only, RIGHT the left side only; FULL always merges. The
-// ON condition of an outer join (OnCondition) is tested for every candidate
-// pair. The
-// ON condition of an outer join (OnCondition) is tested for every candidate
-// pair. The outer input is the right child for RIGHT joins, else the left;
+// side only, RIGHT the left side only; FULL always merges. The sizes for
+// that choice are the tables' row counts, their filters aside (counting a
+// filtered table would read it whole once more); a filtered driving table
+// searches the index for its first rows (kSearchesBeforeBuild, or a
+// kInnerRowsPerSearch-th of the inner's rows) and builds the key table only
+// when it has more, so a filter that keeps few rows never pays for it. The key table is read in
+// the key index's order when only the keys are read (its leaves, not the
+// rows; an inner filter that reads nothing but the row is then set aside,
+// and each partner's read by position tests it, passing over a row it
+// refuses) or when copies are made
+// of filtered rows, else (unfiltered rows copied whole) in the table's own
+// order; the partners of one key keep the order they were read in.
+//
+// Key table by scan: a one-column integer key that no index serves, where
+// the inner is a table (the smaller of two for INNER), builds the key table
+// from one scan of the inner table in its own order, so neither side is
+// sorted; outer kinds as above.
+//
+// The ON condition of an outer join (OnCondition) is tested for every
+// candidate pair. The outer input is the right child for RIGHT joins, else the left;
 // LEFT and RIGHT emit an outer row without partner once with the other side
 // NULL; FULL also emits each inner row that met no partner, left side NULL.
 // The join materialises when it executes, so it is read once.
@@ -126,6 +141,17 @@ class TVSXAOJoin : public TVSXAOBase {
   // Puts the inner side on the partner m_hashAt names (none at the end).
   void ReadHashedInner();
   bool CopiesInnerRows();
+  // An integer key column read from its table's current row bytes (Table
+  // null: not such a column; the key is then read as a value).
+  struct TKeyColumn {
+    TVSXResultTable* Table = nullptr;
+    std::int32_t FieldNo = -1;
+    std::uint8_t BaseType = 0;
+    std::size_t Offset = 0;
+  };
+  static TKeyColumn KeyColumnOf(TVSXResultTable* table, std::int32_t tableFieldNo);
+  // False for NULL (or no row).
+  bool ReadIntegerKey(const TKeyColumn& column, std::int64_t& key) const;
 
   std::uint8_t m_kind;
   std::vector<std::int32_t> m_leftKeys;
@@ -156,12 +182,18 @@ class TVSXAOJoin : public TVSXAOBase {
   static constexpr std::size_t kNoCopy = static_cast<std::size_t>(-1);
   static constexpr std::size_t kInnerCopyBytes = std::size_t{32} << 20;
   static constexpr std::int64_t kKeyTablePerDrivingRow = 4;
+  static constexpr std::int64_t kSearchesBeforeBuild = 16;
+  static constexpr std::int64_t kInnerRowsPerSearch = 32;
   struct TInnerRow {
     std::int64_t Key = 0;
     TVSXRecordID Position;
     std::size_t Copy = kNoCopy;
   };
   bool m_hashInner = false;  // the lookup reads m_innerRows
+  std::int64_t m_innerEstimate = 0;  // the inner's rows, its filter aside
+  bool m_scanBuild = false;  // no index serves the key: m_innerRows from a scan
+  TKeyColumn m_outerKeyColumn;
+  std::int64_t m_searchesBeforeBuild = 0;  // searches left before the key table
   bool m_hashBuilt = false;
   std::vector<TInnerRow> m_innerRows;
   std::vector<std::byte> m_innerCopies;
