@@ -186,9 +186,17 @@ void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& pa
     ReleaseHeaderLock();
   } else if (!m_journal && journalBeside && !needsRepair) {
     // A reader cannot roll a change back: it reads such a file as needing
-    // repair, as it reads one at state 1.
-    TVSXRollbackJournal journal(m_file);
-    if (journal.UnderWay(m_header.Positions.HeaderPos, m_header.PageSize())) needsRepair = true;
+    // repair, as it reads one at state 1. Under the header lock, so that a
+    // writer's change in progress is not taken for a dead one's.
+    TakeHeaderLock(20230);
+    try {
+      TVSXRollbackJournal journal(m_file);
+      if (journal.UnderWay(m_header.Positions.HeaderPos, m_header.PageSize())) needsRepair = true;
+    } catch (...) {
+      ReleaseHeaderLock();
+      throw;
+    }
+    ReleaseHeaderLock();
   }
   if (!TrustCountsOnlyWithinTheFile()) {
     // Another process may have cut its free tail since the header was read

@@ -34,8 +34,6 @@ using testing_support::TempDir;
 void NoSleep(int) {}
 
 using disk_page_outcome::TOutcome;
-using disk_page_outcome::TPageValues;
-using disk_page_outcome::UsedButNotLive;
 using disk_page_outcome::Versions;
 
 struct Scenario {
@@ -51,18 +49,7 @@ class DiskPageFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FileFaults::Reset();
-    // The base: 24 stored pages of value 1.
-    TVSXDiskPageManager pm;
-    pm.SetFlushOnCommit(false);
-    pm.CreateFile(m_base, {}, 8, 1024);
-    m_basePages = AddFilled(pm, 24, 1);
-    pm.Close();
-    TVSXDiskPageManager again;
-    Open(again, m_base);
-    TPageValues live;
-    for (std::int32_t p : m_basePages) live[p] = 1;
-    m_systemPages = UsedButNotLive(again, live);
-    again.Close();
+    m_systemPages = disk_page_outcome::MakeBaseFile(m_base, m_basePages);
   }
   void TearDown() override { FileFaults::Reset(); }
 

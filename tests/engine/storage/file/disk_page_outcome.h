@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/disk_page_manager.h"
@@ -35,6 +36,26 @@ inline std::int32_t UsedButNotLive(TVSXDiskPageManager& pm, const TPageValues& l
   for (std::int32_t p = 0; p < maps.PageCount(); ++p)
     if (!maps.IsMapPage(p) && live.count(p) == 0 && maps.IsPageUsed(p)) ++count;
   return count;
+}
+
+// The file both sweeps change: 24 stored pages of value 1 (page size 1024).
+// Gives the pages, and answers how many pages are used that are neither
+// live nor map pages (the system's own).
+inline std::int32_t MakeBaseFile(const std::string& name, std::vector<std::int32_t>& pages) {
+  {
+    TVSXDiskPageManager pm;
+    pm.SetFlushOnCommit(false);
+    pm.CreateFile(name, {}, 8, 1024);
+    pages = disk_file_support::AddFilled(pm, 24, 1);
+    pm.Close();
+  }
+  TVSXDiskPageManager again;
+  disk_file_support::Open(again, name);
+  TPageValues live;
+  for (std::int32_t p : pages) live[p] = 1;
+  const std::int32_t systemPages = UsedButNotLive(again, live);
+  again.Close();
+  return systemPages;
 }
 
 inline bool Matches(TVSXDiskPageManager& pm, const TPageValues& pages) {

@@ -35,8 +35,6 @@ namespace {
 
 using namespace disk_file_support;
 using disk_page_outcome::TOutcome;
-using disk_page_outcome::TPageValues;
-using disk_page_outcome::UsedButNotLive;
 using disk_page_outcome::Versions;
 using platform::FileFaults;
 using platform::TFileOp;
@@ -91,17 +89,7 @@ class DiskPagePowerCutTest : public ::testing::Test {
 
   void SetUp() override {
     FileFaults::Reset();
-    TVSXDiskPageManager pm;
-    pm.SetFlushOnCommit(false);
-    pm.CreateFile(m_base, {}, 8, 1024);
-    m_basePages = AddFilled(pm, 24, 1);
-    pm.Close();
-    TVSXDiskPageManager again;
-    Open(again, m_base);
-    TPageValues live;
-    for (std::int32_t p : m_basePages) live[p] = 1;
-    m_systemPages = UsedButNotLive(again, live);
-    again.Close();
+    m_systemPages = disk_page_outcome::MakeBaseFile(m_base, m_basePages);
   }
   void TearDown() override { FileFaults::Reset(); }
 
@@ -241,7 +229,9 @@ TEST_F(DiskPagePowerCutTest, ACommitThatShrinksTheFile) {
 
 // After the machine came back the file is another process's to open: a
 // child opens the pair a lost machine left in the middle of a commit (its
-// pages half written, block A at state 2) and finds the old content.
+// pages half written, block A at state 2) and finds the old content; a
+// reader before it, which cannot roll the change back, finds the file
+// needing repair.
 TEST_F(DiskPagePowerCutTest, AnotherProcessOpensWhatALostMachineLeft) {
   Versions v;
   TImage start[2];
@@ -266,6 +256,16 @@ TEST_F(DiskPagePowerCutTest, AnotherProcessOpensWhatALostMachineLeft) {
   std::vector<std::byte> bytes = FileBytes(m_cut);
   bytes[42] = std::byte{2};
   WriteImage(m_cut, {true, bytes});
+  {
+    // A reader cannot roll it back: it finds the file needing repair.
+    TVSXDiskPageManager reader;
+    TVSXPassword password;
+    bool multiUser = false, needsRepair = false, readOnly = true;
+    reader.OpenFile(m_cut, password, multiUser, false, needsRepair, readOnly);
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(needsRepair);
+    reader.Close();
+  }
   const std::string name = m_cut;
   const std::vector<std::int32_t> pages = m_basePages;
   testing_support::ChildProcess child([&](testing_support::ChildChannel&) {
