@@ -63,9 +63,7 @@ class DiskPageFaultsTest : public ::testing::Test {
       pm.SetSleepProc(NoSleep);
       pm.SetFlushOnCommit(true);
       Open(pm, m_name);
-      v.before.clear();
-      for (std::int32_t p : m_basePages) v.before[p] = 1;
-      v.after = v.before;
+      v = disk_page_outcome::BaseVersions(m_basePages);
       s.prepare(pm, m_basePages, v);
       const int start = FileFaults::Calls(m_name);
       if (failAt >= 0) FileFaults::FailCallAt(m_name, failAt, platform::kErrorWriteFault, persistent);
@@ -122,17 +120,7 @@ class DiskPageFaultsTest : public ::testing::Test {
 };
 
 TEST_F(DiskPageFaultsTest, AShrinkingCommit) {
-  Sweep({"a shrinking commit", true,
-         [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v) {
-           for (int i = 0; i < 5; ++i) {
-             Rewrite(pm, 0, base[i], 2);
-             v.after[base[i]] = 2;
-           }
-           for (std::size_t i = 8; i < base.size(); ++i) {
-             pm.RemovePage(0, base[i]);
-             v.after.erase(base[i]);
-           }
-         },
+  Sweep({"a shrinking commit", true, disk_page_outcome::PrepareShrinkingCommit,
          [](TVSXDiskPageManager& pm) {
            const std::int32_t count = pm.HeaderPageCount();
            pm.ApplyChanges(0);

@@ -58,6 +58,28 @@ inline std::int32_t MakeBaseFile(const std::string& name, std::vector<std::int32
   return systemPages;
 }
 
+// The base file's content, before any change and as the change starts out.
+inline Versions BaseVersions(const std::vector<std::int32_t>& pages) {
+  Versions v;
+  for (std::int32_t p : pages) v.before[p] = 1;
+  v.after = v.before;
+  return v;
+}
+
+// A change of the base file that both sweeps make: five pages rewritten
+// (value 2) and the pages from the ninth on given back, so that the commit
+// cuts the file's free tail.
+inline void PrepareShrinkingCommit(TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v) {
+  for (int i = 0; i < 5; ++i) {
+    disk_file_support::Rewrite(pm, 0, base[i], 2);
+    v.after[base[i]] = 2;
+  }
+  for (std::size_t i = 8; i < base.size(); ++i) {
+    pm.RemovePage(0, base[i]);
+    v.after.erase(base[i]);
+  }
+}
+
 inline bool Matches(TVSXDiskPageManager& pm, const TPageValues& pages) {
   for (const auto& [pageNo, value] : pages) {
     try {

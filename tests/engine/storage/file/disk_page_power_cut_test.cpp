@@ -102,9 +102,7 @@ class DiskPagePowerCutTest : public ::testing::Test {
     TVSXDiskPageManager pm;
     pm.SetFlushOnCommit(true);
     Open(pm, m_name);
-    v.before.clear();
-    for (std::int32_t p : m_basePages) v.before[p] = 1;
-    v.after = v.before;
+    v = disk_page_outcome::BaseVersions(m_basePages);
     s.prepare(pm, m_basePages, v);
     // The process is gone with its reserve, which stays marked used until a
     // repair; before the commit that holds the pages handed out to it.
@@ -215,16 +213,7 @@ TEST_F(DiskPagePowerCutTest, ACommitThatChangesAddsAndRemovesPages) {
 }
 
 TEST_F(DiskPagePowerCutTest, ACommitThatShrinksTheFile) {
-  Sweep({"a shrinking commit", [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v) {
-           for (int i = 0; i < 5; ++i) {
-             Rewrite(pm, 0, base[i], 2);
-             v.after[base[i]] = 2;
-           }
-           for (std::size_t i = 8; i < base.size(); ++i) {
-             pm.RemovePage(0, base[i]);
-             v.after.erase(base[i]);
-           }
-         }});
+  Sweep({"a shrinking commit", disk_page_outcome::PrepareShrinkingCommit});
 }
 
 // After the machine came back the file is another process's to open: a
