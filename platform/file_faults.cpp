@@ -29,6 +29,8 @@ struct FaultState {
   };
   std::map<std::string, CallFault> callFaults;
   std::map<std::string, std::uint64_t> brokenBelow;  // handles with a smaller serial are broken
+  std::map<std::string, std::vector<TRecordedCall>> recorded;
+  std::uint64_t nextSequence = 0;
 };
 
 std::atomic<bool> g_enabled{false};
@@ -78,6 +80,30 @@ int FileFaults::Calls(const std::string& name, TFileOp op) {
   return it == s.calls.end() ? 0 : it->second;
 }
 
+void FileFaults::Record(const std::string& name) {
+  FaultState& s = State();
+  std::lock_guard guard(s.mutex);
+  g_enabled = true;
+  s.recorded[name].clear();
+}
+
+std::vector<TRecordedCall> FileFaults::Recorded(const std::string& name) {
+  FaultState& s = State();
+  std::lock_guard guard(s.mutex);
+  const auto it = s.recorded.find(name);
+  return it == s.recorded.end() ? std::vector<TRecordedCall>{} : it->second;
+}
+
+void FileFaults::OnDone(const std::string& name, TFileOp op, std::int64_t position,
+                        std::span<const std::byte> bytes) {
+  if (!g_enabled.load(std::memory_order_relaxed)) return;
+  FaultState& s = State();
+  std::lock_guard guard(s.mutex);
+  const auto it = s.recorded.find(name);
+  if (it == s.recorded.end()) return;
+  it->second.push_back({s.nextSequence++, op, position, std::vector<std::byte>(bytes.begin(), bytes.end())});
+}
+
 void FileFaults::Reset() {
   FaultState& s = State();
   std::lock_guard guard(s.mutex);
@@ -87,6 +113,7 @@ void FileFaults::Reset() {
   s.callsOfFile.clear();
   s.callFaults.clear();
   s.brokenBelow.clear();
+  s.recorded.clear();
 }
 
 std::optional<std::uint32_t> FileFaults::OnCall(const std::string& name, TFileOp op,

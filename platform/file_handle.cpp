@@ -108,6 +108,7 @@ std::uint32_t TFileHandle::Open(const std::string& name, TFileAccess access, TFi
     if (probe >= 0) ::close(probe);
   }
   if (fd < 0) return error;
+  if (creation != TFileCreation::OpenExisting) FileFaults::OnDone(name, TFileOp::SetSize, 0);
   m_fd = fd;
   m_name = name;
   m_access = access;
@@ -175,6 +176,7 @@ std::uint32_t TFileHandle::Write(std::int64_t position, std::span<const std::byt
     }
     done += static_cast<std::size_t>(put);
   }
+  FileFaults::OnDone(m_name, TFileOp::Write, position, buffer);
   return kErrorSuccess;
 }
 
@@ -204,6 +206,7 @@ std::uint32_t TFileHandle::SetSize(std::int64_t size) {
   while (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) return LastError();
   }
+  FileFaults::OnDone(m_name, TFileOp::SetSize, size);
   return kErrorSuccess;
 }
 
@@ -213,6 +216,7 @@ std::uint32_t TFileHandle::Flush() {
   while (::fdatasync(m_fd) != 0) {
     if (errno != EINTR) return LastError();
   }
+  FileFaults::OnDone(m_name, TFileOp::Flush, 0);
   return kErrorSuccess;
 }
 

@@ -212,25 +212,22 @@ void TVSXDiskPageManager::BeginChange(int lockNativeCode, Check&& check) {
       for (const std::int32_t pageNo : m_journalAhead)
         if (m_freshPages.count(pageNo) == 0) m_journal->Save(PagePosition(pageNo), PageSize());
     }
+    // Writing state 1 first flushes the journal (when the change flushes):
+    // from here on the journal alone says the change is under way, so state
+    // 1 itself need not reach the disk before the pages do.
     m_header.BlockA.SetState(kStateCommitting);
     WriteHeader(true);
   } catch (...) {
-    FinishBracket();
+    FinishBracket(TVSXRollbackJournal::TEnd::Empty);
     ReleaseHeaderLock();
     throw;
   }
   m_changeDepth = 1;
   m_writesAtBegin = m_writes;
-  try {
-    Flush();
-  } catch (...) {
-    AbandonChange();
-    throw;
-  }
 }
 
-void TVSXDiskPageManager::FinishBracket() noexcept {
-  if (m_journal) m_journal->End();
+void TVSXDiskPageManager::FinishBracket(TVSXRollbackJournal::TEnd how) noexcept {
+  if (m_journal) m_journal->End(how);
   m_journalAhead.clear();
   m_freshPages.clear();
 }
@@ -240,33 +237,38 @@ void TVSXDiskPageManager::EndChange(bool commit) {
   HeaderLockScope lock(*this);
   bool stateTwoWritten = false;
   try {
-    Flush();
-    if (commit)
+    // A commit's point is block A with the next counter: its pages are on
+    // the disk first, as from then on the journal no longer applies.
+    if (commit) {
+      Flush();
       m_header.BlockA.SetCommitCounter(
           static_cast<std::int32_t>(static_cast<std::uint32_t>(CommitCounter()) + 1u));
+    }
     m_header.BlockA.SetState(kStateConsistent);
     WriteHeader(false);
     stateTwoWritten = true;
-    // A flushed commit has state 2 on the disk before its journal is
-    // emptied: emptied first, a crash in between would leave state 1 (on
-    // the disk since the flush above) with nothing to take the change back.
-    if (commit) Flush();
+    // A flushed change is on the disk before it returns: a commit point
+    // lost with the machine would let the journal take a reported commit
+    // back.
+    Flush();
   } catch (...) {
     if (!stateTwoWritten) {
       RollBackOwnChange();
-      FinishBracket();
+      FinishBracket(TVSXRollbackJournal::TEnd::Empty);
       throw;
     }
     // The change is whole in the file and only its last flush failed: the
-    // journal keeps its records (a file whose state 2 is read never looks
-    // at them) in case state 2 does not reach the disk.
-    if (m_journal) m_journal->KeepRecords();
-    FinishBracket();
+    // journal keeps its records, in case block A does not reach the disk.
+    FinishBracket(TVSXRollbackJournal::TEnd::KeepRecords);
     NoteBlockALeft();
     m_seenCommitCounter = CommitCounter();
     throw;
   }
-  FinishBracket();
+  // A change that moves no counter (pages for the reserve, pages given
+  // back) ends where its journal is emptied, on the disk when it flushes.
+  FinishBracket(commit ? TVSXRollbackJournal::TEnd::KeepRecords
+                       : (m_flushOnCommit ? TVSXRollbackJournal::TEnd::EmptyDurably
+                                          : TVSXRollbackJournal::TEnd::Empty));
   NoteBlockALeft();
   // The counter moved by this commit alone: what was seen before stays true.
   m_seenCommitCounter = CommitCounter();
@@ -288,7 +290,7 @@ void TVSXDiskPageManager::AbandonChange() noexcept {
   } else {
     RollBackOwnChange();
   }
-  FinishBracket();
+  FinishBracket(TVSXRollbackJournal::TEnd::Empty);
   ReleaseHeaderLock();
 }
 

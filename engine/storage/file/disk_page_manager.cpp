@@ -107,11 +107,11 @@ void TVSXDiskPageManager::RemoveEmptyJournal() noexcept {
     AccessScope access(*this);
     // Other writers open the journal only under the header lock.
     if (m_file.Opened() && !m_file.LocksLost() && LockHeader()) {
-      m_journal->RemoveIfEmpty();
+      m_journal->RemoveUnlessUnderWay(m_header.Positions.HeaderPos, m_header.PageSize());
       ReleaseHeaderLock();
     }
   } catch (...) {
-    // An empty journal left beside the file does no harm.
+    // A journal of a finished change left beside the file does no harm.
   }
   m_journal.reset();
 }
@@ -167,15 +167,31 @@ void TVSXDiskPageManager::OpenFile(const std::string& fileName, TVSXPassword& pa
     throw EVSXException(20237, "Invalid database format");
   m_journal.reset();
   if (!readOnly) m_journal = std::make_unique<TVSXRollbackJournal>(m_file);
-  if (opened.NeedsRepair && m_journal) {
-    // A change left at state 1 is undone from its journal under the header
-    // lock, which keeps every other writer out meanwhile; a writer still at
-    // work holds that lock, so the state is only read once it is done.
+  const bool journalBeside = platform::FileExists(TVSXRollbackJournal::NameFor(m_file.FileName()));
+  if (m_journal && (opened.NeedsRepair || journalBeside)) {
+    // A change under way is undone from its journal under the header lock,
+    // which keeps every other writer out meanwhile; a writer still at work
+    // holds that lock, so the file is only looked at once it is done. After
+    // a lost machine block A may read state 2 with the change's pages torn:
+    // the journal, not the state, tells (rollback_journal.h).
     TakeHeaderLock(20230);
     try {
       ReadHeader();
-      if (StateByte() != kStateConsistent && RollBackInterruptedChange()) ReadHeader();
+      if (RollBackInterruptedChange()) ReadHeader();
       needsRepair = m_header.BlockA.NeedsRepair();
+    } catch (...) {
+      ReleaseHeaderLock();
+      throw;
+    }
+    ReleaseHeaderLock();
+  } else if (!m_journal && journalBeside && !needsRepair) {
+    // A reader cannot roll a change back: it reads such a file as needing
+    // repair, as it reads one at state 1. Under the header lock, so that a
+    // writer's change in progress is not taken for a dead one's.
+    TakeHeaderLock(20230);
+    try {
+      TVSXRollbackJournal journal(m_file);
+      if (journal.UnderWay(m_header.Positions.HeaderPos, m_header.PageSize())) needsRepair = true;
     } catch (...) {
       ReleaseHeaderLock();
       throw;

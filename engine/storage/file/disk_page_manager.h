@@ -15,35 +15,42 @@
 //      fits, 20239 and nothing is written (the file needs repair). Misuse
 //      (a page freed twice, a map page) is found here, before any write.
 //   2. journal begun: block A, the map pages and the pages ApplyChanges
-//      will overwrite saved; journal flushed            <- barrier 0
-//   3. state byte 1, block A written; flush            <- barrier 1
+//      will overwrite saved; journal flushed            <- wait 1
+//   3. state byte 1, block A written (not waited for)
 //   4. the change: removed pages given back to the maps, changed pages
 //      written, pages taken for the reserve (maps and block A counts too);
 //      a region not saved yet is saved (and the journal flushed) first
-//   5. flush                                            <- barrier 2
-//   6. commit counter + 1 (for ApplyChanges only), state byte 2, block A
-//      written (the commit point); for ApplyChanges flush <- barrier 3;
-//      journal emptied; header lock released. When barrier 3 fails the
-//      change stays (it is whole in the file and reported as failed) and
-//      the journal keeps its records until the next bracket.
+//   5. for ApplyChanges: flush                          <- wait 2
+//      and commit counter + 1
+//   6. state byte 2, block A written; flush             <- wait 3
+//      ApplyChanges' commit point is this block A (its counter): the
+//      journal's records stay, never to apply again. The other changes
+//      move no counter: their journal is emptied (and that flushed when
+//      they flush), which is their commit point. Header lock released.
+//      When wait 3 fails the change stays (it is whole in the file and
+//      reported as failed) and the journal can still take it back should
+//      block A not reach the disk.
 // Pages first stored by the change (taken from the reserve) are not saved:
 // nothing of the last commit lies in them. A change that fails after
 // writing is rolled back at once from its journal, with the reserve and the
 // cached pages it wrote (the session can then only roll back); one that
 // fails before writing puts state 2 back. A crash at any step leaves the
-// file as the last commit left it (steps 1-5, once the next header-lock
-// holder has rolled it back) or with this one whole (after step 6); only a
-// rollback that cannot write leaves the file needing repair. Flushes run
-// only when FlushOnCommit is on (a database file keeps it off and turns it
-// on for the bracket of a commit asked to flush): the write order alone
-// protects against a killed process, the flushes against a lost machine.
-// Each of a flushed commit's four waits is needed: the journal must be on
-// the disk before anything it saves is overwritten; state 1 before any
-// page, as a state-2 file ignores its journal (a journal of a completed
-// change may survive a lost machine, since emptying it is not waited for);
-// the pages before the commit point; and the commit point before Commit
-// returns and before the journal is emptied (emptied first, a lost machine
-// could leave state 1 on the disk with nothing to roll it back). The
+// file as the last commit left it (steps 1-5, once the next opener or
+// header-lock holder has rolled it back) or with this one whole (after step
+// 6); only a rollback that cannot write leaves the file needing repair.
+// Flushes run only when FlushOnCommit is on (a database file keeps it off
+// and turns it on for the bracket of a commit asked to flush): the write
+// order alone protects against a killed process, the flushes against a
+// lost machine. Each of a flushed change's three waits is needed: the
+// journal must be on the disk before anything it saves is overwritten; the
+// pages before the commit point (which ends the journal's claim on them);
+// and the commit point before the change returns. State 1 needs no wait of
+// its own: the journal, not the state byte, says whether a change is under
+// way (it applies while block A still carries the commit counter it began
+// from), so an opener after a lost machine rolls back a change whose block
+// A reads state 2 as well. Fewer waits would need a journal that holds the
+// new pages instead of the old (written once more into the file later). A killed process leaves state 1 whenever it
+// wrote anything past it, which the next header-lock holder sees. The
 // journal's handle stays open between brackets.
 //
 // Errors: EVSXException with the codes of each operation. Close reports a
@@ -245,7 +252,7 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   void BeginChange(int lockNativeCode, Check&& check);
   void EndChange(bool commit);
   void AbandonChange() noexcept;
-  void FinishBracket() noexcept;
+  void FinishBracket(TVSXRollbackJournal::TEnd how) noexcept;
   void ApplyInChange(TVSXPageSessionEntry* session, const std::vector<std::int32_t>& removed,
                      const std::vector<std::int32_t>& toMaps, const std::vector<std::int32_t>& toReserve,
                      const std::vector<std::int32_t>& added);

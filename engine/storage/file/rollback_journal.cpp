@@ -18,7 +18,13 @@ namespace vsx {
 namespace {
 
 constexpr int kErrJournal = 20610;
-constexpr char kMagic[8] = {'V', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
+// A journal of the first form is only applied while the file's block A says
+// state 1 (its writer flushed state 1 before any page). One of the second
+// form is applied while block A still names the commit the journal began
+// from, whatever its state: its writer flushes the journal, not state 1,
+// before overwriting anything, and moves the commit counter last.
+constexpr char kMagicStateDecides[8] = {'V', 'S', 'X', 'J', 'R', 'N', 'L', '1'};
+constexpr char kMagic[8] = {'V', 'S', 'X', 'J', 'R', 'N', 'L', '2'};
 constexpr std::int64_t kRecordHead = 12;
 constexpr std::int64_t kCrcSize = 4;
 
@@ -58,6 +64,13 @@ bool SameCommit(std::span<const std::byte> journalled, std::span<const std::byte
     if (!moves && journalled[i] != now[i]) return false;
   }
   return true;
+}
+
+bool ReadHeader(platform::TFileHandle& handle, std::array<std::byte, TVSXRollbackJournal::kHeaderSize>& header) {
+  std::int64_t size = 0;
+  std::size_t done = 0;
+  return handle.GetSize(size) == platform::kErrorSuccess && size >= TVSXRollbackJournal::kHeaderSize &&
+         handle.Read(0, header, done) == platform::kErrorSuccess && done == header.size();
 }
 
 }  // namespace
@@ -133,28 +146,67 @@ void TVSXRollbackJournal::BeforeOverwrite(bool flush) {
   ++m_flushes;
 }
 
-void TVSXRollbackJournal::End() noexcept {
+void TVSXRollbackJournal::End(TEnd how) noexcept {
   m_active = false;
   m_saved.clear();
-  if (m_keepRecords) {
-    m_keepRecords = false;
+  if (how == TEnd::KeepRecords || !m_handle.IsOpen()) return;
+  // A journal that cannot be emptied is reopened (emptied) by the next Begin.
+  if (m_handle.SetSize(0) != platform::kErrorSuccess) {
+    static_cast<void>(m_handle.Close());
     return;
   }
-  // A journal that cannot be emptied is reopened (emptied) by the next Begin.
-  if (m_handle.IsOpen() && m_handle.SetSize(0) != platform::kErrorSuccess) static_cast<void>(m_handle.Close());
+  if (how == TEnd::EmptyDurably) {
+    // Not on the disk, the change's records could take it back after a
+    // lost machine: its pages would stay marked used with nothing using
+    // them, the worst a lost flush here can do.
+    if (m_handle.Flush() == platform::kErrorSuccess) ++m_flushes;
+  }
 }
 
-void TVSXRollbackJournal::RemoveIfEmpty() noexcept {
-  if (m_active) return;
+// Whether the journal's header (read whole) belongs to this file and says its
+// change is still under way, so that its records must be applied.
+bool TVSXRollbackJournal::Applies(std::span<const std::byte> header, std::int64_t headerPos,
+                                  std::int32_t pageSize) {
+  const bool stateDecides = std::memcmp(header.data(), kMagicStateDecides, sizeof kMagicStateDecides) == 0;
+  if ((!stateDecides && std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) ||
+      codec::LoadU32LE(header.data() + journal_header::kCrc) != HeaderCrc(header) ||
+      codec::LoadI32LE(header.data() + journal_header::kPageSize) != pageSize ||
+      codec::LoadI32LE(header.data() + journal_header::kBlockASize) != kBlockASize ||
+      codec::LoadI64LE(header.data() + journal_header::kHeaderPos) != headerPos)
+    return false;
+  const std::span<const std::byte> original = header.subspan(journal_header::kBlockA, kBlockASize);
+  std::array<std::byte, kBlockASize> now{};
+  m_data.ReadBufferExact(now, 10464, headerPos);
+  if (original[block_a::kState] != std::byte{kStateConsistent} || !SameCommit(original, now)) return false;
+  // A change of the second form moves the commit counter (compared above)
+  // with its commit point; before that its block A may read state 2, when
+  // state 1 never reached the disk.
+  return !stateDecides || now[block_a::kState] != std::byte{kStateConsistent};
+}
+
+bool TVSXRollbackJournal::RemoveUnlessUnderWay(std::int64_t headerPos, std::int32_t pageSize) noexcept {
+  if (m_active) return false;
   static_cast<void>(m_handle.Close());
   try {
     const std::string name = NameFor(m_data.FileName());
-    std::int64_t size = -1;
-    if (platform::FileExists(name) && platform::FileSize(name, size) == platform::kErrorSuccess && size == 0)
-      static_cast<void>(platform::DeleteFile(name));
+    if (!platform::FileExists(name)) return true;
+    if (UnderWay(headerPos, pageSize)) return false;
+    return platform::DeleteFile(name) == platform::kErrorSuccess;
   } catch (...) {
-    // A journal left empty beside the file does no harm.
+    // A journal left beside the file is looked at again by the next opener.
+    return false;
   }
+}
+
+bool TVSXRollbackJournal::UnderWay(std::int64_t headerPos, std::int32_t pageSize) {
+  const std::string name = NameFor(m_data.FileName());
+  if (!platform::FileExists(name)) return false;
+  platform::TFileHandle reader;
+  if (reader.Open(name, platform::TFileAccess::Read, platform::TFileShare::ReadWrite,
+                  platform::TFileCreation::OpenExisting) != platform::kErrorSuccess)
+    return false;
+  std::array<std::byte, kHeaderSize> header{};
+  return ReadHeader(reader, header) && Applies(header, headerPos, pageSize);
 }
 
 bool TVSXRollbackJournal::RollBack(std::int64_t headerPos, std::int32_t pageSize) {
@@ -168,27 +220,17 @@ bool TVSXRollbackJournal::RollBack(std::int64_t headerPos, std::int32_t pageSize
     platform::TFileHandle& handle;
     ~CloseAfter() { static_cast<void>(handle.Close()); }
   } closeAfter{m_handle};
-  std::int64_t journalSize = 0;
-  if (m_handle.GetSize(journalSize) != platform::kErrorSuccess || journalSize < kHeaderSize) return false;
   std::array<std::byte, kHeaderSize> header{};
-  std::size_t done = 0;
-  if (m_handle.Read(0, header, done) != platform::kErrorSuccess || done != header.size()) return false;
-  if (std::memcmp(header.data(), kMagic, sizeof kMagic) != 0 ||
-      codec::LoadU32LE(header.data() + journal_header::kCrc) != HeaderCrc(header) ||
-      codec::LoadI32LE(header.data() + journal_header::kPageSize) != pageSize ||
-      codec::LoadI32LE(header.data() + journal_header::kBlockASize) != kBlockASize ||
-      codec::LoadI64LE(header.data() + journal_header::kHeaderPos) != headerPos)
-    return false;
+  if (!ReadHeader(m_handle, header) || !Applies(header, headerPos, pageSize)) return false;
+  std::int64_t journalSize = 0;
+  if (m_handle.GetSize(journalSize) != platform::kErrorSuccess) return false;
   const std::span<const std::byte> original(header.data() + journal_header::kBlockA, kBlockASize);
-  std::array<std::byte, kBlockASize> now{};
-  m_data.ReadBufferExact(now, 10464, headerPos);
-  if (now[block_a::kState] == std::byte{kStateConsistent} || !SameCommit(original, now)) return false;
-  if (original[block_a::kState] != std::byte{kStateConsistent}) return false;
   const std::uint64_t nonce = codec::LoadU64LE(header.data() + journal_header::kNonce);
   const std::int64_t originalSize = codec::LoadI64LE(header.data() + journal_header::kOriginalSize);
   if (originalSize < headerPos + kBlockASize) return false;
 
   // Records in order, as far as they are whole.
+  std::size_t done = 0;
   std::vector<std::byte> record;
   for (std::int64_t at = kHeaderSize; at + kRecordHead + kCrcSize <= journalSize;) {
     std::array<std::byte, kRecordHead> head{};

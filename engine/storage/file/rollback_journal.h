@@ -9,9 +9,8 @@
 //     block A as it was, its size, the page size and a random nonce. The
 //     handle stays open from one change to the next; Begin opens the file
 //     again (emptied) only when its name no longer leads to the open file
-//     (another process removed an empty journal at its close). Bytes of an
-//     older change past the new records are harmless: their CRCs hold
-//     another nonce.
+//     (another process removed it at its close). Bytes of an older change
+//     past the new records are harmless: their CRCs hold another nonce.
 //  2. Before each region of the data file is first overwritten in the
 //     change, Save appends its original bytes as a record; regions past the
 //     original end are not saved (the rollback cuts the file back instead).
@@ -19,21 +18,31 @@
 //     change flushes and records were added since the last one) before the
 //     data file is written over them. Without flushes the write order alone
 //     protects against a killed process.
-//  4. After the change's commit point (block A back at state 2, flushed
-//     when the change flushes) End empties the journal, keeping it open. A
-//     state-2 file never looks at its journal, so a failed or skipped End
-//     loses nothing.
-// RollBack undoes a change whose block A still says state 1: it applies the
-// records in order as far as they are whole (each carries a CRC-32 over the
-// nonce and its bytes, so a torn tail or a stale record of an older change
-// is never applied), sets the file's size back, writes the original block A
-// last and flushes, then empties the journal. A journal whose header does
-// not match the file (another file's, another page size, another commit)
-// is never applied. Applying is idempotent: a rollback cut short is simply
+//  4. A commit's commit point is block A written with the next commit
+//     counter (and state 2), after its pages are on the disk when the
+//     change flushes. From then on block A names another commit than the
+//     journal's header, and the journal never applies again: End leaves
+//     its records in place (the next Begin writes over blocks the journal
+//     already has, a flush that need not wait for its size). A change that
+//     moves no counter ends by emptying the journal.
+// The journal decides whether a change is under way: its records apply
+// while the file's block A still names the commit the journal began from
+// (the same commit counter and fixed fields), whether block A reads state 1
+// or, when state 1 never reached the disk, still state 2. So the data file
+// needs no flush of state 1 before its pages. Journals of the first form
+// ("VSXJRNL1", written when state 1 was flushed before any page) apply
+// only while block A reads state 1, as they always did.
+// RollBack undoes a change that is under way: it applies the records in
+// order as far as they are whole (each carries a CRC-32 over the nonce and
+// its bytes, so a torn tail or a stale record of an older change is never
+// applied), sets the file's size back, writes the original block A last
+// and flushes, then empties the journal. A journal whose header does not
+// match the file (another file's, another page size, another commit) is
+// never applied. Applying is idempotent: a rollback cut short is simply
 // run again.
 //
 // Format (little-endian):
-//   header, 136 bytes: 0 magic "VSXJRNL1" (8), 8 page size (i32), 12 block A
+//   header, 136 bytes: 0 magic "VSXJRNL2" (8; "VSXJRNL1" read as above), 8 page size (i32), 12 block A
 //     size (i32, 76), 16 header position (i64), 24 original file size (i64),
 //     32 nonce (u64), 40 CRC-32 of bytes 0-39 and 44-119 (u32), 44 block A
 //     (76 bytes), 120 reserved (16 zero bytes).
@@ -47,6 +56,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <set>
 #include <span>
 #include <string>
@@ -71,18 +81,22 @@ class TVSXRollbackJournal {
   bool Active() const noexcept { return m_active; }
   void Save(std::int64_t position, std::int64_t length);
   void BeforeOverwrite(bool flush);
-  // Empties the journal; never raises.
-  void End() noexcept;
-  // The next End ends the change but leaves its records in the file, for a
-  // change whose state 2 was written but not flushed (the next Begin
-  // writes over them).
-  void KeepRecords() noexcept { m_keepRecords = true; }
-  // Closes the journal and removes its file when empty (the caller holds
-  // the header lock).
-  void RemoveIfEmpty() noexcept;
+  // How a change ends: KeepRecords once its commit point moved block A's
+  // commit counter (the records never apply again) or when that is not
+  // known to be on the disk; Empty, EmptyDurably (emptied and flushed) for
+  // a change that moved no counter or wrote nothing.
+  enum class TEnd { KeepRecords, Empty, EmptyDurably };
+  // Ends the change. Never raises.
+  void End(TEnd how) noexcept;
+  // Closes the journal and removes its file unless it holds a change under
+  // way (the caller holds the header lock); true when no file is left.
+  bool RemoveUnlessUnderWay(std::int64_t headerPos, std::int32_t pageSize) noexcept;
+  // Whether a journal beside the file holds a change under way (read only:
+  // a reader that cannot roll it back treats the file as needing repair).
+  bool UnderWay(std::int64_t headerPos, std::int32_t pageSize);
 
-  // True when a journal of this file's change was applied and the file is
-  // back as before it (block A at state 2, flushed).
+  // True when a journal of this file's change under way was applied and the
+  // file is back as before it (block A at state 2, flushed).
   bool RollBack(std::int64_t headerPos, std::int32_t pageSize);
 
   // Start positions of the regions saved (or found past the original end)
@@ -95,6 +109,7 @@ class TVSXRollbackJournal {
 
  private:
   void Open(bool create);
+  bool Applies(std::span<const std::byte> header, std::int64_t headerPos, std::int32_t pageSize);
   void WriteJournal(std::int64_t position, std::span<const std::byte> bytes);
 
   TVSXDatabaseFile& m_data;
@@ -107,7 +122,6 @@ class TVSXRollbackJournal {
   std::uint64_t m_opens = 0;
   bool m_active = false;
   bool m_unsynced = false;
-  bool m_keepRecords = false;
 };
 
 }  // namespace vsx

@@ -95,9 +95,9 @@ TEST_F(DatabaseTransactionTest, CommitAndRollbackAsSeenHereAndByAnotherProcess) 
 // A commit waits on the disk only when asked to: the implicit commit of a
 // statement outside a transaction, a transaction that grows the file (runs
 // of pages taken ahead) and Commit(false) never flush; Commit(true) flushes
-// the journal once before the first overwrite and the file before its
-// pages, before its commit point and after it, and one with nothing written
-// since the last flush has nothing to wait for.
+// the journal once before the first overwrite and the file after its pages
+// (before its commit point) and after its commit point, and one with
+// nothing written since the last flush has nothing to wait for.
 TEST_F(DatabaseTransactionTest, OnlyACommitAskedToFlushWaitsOnTheDisk) {
   using platform::FileFaults;
   using platform::TFileOp;
@@ -116,8 +116,8 @@ TEST_F(DatabaseTransactionTest, OnlyACommitAskedToFlushWaitsOnTheDisk) {
   const Case cases[] = {
       {"implicit commit", 0, 0, 0, 0},
       {"transaction growing the file, Commit(false)", 3000, 0, 0, 0},
-      {"transaction growing the file, Commit(true)", 3000, 1, 3, 1},
-      {"one row, Commit(true)", 1, 1, 3, 1},
+      {"transaction growing the file, Commit(true)", 3000, 1, 2, 1},
+      {"one row, Commit(true)", 1, 1, 2, 1},
       {"nothing changed, Commit(true)", -1, 1, 0, 0},
       {"a Commit(false), then nothing changed, Commit(true)", 1, 0, 0, 0},
       {"nothing changed after it, Commit(true)", -1, 1, 1, 0},

@@ -54,25 +54,26 @@ class DiskPageCommitTest : public ::testing::Test {
 };
 
 // A hundred new pages in a new file take four runs (8, 16, 32, 64 pages), each
-// one bracket with its two flushes, instead of a bracket per page; the commit
-// (three flushes: before and after its pages, after state 2) then tops the
-// reserve up, so a like transaction takes every page from it.
+// one bracket with one flush of the file (its journal is flushed before and
+// emptied after), instead of a bracket per page; the commit (two flushes of
+// the file: after its pages, after its commit point) then tops the reserve
+// up, so a like transaction takes every page from it.
 TEST_F(DiskPageCommitTest, AllocationsTakeRunsNotABracketEach) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   FileFaults::Reset();
   const std::vector<std::int32_t> first = AddUncommitted(pm, 100, 1);
-  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Flush), 8);
+  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Flush), 4);
   EXPECT_EQ(std::set<std::int32_t>(first.begin(), first.end()).size(), 100u);
   pm.ApplyChanges(0);
-  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Flush), 11);
+  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Flush), 6);
   EXPECT_GE(pm.Reserve().Size(), 50);
 
   FileFaults::Reset();
   const std::vector<std::int32_t> second = AddUncommitted(pm, 50, 2);
   EXPECT_EQ(FileFaults::Calls(name), 0);
   pm.ApplyChanges(0);
-  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Flush), 3);
+  EXPECT_EQ(FileFaults::Calls(name, TFileOp::Flush), 2);
   for (std::int32_t p : first) EXPECT_EQ(ValueAt(pm, 0, p), 1);
   for (std::int32_t p : second) EXPECT_EQ(ValueAt(pm, 0, p), 2);
   ASSERT_NO_THROW(pm.FreeSpace()->CheckInvariants());

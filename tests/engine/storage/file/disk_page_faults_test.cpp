@@ -22,6 +22,7 @@
 #include "platform/file_faults.h"
 #include "platform/win_error.h"
 #include "tests/engine/storage/file/disk_file_support.h"
+#include "tests/engine/storage/file/disk_page_outcome.h"
 
 namespace vsx {
 namespace {
@@ -32,13 +33,8 @@ using testing_support::TempDir;
 
 void NoSleep(int) {}
 
-// Live pages and the value every data byte of each holds.
-using TPageValues = std::map<std::int32_t, std::uint8_t>;
-
-struct Versions {
-  TPageValues before;
-  TPageValues after;
-};
+using disk_page_outcome::TOutcome;
+using disk_page_outcome::Versions;
 
 struct Scenario {
   const char* name;
@@ -49,46 +45,11 @@ struct Scenario {
   std::function<void(TVSXDiskPageManager& pm)> change;
 };
 
-// Pages marked used in the maps that are neither map pages nor live.
-std::int32_t UsedButNotLive(TVSXDiskPageManager& pm, const TPageValues& live) {
-  std::int32_t count = 0;
-  TVSXDatabaseFreeSpaceManager& maps = *pm.FreeSpace();
-  for (std::int32_t p = 0; p < maps.PageCount(); ++p)
-    if (!maps.IsMapPage(p) && live.count(p) == 0 && maps.IsPageUsed(p)) ++count;
-  return count;
-}
-
-bool Matches(TVSXDiskPageManager& pm, const TPageValues& pages) {
-  for (const auto& [pageNo, value] : pages) {
-    try {
-      if (!pm.FreeSpace()->IsPageUsed(pageNo)) return false;
-      TVSXPage& page = pm.GetPage(0, pageNo, false, 10);
-      const bool holds = Holds(page, value);
-      pm.ReleasePage(page);
-      if (!holds) return false;
-    } catch (const EVSXException&) {
-      return false;
-    }
-  }
-  return true;
-}
-
 class DiskPageFaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FileFaults::Reset();
-    // The base: 24 stored pages of value 1.
-    TVSXDiskPageManager pm;
-    pm.SetFlushOnCommit(false);
-    pm.CreateFile(m_base, {}, 8, 1024);
-    m_basePages = AddFilled(pm, 24, 1);
-    pm.Close();
-    TVSXDiskPageManager again;
-    Open(again, m_base);
-    TPageValues live;
-    for (std::int32_t p : m_basePages) live[p] = 1;
-    m_systemPages = UsedButNotLive(again, live);
-    again.Close();
+    m_systemPages = disk_page_outcome::MakeBaseFile(m_base, m_basePages);
   }
   void TearDown() override { FileFaults::Reset(); }
 
@@ -102,9 +63,7 @@ class DiskPageFaultsTest : public ::testing::Test {
       pm.SetSleepProc(NoSleep);
       pm.SetFlushOnCommit(true);
       Open(pm, m_name);
-      v.before.clear();
-      for (std::int32_t p : m_basePages) v.before[p] = 1;
-      v.after = v.before;
+      v = disk_page_outcome::BaseVersions(m_basePages);
       s.prepare(pm, m_basePages, v);
       const int start = FileFaults::Calls(m_name);
       if (failAt >= 0) FileFaults::FailCallAt(m_name, failAt, platform::kErrorWriteFault, persistent);
@@ -128,37 +87,8 @@ class DiskPageFaultsTest : public ::testing::Test {
     return calls;
   }
 
-  enum class TOutcome { Old, New, Flagged };
-
   TOutcome Check(const Versions& v, const std::string& where) {
-    TVSXDiskPageManager pm;
-    pm.SetFlushOnCommit(false);
-    Opened o;
-    try {
-      o = Open(pm, m_name);
-    } catch (const EVSXException& e) {
-      ADD_FAILURE() << where << ": the file cannot be opened: " << e.what();
-      return TOutcome::Flagged;
-    }
-    if (o.needsRepair) {
-      EXPECT_EQ(StoredState(m_name), 1) << where;
-      pm.Close();
-      return TOutcome::Flagged;
-    }
-    EXPECT_NO_THROW(pm.FreeSpace()->CheckInvariants()) << where;
-    const bool isNew = v.after != v.before && Matches(pm, v.after);
-    const bool isOld = !isNew && Matches(pm, v.before);
-    EXPECT_TRUE(isOld || isNew) << where << ": neither the old nor the new content";
-    const TPageValues& live = isNew ? v.after : v.before;
-    if (m_canGiveBack)
-      EXPECT_EQ(UsedButNotLive(pm, live), m_systemPages) << where << ": pages marked used that nothing uses";
-    try {
-      for (std::int32_t p : AddFilled(pm, 10, 0xEE)) EXPECT_EQ(live.count(p), 0u) << where << " page " << p;
-    } catch (const EVSXException& e) {
-      ADD_FAILURE() << where << ": " << e.what();
-    }
-    pm.Close();
-    return isNew ? TOutcome::New : TOutcome::Old;
+    return disk_page_outcome::CheckOutcome(m_name, v, m_systemPages, m_systemPages, m_canGiveBack, where);
   }
 
   void Sweep(const Scenario& s) {
@@ -190,17 +120,7 @@ class DiskPageFaultsTest : public ::testing::Test {
 };
 
 TEST_F(DiskPageFaultsTest, AShrinkingCommit) {
-  Sweep({"a shrinking commit", true,
-         [](TVSXDiskPageManager& pm, const std::vector<std::int32_t>& base, Versions& v) {
-           for (int i = 0; i < 5; ++i) {
-             Rewrite(pm, 0, base[i], 2);
-             v.after[base[i]] = 2;
-           }
-           for (std::size_t i = 8; i < base.size(); ++i) {
-             pm.RemovePage(0, base[i]);
-             v.after.erase(base[i]);
-           }
-         },
+  Sweep({"a shrinking commit", true, disk_page_outcome::PrepareShrinkingCommit,
          [](TVSXDiskPageManager& pm) {
            const std::int32_t count = pm.HeaderPageCount();
            pm.ApplyChanges(0);

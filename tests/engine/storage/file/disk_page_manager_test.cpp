@@ -297,21 +297,22 @@ TEST_F(DiskPageManagerTest, RandomWorkKeepsMapsAndContentsAcrossReopen) {
   pm.Close();
 }
 
-// The commit writes state 1 and flushes before any page. When that flush
-// fails nothing of the change was written, so state 2 goes back and the file
-// is as it was. When the flush after the pages fails, the journal takes the
-// change back at once: the file is as it was and the session can only roll
-// back. When that rollback fails too, the file keeps state 1 and the next
-// change rolls it back before it writes anything of its own.
+// The commit flushes its journal before it writes anything to the file. When
+// that flush fails nothing of the change was written, so the file is as it
+// was and the session may commit again. When the flush after the pages
+// fails, the journal takes the change back at once: the file is as it was
+// and the session can only roll back. When that rollback fails too, the file
+// keeps state 1 and the next change rolls it back before it writes anything
+// of its own.
 TEST_F(DiskPageManagerTest, AChangeThatFailsAfterWritingIsTakenBack) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   const std::vector<std::int32_t> pages = AddFilled(pm, 3, 1);
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
   platform::FileFaults::Reset();
-  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);  // the flush and its retry
-  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
-  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 2);  // state 1, state 2 again
+  platform::FileFaults::FailNext(name + "-journal", platform::TFileOp::Flush, 5);
+  EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 20610);
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 0);
   EXPECT_EQ(StoredState(name), 2);
   std::vector<std::byte> bytes = FileBytes(name);
   for (std::int32_t p : pages) EXPECT_EQ(bytes[380 + 4096 * static_cast<std::size_t>(p) + 40], std::byte{1});
@@ -326,7 +327,7 @@ TEST_F(DiskPageManagerTest, AChangeThatFailsAfterWritingIsTakenBack) {
   };
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 3);
   platform::FileFaults::Reset();
-  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/1);
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);  // the flush and its retry
   EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
   EXPECT_EQ(StoredState(name), 2);
   EXPECT_TRUE(onDisk(2));
@@ -338,7 +339,7 @@ TEST_F(DiskPageManagerTest, AChangeThatFailsAfterWritingIsTakenBack) {
   // The rollback's own flush fails as well: state 1 stays, with its journal.
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 5);
   platform::FileFaults::Reset();
-  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 4, /*after=*/1);
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 4);
   EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
   EXPECT_EQ(StoredState(name), 1);
   pm.DiscardChanges(0);
@@ -354,7 +355,8 @@ TEST_F(DiskPageManagerTest, AChangeThatFailsAfterWritingIsTakenBack) {
 }
 
 // The journal's handle stays open from one change to the next. When another
-// handle on the file closes and removes the emptied journal, the next change
+// handle on the file closes and removes the journal (its records are of a
+// finished change), the next change
 // journals into a new file at the name, where a rollback finds it: a
 // failure after the pages are written still takes the change back.
 TEST_F(DiskPageManagerTest, TheJournalStaysOpenAndFollowsItsName) {
@@ -382,7 +384,7 @@ TEST_F(DiskPageManagerTest, TheJournalStaysOpenAndFollowsItsName) {
   EXPECT_FALSE(std::filesystem::exists(journal));
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 5);
   platform::FileFaults::Reset();
-  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/1);
+  platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2);
   EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
   EXPECT_EQ(StoredState(name), 2);
   pm.DiscardChanges(0);
@@ -394,15 +396,16 @@ TEST_F(DiskPageManagerTest, TheJournalStaysOpenAndFollowsItsName) {
   again.Close();
 }
 
-TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileThriceAndWritesStateTwoLast) {
+TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileTwiceAndWritesStateTwoLast) {
   TVSXDiskPageManager pm;
   pm.CreateFile(name, {}, 8, 4096);
   const std::vector<std::int32_t> pages = AddFilled(pm, 10, 1);
   for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
   platform::FileFaults::Reset();
   pm.ApplyChanges(0);
-  // Before the pages (state 1), after them, after state 2.
-  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Flush), 3);
+  // After the pages, after the commit point (state 1 is not waited for:
+  // the journal says the change is under way).
+  EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Flush), 2);
   // The originals of the ten pages, the maps and block A: one flush.
   EXPECT_EQ(platform::FileFaults::Calls(name + "-journal", platform::TFileOp::Flush), 1);
   EXPECT_EQ(platform::FileFaults::Calls(name, platform::TFileOp::Write), 12);  // block A, 10 pages, block A
@@ -418,11 +421,11 @@ TEST_F(DiskPageManagerTest, CommitFlushesTheJournalOnceTheFileThriceAndWritesSta
   pm.Close();
 }
 
-// The journal of a flushed commit is emptied only once state 2 is on the
-// disk. When the flush after state 2 fails, the commit is whole in the file
-// (and reported as failed), and its journal still takes it back should the
-// state-2 write be lost with the machine (the file then reads state 1 as
-// flushed before).
+// When the flush after a commit's commit point fails, the commit is whole in
+// the file (and reported as failed), and its journal still takes it back
+// should block A be lost with the machine: the file then reads the old
+// commit counter, at state 1 or, when state 1 never reached the disk either,
+// at state 2.
 TEST_F(DiskPageManagerTest, AJournalOutlivesAStateTwoNotYetOnTheDisk) {
   {
     TVSXDiskPageManager pm;
@@ -430,7 +433,7 @@ TEST_F(DiskPageManagerTest, AJournalOutlivesAStateTwoNotYetOnTheDisk) {
     const std::vector<std::int32_t> pages = AddFilled(pm, 4, 1);
     for (std::int32_t p : pages) Rewrite(pm, 0, p, 2);
     platform::FileFaults::Reset();
-    platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/2);
+    platform::FileFaults::FailNext(name, platform::TFileOp::Flush, 5, 2, /*after=*/1);
     EXPECT_EQ(RaisedBy([&] { pm.ApplyChanges(0); }).code, 30379);
     platform::FileFaults::Reset();
     EXPECT_EQ(StoredState(name), 2);
@@ -452,14 +455,19 @@ TEST_F(DiskPageManagerTest, AJournalOutlivesAStateTwoNotYetOnTheDisk) {
     const std::vector<std::byte> journal = FileBytes(name + ".lost-journal");
     const auto headerPos = static_cast<std::size_t>(codec::LoadI64LE(journal.data() + 16));
     std::copy(journal.begin() + 44, journal.begin() + 44 + 76, bytes.begin() + static_cast<std::ptrdiff_t>(headerPos));
-    bytes[42] = std::byte{1};
-    std::ofstream(name + ".lost", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    TVSXDiskPageManager lost;
-    EXPECT_FALSE(Open(lost, name + ".lost").needsRepair);
-    EXPECT_EQ(StoredState(name + ".lost"), 2);
-    for (std::int32_t p : pages) EXPECT_EQ(ValueAt(lost, 0, p), 1);
-    lost.Close();
+    for (const std::uint8_t state : {1, 2}) {
+      bytes[42] = std::byte{state};
+      const std::string lostName = name + ".lost" + std::to_string(state);
+      std::ofstream(lostName, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      std::filesystem::copy_file(name + ".lost-journal", lostName + "-journal",
+                                 std::filesystem::copy_options::overwrite_existing);
+      TVSXDiskPageManager lost;
+      EXPECT_FALSE(Open(lost, lostName).needsRepair) << "state " << int{state};
+      EXPECT_EQ(StoredState(lostName), 2);
+      for (std::int32_t p : pages) EXPECT_EQ(ValueAt(lost, 0, p), 1) << "state " << int{state};
+      lost.Close();
+    }
   }
 }
 
