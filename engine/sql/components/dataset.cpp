@@ -159,11 +159,24 @@ void TVSXDataSet::LoadFieldDefsFrom(TVSXCursor& cursor) {
   const bool fresh = m_cursorListsFresh && &cursor == m_cursor && cursor.FieldDefs && cursor.TableFieldDefs;
   m_cursorListsFresh = false;
   if (!fresh) cursor.InitFieldDefs();
-  m_engineFieldDefs->Assign(*cursor.FieldDefs);
   const TVSXConstraintDefs noConstraints;
   const TVSXConstraintDefs& constraints = cursor.ConstraintDefs ? *cursor.ConstraintDefs : noConstraints;
   EngineDefsToFieldDefs(*cursor.FieldDefs, constraints, FieldDefs());
-  EngineDefsToAdvFieldDefs(*cursor.FieldDefs, *cursor.TableFieldDefs, constraints, m_advFieldDefs);
+  m_pendingListsCursor = &cursor;
+  // A cursor that is not the dataset's own (a closed table's definitions)
+  // goes at once: its lists are made now. The own cursor lives until
+  // InternalClose, which forgets them.
+  if (&cursor != m_cursor) LoadPendingDefinitionLists();
+}
+
+void TVSXDataSet::LoadPendingDefinitionLists() {
+  TVSXCursor* cursor = m_pendingListsCursor;
+  if (cursor == nullptr) return;
+  m_pendingListsCursor = nullptr;
+  m_engineFieldDefs->Assign(*cursor->FieldDefs);
+  const TVSXConstraintDefs noConstraints;
+  const TVSXConstraintDefs& constraints = cursor->ConstraintDefs ? *cursor->ConstraintDefs : noConstraints;
+  EngineDefsToAdvFieldDefs(*cursor->FieldDefs, *cursor->TableFieldDefs, constraints, m_advFieldDefs);
   m_restructureFieldDefs.Assign(m_advFieldDefs);
 }
 
@@ -204,6 +217,7 @@ void TVSXDataSet::InternalClose() {
     DestroyFields();
     SetDefaultFields(false);
   }
+  m_pendingListsCursor = nullptr;
   m_advFieldDefs.Clear();
   m_advIndexDefs.Clear();
   m_engineFieldDefs->Clear();
