@@ -163,10 +163,11 @@ void TVSXDataSet::LoadFieldDefsFrom(TVSXCursor& cursor) {
   const TVSXConstraintDefs& constraints = cursor.ConstraintDefs ? *cursor.ConstraintDefs : noConstraints;
   EngineDefsToFieldDefs(*cursor.FieldDefs, constraints, FieldDefs());
   m_pendingListsCursor = &cursor;
-  // A cursor that is not the dataset's own (a closed table's definitions)
-  // goes at once: its lists are made now. The own cursor lives until
-  // InternalClose, which forgets them.
-  if (&cursor != m_cursor) LoadPendingDefinitionLists();
+  // Only a query's lists wait: its cursor lives until InternalClose, which
+  // forgets them. A table's restructure copy outlives the close (it is
+  // edited while closed), and a cursor that is not the dataset's own (a
+  // closed table's definitions) goes at once.
+  if (&cursor != m_cursor || !IsQuery()) LoadPendingDefinitionLists();
 }
 
 void TVSXDataSet::LoadPendingDefinitionLists() {
@@ -218,6 +219,8 @@ void TVSXDataSet::InternalClose() {
     SetDefaultFields(false);
   }
   m_pendingListsCursor = nullptr;
+  // A query has no table to restructure: its copy is its open result's.
+  if (IsQuery()) m_restructureFieldDefs.Clear();
   m_advFieldDefs.Clear();
   m_advIndexDefs.Clear();
   m_engineFieldDefs->Clear();

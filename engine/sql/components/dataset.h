@@ -126,9 +126,9 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
 
   // --- Definition lists (tables create, restructure and copy through them)
   platform::TIndexDefs& IndexDefs() noexcept { return m_indexDefs; }
-  // The engine field list, the advanced one and the restructure copy of an
-  // open dataset are made from its cursor on first use (most opens never
-  // ask: a prepared query opened for each lookup).
+  // An open query makes its engine and advanced field lists and restructure
+  // copy from its cursor on first use, and its close empties all three; a
+  // table makes them at once, and its restructure copy outlives the close.
   TVSXFieldDefs& EngineFieldDefs() {
     LoadPendingDefinitionLists();
     return *m_engineFieldDefs;

@@ -232,6 +232,7 @@ TEST_F(QueryRerunTest, EveryRunShowsItsSelectListAndItsDefinitionLists) {
       if (lookup->FindField("Note") != nullptr) EXPECT_EQ(lookup->FieldByName("Note")->GetAsString(), NoteOf(id));
       lookup->Close();
       EXPECT_EQ(lookup->AdvFieldDefs().Count(), 0);
+      EXPECT_EQ(lookup->RestructureFieldDefs().Count(), 0);
       EXPECT_EQ(lookup->EngineFieldDefs().GetCount(), 0);
     }
   }
