@@ -245,6 +245,13 @@ int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ende
   return BaseOrder(GetCollationTables(), a.data(), a.size(), b.data(), b.size(), ended);
 }
 
+bool SameTextIgnoringCaseA(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && !SameChar(a[i], b[i], true)) return false;
+  return true;
+}
+
 bool SameCharA(char a, char b, bool ignoreCase) noexcept {
   return SameChar(a, b, ignoreCase);
 }

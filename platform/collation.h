@@ -83,6 +83,12 @@ int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const cha
 int CompareBaseLettersA(std::string_view a, std::string_view b, bool& ended) noexcept;
 int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ended) noexcept;
 
+// Whether CollateA(a, b, true) is 0, without building elements: ignoring
+// case equates exactly the texts whose characters have the same simple upper
+// case, one by one (level 4 above), so texts of different lengths never
+// are. Names looked up in lists (fields, parameters) are compared so.
+bool SameTextIgnoringCaseA(std::string_view a, std::string_view b) noexcept;
+
 // Whether two single characters compare equal (the LIKE matchers' test).
 bool SameCharA(char a, char b, bool ignoreCase) noexcept;
 bool SameCharW(char16_t a, char16_t b, bool ignoreCase) noexcept;

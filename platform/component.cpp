@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) { return CollateA(a, b, true) == 0; }
+bool SameName(std::string_view a, std::string_view b) { return SameTextIgnoringCaseA(a, b); }
 
 void Erase(std::vector<TComponent*>& list, TComponent* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());

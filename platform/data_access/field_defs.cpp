@@ -83,7 +83,7 @@ TFieldDef* TFieldDefs::Add(const std::string& name, TFieldType dataType, int siz
 
 int TFieldDefs::IndexOf(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
-    if (CollateA(m_items[static_cast<std::size_t>(i)]->Name, name, true) == 0) return i;
+    if (SameTextIgnoringCaseA(m_items[static_cast<std::size_t>(i)]->Name, name)) return i;
   return -1;
 }
 

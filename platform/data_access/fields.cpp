@@ -32,7 +32,7 @@ TField* TFields::Items(int index) const {
 
 TField* TFields::FindField(std::string_view name) const {
   for (TField* field : m_list)
-    if (CollateA(field->FieldName(), name, true) == 0) return field;
+    if (SameTextIgnoringCaseA(field->FieldName(), name)) return field;
   return nullptr;
 }
 

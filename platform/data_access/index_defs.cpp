@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) { return CollateA(a, b, true) == 0; }
+bool SameName(std::string_view a, std::string_view b) { return SameTextIgnoringCaseA(a, b); }
 
 // Whether the index's fields begin with the wanted ones, all of them when
 // `whole` (the same count).

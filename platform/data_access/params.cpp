@@ -127,7 +127,7 @@ TParam* TParams::CreateParam(TFieldType dataType, const std::string& name, TPara
 
 TParam* TParams::FindParam(std::string_view name) const {
   for (const auto& param : m_items)
-    if (CollateA(param->Name, name, true) == 0) return param.get();
+    if (SameTextIgnoringCaseA(param->Name, name)) return param.get();
   return nullptr;
 }
 

@@ -296,5 +296,37 @@ TEST(CollationTest, IgnoringCaseAgreesWithUpperCasedTextsOnRandomText) {
   EXPECT_GT(CollateW(u"\u01C5A", u"\u01C4a", false), 0);
 }
 
+// The list lookups' equality is the collation's, ignoring case: every pair
+// of bytes, and random texts of different lengths over letters that expand
+// (ß, æ, œ), fold only one way (µ, ÿ / Ÿ) or look alike (s, S, the digits
+// and their superscripts).
+TEST(CollationTest, SameTextIgnoringCaseIsCollationEquality) {
+  for (int x = 0; x < 256; ++x) {
+    for (int y = 0; y < 256; ++y) {
+      const std::string a(1, static_cast<char>(x)), b(1, static_cast<char>(y));
+      ASSERT_EQ(SameTextIgnoringCaseA(a, b), CollateA(a, b, true) == 0) << x << " vs " << y;
+    }
+  }
+  std::mt19937 rng(20261217);
+  const std::string alphabet = A("aAsSeE\u00E9\u00C9\u00DF\u00E6\u00C6\u0153\u0152\u00B5\u00FF\u0178"
+                                 "2\u00B2_-Ii\u00F0\u00D0");
+  for (int n = 0; n < 20000; ++n) {
+    std::string a, b;
+    const int la = static_cast<int>(rng() % 5), lb = static_cast<int>(rng() % 5);
+    for (int k = 0; k < la; ++k) a.push_back(alphabet[rng() % alphabet.size()]);
+    // Half the cases start b as a's letters in another case, so that equal
+    // texts and texts sharing a prefix come up often.
+    if (rng() % 2 == 0) {
+      for (char c : a) b.push_back(rng() % 2 ? AnsiUpperChar(c) : AnsiLowerChar(c));
+      b.resize(static_cast<std::size_t>(lb) < b.size() ? static_cast<std::size_t>(lb) + (rng() % 2) : b.size());
+    }
+    for (int k = static_cast<int>(b.size()); k < lb; ++k) b.push_back(alphabet[rng() % alphabet.size()]);
+    ASSERT_EQ(SameTextIgnoringCaseA(a, b), CollateA(a, b, true) == 0) << "seed 20261217, case " << n;
+  }
+  EXPECT_TRUE(SameTextIgnoringCaseA("ID_Linked", "id_LINKED"));
+  EXPECT_FALSE(SameTextIgnoringCaseA("ID", "ID_Linked"));
+  EXPECT_FALSE(SameTextIgnoringCaseA(A("\u00DF"), "ss"));
+}
+
 }  // namespace
 }  // namespace platform

@@ -159,11 +159,25 @@ void TVSXDataSet::LoadFieldDefsFrom(TVSXCursor& cursor) {
   const bool fresh = m_cursorListsFresh && &cursor == m_cursor && cursor.FieldDefs && cursor.TableFieldDefs;
   m_cursorListsFresh = false;
   if (!fresh) cursor.InitFieldDefs();
-  m_engineFieldDefs->Assign(*cursor.FieldDefs);
   const TVSXConstraintDefs noConstraints;
   const TVSXConstraintDefs& constraints = cursor.ConstraintDefs ? *cursor.ConstraintDefs : noConstraints;
   EngineDefsToFieldDefs(*cursor.FieldDefs, constraints, FieldDefs());
-  EngineDefsToAdvFieldDefs(*cursor.FieldDefs, *cursor.TableFieldDefs, constraints, m_advFieldDefs);
+  m_pendingListsCursor = &cursor;
+  // Only a query's lists wait: its cursor lives until InternalClose, which
+  // forgets them. A table's restructure copy outlives the close (it is
+  // edited while closed), and a cursor that is not the dataset's own (a
+  // closed table's definitions) goes at once.
+  if (&cursor != m_cursor || !IsQuery()) LoadPendingDefinitionLists();
+}
+
+void TVSXDataSet::LoadPendingDefinitionLists() {
+  TVSXCursor* cursor = m_pendingListsCursor;
+  if (cursor == nullptr) return;
+  m_pendingListsCursor = nullptr;
+  m_engineFieldDefs->Assign(*cursor->FieldDefs);
+  const TVSXConstraintDefs noConstraints;
+  const TVSXConstraintDefs& constraints = cursor->ConstraintDefs ? *cursor->ConstraintDefs : noConstraints;
+  EngineDefsToAdvFieldDefs(*cursor->FieldDefs, *cursor->TableFieldDefs, constraints, m_advFieldDefs);
   m_restructureFieldDefs.Assign(m_advFieldDefs);
 }
 
@@ -204,6 +218,9 @@ void TVSXDataSet::InternalClose() {
     DestroyFields();
     SetDefaultFields(false);
   }
+  m_pendingListsCursor = nullptr;
+  // A query has no table to restructure: its copy is its open result's.
+  if (IsQuery()) m_restructureFieldDefs.Clear();
   m_advFieldDefs.Clear();
   m_advIndexDefs.Clear();
   m_engineFieldDefs->Clear();

@@ -126,12 +126,24 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
 
   // --- Definition lists (tables create, restructure and copy through them)
   platform::TIndexDefs& IndexDefs() noexcept { return m_indexDefs; }
-  TVSXFieldDefs& EngineFieldDefs() noexcept { return *m_engineFieldDefs; }
+  // An open query makes its engine and advanced field lists and restructure
+  // copy from its cursor on first use, and its close empties all three; a
+  // table makes them at once, and its restructure copy outlives the close.
+  TVSXFieldDefs& EngineFieldDefs() {
+    LoadPendingDefinitionLists();
+    return *m_engineFieldDefs;
+  }
   TVSXIndexDefs& EngineIndexDefs() noexcept { return *m_engineIndexDefs; }
   TVSXConstraintDefs& EngineConstraintDefs() noexcept { return *m_engineConstraintDefs; }
-  TVSXAdvFieldDefs& AdvFieldDefs() noexcept { return m_advFieldDefs; }
+  TVSXAdvFieldDefs& AdvFieldDefs() {
+    LoadPendingDefinitionLists();
+    return m_advFieldDefs;
+  }
   TVSXAdvIndexDefs& AdvIndexDefs() noexcept { return m_advIndexDefs; }
-  TVSXAdvFieldDefs& RestructureFieldDefs() noexcept { return m_restructureFieldDefs; }
+  TVSXAdvFieldDefs& RestructureFieldDefs() {
+    LoadPendingDefinitionLists();
+    return m_restructureFieldDefs;
+  }
   TVSXAdvIndexDefs& RestructureIndexDefs() noexcept { return m_restructureIndexDefs; }
 
   // --- Platform contract
@@ -218,6 +230,7 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
   // FieldDefs, the engine and advanced field definitions and the restructure
   // copy, from the field lists cursor builds.
   void LoadFieldDefsFrom(TVSXCursor& cursor);
+  void LoadPendingDefinitionLists();
   TVSXCursor& RequireCursor(int nativeError) const;
 
   // --- Platform slots
@@ -291,6 +304,9 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
   bool m_creatingBlobStream = false;
   bool m_keepExternalCursor = false;  // a projection reopens on the same cursor
   bool m_cursorListsFresh = false;    // MarkCursorListsFresh
+  // LoadFieldDefsFrom left the engine and advanced lists to be made from
+  // this cursor (the open one) when first asked for.
+  TVSXCursor* m_pendingListsCursor = nullptr;
 
   platform::TIndexDefs m_indexDefs;
   std::unique_ptr<TVSXFieldDefs> m_engineFieldDefs;

@@ -86,6 +86,7 @@ bool TVSXResultTable::ReuseFor(const TVSXBaseSession& session, const TVSXFieldDe
     m_hasRow = false;
     m_eof = true;
     m_previousHasRow = false;
+    m_showsEveryField = true;
     return true;
   } catch (...) {
     return false;
@@ -396,8 +397,28 @@ bool TVSXResultTable::HasIndexOn(std::span<const std::string> fieldNames, std::s
 // The projection is the statement's select list: it stays when a dataset
 // that shows the cursor lays its field lists out again.
 void TVSXResultTable::SetProjection(std::span<const std::string> fieldNames, std::span<const std::string> aliases) {
-  m_cursor->SetProjection(fieldNames, aliases);
+  const bool same = m_showsEveryField && ShowsEveryFieldAsIs(fieldNames, aliases);
+  m_showsEveryField = false;
+  if (!same) m_cursor->SetProjection(fieldNames, aliases);
   m_cursor->KeepProjection = true;
+}
+
+// Names are the table's own, byte for byte, in field order, with no alias or
+// the name itself as alias: the projection would copy every field again
+// under the name it has (the table's names are distinct, so no alias gets a
+// number added).
+bool TVSXResultTable::ShowsEveryFieldAsIs(std::span<const std::string> fieldNames,
+                                          std::span<const std::string> aliases) const {
+  const TVSXFieldDefs* table = m_cursor->TableFieldDefs.get();
+  const TVSXFieldDefs* shown = m_cursor->FieldDefs.get();
+  if (!table || !shown || fieldNames.size() != aliases.size() ||
+      static_cast<std::size_t>(table->GetCount()) != fieldNames.size() || shown->GetCount() != table->GetCount())
+    return false;
+  for (std::size_t i = 0; i < fieldNames.size(); ++i) {
+    const std::string& name = table->GetFieldDef(static_cast<std::int32_t>(i)).Name();
+    if (fieldNames[i] != name || (!aliases[i].empty() && aliases[i] != name)) return false;
+  }
+  return true;
 }
 
 }  // namespace vsx

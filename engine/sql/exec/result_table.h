@@ -46,7 +46,9 @@
 //    reads by it (then the last of them to go drops it).
 //  * SetProjection: the cursor shows the named fields under their aliases
 //    (the statement's select list), and keeps showing them when a dataset
-//    lays out its field lists again (KeepProjection).
+//    lays out its field lists again (KeepProjection). Right after ReuseFor,
+//    which shows every field as it is, a projection that would show the
+//    same (every field in order, under its own name) leaves the list be.
 // Threads: one statement's thread.
 #pragma once
 
@@ -136,6 +138,7 @@ class TVSXResultTable {
 
  private:
   TVSXResultTable(std::unique_ptr<TVSXCursor> cursor, bool temporary);
+  bool ShowsEveryFieldAsIs(std::span<const std::string> fieldNames, std::span<const std::string> aliases) const;
   void AllocateBuffers();
   void ReadNext();
   bool SameFields(const TVSXFieldDefs& fields) const;
@@ -154,6 +157,8 @@ class TVSXResultTable {
   std::byte* m_previous = nullptr;
   bool m_previousHasRow = false;
   bool m_showingPrevious = false;
+  // ReuseFor has just shown every table field, in order, under its name.
+  bool m_showsEveryField = false;
   // Indexes ApplyOrder put to use on a user's table.
   std::vector<std::string> m_orderIndexes;
   bool m_appendChecked = false;

@@ -1,6 +1,8 @@
 #include "engine/storage/table/meta_object_def.h"
 #include "engine/storage/table/definition_name_key.h"
 
+#include <array>
+
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/stream_items.h"
 #include "platform/collation.h"
@@ -11,16 +13,35 @@ std::string ShortStringOf(std::string_view text) {
   return std::string(text.substr(0, kMaxDefinitionName));
 }
 
+namespace {
+
+// Windows-1252 upper case of every byte, read once: names are compared and
+// keyed on every statement run, a character at a time.
+const std::array<unsigned char, 256>& UpperBytes() noexcept {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> upper{};
+    for (std::size_t c = 0; c < upper.size(); ++c)
+      upper[c] = static_cast<unsigned char>(platform::AnsiUpperChar(static_cast<char>(c)));
+    return upper;
+  }();
+  return table;
+}
+
+}  // namespace
+
 bool SameDefinitionName(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
+  const std::array<unsigned char, 256>& upper = UpperBytes();
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (platform::AnsiUpperChar(a[i]) != platform::AnsiUpperChar(b[i])) return false;
+    if (a[i] != b[i] && upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
+      return false;
   return true;
 }
 
 std::uint64_t DefinitionNameKey(std::string_view name) noexcept {
+  const std::array<unsigned char, 256>& upper = UpperBytes();
   std::uint64_t key = 1469598103934665603ull ^ name.size();
-  for (char c : name) key = (key ^ static_cast<unsigned char>(platform::AnsiUpperChar(c))) * 1099511628211ull;
+  for (char c : name) key = (key ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ull;
   return key;
 }
 

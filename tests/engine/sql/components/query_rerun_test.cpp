@@ -194,6 +194,50 @@ TEST_F(QueryRerunTest, EveryRunDefinesTheFieldsOfItsOwnResult) {
   all->Close();
 }
 
+// Select lists that show the result's columns as they are (every column in
+// order under its own name, also through an alias equal to it), renamed,
+// reordered or repeated: each run of a prepared query shows its list, and
+// the definition lists a caller reads from the open query (the engine's,
+// the advanced ones and the restructure copy) are the result's.
+TEST_F(QueryRerunTest, EveryRunShowsItsSelectListAndItsDefinitionLists) {
+  const struct {
+    const char* sql;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"SELECT * FROM P WHERE ID = :ID", {"ID", "Name", "Note"}},
+      {"SELECT ID, Name, Note FROM P WHERE ID = :ID", {"ID", "Name", "Note"}},
+      {"SELECT ID AS ID, Name AS name, Note FROM P WHERE ID = :ID", {"ID", "name", "Note"}},
+      {"SELECT Note, ID FROM P WHERE ID = :ID", {"Note", "ID"}},
+      {"SELECT ID, ID FROM P WHERE ID = :ID", {"ID", "ID_1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto lookup = Query(c.sql);
+    lookup->Prepare();
+    for (int id : {5, 9, 5, 12}) {
+      lookup->ParamByName("ID")->SetAsInteger(id);
+      lookup->Open();
+      ASSERT_EQ(lookup->FieldCount(), static_cast<int>(c.names.size()));
+      for (std::size_t i = 0; i < c.names.size(); ++i) {
+        const int n = static_cast<int>(i);
+        EXPECT_EQ(lookup->Fields()[n]->FieldName(), c.names[i]);
+        EXPECT_EQ(lookup->FieldDefs()[n]->Name, c.names[i]);
+        EXPECT_EQ(lookup->AdvFieldDefs().Items(n).Name, c.names[i]);
+        EXPECT_EQ(lookup->RestructureFieldDefs().Items(n).Name, c.names[i]);
+        EXPECT_EQ(lookup->EngineFieldDefs().GetFieldDef(n).Name(), c.names[i]);
+      }
+      EXPECT_EQ(lookup->AdvFieldDefs().Count(), static_cast<std::int32_t>(c.names.size()));
+      EXPECT_EQ(lookup->EngineFieldDefs().GetCount(), static_cast<std::int32_t>(c.names.size()));
+      EXPECT_EQ(lookup->FieldByName("ID")->GetAsInteger(), id);
+      if (lookup->FindField("Note") != nullptr) EXPECT_EQ(lookup->FieldByName("Note")->GetAsString(), NoteOf(id));
+      lookup->Close();
+      EXPECT_EQ(lookup->AdvFieldDefs().Count(), 0);
+      EXPECT_EQ(lookup->RestructureFieldDefs().Count(), 0);
+      EXPECT_EQ(lookup->EngineFieldDefs().GetCount(), 0);
+    }
+  }
+}
+
 TEST_F(QueryRerunTest, AnOpenResultKeepsWhatItReadAndTheNextRunSeesTheTableAsItIsThen) {
   auto other = Database(file, "other");
   other->SetMultiUser(true);
