@@ -71,20 +71,12 @@ class TUserTreeModel {
     }
     return children;
   }
-  // The task and its living descendants, parents first, children in order.
-  std::vector<std::int32_t> Subtree(std::int32_t id) const {
+  // The task and its living descendants, parents first, children in tree
+  // order, or (inListOrder) in list order: how a copy walks what it copies.
+  std::vector<std::int32_t> Subtree(std::int32_t id, bool inListOrder = false) const {
     std::vector<std::int32_t> out{id};
-    for (const std::int32_t child : Children(id)) {
-      const std::vector<std::int32_t> below = Subtree(child);
-      out.insert(out.end(), below.begin(), below.end());
-    }
-    return out;
-  }
-  // The same in list order: how a copy walks the subtree it copies.
-  std::vector<std::int32_t> ListSubtree(std::int32_t id) const {
-    std::vector<std::int32_t> out{id};
-    for (const std::int32_t child : Subtasks(id)) {
-      const std::vector<std::int32_t> below = ListSubtree(child);
+    for (const std::int32_t child : inListOrder ? Subtasks(id) : Children(id)) {
+      const std::vector<std::int32_t> below = Subtree(child, inListOrder);
       out.insert(out.end(), below.begin(), below.end());
     }
     return out;

@@ -372,7 +372,7 @@ void TaskTreeUserSequenceTest::RunSequence(unsigned seed, int steps) {
       case 13: {  // Copy and Paste (anywhere, even below itself), or Duplicate
         const bool duplicate = op == 13;
         const std::int32_t at = duplicate ? expected.ShownParent(id) : (chance(80) ? target : 0);
-        const std::vector<std::int32_t> snapshot = expected.ListSubtree(id);
+        const std::vector<std::int32_t> snapshot = expected.Subtree(id, true);
         const auto before = expected.tasks;
         std::vector<TNodeId> copies = duplicate ? DuplicateTasks(*model, {NodeOf(id)})
                                                 : PasteCopies(*model, {id}, at == 0 ? kNoNode : NodeOf(at));
