@@ -217,6 +217,9 @@ class TAppointment {
   // --- Copies and conversions (appointment_copy.cpp)
   TAppointment* CreateScheduledItem(double start);
   void ConvertToTask(bool& deleteIt);
+  // A copy of this task and its subtree under newParent, each copy saved
+  // at once; the copies join the end of the list (each after its own
+  // subtasks' copies) with keys above the last task's, in that order.
   TAppointment* CopyWithSubtasks(TAppointment* newParent);
 
   // --- Dates (appointment_dates.cpp)

@@ -70,68 +70,100 @@ TAppointment* TAppointment::CopyWithSubtasks(TAppointment* newParent) {
   TAppointmentList& list = *m_list;
   TItemStore& store = list.Store();
   TItemSaveBatch batch;
-  // Copies made by this call are never copied again, whatever their parent.
-  std::unordered_set<const TAppointment*> made;
-
-  auto copyOne = [&](TAppointment& original, TAppointment* parent) {
-    auto copy = std::make_unique<TAppointment>(&list);
-    copy->Assign(original);
-    copy->SetLinked(nullptr);
-    copy->SetParent(parent);
-    copy->DateCreated = ClockToday();
-    copy->SetCompleted(0);
-    copy->TaskOrder = list.Count() > 0 ? list.GetItem(list.Count() - 1)->TaskOrder + 1 : 1;
-    store.SaveTask(*copy);
-    made.insert(copy.get());
-    return copy.release();
-  };
-  auto subtasksOf = [&](const TAppointment& original) {
+  auto subtasksOf = [&list](const TAppointment& original) {
     std::vector<TAppointment*> subtasks;
     for (TAppointment* child : list.Children(&original)) {
-      if (child->IsATask && made.count(child) == 0) subtasks.push_back(child);
+      if (child->IsATask) subtasks.push_back(child);
     }
     std::sort(subtasks.begin(), subtasks.end(),
               [](const TAppointment* a, const TAppointment* b) { return a->GetIndex() < b->GetIndex(); });
     return subtasks;
   };
 
-  // Depth first without recursion: a copy joins the list after the copies of
-  // its own subtasks.
-  struct Frame {
+  // The plan, before any copy exists: every task to copy, parents first
+  // (depth first, subtasks in list order, never one already on the path
+  // from the top), with the place of its parent in the plan, and the order
+  // in which the copies join the list: each after its own subtasks.
+  struct TStep {
     TAppointment* original;
-    TAppointment* copy;
-    std::vector<TAppointment*> subtasks;
-    std::size_t next;
+    int parent;     // -1: newParent
+    int lastBelow;  // the last step of its subtree
   };
-  std::vector<Frame> stack;
-  std::unordered_set<const TAppointment*> onPath{this};
-  TAppointment* root = copyOne(*this, newParent);
-  stack.push_back({this, root, subtasksOf(*this), 0});
-  try {
+  std::vector<TStep> plan{{this, -1, 0}};
+  std::vector<int> joinOrder;
+  {
+    struct Frame {
+      int step;
+      std::vector<TAppointment*> subtasks;
+      std::size_t next;
+    };
+    std::unordered_set<const TAppointment*> onPath{this};
+    std::vector<Frame> stack{{0, subtasksOf(*this), 0}};
     while (!stack.empty()) {
       Frame& top = stack.back();
       if (top.next < top.subtasks.size()) {
         TAppointment* original = top.subtasks[top.next++];
-        if (onPath.count(original) != 0) continue;
-        TAppointment* copy = copyOne(*original, top.copy);
-        onPath.insert(original);
-        std::vector<TAppointment*> subtasks = subtasksOf(*original);
-        stack.push_back({original, copy, std::move(subtasks), 0});
+        if (!onPath.insert(original).second) continue;
+        const int step = static_cast<int>(plan.size());
+        plan.push_back({original, top.step, step});
+        stack.push_back({step, subtasksOf(*original), 0});
         continue;
       }
-      TAppointment* copy = top.copy;
-      onPath.erase(top.original);
+      plan[static_cast<std::size_t>(top.step)].lastBelow = static_cast<int>(plan.size()) - 1;
+      joinOrder.push_back(top.step);
+      onPath.erase(plan[static_cast<std::size_t>(top.step)].original);
       stack.pop_back();
-      list.Add(copy);
-      copy->UpdateNextAlarm(false, false);
+    }
+  }
+
+  // The copies take the keys of their places at the end of the manual order,
+  // above the last task's (a scheduled item's key says nothing about it), so
+  // that the stored order shows the tree as the list does when the file is
+  // opened again.
+  double lastOrder = 0;
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    if (list.GetItem(i)->IsATask) {
+      lastOrder = list.GetItem(i)->TaskOrder;
+      break;
+    }
+  }
+  std::vector<double> orders(plan.size());
+  for (std::size_t j = 0; j < joinOrder.size(); ++j) {
+    orders[static_cast<std::size_t>(joinOrder[j])] = lastOrder + static_cast<double>(j + 1);
+  }
+
+  // Copies are saved parents first (a subtask's row names its parent's ID)
+  // and join the list as soon as their subtrees are copied.
+  std::vector<TAppointment*> copies(plan.size(), nullptr);
+  std::size_t joined = 0;
+  try {
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const TStep& step = plan[i];
+      auto copy = std::make_unique<TAppointment>(&list);
+      copy->Assign(*step.original);
+      copy->SetLinked(nullptr);
+      copy->SetParent(step.parent < 0 ? newParent : copies[static_cast<std::size_t>(step.parent)]);
+      copy->DateCreated = ClockToday();
+      copy->SetCompleted(0);
+      copy->TaskOrder = orders[i];
+      store.SaveTask(*copy);
+      copies[i] = copy.release();
+      while (joined < joinOrder.size() &&
+             plan[static_cast<std::size_t>(joinOrder[joined])].lastBelow <= static_cast<int>(i)) {
+        TAppointment* done = copies[static_cast<std::size_t>(joinOrder[joined])];
+        copies[static_cast<std::size_t>(joinOrder[joined++])] = nullptr;
+        list.Add(done);
+        done->UpdateNextAlarm(false, false);
+        if (joined == joinOrder.size()) return done;  // the top copy joins last
+      }
     }
   } catch (...) {
     // Copies that have not joined the list yet are freed; those that have
     // stay, as their rows do.
-    for (Frame& frame : stack) delete frame.copy;
+    for (TAppointment* copy : copies) delete copy;
     throw;
   }
-  return root;
+  return nullptr;  // not reached: the top copy always joins
 }
 
 }  // namespace zelvane

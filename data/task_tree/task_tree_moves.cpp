@@ -12,18 +12,29 @@ namespace zelvane {
 
 namespace {
 
-// The next (or previous) sibling that is visible and not selected.
-TNodeId StepSibling(const TTaskTreeModel& model, TNodeId node, bool up, const std::unordered_set<TNodeId>& chosen) {
+// The next (or previous) sibling that is visible and not selected. While
+// finished tasks are kept at the end, only a sibling on the same side of that
+// line counts: the order of the list decides nothing across it, and taking
+// the place of a task on the other side would throw the task to the far end
+// of the list (Down on the last unfinished task put it first).
+TNodeId StepSibling(const TTaskTreeModel& model, TNodeId node, bool up,
+                    const std::unordered_set<TNodeId>& chosen) {
   const std::vector<TNodeId>& siblings = model.ChildNodes(model.ParentNode(node));
   const auto at = std::find(siblings.begin(), siblings.end(), node);
   if (at == siblings.end()) return kNoNode;
+  const bool byDone = model.SortSettings().CompletedAtTheEnd;
+  const bool done = model.NodeItem(node)->GetCompleted() == 100;
+  const auto fits = [&](TNodeId s) {
+    return model.IsVisible(s) && chosen.count(s) == 0 &&
+           (!byDone || (model.NodeItem(s)->GetCompleted() == 100) == done);
+  };
   if (up) {
     for (auto s = std::make_reverse_iterator(at); s != siblings.rend(); ++s) {
-      if (model.IsVisible(*s) && chosen.count(*s) == 0) return *s;
+      if (fits(*s)) return *s;
     }
   } else {
     for (auto s = at + 1; s != siblings.end(); ++s) {
-      if (model.IsVisible(*s) && chosen.count(*s) == 0) return *s;
+      if (fits(*s)) return *s;
     }
   }
   return kNoNode;
@@ -359,8 +370,10 @@ TMoveOutcome DropItems(TTaskTreeModel& model, const std::vector<std::int32_t>& i
   // Below a node, the last one first, so that the moved tasks keep their order.
   if (manual && mode == TDropMode::BelowNode) std::reverse(nodes.begin(), nodes.end());
   TAppointment* targetItem = model.NodeItem(target);
+  const bool besideTarget = mode == TDropMode::AboveNode || mode == TDropMode::BelowNode;
   for (const TNodeId node : nodes) {
-    if (node == newParent) continue;
+    // Dropped on its own edge, a task stays where it is.
+    if (node == newParent || (besideTarget && node == target)) continue;
     TAppointment* item = model.NodeItem(node);
     std::function<void()> reorder;
     if (manual) {

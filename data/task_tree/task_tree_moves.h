@@ -25,7 +25,8 @@
 namespace zelvane {
 
 // --- Enabled states
-// Some selected node has a visible, unselected sibling before (after) it.
+// Some selected node has a visible, unselected sibling before (after) it;
+// while finished tasks are kept at the end, one on the same side of them.
 bool CanMoveUp(const TTaskTreeModel& model, const std::vector<TNodeId>& selected);
 bool CanMoveDown(const TTaskTreeModel& model, const std::vector<TNodeId>& selected);
 // The first selected node has a sibling before it and every selected node

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QMimeData>
+#include <QRegularExpression>
 #include <memory>
 
 #include "data/task_tree/task_mime.h"
@@ -127,6 +128,34 @@ TEST_F(TaskTreeMovesTest, UpAndDownPassUnselectedSiblingsOnly) {
   EXPECT_EQ(Shape().mid(3), (QStringList{"A", "  A1", "    A1a", "  A2"}));
   MoveTasksUpDown(model, Nodes({"A1"}), false);
   EXPECT_EQ(Shape().mid(3), (QStringList{"A", "  A2", "  A1", "    A1a"}));
+}
+
+// With finished tasks kept at the end, Up and Down step only among the tasks
+// on the same side: Down on the last unfinished task did put it first, as it
+// took the place in the list of the finished task shown below it.
+TEST_F(TaskTreeMovesTest, UpAndDownStayOnTheirSideOfTheFinishedTasks) {
+  itemtest::ScopedSwitches ownValues(false, false);
+  list.FindByID(1)->SetCompleted(100);  // A, first in the list, shown last
+  model.Rebuild();
+  ASSERT_EQ(Shape().filter(QRegularExpression("^\\S")), (QStringList{"B", "C", "A"}));
+  EXPECT_FALSE(CanMoveDown(model, Nodes({"C"})));
+  MoveTasksUpDown(model, Nodes({"C"}), false);
+  EXPECT_EQ(Shape().filter(QRegularExpression("^\\S")), (QStringList{"B", "C", "A"}));
+  EXPECT_FALSE(CanMoveUp(model, Nodes({"A"})));
+  MoveTasksUpDown(model, Nodes({"C"}), true);
+  EXPECT_EQ(Shape().filter(QRegularExpression("^\\S")), (QStringList{"C", "B", "A"}));
+}
+
+// A task dropped on its own upper or lower edge stays where it is (below
+// its own edge it went one place down the list).
+TEST_F(TaskTreeMovesTest, ATaskDroppedBesideItselfStaysPut) {
+  const QStringList before = Shape();
+  const double order = list.FindByID(5)->TaskOrder;
+  for (const TDropMode mode : {TDropMode::BelowNode, TDropMode::AboveNode}) {
+    DropItems(model, IDs({"B"}), NodeNamed("B"), mode);
+    EXPECT_EQ(Shape(), before);
+    EXPECT_EQ(list.FindByID(5)->TaskOrder, order);
+  }
 }
 
 TEST_F(TaskTreeMovesTest, LevelDownAndToParent) {

@@ -318,6 +318,17 @@ QString TPeer::Run(const QString& line) {
     names.sort();
     return names.join(QLatin1Char('|'));
   }
+  if (command == QLatin1String("tasks")) {
+    // Every task as this instance reads it, in list order: ID, parent's ID
+    // and description, fields split by 0x1F, tasks by 0x1E (one line).
+    QStringList tasks;
+    for (TAppointment* item : m_items.Appointments) {
+      if (!item->IsATask) continue;
+      tasks << QString::number(item->ID()) + QChar(0x1F) + QString::number(item->ID_Parent()) + QChar(0x1F) +
+                   item->Description;
+    }
+    return tasks.join(QChar(0x1E));
+  }
   if (command == QLatin1String("description")) {
     TAppointment* item = m_items.Appointments.FindByID(arg(0).toInt());
     return item != nullptr ? item->Description : QStringLiteral("(none)");
