@@ -19,7 +19,6 @@ namespace zelvane {
 namespace {
 
 using itemtest::At;
-constexpr long long kMinuteMs = 60000;
 
 // An instant given as UTC wall time.
 long long Utc(int month, int day, int hour, int minute) {
@@ -74,8 +73,7 @@ TEST_P(ReminderClockChangeTest, ComesOnceAtItsTimeAndASnoozeLastsItsRealMinutes)
   scheduler.Rebuild();
   bool edited = false;
   while (instant < c.to) {
-    const int interval = scheduler.ArmedInterval();
-    long long next = instant + (interval < 0 ? kMinuteMs : interval);
+    const long long next = remindertest::NextWakeUp(scheduler, instant);
     if (c.editAt != 0 && !edited && next >= c.editAt) {
       // The user opens the item and presses OK: its reminder is worked out
       // again from now.
@@ -87,12 +85,7 @@ TEST_P(ReminderClockChangeTest, ComesOnceAtItsTimeAndASnoozeLastsItsRealMinutes)
       continue;
     }
     instant = next;
-    clock.SetInstant(instant);
-    if (interval < 0) {
-      scheduler.Rearm();
-    } else {
-      scheduler.Fire();
-    }
+    remindertest::WakeUp(scheduler, clock, instant);
   }
   queue->Clear();
   ASSERT_EQ(shown.size(), c.shownAt.size());

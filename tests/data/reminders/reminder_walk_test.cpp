@@ -137,15 +137,8 @@ TEST_P(ReminderWalkTest, EveryOccurrenceIsRemindedOnceAtItsTime) {
   });
   scheduler.Rebuild();
   while (instant < walkEnd) {
-    const int interval = scheduler.ArmedInterval();
-    // No reminder armed: the minute tick reads the clock again.
-    instant += interval < 0 ? 60000 : interval;
-    clock.SetInstant(instant);
-    if (interval < 0) {
-      scheduler.Rearm();
-    } else {
-      scheduler.Fire();
-    }
+    instant = remindertest::NextWakeUp(scheduler, instant);
+    remindertest::WakeUp(scheduler, clock, instant);
   }
   queue->Clear();
 
