@@ -33,7 +33,8 @@ double TAppointment::NextOccurrence(double from) const {
 }
 
 double TAppointment::NextOccurrenceFromNow() const {
-  return NextOccurrence(ClockNow());
+  // In the second pass of a repeated hour its occurrences are gone by.
+  return NextOccurrence(ClockPassedWall());
 }
 
 bool TAppointment::OccursBetween(double from, double to) const {
@@ -115,12 +116,12 @@ void TAppointment::UpdateNextAlarm(bool clearIfPast, bool afterCurrent) {
     return;
   }
   NextAlarm = IsATask ? moment : WallAfterMinutes(moment, -RemindInfo.RemindMinBefore);
-  if (clearIfPast && ClockNow() > NextAlarm) NextAlarm = 0;
+  if (clearIfPast && ClockPassedWall() > NextAlarm) NextAlarm = 0;
 }
 
 void TAppointment::UpdateComingAlarm() {
   UpdateNextAlarm(false, false);
-  const double now = ClockNow();
+  const double now = ClockPassedWall();
   // Each pass moves on by at least one occurrence, and a series of the
   // reminders gone by is short (its lead over the occurrences' spacing);
   // the bound keeps a rule without progress from holding the window.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/items/appointment.h"
+#include "data/reminders/second_pass_alarms.h"
 #include "data/shared/clock.h"
 #include "data/shared/date_serial.h"
 #include "data/shared/durations.h"
@@ -18,11 +19,12 @@ constexpr int kLeadOnClose = 5;  // minutes, as the window's first choice
 
 void SnoozeFromNow(TAppointment& item, int minutes) {
   // Real minutes: a snooze across a change of the clocks still lasts as long.
-  const double moment = ClockAfterMinutes(minutes);
+  const TWallMoment moment = ClockAfterMinutes(minutes);
   TRemindInfo info = item.RemindInfo;
-  if (item.IsATask) info.RemindTime = moment;
+  if (item.IsATask) info.RemindTime = moment.wall;
   item.SetRemindInfo(info);
-  item.SetNextAlarm(moment);
+  item.SetNextAlarm(moment.wall);
+  if (moment.secondPass) NoteSecondPassAlarm(item);
 }
 
 }  // namespace
@@ -33,6 +35,10 @@ void DismissReminder(TAppointment& item) {
     info.Remind = false;
     item.SetRemindInfo(info);
   }
+  // A snooze into the second pass of the repeated hour holds a wall time
+  // earlier than the occurrence it was for: count on from the hour's end,
+  // or that occurrence would come again at once.
+  if (IsSecondPassAlarm(item)) item.SetNextAlarm(std::max(item.NextAlarm, ClockPassedWall()));
   item.UpdateNextAlarm(false, true);
 }
 
@@ -42,7 +48,7 @@ TSnoozeResult SnoozeReminder(TAppointment& item, const QString& leadText, TSnooz
   if (from == TSnoozeFrom::BeforeStart && !item.IsATask) {
     const double occurrence = ReminderOccurrence(item);
     const double moment = WallAfterMinutes(occurrence, -minutes);
-    if (FloatEqual(occurrence, 0) || moment <= ClockNow()) return TSnoozeResult::InThePast;
+    if (FloatEqual(occurrence, 0) || moment <= ClockPassedWall()) return TSnoozeResult::InThePast;
     item.SetNextAlarm(moment);
     return TSnoozeResult::Done;
   }

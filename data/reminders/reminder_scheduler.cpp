@@ -6,17 +6,32 @@
 
 #include "data/items/appointment_list.h"
 #include "data/reminders/reminder_queue.h"
+#include "data/reminders/second_pass_alarms.h"
 #include "data/shared/clock.h"
 
 namespace zelvane {
 
 namespace {
 
-long long AlarmMs(double alarm) { return std::llround(alarm * 86400000.0); }
+// Whole seconds until the item's reminder, rounded; 0 or less is due. Real
+// time, so the hour the clocks repeat counts twice.
+long long SecondsUntil(const TAppointment& item) {
+  return static_cast<long long>(std::llround(static_cast<double>(AlarmInstant(item) - ClockNowInstant()) / 1000.0));
+}
 
-// Whole seconds until the moment, rounded; 0 or less is due.
-long long SecondsUntil(double moment) {
-  return std::llround((moment - ClockNow()) * 86400.0);
+// The queue is in wall-clock order; a reminder snoozed into the second pass
+// of a repeated hour comes later than that order says.
+int EarliestIndex(const TAppointmentList& queue) {
+  int earliest = 0;
+  long long at = AlarmInstant(*queue[0]);
+  for (int index = 1; index < queue.Count(); ++index) {
+    const long long instant = AlarmInstant(*queue[index]);
+    if (instant < at) {
+      earliest = index;
+      at = instant;
+    }
+  }
+  return earliest;
 }
 
 }  // namespace
@@ -38,7 +53,7 @@ void TReminderScheduler::Rebuild() {
       const TAppointment* item = m_queue[index];
       const auto held = m_held.find(item->ID());
       if (held == m_held.end()) continue;
-      if (held->second == AlarmMs(item->NextAlarm)) {
+      if (held->second == AlarmInstant(*item)) {
         m_queue.Delete(index);
       } else {
         m_held.erase(held);  // its time changed: it may come again
@@ -60,9 +75,9 @@ void TReminderScheduler::Arm() {
   m_timer.stop();
   // The window's end rebuilds and arms (invariant 1).
   if (m_showing || m_queue.Count() == 0) return;
-  const double head = m_queue[0]->NextAlarm;
-  if (head - ClockNow() >= kMaxLeadDays) return;  // a later day change arms it
+  const TAppointment& head = *m_queue[EarliestIndex(m_queue)];
   const long long seconds = SecondsUntil(head);
+  if (static_cast<double>(seconds) >= kMaxLeadDays * 86400) return;  // a later day change arms it
   const long long waitMs = seconds > 0 ? std::min<long long>(seconds * 1000, kMaxWaitMs) : 0;
   m_timer.start(static_cast<int>(waitMs));
 }
@@ -70,13 +85,13 @@ void TReminderScheduler::Arm() {
 void TReminderScheduler::Fire() {
   m_timer.stop();
   if (m_showing || m_queue.Count() == 0) return;
-  TAppointment* head = m_queue[0];
-  if (SecondsUntil(head->NextAlarm) > 0) {
+  TAppointment* head = m_queue[EarliestIndex(m_queue)];
+  if (SecondsUntil(*head) > 0) {
     Arm();  // woke early (the wait is capped) or the clock went back
     return;
   }
   const int shownID = head->ID();
-  const long long shownMs = AlarmMs(head->NextAlarm);
+  const long long shownAt = AlarmInstant(*head);
   m_showing = true;
   try {
     if (m_presenter) m_presenter(*head);
@@ -86,7 +101,7 @@ void TReminderScheduler::Fire() {
   m_showing = false;
   // The head may be gone: never touched again, looked up by its ID.
   const TAppointment* after = shownID != 0 ? m_items.FindByID(shownID) : nullptr;
-  if (after != nullptr && AlarmMs(after->NextAlarm) == shownMs) m_held[shownID] = shownMs;
+  if (after != nullptr && AlarmInstant(*after) == shownAt) m_held[shownID] = shownAt;
   Rebuild();
 }
 

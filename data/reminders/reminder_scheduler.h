@@ -17,14 +17,18 @@
 //  1. At most one reminder window at a time: Fire() never starts a second
 //     while one is shown, and never recurses; a reminder that is due now
 //     is shown from the event loop (a zero timer), one after the other.
-//  2. The timer never runs longer than kMaxWaitMs: each wake-up reads the
+//  2. Due means due in real time (second_pass_alarms.h): the hour the clocks
+//     repeat counts twice, a reminder snoozed into its second pass comes
+//     then, and the timer serves the reminder due first, whatever the
+//     queue's wall-clock order.
+//  3. The timer never runs longer than kMaxWaitMs: each wake-up reads the
 //     wall clock again, so a machine that slept, or a clock that was set,
 //     delays a reminder by at most that (the monotonic timer stops while the
 //     machine sleeps). Rearm() (the minute tick) does the same at once.
-//  3. The queue points into the item list; the presenter gets the item, and
+//  4. The queue points into the item list; the presenter gets the item, and
 //     the scheduler reads no queued pointer after the presenter returns
 //     (the list may have been reloaded meanwhile): it rebuilds instead.
-//  4. A reminder whose window left its time unchanged (the presenter failed)
+//  5. A reminder whose window left its time unchanged (the presenter failed)
 //     is held back until its time changes, rather than shown again at once
 //     for ever.
 // Errors: an exception from the presenter is swallowed; the queue is rebuilt.
@@ -76,7 +80,8 @@ class TReminderScheduler {
   TPresenter m_presenter;
   QTimer m_timer;
   bool m_showing = false;
-  // Item ID -> the alarm (in ms) its window left unchanged (invariant 4).
+  // Item ID -> the alarm (its real instant, in ms) its window left unchanged
+  // (invariant 5).
   std::map<int, long long> m_held;
 };
 

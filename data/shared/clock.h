@@ -25,11 +25,31 @@ double ClockToday();
 //
 // WallAfterMinutes: the wall-clock time `minutes` after `moment` (before it
 //  when negative).
-// ClockAfterMinutes: `minutes` from now, counted the same way. Where that crosses the
-//  repeated hour backwards (its wall time would lie before now's, which the
-//  date-time number cannot tell from the past) it is the plain sum instead.
+// ClockAfterMinutes: `minutes` from now, counted the same way, as a wall
+//  time and whether it is the second pass of a repeated hour (15 minutes
+//  after 02:50 on the night the clocks go back is the second 02:05, which
+//  the date-time number alone would read as an hour earlier).
+struct TWallMoment {
+  double wall = 0;
+  bool secondPass = false;
+};
 double WallAfterMinutes(double moment, long long minutes);
-double ClockAfterMinutes(long long minutes);
+TWallMoment ClockAfterMinutes(long long minutes);
+
+// Real instants, in milliseconds since 1970 UTC, for deciding what is due.
+// WallInstant: when the local wall clock shows `moment`: in the repeated
+//  hour its first pass (its second with `secondPass`), in the hour the clocks
+//  skip the moment they jump past it; a zone-free reading counts the number
+//  as UTC.
+// ClockNowInstant: now (the instant a test set, or the wall time it set at
+//  its first pass).
+// ClockPassedWall: the latest wall-clock time already gone by: now, but
+//  during the second pass of a repeated hour the hour's end, since every
+//  wall time of that hour came at its first pass (a reminder of the day at
+//  02:30 is past at the second 02:10, not due again).
+long long WallInstant(double moment, bool secondPass = false);
+long long ClockNowInstant();
+double ClockPassedWall();
 
 // Sets ClockNow() to a fixed moment for its lifetime; the previous clock comes
 // back when it ends. Nests.
@@ -41,10 +61,15 @@ class TScopedClock {
   TScopedClock& operator=(const TScopedClock&) = delete;
 
   void Set(double fixedNow);
+  // Now is this instant, its wall time read in the local zone (the second
+  // pass of a repeated hour included).
+  void SetInstant(long long msSinceEpoch);
 
  private:
   bool m_hadFixed;
   double m_previous;
+  bool m_hadInstant;
+  long long m_previousInstant;
 };
 
 }  // namespace zelvane

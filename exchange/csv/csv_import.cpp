@@ -128,17 +128,19 @@ void RefreshQuietly() {
   }
 }
 
-// Which values were cut to fit their columns: the first few by line and
+// Values the import changed to fit their columns: the first few by line and
 // field, and how many in all.
-QString CutValuesMessage(const QString& fileName, const std::vector<std::pair<qsizetype, QString>>& cut) {
+QString ChangedValuesMessage(const QString& fileName, const std::vector<std::pair<qsizetype, QString>>& changed,
+                             const QString& what) {
   constexpr std::size_t kListed = 5;
   QStringList places;
-  for (std::size_t i = 0; i < cut.size() && i < kListed; ++i)
-    places << QStringLiteral("line %1 (%2)").arg(cut[i].first).arg(cut[i].second);
-  if (cut.size() > kListed) places << QStringLiteral("...");
-  return QStringLiteral("\"%1\": %2 value(s) longer than their fields hold were cut to fit: %3")
+  for (std::size_t i = 0; i < changed.size() && i < kListed; ++i)
+    places << QStringLiteral("line %1 (%2)").arg(changed[i].first).arg(changed[i].second);
+  if (changed.size() > kListed) places << QStringLiteral("...");
+  return QStringLiteral("\"%1\": %2 value(s) %3: %4")
       .arg(fileName)
-      .arg(cut.size())
+      .arg(changed.size())
+      .arg(what)
       .arg(places.join(QStringLiteral(", ")));
 }
 
@@ -243,8 +245,10 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
             continue;
           }
           QStringList cut;
-          ImportContactRecord(SplitCsvFields(record, m_separator), links, query, reader.RecordLine(), cut);
+          QStringList narrowed;
+          ImportContactRecord(SplitCsvFields(record, m_separator), links, query, reader.RecordLine(), cut, narrowed);
           for (const QString& caption : cut) result.CutValues.emplace_back(reader.RecordLine(), caption);
+          for (const QString& caption : narrowed) result.NarrowedValues.emplace_back(reader.RecordLine(), caption);
           if (reader.RecordLeftOpen()) result.UnclosedQuoteLine = reader.RecordLine();
           ++result.Records;
         }
@@ -262,12 +266,14 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
         }
         std::int32_t parentRef = 0;
         std::unique_ptr<TAppointment> item;
+        QStringList cut;
         AtLine(reader.RecordLine(), [&] {
-          item = MakeImportedItem(m_mode, SplitCsvFields(record, m_separator), links, appointments, parentRef);
+          item = MakeImportedItem(m_mode, SplitCsvFields(record, m_separator), links, appointments, parentRef, cut);
         });
         TAppointment& saved = *item;
         if (descriptionSize > 0 && saved.Description.size() > descriptionSize)
           result.CutValues.emplace_back(reader.RecordLine(), descriptionCaption);
+        for (const QString& caption : cut) result.CutValues.emplace_back(reader.RecordLine(), caption);
         imported.push_back(std::move(item));
         parentRefs.push_back(parentRef);
         recordLines.push_back(reader.RecordLine());
@@ -302,6 +308,7 @@ TCsvImportResult TCsvImport::RunInTransaction(const std::vector<TCsvFieldLink>& 
     RefreshQuietly();
     result.Records = 0;
     result.CutValues.clear();
+    result.NarrowedValues.clear();
     return result;
   }
   for (std::unique_ptr<TAppointment>& item : imported) appointments.Add(item.release());
@@ -332,7 +339,16 @@ bool ImportCSVFile(TCsvImportMode mode, const QString& fileName, TAppointmentLis
         "the end of the file (line %d) were read as that one record",
         {fileName.toStdString(), static_cast<int>(result.UnclosedQuoteLine), static_cast<int>(import.Lines().size())})));
   }
-  if (!result.Cancelled && !result.CutValues.empty()) host.ShowInformation(CutValuesMessage(fileName, result.CutValues));
+  if (!result.Cancelled && !result.CutValues.empty()) {
+    host.ShowInformation(
+        ChangedValuesMessage(fileName, result.CutValues, QStringLiteral("longer than their fields hold were cut to fit")));
+  }
+  if (!result.Cancelled && !result.NarrowedValues.empty()) {
+    host.ShowInformation(ChangedValuesMessage(
+        fileName, result.NarrowedValues,
+        QStringLiteral("held characters their fields cannot keep (Western European text only) and were saved with "
+                       "\"?\" in their place")));
+  }
   return true;
 }
 

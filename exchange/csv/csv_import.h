@@ -44,10 +44,14 @@
 // cycle of parents, and numbers too large to hold. Errors of saving and
 // posting pass unchanged. A text longer than its column (an item's
 // description, a contact's name or address) is cut to fit, as the column
-// would, and the run lists where (CutValues). ImportCSVFile puts the file's
+// would, and the run lists where (CutValues); so is a category or assignee
+// name longer than the column that keeps it, cut before it is looked up, so
+// that the next import finds it again instead of adding it twice. A
+// contact's text that an 8-bit column cannot keep is listed too
+// (NarrowedValues). ImportCSVFile puts the file's
 // name in front of an ECsvError's text; after a run in which a double quote
 // never closed it tells the user from which line on the file was read as one
-// record, and after one that cut values, which.
+// record, and after one that cut or narrowed values, which.
 // Requires: DM set, its database connected.
 // Threads: user-interface thread only.
 #pragma once
@@ -77,6 +81,9 @@ struct TCsvImportResult {
   // Values longer than their column holds, cut to fit: the record's line and
   // the field's caption, in file order.
   std::vector<std::pair<qsizetype, QString>> CutValues;
+  // Values an 8-bit column (a contact's e-mail, web address, phone numbers,
+  // ZIP) could not keep whole: characters outside Windows-1252 became "?".
+  std::vector<std::pair<qsizetype, QString>> NarrowedValues;
 };
 
 class TCsvImport {

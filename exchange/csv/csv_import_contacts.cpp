@@ -59,8 +59,9 @@ bool LocateContact(const QStringList& fields, const std::vector<TCsvFieldLink>& 
 }
 
 // Sets the column; false when the text was longer than the column and was
-// cut to fit.
-bool SetColumn(vsx::TVSXQuery& contacts, const TCsvInternalField& target, const QString& text) {
+// cut to fit. `narrowed` is set when an 8-bit column could not keep every
+// character of the text.
+bool SetColumn(vsx::TVSXQuery& contacts, const TCsvInternalField& target, const QString& text, bool& narrowed) {
   platform::TField& field = *contacts.FieldByName(target.column);
   const auto fits = [&field](qsizetype length) { return field.Size() <= 0 || length <= field.Size(); };
   switch (target.kind) {
@@ -69,6 +70,7 @@ bool SetColumn(vsx::TVSXQuery& contacts, const TCsvInternalField& target, const 
       return fits(text.size());
     case K::AnsiText: {
       const QByteArray bytes = ToWindows1252(text);
+      narrowed = FromWindows1252(bytes) != text;
       field.SetAsString(bytes.toStdString());
       return fits(bytes.size());
     }
@@ -105,7 +107,7 @@ void FillNames(vsx::TVSXQuery& contacts) {
 }  // namespace
 
 void ImportContactRecord(const QStringList& fields, const std::vector<TCsvFieldLink>& links,
-                         vsx::TVSXQuery& contacts, qsizetype line, QStringList& cut) {
+                         vsx::TVSXQuery& contacts, qsizetype line, QStringList& cut, QStringList& narrowed) {
   if (LocateContact(fields, links, contacts)) {
     contacts.Edit();
   } else {
@@ -118,8 +120,10 @@ void ImportContactRecord(const QStringList& fields, const std::vector<TCsvFieldL
         const TCsvInternalField& target = FieldAt(link.internalField);
         const QString& text = fields[link.externalField];
         // Stored as the lookup above finds it again on the next import.
-        if (!SetColumn(contacts, target, std::string_view(target.column) == "UID" ? StoredUID(text) : text))
+        bool lost = false;
+        if (!SetColumn(contacts, target, std::string_view(target.column) == "UID" ? StoredUID(text) : text, lost))
           cut << CsvInternalFieldCaption(target);
+        if (lost) narrowed << CsvInternalFieldCaption(target);
       }
       FillNames(contacts);
     });

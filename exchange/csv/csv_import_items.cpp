@@ -3,15 +3,18 @@
 #include <cmath>
 #include <span>
 
+#include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/items/item_text.h"
 #include "data/settings/program_settings.h"
 #include "data/shared/clock.h"
+#include "engine/sql/components/query.h"
 #include "exchange/csv/csv_import_fields.h"
 #include "exchange/csv/csv_import_p.h"
 #include "exchange/csv/csv_values.h"
 #include "exchange/notes/notes_text.h"
+#include "platform/data_access/field.h"
 
 namespace zelvane {
 namespace {
@@ -31,7 +34,35 @@ struct THeld {
   bool reminderTimeGiven = false;
   bool endTimeGiven = false;
   std::int32_t parentRef = 0;
+  QStringList cut;  // captions of fields whose text was cut to fit
 };
+
+// The names of a ";"-separated list, each cut to what the column that keeps
+// a name holds (a category's name, an assignee's display name), so the name
+// stored is the one looked up on the next import, and `cut` says so.
+QString FitNames(const QString& text, vsx::TVSXQuery& names, const char* column, bool& cut) {
+  if (!names.Active()) names.Open();
+  const int size = names.FieldByName(column)->Size();
+  QStringList parts = text.split(QLatin1Char(';'));
+  for (QString& part : parts) {
+    const QString name = part.trimmed();
+    if (size <= 0 || name.size() <= size) continue;
+    part = name.left(size).trimmed();
+    cut = true;
+  }
+  return parts.join(QLatin1Char(';'));
+}
+
+void ApplyNames(TAppointment& item, const TCsvInternalField& field, const QString& text, THeld& held) {
+  if (DM == nullptr) return;
+  bool cut = false;
+  if (field.target == T::Categories) {
+    item.SetCategoriesText(FitNames(text, *DM->Q_Category, "Name", cut), true, false);
+  } else {
+    item.SetAssigneesText(FitNames(text, *DM->Q_Contact, "DisplayAs", cut), true, false);
+  }
+  if (cut) held.cut << CsvInternalFieldCaption(field);
+}
 
 void Apply(TAppointment& item, T target, const QString& text, THeld& held) {
   switch (target) {
@@ -81,11 +112,8 @@ void Apply(TAppointment& item, T target, const QString& text, THeld& held) {
       item.SetRecurringString(AnsiText(text));
       break;
     case T::Categories:
-      item.SetCategoriesText(text, true, false);
-      break;
     case T::Assignees:
-      item.SetAssigneesText(text, true, false);
-      break;
+      break;  // ApplyNames
     case T::AlwaysVisible:
       item.AlwaysVisible = ReadCsvBoolean(text);
       break;
@@ -126,7 +154,7 @@ std::int64_t WholeMinutes(double span) {
 
 std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStringList& fields,
                                                const std::vector<TCsvFieldLink>& links, TAppointmentList& owner,
-                                               std::int32_t& parentRef) {
+                                               std::int32_t& parentRef, QStringList& cut) {
   const bool task = mode == TCsvImportMode::Todo;
   auto item = std::make_unique<TAppointment>(&owner);
   item->SetIsATask(task);
@@ -143,7 +171,12 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
   const std::span<const TCsvInternalField> targets = CsvInternalFields(mode);
   for (const TCsvFieldLink& link : links) {
     if (link.externalField >= fields.size()) continue;
-    Apply(*item, targets[static_cast<std::size_t>(link.internalField)].target, fields[link.externalField], held);
+    const TCsvInternalField& field = targets[static_cast<std::size_t>(link.internalField)];
+    if (field.target == T::Categories || field.target == T::Assignees) {
+      ApplyNames(*item, field, fields[link.externalField], held);
+    } else {
+      Apply(*item, field.target, fields[link.externalField], held);
+    }
   }
   if (task && held.reminderDate != 0 && held.reminderTime != 0) {
     TRemindInfo remind = item->RemindInfo;
@@ -178,6 +211,7 @@ std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStrin
   // The next reminder is stored with the row, for the reminder queue.
   item->UpdateNextAlarm(false, false);
   parentRef = held.parentRef;
+  cut << held.cut;
   return item;
 }
 

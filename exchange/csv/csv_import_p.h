@@ -25,17 +25,20 @@ class TAppointmentList;
 
 // A new to-do task (mode 0) or scheduled item (mode 1) for `owner` (not
 // added to it), with the record's linked fields applied; `parentRef` gets
-// its "Subtask Of" number (0 when none). Not saved.
+// its "Subtask Of" number (0 when none). Not saved. The captions of fields
+// whose text was cut to fit (a category or assignee name longer than its
+// column) are added to `cut`.
 std::unique_ptr<TAppointment> MakeImportedItem(TCsvImportMode mode, const QStringList& fields,
                                                const std::vector<TCsvFieldLink>& links, TAppointmentList& owner,
-                                               std::int32_t& parentRef);
+                                               std::int32_t& parentRef, QStringList& cut);
 
 // Locates, edits or appends, fills and posts the record's contact row; an
 // error while the fields are set comes with the record's `line`. The
 // captions of fields whose text was longer than its column are added to
-// `cut`.
+// `cut`, those of 8-bit columns that could not keep every character (a
+// Cyrillic e-mail address) to `narrowed`.
 void ImportContactRecord(const QStringList& fields, const std::vector<TCsvFieldLink>& links,
-                         vsx::TVSXQuery& contacts, qsizetype line, QStringList& cut);
+                         vsx::TVSXQuery& contacts, qsizetype line, QStringList& cut, QStringList& narrowed);
 
 // The error that ends an import at a record: its message followed by
 // " (Line n)".

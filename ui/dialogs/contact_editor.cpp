@@ -637,8 +637,35 @@ void TfrmContactProperties::EditSelectedTask() {
 
 // --- OK and Cancel ---------------------------------------------------------------------
 
+std::vector<QLineEdit*> TfrmContactProperties::NarrowEditsLosingText() const {
+  std::vector<QLineEdit*> losing;
+  for (QLineEdit* edit : {E_Email, E_Web, E_PhoneHome, E_PhoneWork, E_PhoneMobile, E_Fax, E_Zip}) {
+    if (AnsiText(edit->text()) != edit->text()) losing.push_back(edit);
+  }
+  return losing;
+}
+
 void TfrmContactProperties::accept() {
   if (E_DisplayAs->currentText().isEmpty()) return;
+  // The data file keeps these columns in Windows-1252, as every program that
+  // reads the file expects: say what would become "?" before it does.
+  if (const std::vector<QLineEdit*> losing = NarrowEditsLosingText(); !losing.empty()) {
+    QStringList names;
+    for (const QLineEdit* edit : losing) {
+      const QString caption = Texts().Text(edit->objectName());
+      names << (edit->objectName().startsWith(QStringLiteral("E_Phone"))
+                    ? QStringLiteral("%1 (%2)").arg(Texts().Text(QStringLiteral("PhoneNumbers")), caption)
+                    : caption);
+    }
+    const QString message =
+        QStringLiteral("%1: these fields keep only Western European characters; the others would be saved as "
+                       "\"?\".\r\nSave anyway?")
+            .arg(names.join(QStringLiteral(", ")));
+    if (MessageDlg(message, TMsgDlgType::mtWarning, TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo) != mrYes) {
+      losing.front()->setFocus();
+      return;
+    }
+  }
   CopyFields();
   // Edits made to opened copies go into the data file with the contact.
   frmAttachmentsFrame1->FinishOpenedCopies();

@@ -35,6 +35,8 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <vector>
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -74,11 +76,15 @@ class TfrmContactProperties : public QDialog {
 
   // OK: copies the fields into the contact, keeps the opened attachment
   // copies and saves through the session; an error keeps the dialog open.
+  // Text that the 8-bit columns (e-mail, web address, phone numbers, ZIP)
+  // cannot keep is named to the user first, who may go back and change it.
   void accept() override;
   void reject() override;
 
   void FillFields();
   void CopyFields();
+  // The edits of 8-bit columns whose text has characters Windows-1252 lacks.
+  std::vector<QLineEdit*> NarrowEditsLosingText() const;
   void ComposeNameChoices();
   void RefreshActivities();
   bool DeleteSelectedLink();  // asks first

@@ -253,7 +253,11 @@ void TSchedulePane::MakeActions(QMainWindow& window) {
 void TSchedulePane::ApplyPlannerSettings() {
   Planner->SetTimeResolution(SettingInt("TimeResolution", 30));
   Planner->SetBreak(SettingInt("BreakBeginTime", 26) / 48.0, SettingInt("BreakEndTime", 28) / 48.0);
-  Planner->SetWeekStart(SettingInt("StartingDayOfWeek", 0));
+  // The calendar's rows begin on the day the week view begins.
+  const int weekStart = SettingInt("StartingDayOfWeek", 0);
+  Planner->SetWeekStart(weekStart);
+  NerCalendar1->SetStartingDay(weekStart);
+  NerCalendar1->SetShowWeekNumbers(Settings().Values().GetBool(QStringLiteral("ShowWeekNumbers")));
   Planner->SetDayBegin(GetDayBeginTime());
 }
 

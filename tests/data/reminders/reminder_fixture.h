@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/items/appointment_list.h"
+#include "data/reminders/reminder_scheduler.h"
 #include "data/shared/clock.h"
 #include "tests/data/items/item_fixtures.h"
 
@@ -28,6 +29,22 @@ inline void EnsureCoreApplication() {
   static char name[] = "data_tests";
   static char* argv[] = {name, nullptr};
   static QCoreApplication app(argc, argv);
+}
+
+// A real clock stepped as the scheduler's timer wakes: at its armed time, or
+// a minute on when nothing is armed (the minute tick, which re-arms).
+inline long long NextWakeUp(const TReminderScheduler& scheduler, long long instant) {
+  const int interval = scheduler.ArmedInterval();
+  return instant + (interval < 0 ? 60000 : interval);
+}
+inline void WakeUp(TReminderScheduler& scheduler, TScopedClock& clock, long long instant) {
+  const bool armed = scheduler.ArmedInterval() >= 0;
+  clock.SetInstant(instant);
+  if (armed) {
+    scheduler.Fire();
+  } else {
+    scheduler.Rearm();
+  }
 }
 
 class ReminderTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "data/items/appointment_list.h"
 #include "data/reminders/reminder_answer.h"
+#include "data/reminders/second_pass_alarms.h"
 #include "data/shared/clock.h"
 #include "tests/data/items/item_fixtures.h"
 #include "tests/data/scoped_time_zone.h"
@@ -78,6 +79,7 @@ struct SnoozeCase {
   double now;
   const char* lead;
   double alarm;
+  long long realMinutes;  // until the reminder comes
 };
 
 void PrintTo(const SnoozeCase& c, std::ostream* os) { *os << c.name; }
@@ -86,7 +88,9 @@ class SnoozeFromNowTest : public ::testing::TestWithParam<SnoozeCase> {};
 
 // "Remind me again in 30 minutes" lasts 30 minutes, also across the night the
 // clocks go forward (before: the wall-clock sum fell in the skipped hour and
-// came back when the clocks jumped, 10 minutes later) and across midnight.
+// came back when the clocks jumped, 10 minutes later), across the night they
+// go back (before: 15 minutes after 02:50 came at 03:05, 75 minutes later)
+// and across midnight.
 TEST_P(SnoozeFromNowTest, SnoozeLastsTheRealLeadTime) {
   const SnoozeCase& c = GetParam();
   ScopedTimeZone zone(c.zone);
@@ -99,22 +103,25 @@ TEST_P(SnoozeFromNowTest, SnoozeLastsTheRealLeadTime) {
   item->NextAlarm = c.now;
   ASSERT_EQ(SnoozeReminder(*item, QString::fromLatin1(c.lead), TSnoozeFrom::Now), TSnoozeResult::Done);
   EXPECT_NEAR(item->NextAlarm, c.alarm, kSecond);
+  EXPECT_EQ(AlarmInstant(*item) - ClockNowInstant(), c.realMinutes * 60000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Snoozes, SnoozeFromNowTest,
     ::testing::Values(
         SnoozeCase{"BerlinAcrossSpringForward", "Europe/Berlin", At(2026, 3, 29, 1, 50), "30 minutes",
-                   At(2026, 3, 29, 3, 20)},
+                   At(2026, 3, 29, 3, 20), 30},
         SnoozeCase{"NewYorkAcrossSpringForward", "America/New_York", At(2026, 3, 8, 1, 50), "30 minutes",
-                   At(2026, 3, 8, 3, 20)},
+                   At(2026, 3, 8, 3, 20), 30},
         SnoozeCase{"BerlinAcrossFallBack", "Europe/Berlin", At(2026, 10, 25, 2, 50), "15 minutes",
-                   At(2026, 10, 25, 3, 5)},
+                   At(2026, 10, 25, 2, 5), 15},
+        SnoozeCase{"NewYorkAcrossFallBack", "America/New_York", At(2026, 11, 1, 1, 40), "30 minutes",
+                   At(2026, 11, 1, 1, 10), 30},
         SnoozeCase{"AcrossMidnight", "Europe/Berlin", At(2026, 5, 4, 23, 50), "20 minutes",
-                   At(2026, 5, 5, 0, 10)},
+                   At(2026, 5, 5, 0, 10), 20},
         SnoozeCase{"DaysAcrossSpringForward", "Europe/Berlin", At(2026, 3, 28, 9), "1 day",
-                   At(2026, 3, 29, 9)},
-        SnoozeCase{"UtcPlain", "UTC", At(2026, 3, 29, 1, 50), "30 minutes", At(2026, 3, 29, 2, 20)}),
+                   At(2026, 3, 29, 9), 23 * 60},
+        SnoozeCase{"UtcPlain", "UTC", At(2026, 3, 29, 1, 50), "30 minutes", At(2026, 3, 29, 2, 20), 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A daily item reminded a day ahead: the reminder is for tomorrow's

@@ -3,7 +3,9 @@
 // at the times that night makes awkward: every occurrence's reminder comes
 // once, neither early nor late (at the jump when it lies in the skipped
 // hour), the window names the occurrence the independent model
-// (recurrence_model.h) gives, and a snooze lasts its real length.
+// (recurrence_model.h) gives, and a snooze lasts its real length. The clock
+// is set by real instants, so the scheduler sees the second pass of the
+// repeated hour as such.
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -92,6 +94,7 @@ TEST_P(ReminderWalkTest, EveryOccurrenceIsRemindedOnceAtItsTime) {
   const qint64 walkStart = instant;
   const qint64 walkEnd = instant + 4 * 86400000LL;
   TScopedClock clock(Serial(WallOf(instant)));
+  clock.SetInstant(instant);
 
   itemtest::RecordingStore store;
   TAppointmentList items;
@@ -134,15 +137,8 @@ TEST_P(ReminderWalkTest, EveryOccurrenceIsRemindedOnceAtItsTime) {
   });
   scheduler.Rebuild();
   while (instant < walkEnd) {
-    const int interval = scheduler.ArmedInterval();
-    // No reminder armed: the minute tick reads the clock again.
-    instant += interval < 0 ? 60000 : interval;
-    clock.Set(Serial(WallOf(instant)));
-    if (interval < 0) {
-      scheduler.Rearm();
-    } else {
-      scheduler.Fire();
-    }
+    instant = remindertest::NextWakeUp(scheduler, instant);
+    remindertest::WakeUp(scheduler, clock, instant);
   }
   queue->Clear();
 
@@ -165,13 +161,9 @@ TEST_P(ReminderWalkTest, EveryOccurrenceIsRemindedOnceAtItsTime) {
     for (const Shown* w : got) {
       if (snoozedAt.count(s.id) != 0 && w->instant > snoozedAt[s.id] && w->instant <= snoozedAt[s.id] + 2 * 3600000LL &&
           next > 0 && got[next - 1]->instant == snoozedAt[s.id] && w == got[next]) {
-        // The snoozed reminder again, 30 real minutes later; where that
-        // crosses back into the repeated hour, at the wall-clock sum (the
-        // date-time number cannot tell the second pass from the first).
-        const Time wall = WallOf(snoozedAt[s.id]);
-        const bool crossesBack = WallOf(snoozedAt[s.id] + 30 * 60000LL) < wall;
-        const qint64 due = crossesBack ? FirstReached(wall + minutes{30}, zone) : snoozedAt[s.id] + 30 * 60000LL;
-        EXPECT_NEAR(static_cast<double>(w->instant), static_cast<double>(due), 1000.0);
+        // The snoozed reminder again, 30 real minutes later, also where
+        // that is the second pass of the repeated hour.
+        EXPECT_NEAR(static_cast<double>(w->instant), static_cast<double>(snoozedAt[s.id] + 30 * 60000LL), 1000.0);
         got.erase(got.begin() + static_cast<std::ptrdiff_t>(next));
         break;
       }

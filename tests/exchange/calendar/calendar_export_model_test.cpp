@@ -15,6 +15,7 @@
 #include "data/items/appointment_list.h"
 #include "exchange/calendar/calendar_export.h"
 #include "exchange/calendar/calendar_import.h"
+#include "exchange/notes/notes_text.h"
 #include "tests/data/recurrence/recurrence_model.h"
 #include "tests/data/scoped_time_zone.h"
 #include "tests/exchange/calendar/occurrences.h"
@@ -71,7 +72,9 @@ class CalendarExportModelTest : public exchangetest::ExchangeFileTest {
     item->Priority = static_cast<TItemPriority>(made.Priority);
     item->Status = made.Status;
     item->SetCompleted(made.Completed);
-    if (!made.Notes.isEmpty()) item->Notes = made.Notes;
+    // Notes as the item keeps what a user typed: text Windows-1252 lacks as
+    // rich text.
+    if (!made.Notes.isEmpty()) item->Notes = NotesLinesFromText(made.Notes.join(QStringLiteral("\r\n")));
     if (made.Rule) item->SetRecurringString(QString::fromStdString(made.Rule->ToText()));
     appointments.Add(item);
     m_made[item->UID] = made;
@@ -212,6 +215,12 @@ TEST_F(CalendarExportModelTest, EveryKindOfItemAndRuleReadsBackAsTheItemSays) {
   Add({QString(95, u'x').replace(50, 1, u' ') + QStringLiteral(" end"), At(2024, 3, 5, 11), 30});
   Add({QString::fromUtf8("Συνάντηση ").repeated(9), At(2024, 3, 5, 11, 30), 30});
   Add({QString::fromUtf8("Café – € Zürich"), At(2024, 3, 5, 12), 15, false, {}, 0, kStatusInactive});
+  // Notes lines of 200 characters and more, with every character other
+  // formats escape, in several scripts: written on one line each (the form
+  // limits no line), read back whole.
+  Add({"Long notes", At(2024, 3, 5, 12, 30), 15, false, {}, 4, kStatusActive, 0,
+       {QString::fromUtf8("Ω; a, b \\ c = d: ").repeated(12).left(200),
+        QString::fromUtf8("Встреча, 会议; Αθήνα \\n = x ").repeated(9).trimmed(), QString(220, u'z')}});
   Add({QString::fromUtf8("Встреча Αθήνα 会议"), At(2024, 3, 5, 13), 45, false, {}, 8, kStatusDelegated});
   Add({"Late show", At(2024, 3, 5, 23, 30), 120, false, {}, 4, kStatusCompleted, 100});
   Add({"Conference", At(2024, 3, 7), 1439, true});

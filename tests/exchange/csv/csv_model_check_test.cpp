@@ -532,6 +532,56 @@ TEST_F(CsvModelCheckTest, VeryLongFieldsComeInWholeOrCutToTheirColumnWithTheUser
   EXPECT_EQ(Count("TContact"), 2);
 }
 
+// Category and assignee names longer than the columns that keep them (a
+// category's name, an assignee's display name) are cut to fit, and the user
+// is told where (before: cut silently, and importing the same file again
+// asked to add each such name again and made it twice). Contact texts an
+// 8-bit column cannot keep (a Cyrillic e-mail address) are named to the
+// user too, instead of turning into "?" unseen.
+TEST_F(CsvModelCheckTest, NamesLongerThanTheirColumnsAreCutWithTheUserToldAndFoundAgain) {
+  const QString category = QString(60, QLatin1Char('k'));
+  const QString assignee = QStringLiteral("Maximilian ") + QString(95, QLatin1Char('x'));
+  const TRecords tasks = {{"Description", "Categories", "Assignees"},
+                          {"a", category + QStringLiteral(";Short"), assignee},
+                          {"b", "Short", "Bo Li"}};
+  const std::string bytes = csvmodel::Utf8(csvmodel::Write(tasks, QLatin1Char(','), "\r\n", false, true), false);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    host.calls.clear();
+    ASSERT_TRUE(ImportFile(TCsvImportMode::Todo, "names.csv", bytes));
+    ASSERT_FALSE(host.calls.isEmpty());
+    EXPECT_TRUE(host.calls.last().contains(QStringLiteral("2 value(s) longer")) &&
+                host.calls.last().contains(QStringLiteral("line 2 (Categories), line 2 (Assignees)")))
+        << host.calls.last().toStdString();
+  }
+  // Asked once per new name, in the first run only.
+  EXPECT_EQ(question.asked.size(), 4) << question.asked.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Names("SELECT Name FROM TCategory ORDER BY Name"),
+            (std::vector<QString>{category.left(50), QStringLiteral("Short")}));
+  std::vector<QString> shown;
+  ForRows("SELECT * FROM TContact ORDER BY ID", [&](const TRow& row) { shown.push_back(Wide(row, "DisplayAs")); });
+  EXPECT_EQ(shown, (std::vector<QString>{assignee.left(100), QStringLiteral("Bo Li")}));
+  // Both runs' first tasks name the same category and assignee.
+  int firstTasks = 0;
+  ForRows("SELECT * FROM TTask WHERE Description = 'a'", [&](const TRow& row) {
+    const std::string id = std::to_string(row.at("ID")->GetAsInteger());
+    EXPECT_EQ(Names("SELECT Name FROM TCategory WHERE ID IN (SELECT ID_Category FROM TTaskCategory WHERE ID_Task = " +
+                    id + ") ORDER BY Name"),
+              (std::vector<QString>{category.left(50), QStringLiteral("Short")}));
+    ++firstTasks;
+  });
+  EXPECT_EQ(firstTasks, 2);
+
+  const TRecords contacts = {{"First Name", "Email", "Phone Home"},
+                             {QString::fromUtf8("Иван"), QString::fromUtf8("иван@пример.рф"), "+7 495 123"},
+                             {"Ann", "ann@example.org", QString::fromUtf8("+30 210 123 εσωτ. 4")}};
+  ASSERT_TRUE(ImportFile(TCsvImportMode::Contacts, "narrow.csv",
+                         csvmodel::Utf8(csvmodel::Write(contacts, QLatin1Char(','), "\n", false, false), true)));
+  EXPECT_TRUE(host.calls.last().contains(QStringLiteral("2 value(s) held characters")) &&
+              host.calls.last().contains(QStringLiteral("line 2 (Email), line 3 (Phone Home)")))
+      << host.calls.last().toStdString();
+}
+
 // Windows-1252 without a mark: every byte from 0x80 up is a character, the
 // five the code page leaves undefined too, none lost or merged.
 TEST_F(CsvModelCheckTest, AWindows1252FileKeepsEveryByteAsItsCharacter) {

@@ -258,6 +258,51 @@ TEST(ContactEditorTest, AttachmentsAddedToANewContactFollowItsOkOrCancel) {
   EXPECT_EQ(world.Count("SELECT COUNT(*) FROM TAttachment"), 2);
 }
 
+// E-mail, web, phone and ZIP are 8-bit columns of the data file: text they
+// cannot keep is named before saving (before: it became "?" unseen). No goes
+// back to the first such field with nothing saved; Yes saves as the columns
+// can keep it.
+TEST(ContactEditorTest, TextThe8BitFieldsCannotKeepIsNamedBeforeSaving) {
+  TContactNotesWorld world;
+  Activate(*world.window);
+  QString warning;
+  bool backInEmail = false;
+  auto press = [&](const char* button) {
+    return [&warning, button](QDialog& box) {
+      warning = test::Child<QLabel>(box, "MessageLabel").text();
+      Press(box, button);
+    };
+  };
+  {
+    TModalScript script{[&](QDialog& dialog) {
+                          auto& editor = static_cast<TfrmContactProperties&>(dialog);
+                          // Pasted: the test keyboard types ASCII only.
+                          editor.E_FirstName->insert(QString::fromUtf8("Иван"));
+                          QTest::keyClicks(editor.E_LastName, QStringLiteral("Petrov"));
+                          editor.E_Email->insert(QString::fromUtf8("иван@пример.рф"));
+                          editor.E_PhoneMobile->insert(QString::fromUtf8("+7 900 доб. 5"));
+                          QTest::keyClicks(editor.E_Zip, QStringLiteral("101000"));
+                          QTest::mouseClick(editor.Button1, Qt::LeftButton);
+                          backInEmail = editor.isVisible() && editor.focusWidget() == editor.E_Email;
+                          QTest::mouseClick(editor.Button1, Qt::LeftButton);
+                        },
+                        press("ButtonNo"), press("ButtonYes")};
+    QTest::keyClick(world.window.get(), Qt::Key_K, Qt::ControlModifier);
+  }
+  EXPECT_TRUE(backInEmail);
+  EXPECT_TRUE(warning.contains(QStringLiteral("E-mail, Phone numbers (Mobile): these fields keep only Western European")))
+      << warning.toStdString();
+  EXPECT_FALSE(warning.contains(QStringLiteral("ZIP")));
+  EXPECT_EQ(world.Count("SELECT COUNT(*) FROM TContact"), 1);
+  EXPECT_EQ(world.Value("SELECT Email FROM TContact"), QStringLiteral("????@??????.??"));
+  // The name's column is wide and keeps it.
+  vsx::TVSXQuery names(nullptr);
+  names.SetDatabaseName("DB");
+  names.SetSQLText("SELECT FirstName FROM TContact");
+  names.Open();
+  EXPECT_EQ(QString::fromStdU16String(names.Fields().Items(0)->GetAsWideString()), QString::fromUtf8("Иван"));
+}
+
 TEST(ContactEditorTest, ALinkDeletedAndThenCancelledStays) {
   TContactNotesWorld world([](TContactNotesWorld& w) {
     ThreeContacts(w);

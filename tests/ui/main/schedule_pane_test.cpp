@@ -999,5 +999,55 @@ TEST_F(OnScreenSchedulePane, OccurrencesInTheWeeksTheClocksChange) {
   }
 }
 
+
+// The first day of the week is the one the options name, in the week view
+// and in the calendar's rows alike (before: the calendar kept Monday whatever
+// the setting said, while the week view began on Sunday by default), and
+// the week numbers show as set. Screenshots: week_start_<day>.
+TEST_F(OnScreenSchedulePane, WeekViewAndCalendarRowsBeginOnTheChosenDay) {
+  struct Case {
+    int startingDay;  // 0 Sunday ... 6 Saturday
+    bool weekNumbers;
+    QDate first;  // the first day of the week holding Day10()
+    const char* shot;
+  };
+  const Case cases[] = {{0, true, QDate(2026, 3, 8), "week_start_sunday"},
+                        {1, false, QDate(2026, 3, 9), "week_start_monday"},
+                        {6, true, QDate(2026, 3, 7), "week_start_saturday"}};
+  ScheduleWorld world;
+  TSchedulePane& pane = *world.pane;
+  world.Add(QStringLiteral("Stand-up"), Serial(Day10()) - 7, 9 * kHour, 30, QStringLiteral("RRULE:FREQ=DAILY"));
+  world.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window.get()));
+  test::Child<QAction>(*world.window, "AWeek").trigger();
+  TNerCalendar& calendar = *pane.NerCalendar1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    // As the options dialog's OK leaves it.
+    Settings().Values().SetValue(QStringLiteral("StartingDayOfWeek"), c.startingDay);
+    Settings().Values().SetValue(QStringLiteral("ShowWeekNumbers"), c.weekNumbers);
+    world.window->ReapplyOptions();
+    pane.GoToDate(Day10());
+    QApplication::processEvents();
+    EXPECT_EQ(pane.Planner->Period(), (TSchedulePeriod{c.first, c.first.addDays(6)}));
+    EXPECT_EQ(calendar.StartDate(), c.first);
+    // The week is one row of the calendar, its first day at the left.
+    const QPoint first = test::CalendarPoint(calendar, c.first);
+    ASSERT_FALSE(first.isNull());
+    for (int d = 1; d < 7; ++d) {
+      const QPoint later = test::CalendarPoint(calendar, c.first.addDays(d));
+      ASSERT_FALSE(later.isNull());
+      EXPECT_LT(std::abs(later.y() - first.y()), 6) << "day " << d << " not in the week's row";
+      EXPECT_GT(later.x(), first.x()) << "day " << d << " left of the week's first day";
+    }
+    // The day before the week begins lies in the row above.
+    const QPoint before = test::CalendarPoint(calendar, c.first.addDays(-1));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_LT(before.y(), first.y() - 6);
+    EXPECT_EQ(calendar.ShowWeekNumbers(), c.weekNumbers);
+    test::SaveScreenshot(test::GrabFromScreen(*world.window), QString::fromLatin1(c.shot));
+  }
+}
+
 }  // namespace
 }  // namespace zelvane
