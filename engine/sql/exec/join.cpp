@@ -132,11 +132,14 @@ void TVSXAOJoin::FindNaturalKeys() {
 }
 
 void TVSXAOJoin::FindKeys(const TVSXFields& leftFields, const TVSXFields& rightFields) {
+  // The children must deliver the keys (markVisible), but this join's own
+  // key columns stay as they were (keepHidden): the join reads its keys
+  // from its children, and its result holds only the columns asked of it.
   auto find = [&](const TVSXFields& list, std::vector<std::int32_t>& keys, int code) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const TVSXSelectListItem& item = list[i];
       TVSXIntegerArray found(0, 4, 64);
-      const std::int32_t count = FindFields(item.FieldName, item.TableName, true, &found, false, false);
+      const std::int32_t count = FindFields(item.FieldName, item.TableName, true, &found, true, false);
       if (count != 1 || found.Count() != 1)
         throw EVSXException::CreateFmt(
             code, "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
