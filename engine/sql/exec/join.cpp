@@ -184,6 +184,13 @@ void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCu
 // The smaller input drives an INNER or FULL join. The links name their
 // children, so the output columns keep the statement's order.
 void TVSXAOJoin::BeforeMaterialize() {
+  // A result table needs a column: when none is asked of the join (a
+  // COUNT(*) over it), its keys make up the result.
+  bool anyShown = false;
+  for (std::int32_t i = 0; i < LinkCount() && !anyShown; ++i) anyShown = !Link(i).Hidden;
+  if (!anyShown)
+    for (const std::vector<std::int32_t>* keys : {&m_leftKeys, &m_rightKeys})
+      for (const std::int32_t key : *keys) MutableLink(key).Hidden = false;
   if (m_lookup) {
     // The driving table is read from start to end: one read scope for all
     // of it (the inner's reads nest inside it, each in its own).
