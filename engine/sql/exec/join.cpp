@@ -132,11 +132,14 @@ void TVSXAOJoin::FindNaturalKeys() {
 }
 
 void TVSXAOJoin::FindKeys(const TVSXFields& leftFields, const TVSXFields& rightFields) {
+  // The children must deliver the keys (markVisible), but this join's own
+  // key columns stay as they were (keepHidden): the join reads its keys
+  // from its children, and its result holds only the columns asked of it.
   auto find = [&](const TVSXFields& list, std::vector<std::int32_t>& keys, int code) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const TVSXSelectListItem& item = list[i];
       TVSXIntegerArray found(0, 4, 64);
-      const std::int32_t count = FindFields(item.FieldName, item.TableName, true, &found, false, false);
+      const std::int32_t count = FindFields(item.FieldName, item.TableName, true, &found, true, false);
       if (count != 1 || found.Count() != 1)
         throw EVSXException::CreateFmt(
             code, "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
@@ -181,6 +184,13 @@ void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCu
 // The smaller input drives an INNER or FULL join. The links name their
 // children, so the output columns keep the statement's order.
 void TVSXAOJoin::BeforeMaterialize() {
+  // A result table needs a column: when none is asked of the join (a
+  // COUNT(*) over it), its keys make up the result.
+  bool anyShown = false;
+  for (std::int32_t i = 0; i < LinkCount() && !anyShown; ++i) anyShown = !Link(i).Hidden;
+  if (!anyShown)
+    for (const std::vector<std::int32_t>* keys : {&m_leftKeys, &m_rightKeys})
+      for (const std::int32_t key : *keys) MutableLink(key).Hidden = false;
   if (m_lookup) {
     // The driving table is read from start to end: one read scope for all
     // of it (the inner's reads nest inside it, each in its own).

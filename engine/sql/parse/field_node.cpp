@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/sql/parse/column_names.h"
+#include "engine/sql/parse/outer_scope.h"
 #include "engine/sql/parse/relational_operator.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/integer_array.h"
@@ -23,6 +24,8 @@ std::int32_t FindName(const TVSXCursor& cursor, std::string_view name) {
   const std::int32_t shownTableFieldNo = cursor.FieldDefs->GetFieldDef(shown).FieldNo();
   return shownTableFieldNo >= 0 && shownTableFieldNo < cursor.TableFieldDefs->GetCount() ? shownTableFieldNo : -1;
 }
+
+bool OuterSkipsHidden(TVSXAO& outerOp) { return TVSXOuterScope::HidesUngroupedColumns(outerOp); }
 
 }  // namespace
 
@@ -64,10 +67,10 @@ bool TVSXExprNodeField::BindCursorField(TVSXCursor& cursor) {
   return true;
 }
 
-bool TVSXExprNodeField::BindOperatorColumn(TVSXAO& op) {
+bool TVSXExprNodeField::BindOperatorColumn(TVSXAO& op, bool skipHidden) {
   TVSXIntegerArray found(0, 4, 64);
   // KeepHidden: binding never changes which columns are shown.
-  if (op.FindFields(m_fieldName, m_tableName, true, &found, true, m_visibleOnly) < 1 || found.Count() < 1) return false;
+  if (op.FindFields(m_fieldName, m_tableName, true, &found, true, skipHidden) < 1 || found.Count() < 1) return false;
   m_operator = &op;
   m_fieldNo = found[0];
   m_resolvedName = op.GetFieldName(m_fieldNo);
@@ -86,7 +89,7 @@ void TVSXExprNodeField::BindToCursor(TVSXCursor* cursor, TVSXAO* op, TVSXCursor*
   if (outerCursor) m_cursor = nullptr;
   if (m_isOuter) {
     if (outerCursor && BindCursorField(*outerCursor)) return;
-    if (op) BindOperatorColumn(*op);
+    if (op) BindOperatorColumn(*op, OuterSkipsHidden(*op));
     return;
   }
   m_operator = nullptr;
@@ -100,8 +103,8 @@ void TVSXExprNodeField::BindToCursor(TVSXCursor* cursor, TVSXAO* op, TVSXCursor*
 void TVSXExprNodeField::BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor) {
   m_cursor = nullptr;
   m_recordBuffer = nullptr;
-  if (op && BindOperatorColumn(*op)) return;
-  if (outerOp && BindOperatorColumn(*outerOp)) return;
+  if (op && BindOperatorColumn(*op, m_visibleOnly)) return;
+  if (outerOp && BindOperatorColumn(*outerOp, OuterSkipsHidden(*outerOp))) return;
   if (m_isOuter) {
     if (outerCursor) BindToCursor(outerCursor, outerOp, outerCursor);
     return;
@@ -119,10 +122,14 @@ bool TVSXExprNodeField::CanEvaluateIn(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* c
   bool found = false;
   // MarkVisible off: asking never changes which columns are shown. With
   // visibleOnly a hidden column does not count, as binding will not take it
-  // (a grouping's source columns outside aggregates).
+  // (a grouping's source columns outside aggregates). That is a rule of the
+  // operator's own conditions (HAVING): an enclosing query's columns count
+  // whether its select list shows them or not, except the hidden source
+  // columns of an enclosing grouping (OuterSkipsHidden).
   if (op && op->FindFields(m_fieldName, m_tableName, false, nullptr, false, visibleOnly) == 1) {
     found = true;
-  } else if (outerOp && outerOp->FindFields(m_fieldName, m_tableName, false, nullptr, false, visibleOnly) == 1) {
+  } else if (outerOp &&
+             outerOp->FindFields(m_fieldName, m_tableName, false, nullptr, false, OuterSkipsHidden(*outerOp)) == 1) {
     found = true;
     m_isOuter = true;
   } else {

@@ -20,15 +20,18 @@
 //    same with the name resolved from an operator.
 //  * BindToOperators(Op, OuterOp, OuterCursor): drops cursor and buffer
 //    bindings; the first column of Op, else OuterOp, that FindFields gives
-//    (hidden columns skipped when VisibleOnly); neither: an outer reference
+//    (hidden columns of Op skipped when VisibleOnly, of OuterOp only with a
+//    grouping: TVSXOuterScope::HidesUngroupedColumns); neither: an outer reference
 //    binds to OuterCursor (BindToCursor), an inner one left without an
 //    operator raises 30197 "Field '%s' not found" (table.field).
 //  * BindRecordBuffer(Buffer, OuterSide): taken only when OuterSide equals
 //    the reference's outer flag.
 //  * CanEvaluateIn(Op, OuterOp, Cursor, VisibleOnly): clears the outer flag;
-//    true when exactly one column of Op matches; else, flagged outer, when
-//    exactly one of OuterOp does; else the cursor lookup's answer, which also
-//    becomes the outer flag. On true VisibleOnly is remembered.
+//    true when exactly one column of Op matches (hidden ones skipped when
+//    VisibleOnly); else, flagged outer, when exactly one of OuterOp does
+//    (hidden ones skipped only with a grouping: the others are columns its
+//    select list leaves out); else the cursor lookup's answer, which also
+//    becomes the outer flag. On true VisibleOnly is remembered for Op.
 // GetDataType: the bound column's advanced type (0: 30284 "Cannot determine
 // expression type"); GetSize: its declared size.
 // Ownership: cursor, operator and buffer are borrowed; the binder keeps
@@ -81,7 +84,7 @@ class TVSXExprNodeField : public TVSXExprNode {
   std::int32_t FindInCursor(const TVSXCursor& cursor) const;
   bool BindCursorField(TVSXCursor& cursor);
   // The first column of op the reference names, bound; false when none.
-  bool BindOperatorColumn(TVSXAO& op);
+  bool BindOperatorColumn(TVSXAO& op, bool skipHidden);
   void ReadBlobValue();
 
   std::string m_fieldName;

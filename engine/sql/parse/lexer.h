@@ -4,6 +4,12 @@
 // tokens of the current statement by integer positions and backtrack by
 // saving and restoring them; the text is never split again.
 //
+// The text is Windows-1252, as every 8-bit text of the engine
+// (platform/code_page.h): a quoted literal keeps its bytes, so it holds what
+// an 8-bit parameter of the same bytes holds and becomes wide text by the
+// code page. A character the code page lacks cannot be written in a literal
+// (a caller converting from Unicode gets '?'); a wide parameter carries it.
+//
 // Statements are separated by ';'. A statement exists only once its first
 // token starts, so ";;", a trailing ';' and a text of comments make none.
 // Comments: "--" to the end of the line, "/* ... */" (an unclosed one runs to

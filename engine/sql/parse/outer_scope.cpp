@@ -40,13 +40,21 @@ std::int32_t TVSXOuterScope::FindCursorField(const Level& level, std::string_vie
   return cursor.TableFieldDefs->IndexOfName(fieldName);
 }
 
+bool TVSXOuterScope::HidesUngroupedColumns(TVSXAO& op) {
+  if (dynamic_cast<TVSXOuterScope*>(&op)) return false;
+  if (op.IsGroupOperator()) return true;
+  TVSXAO* const left = op.LeftOperator();
+  TVSXAO* const right = op.RightOperator();
+  return (left && HidesUngroupedColumns(*left)) || (right && HidesUngroupedColumns(*right));
+}
+
 std::int32_t TVSXOuterScope::Found(std::size_t level, std::int32_t n, TVSXIntegerArray* found) const {
   if (found) found->Append(static_cast<std::int32_t>(level) * kLevelStride + n);
   return 1;
 }
 
 std::int32_t TVSXOuterScope::FindFields(std::string_view fieldName, std::string_view tableName, bool markVisible,
-                                        TVSXIntegerArray* found, bool keepHidden, bool skipHidden) {
+                                        TVSXIntegerArray* found, bool keepHidden, bool) {
   for (std::size_t level = 0; level < m_levels.size(); ++level) {
     const Level& at = m_levels[level];
     if (at.cursor) {
@@ -54,8 +62,11 @@ std::int32_t TVSXOuterScope::FindFields(std::string_view fieldName, std::string_
       if (n >= 0) return Found(level, n, found);
       continue;
     }
+    // Every level is outside the asker: a column the level's select list
+    // leaves out still counts, a grouping's hidden source column does not.
     TVSXIntegerArray mine(0, 4, 64);
-    const std::int32_t count = at.op->FindFields(fieldName, tableName, markVisible, &mine, keepHidden, skipHidden);
+    const std::int32_t count =
+        at.op->FindFields(fieldName, tableName, markVisible, &mine, keepHidden, HidesUngroupedColumns(*at.op));
     if (count < 1) continue;
     for (std::int32_t i = 0; found && i < mine.Count(); ++i)
       found->Append(static_cast<std::int32_t>(level) * kLevelStride + mine[i]);

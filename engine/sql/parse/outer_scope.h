@@ -17,6 +17,10 @@
 //    name; a qualified name found on no level at all is then looked up by
 //    field name alone in the cursor levels without NamedBy, nearest first
 //    (their statement's alias for the table is not known here).
+// Every level lies outside the query that asks: FindFields counts a
+// column a level's select list leaves out (its skipHidden is not used), but
+// not the hidden columns of a level with a grouping (source columns neither
+// grouped nor aggregated have no one value per group; HidesUngroupedColumns).
 // Link numbers: level L's column n is L * kLevelStride + n.
 // A scope built over another scope (a subquery inside a subquery) takes its
 // levels after its own: Append(Op) flattens a TVSXOuterScope.
@@ -49,6 +53,9 @@ class TVSXOuterScope final : public TVSXAO {
   // statement gives its columns (only asked for names, never for values).
   void Append(TVSXCursor* cursor, TVSXAO* namedBy = nullptr);
   void SetNearestRecord(std::byte* record) noexcept;
+  // Whether a reference from a subquery skips op's hidden columns: true when
+  // a grouping is op or lies under it (a scope decides per level itself).
+  static bool HidesUngroupedColumns(TVSXAO& op);
   std::size_t LevelCount() const noexcept { return m_levels.size(); }
 
   std::int32_t FindFields(std::string_view fieldName, std::string_view tableName, bool markVisible,

@@ -82,16 +82,36 @@ void SetFieldNull(std::int32_t fieldNo, std::byte* record, bool isNull) noexcept
 void ToMemoryForm(const TVSXFieldDefs& fieldDefs, const std::byte* stored, std::byte* memory) {
   const std::int32_t count = fieldDefs.GetCount();
   if (count == 0) return;  // an empty layout has no bytes (and may have no buffer)
-  std::memcpy(memory, stored, static_cast<std::size_t>(NullBitmapSize(count)));
+  // Fields whose bytes follow each other in both forms are copied as one
+  // run: a row is then a few copies (one more per BLOB field), not one per
+  // field. The bitmap starts the first run.
+  std::size_t runStored = 0;
+  std::size_t runMemory = 0;
+  std::size_t runSize = static_cast<std::size_t>(NullBitmapSize(count));
   for (std::int32_t i = 0; i < count; ++i) {
     const TVSXFieldDef& field = fieldDefs.GetFieldDef(i);
     const std::size_t storedSize = static_cast<std::size_t>(field.StoredDataSize());
-    std::byte* target = memory + field.MemoryOffset();
-    std::memcpy(target, stored + field.StoredOffset(), storedSize);
-    // The memory-only rest of the region (a BLOB's cache handle) starts at 0.
+    const std::size_t storedOffset = static_cast<std::size_t>(field.StoredOffset());
+    const std::size_t memoryOffset = static_cast<std::size_t>(field.MemoryOffset());
+    if (storedOffset != runStored + runSize || memoryOffset != runMemory + runSize) {
+      std::memcpy(memory + runMemory, stored + runStored, runSize);
+      runStored = storedOffset;
+      runMemory = memoryOffset;
+      runSize = 0;
+    }
+    runSize += storedSize;
+    // The memory-only rest of the region (a BLOB's cache handle) starts at 0
+    // and ends the run.
     const std::size_t memorySize = static_cast<std::size_t>(field.MemoryDataSize());
-    if (memorySize > storedSize) std::memset(target + storedSize, 0, memorySize - storedSize);
+    if (memorySize > storedSize) {
+      std::memcpy(memory + runMemory, stored + runStored, runSize);
+      std::memset(memory + memoryOffset + storedSize, 0, memorySize - storedSize);
+      runStored = storedOffset + storedSize;
+      runMemory = memoryOffset + memorySize;
+      runSize = 0;
+    }
   }
+  std::memcpy(memory + runMemory, stored + runStored, runSize);
 }
 
 void ToStoredForm(const TVSXFieldDefs& fieldDefs, const std::byte* memory, std::byte* stored) {
