@@ -331,14 +331,15 @@ TEST(PageSavepointLendingTest, AFailedOperationRestoresEveryPageItChangedHowever
 // Random reads, changes, savepoints, releases and rollbacks against a model
 // of what the session sees; applying at the end must store exactly the
 // model. Pages are also pinned to be read and changed later under the same
-// pin, across savepoints.
+// pin, across savepoints. With many pages a savepoint sees more pages than
+// its short list holds, and finds them again through its set.
 template <class Manager>
-void RunSavepointModel(std::uint32_t seed) {
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+void RunSavepointModel(std::uint32_t seed, int pages = 8) {
+  SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << pages << " pages");
   std::mt19937 random(seed);
   Manager pm;
   std::map<std::int32_t, std::uint8_t> model;  // page -> value the session sees
-  for (int p = 0; p < 8; ++p) {
+  for (int p = 0; p < pages; ++p) {
     const auto value = static_cast<std::uint8_t>(p + 1);
     model[Add(pm, value)] = value;
   }
@@ -366,7 +367,7 @@ void RunSavepointModel(std::uint32_t seed) {
         pm.ReleasePage(*held);
         held = nullptr;
       }
-    } else if (what == 8 && model.size() < 40 && !held) {
+    } else if (what == 8 && model.size() < static_cast<std::size_t>(pages) + 32 && !held) {
       model[Add(pm, value)] = value;
     } else if (what == 9 || open.empty()) {
       open.push_back(std::make_unique<TVSXPageSavepoint>(pm, kSession));
@@ -398,11 +399,13 @@ void RunSavepointModel(std::uint32_t seed) {
 }
 
 TEST(PageSavepointModelTest, RandomNestedSavepointsMatchAModel) {
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<FakePageManager>(seed);
+  for (const int pages : {8, 60})
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<FakePageManager>(seed, pages);
 }
 
 TEST(PageSavepointModelTest, RandomNestedSavepointsOverLentBuffersMatchAModel) {
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<LendingPageManager>(seed);
+  for (const int pages : {8, 60})
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<LendingPageManager>(seed, pages);
 }
 
 }  // namespace
