@@ -138,6 +138,37 @@ TEST_F(PageSavepointTest, ReleaseKeepsTheChangesAndAnOuterSavepointStillCoversTh
   EXPECT_EQ(pm.Session(kSession)->ChangedPages.Count(), 0);
 }
 
+// An operation over many pages (more than a short list of images holds):
+// the outer savepoint keeps the first image of each page however often an
+// inner one changes it again, and a later savepoint starts with no image of
+// them (marks are reused).
+TEST_F(PageSavepointTest, ManyPagesKeepTheirFirstImagesAndALaterSavepointStartsClean) {
+  constexpr int kPages = 50;
+  for (int p = 6; p < kPages; ++p) pm.Seed(p, static_cast<std::uint8_t>(p));
+  for (int p = 0; p < kPages; ++p) Change(pm, p, static_cast<std::uint8_t>(p + 100));  // modified before
+  {
+    TVSXPageSavepoint outer(pm, kSession);
+    for (int p = 0; p < kPages; ++p) Change(pm, p, 1);
+    {
+      TVSXPageSavepoint inner(pm, kSession);
+      for (int p = kPages - 1; p >= 0; --p) Change(pm, p, 2);
+      inner.Release();
+    }
+    outer.Rollback();
+  }
+  for (int p = 0; p < kPages; ++p) ASSERT_EQ(Look(pm, p), p + 100) << "page " << p;
+  for (int p = 0; p < kPages; ++p) Change(pm, p, 3);
+  {
+    TVSXPageSavepoint later(pm, kSession);
+    Change(pm, 0, 4);
+    later.Rollback();
+  }
+  for (int p = 0; p < kPages; ++p) ASSERT_EQ(Look(pm, p), 3) << "page " << p;
+  pm.CheckInvariants();
+  pm.ApplyChanges(kSession);
+  for (int p = 0; p < kPages; ++p) ASSERT_EQ(pm.StoredValue(p), 3) << "page " << p;
+}
+
 TEST_F(PageSavepointTest, OtherSessionsAreNotTouched) {
   Change(pm, 1, 11);
   TVSXPage& other = pm.GetPage(7, 2, false, TVSXPage::kAnyPageType);
