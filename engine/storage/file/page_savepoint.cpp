@@ -37,6 +37,7 @@ void KeepImageBuffers(TVSXPageSavepointMark& mark) noexcept {
     }
   }
   mark.Changed.clear();
+  mark.ChangedPageNos.clear();  // a number without its image would stop the next one
 }
 
 // Marks of closed savepoints, kept likewise: every row operation opens one
