@@ -36,7 +36,9 @@ class TVSXVisitedPages {
   }
 
  private:
-  std::array<std::int32_t, 32> m_small{};
+  // Only the first m_smallCount are ever read: left unfilled, as a page
+  // view is made for every step of an index walk.
+  std::array<std::int32_t, 32> m_small;
   std::size_t m_smallCount = 0;
   std::unordered_set<std::int32_t> m_large;
 };

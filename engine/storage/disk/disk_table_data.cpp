@@ -168,7 +168,10 @@ void TVSXDiskTableData::RollbackChanges(std::int32_t sessionID, bool inTransacti
 }
 
 std::vector<TVSXPageManager*> TVSXDiskTableData::OperationPageManagers() {
-  std::vector<TVSXPageManager*> managers = TVSXTableData::OperationPageManagers();
+  // Asked by every row operation: one block for both.
+  std::vector<TVSXPageManager*> managers;
+  managers.reserve(2);
+  if (TVSXPageManager* pages = PageManager()) managers.push_back(pages);
   if (m_temporaryPages) managers.push_back(m_temporaryPages.get());
   return managers;
 }

@@ -149,7 +149,11 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   void SaveMetadata(std::int32_t sessionID);
   void LoadMostUpdated(std::int32_t sessionID) override;
   void LoadCountersForInsert(std::int32_t sessionID) override;
-  void SaveMostUpdated(std::int32_t sessionID);
+  // LoadMostUpdated without noting whose the counters are (NoteCountersHeld).
+  void LoadCountersBlock(std::int32_t sessionID);
+  // writerSerial, when the caller asked WriterExclusionSerial in the same
+  // row operation, spares asking the lock manager again.
+  void SaveMostUpdated(std::int32_t sessionID, std::optional<std::uint64_t> writerSerial = std::nullopt);
   // Open with repair: counters and RecordPageIndex checked, rebuilt when
   // either fails.
   void CheckStructure(TVSXCursor& cursor);
@@ -310,7 +314,7 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
     std::int64_t ChangeStamp = 0;
     std::uint64_t WriterSerial = 0;
   } m_countersHeld;
-  void NoteCountersHeld(std::int32_t sessionID);
+  void NoteCountersHeld(std::int32_t sessionID, std::optional<std::uint64_t> writerSerial = std::nullopt);
   // The counters held are sessionID's and current; then, as a load would,
   // the table-pages cache's stamp is set when a table lock is held.
   bool CountersHeldCurrent(std::int32_t sessionID);

@@ -197,8 +197,11 @@ bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   // need no second search when nothing changed the table since and no other
   // writer can have come between (its write lock held since before the
   // check, or no other process on the file).
+  // The serial holds for the whole row operation (its locks stay as they
+  // are): the counters' note below takes it too. 0: writers not kept out.
+  const std::uint64_t writerSerial = WriterExclusionSerial(sessionID);
   std::optional<std::int64_t> checkedAtStamp;
-  if (WritersKeptOut(sessionID)) checkedAtStamp = Records().ChangeStamp();
+  if (writerSerial != 0) checkedAtStamp = Records().ChangeStamp();
   m_blobManager->SaveRowBlobs(sessionID, cursor.CurrentRecord, &operation);
   TVSXRecordID recordID;
   if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
@@ -210,7 +213,7 @@ bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   // reloads the counters from the file: the row's own value must not be
   // stored as unused.
   Fields().KeepAutoincValuesOf(cursor.CurrentRecord);
-  SaveMostUpdated(sessionID);
+  SaveMostUpdated(sessionID, writerSerial);
   CommitRowChange(cursor);
   operation.Complete();
   position.Keep();

@@ -43,6 +43,11 @@ void TVSXDiskTableData::SaveMetadata(std::int32_t sessionID) {
 }
 
 void TVSXDiskTableData::LoadMostUpdated(std::int32_t sessionID) {
+  LoadCountersBlock(sessionID);
+  NoteCountersHeld(sessionID);
+}
+
+void TVSXDiskTableData::LoadCountersBlock(std::int32_t sessionID) {
   if (!m_files.MostUpdated) RaisePointerIsNil(20176);
   TVSXDiskTablePagesCacheManager& cache = DiskPages().TablePagesCache();
   // While a table lock keeps the stamp valid nobody else can have changed
@@ -57,15 +62,14 @@ void TVSXDiskTableData::LoadMostUpdated(std::int32_t sessionID) {
   Records().LoadCounters(block, pos, sessionID);
   m_storedChangeCount = Records().ChangeCount();
   if (locked) cache.SetStamp(sessionID, this, Records().ChangeStamp());
-  NoteCountersHeld(sessionID);
 }
 
 void TVSXDiskTableData::LoadCountersForInsert(std::int32_t sessionID) {
+  // The insert moves the autoinc values in memory before it writes them:
+  // whatever was held is no note of the block any more, loaded or not.
   const bool current = CountersHeldCurrent(sessionID);
   m_countersHeld.Valid = false;
-  if (current) return;
-  LoadMostUpdated(sessionID);
-  m_countersHeld.Valid = false;
+  if (!current) LoadCountersBlock(sessionID);
 }
 
 bool TVSXDiskTableData::CountersHeldCurrent(std::int32_t sessionID) {
@@ -87,12 +91,12 @@ std::uint64_t TVSXDiskTableData::WriterExclusionSerial(std::int32_t sessionID) {
   return manager && m_files.Locks ? manager->WriteExclusionSerial(sessionID, *m_files.Locks) : 0;
 }
 
-void TVSXDiskTableData::NoteCountersHeld(std::int32_t sessionID) {
-  const std::uint64_t serial = WriterExclusionSerial(sessionID);
+void TVSXDiskTableData::NoteCountersHeld(std::int32_t sessionID, std::optional<std::uint64_t> writerSerial) {
+  const std::uint64_t serial = writerSerial ? *writerSerial : WriterExclusionSerial(sessionID);
   m_countersHeld = {serial != 0, sessionID, Records().ChangeStamp(), serial};
 }
 
-void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID) {
+void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID, std::optional<std::uint64_t> writerSerial) {
   if (!m_files.MostUpdated) RaisePointerIsNil(20176);
   const std::size_t limit = (static_cast<std::size_t>(Fields().FieldDefs().GetCount()) * 8 + 8) * 4;
   std::vector<std::byte> block;
@@ -103,7 +107,7 @@ void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID) {
   m_countersHeld.Valid = false;
   m_files.MostUpdated->WriteFile(sessionID, block, 0, 0);
   m_storedChangeCount = Records().ChangeCount();
-  NoteCountersHeld(sessionID);
+  NoteCountersHeld(sessionID, writerSerial);
 }
 
 void TVSXDiskTableData::CheckStructure(TVSXCursor& cursor) {

@@ -28,7 +28,7 @@ EngineBuffer TakeImageBuffer(std::int64_t size) {
 }
 
 void KeepImageBuffers(TVSXPageSavepointMark& mark) noexcept {
-  for (auto& [pageNo, image] : mark.Changed) {
+  for (TVSXPageSavepointMark::Image& image : mark.Changed) {
     if (!image.Bytes || t_spareImages.size() >= kSpareImages) continue;
     try {
       t_spareImages.push_back(std::move(image.Bytes));
@@ -37,10 +37,38 @@ void KeepImageBuffers(TVSXPageSavepointMark& mark) noexcept {
     }
   }
   mark.Changed.clear();
+  mark.ChangedPageNos.clear();  // a number without its image would stop the next one
 }
+
+// Marks of closed savepoints, kept likewise: every row operation opens one
+// per page manager of its table.
+constexpr std::size_t kSpareMarks = 8;
+thread_local std::vector<std::unique_ptr<TVSXPageSavepointMark>> t_spareMarks;
+
+std::unique_ptr<TVSXPageSavepointMark> TakeMark() {
+  if (t_spareMarks.empty()) return std::make_unique<TVSXPageSavepointMark>();
+  std::unique_ptr<TVSXPageSavepointMark> mark = std::move(t_spareMarks.back());
+  t_spareMarks.pop_back();
+  return mark;
+}
+
+void KeepMark(std::unique_ptr<TVSXPageSavepointMark> mark) noexcept {
+  KeepImageBuffers(*mark);
+  mark->Clear();
+  if (t_spareMarks.size() >= kSpareMarks) return;
+  try {
+    t_spareMarks.push_back(std::move(mark));
+  } catch (...) {
+    // Not kept: freed here.
+  }
+}
+
+// Lists longer than this are searched through a set of page numbers.
+constexpr std::size_t kShortImageList = 16;
 
 TVSXPageSavepointMark::Image ImageOf(const TVSXPage& page, bool changed) {
   TVSXPageSavepointMark::Image image;
+  image.PageNo = page.PageNo();
   image.WasChanged = changed;
   // A clean page with a buffer of its own is undone by forgetting the
   // session's version; anything else needs its bytes back.
@@ -69,6 +97,38 @@ bool SessionHasPins(TVSXPageManager& manager, const TVSXPageSessionEntry& sessio
 
 }  // namespace
 
+bool TVSXPageSavepointMark::HasImageOf(std::int32_t pageNo) const {
+  if (!ChangedPageNos.empty()) return ChangedPageNos.count(pageNo) > 0;
+  return std::any_of(Changed.begin(), Changed.end(), [&](const Image& image) { return image.PageNo == pageNo; });
+}
+
+void TVSXPageSavepointMark::AddImage(Image image) {
+  const std::int32_t pageNo = image.PageNo;
+  Changed.push_back(std::move(image));
+  if (Changed.size() <= kShortImageList) return;
+  try {
+    if (ChangedPageNos.empty())
+      for (const Image& each : Changed) ChangedPageNos.insert(each.PageNo);
+    else
+      ChangedPageNos.insert(pageNo);
+  } catch (...) {
+    // The image without its number would be taken twice: neither is kept.
+    Changed.pop_back();
+    ChangedPageNos.clear();
+    throw;
+  }
+}
+
+void TVSXPageSavepointMark::Clear() noexcept {
+  Serial = 0;
+  AddedCount = 0;
+  RemovedCount = 0;
+  Changed.clear();
+  if (Changed.capacity() > 4 * kShortImageList) std::vector<Image>().swap(Changed);
+  std::unordered_set<std::int32_t>().swap(ChangedPageNos);
+  Ended = false;
+}
+
 void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page) {
   TVSXPageSessionEntry* session = manager.Session(page.SessionID());
   if (!session || session->Savepoints.empty()) return;
@@ -78,8 +138,8 @@ void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page) {
   // means every one is ended.
   if (page.SavepointSerial() == innermost.Serial || innermost.Ended) return;
   for (TVSXPageSavepointMark* mark : session->Savepoints) {
-    if (mark->Ended || mark->Changed.count(page.PageNo())) continue;
-    mark->Changed.emplace(page.PageNo(), ImageOf(page, page.Modified()));
+    if (mark->Ended || mark->HasImageOf(page.PageNo())) continue;
+    mark->AddImage(ImageOf(page, page.Modified()));
   }
   page.SetSavepointSerial(innermost.Serial);
 }
@@ -97,7 +157,7 @@ void EndSavepoints(TVSXPageSessionEntry& session) noexcept {
 }
 
 TVSXPageSavepoint::TVSXPageSavepoint(TVSXPageManager& manager, std::int32_t sessionID)
-    : m_manager(manager), m_sessionID(sessionID), m_mark(std::make_unique<TVSXPageSavepointMark>()) {
+    : m_manager(manager), m_sessionID(sessionID), m_mark(TakeMark()) {
   std::int32_t index = -1;
   if (!m_manager.FindSession(sessionID, index)) m_manager.AddSession(sessionID);
   TVSXPageSessionEntry& session = *m_manager.Session(sessionID);
@@ -128,8 +188,7 @@ void TVSXPageSavepoint::Close() {
     auto it = std::find(open.begin(), open.end(), m_mark.get());
     if (it != open.end()) open.erase(it);
   }
-  KeepImageBuffers(*m_mark);
-  m_mark.reset();
+  KeepMark(std::move(m_mark));
   --m_manager.m_openSavepoints;
 }
 
@@ -175,7 +234,8 @@ void TVSXPageSavepoint::Rollback() {
   }
 
   // 2. Pages changed since get their earlier bytes or the stored version back.
-  for (auto& [pageNo, image] : m_mark->Changed) {
+  for (const TVSXPageSavepointMark::Image& image : m_mark->Changed) {
+    const std::int32_t pageNo = image.PageNo;
     if (std::find(added.begin(), added.end(), pageNo) != added.end()) continue;
     if (TVSXPage* page = session->ChangedPages.Find(pageNo)) {
       RestoreBytes(*page, image);

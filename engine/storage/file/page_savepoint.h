@@ -48,8 +48,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/storage/base/memory_manager.h"
 
@@ -61,6 +62,7 @@ struct TVSXPageSessionEntry;
 
 struct TVSXPageSavepointMark {
   struct Image {
+    std::int32_t PageNo = 0;
     bool WasChanged = false;  // the page was modified when first changed under the savepoint
     EngineBuffer Bytes;       // its bytes then, when they are needed to undo
   };
@@ -68,8 +70,17 @@ struct TVSXPageSavepointMark {
   std::uint64_t Serial = 0;  // unique within the page manager
   std::int32_t AddedCount = 0;
   std::int32_t RemovedCount = 0;
-  std::map<std::int32_t, Image> Changed;  // by page number
-  bool Ended = false;                     // the session's changes were applied or discarded
+  // One image per page, in the order first changed. A row operation changes
+  // a handful of pages: a short list is searched in place, a long one
+  // (a large operation) through ChangedPageNos, filled once it grows.
+  std::vector<Image> Changed;
+  std::unordered_set<std::int32_t> ChangedPageNos;
+  bool Ended = false;  // the session's changes were applied or discarded
+
+  bool HasImageOf(std::int32_t pageNo) const;
+  void AddImage(Image image);
+  // Ready for another savepoint, its lists' room kept.
+  void Clear() noexcept;
 };
 
 class TVSXPageSavepoint {

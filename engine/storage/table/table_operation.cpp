@@ -1,5 +1,6 @@
 #include "engine/storage/table/table_operation.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/storage/file/page_manager.h"
@@ -12,8 +13,21 @@ TVSXTableOperation::TVSXTableOperation(TVSXTableData& table, std::int32_t sessio
     m_recordCount = m_records->RecordCount();
     m_changeCount = m_records->ChangeCount();
   }
-  for (TVSXPageManager* pages : m_table.OperationPageManagers())
-    if (pages) m_savepoints.push_back(std::make_unique<TVSXPageSavepoint>(*pages, sessionID));
+  for (TVSXPageManager* pages : m_table.OperationPageManagers()) {
+    if (!pages) continue;
+    if (m_savepointCount < m_savepoints.size())
+      m_savepoints[m_savepointCount].emplace(*pages, sessionID);
+    else
+      m_moreSavepoints.push_back(std::make_unique<TVSXPageSavepoint>(*pages, sessionID));
+    ++m_savepointCount;
+  }
+}
+
+template <typename Visit>
+void TVSXTableOperation::ForEachSavepointNewestFirst(Visit&& visit) {
+  for (auto it = m_moreSavepoints.rbegin(); it != m_moreSavepoints.rend(); ++it) visit(**it);
+  for (std::size_t i = std::min(m_savepointCount, m_savepoints.size()); i-- > 0;)
+    if (m_savepoints[i]) visit(*m_savepoints[i]);
 }
 
 TVSXTableOperation::~TVSXTableOperation() {
@@ -33,7 +47,7 @@ void TVSXTableOperation::OnUndo(std::function<void()> undo) {
 void TVSXTableOperation::Complete() {
   if (!m_open) return;
   m_open = false;
-  for (auto it = m_savepoints.rbegin(); it != m_savepoints.rend(); ++it) (*it)->Release();
+  ForEachSavepointNewestFirst([](TVSXPageSavepoint& savepoint) { savepoint.Release(); });
   m_undo.clear();
 }
 
@@ -50,14 +64,17 @@ void TVSXTableOperation::Undo() {
       if (!failure) failure = std::current_exception();
     }
   }
-  for (auto it = m_savepoints.rbegin(); it != m_savepoints.rend(); ++it) {
+  ForEachSavepointNewestFirst([&](TVSXPageSavepoint& savepoint) {
     try {
-      (*it)->Rollback();
+      savepoint.Rollback();
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-  }
-  m_savepoints.clear();  // a savepoint still open rolls back quietly, marking its session
+  });
+  // A savepoint still open rolls back quietly, marking its session; newest
+  // first, as they nest.
+  while (!m_moreSavepoints.empty()) m_moreSavepoints.pop_back();
+  for (std::size_t i = m_savepoints.size(); i-- > 0;) m_savepoints[i].reset();
   if (m_records && m_records == m_table.RecordManager()) m_records->RestoreCounters(m_recordCount, m_changeCount);
   if (failure) std::rethrow_exception(failure);
 }

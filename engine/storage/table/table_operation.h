@@ -30,9 +30,11 @@
 // Threads: as the table data: one operation per thread, under the lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/storage/file/page_savepoint.h"
@@ -56,7 +58,14 @@ class TVSXTableOperation {
  private:
   TVSXTableData& m_table;
   TVSXTableLock m_lock;
-  std::vector<std::unique_ptr<TVSXPageSavepoint>> m_savepoints;
+  // One savepoint per page manager, in the order taken: the first ones in
+  // place (a row operation's table has one or two), any more apart.
+  std::array<std::optional<TVSXPageSavepoint>, 2> m_savepoints;
+  std::vector<std::unique_ptr<TVSXPageSavepoint>> m_moreSavepoints;
+  std::size_t m_savepointCount = 0;
+  // Newest first, as savepoints are closed.
+  template <typename Visit>
+  void ForEachSavepointNewestFirst(Visit&& visit);
   std::vector<std::function<void()>> m_undo;
   TVSXBaseRecordManager* m_records;
   std::int64_t m_recordCount = 0;

@@ -138,6 +138,37 @@ TEST_F(PageSavepointTest, ReleaseKeepsTheChangesAndAnOuterSavepointStillCoversTh
   EXPECT_EQ(pm.Session(kSession)->ChangedPages.Count(), 0);
 }
 
+// An operation over many pages (more than a short list of images holds):
+// the outer savepoint keeps the first image of each page however often an
+// inner one changes it again, and a later savepoint starts with no image of
+// them (marks are reused).
+TEST_F(PageSavepointTest, ManyPagesKeepTheirFirstImagesAndALaterSavepointStartsClean) {
+  constexpr int kPages = 50;
+  for (int p = 6; p < kPages; ++p) pm.Seed(p, static_cast<std::uint8_t>(p));
+  for (int p = 0; p < kPages; ++p) Change(pm, p, static_cast<std::uint8_t>(p + 100));  // modified before
+  {
+    TVSXPageSavepoint outer(pm, kSession);
+    for (int p = 0; p < kPages; ++p) Change(pm, p, 1);
+    {
+      TVSXPageSavepoint inner(pm, kSession);
+      for (int p = kPages - 1; p >= 0; --p) Change(pm, p, 2);
+      inner.Release();
+    }
+    outer.Rollback();
+  }
+  for (int p = 0; p < kPages; ++p) ASSERT_EQ(Look(pm, p), p + 100) << "page " << p;
+  for (int p = 0; p < kPages; ++p) Change(pm, p, 3);
+  {
+    TVSXPageSavepoint later(pm, kSession);
+    Change(pm, 0, 4);
+    later.Rollback();
+  }
+  for (int p = 0; p < kPages; ++p) ASSERT_EQ(Look(pm, p), 3) << "page " << p;
+  pm.CheckInvariants();
+  pm.ApplyChanges(kSession);
+  for (int p = 0; p < kPages; ++p) ASSERT_EQ(pm.StoredValue(p), 3) << "page " << p;
+}
+
 TEST_F(PageSavepointTest, OtherSessionsAreNotTouched) {
   Change(pm, 1, 11);
   TVSXPage& other = pm.GetPage(7, 2, false, TVSXPage::kAnyPageType);
@@ -331,14 +362,15 @@ TEST(PageSavepointLendingTest, AFailedOperationRestoresEveryPageItChangedHowever
 // Random reads, changes, savepoints, releases and rollbacks against a model
 // of what the session sees; applying at the end must store exactly the
 // model. Pages are also pinned to be read and changed later under the same
-// pin, across savepoints.
+// pin, across savepoints. With many pages a savepoint sees more pages than
+// its short list holds, and finds them again through its set.
 template <class Manager>
-void RunSavepointModel(std::uint32_t seed) {
-  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+void RunSavepointModel(std::uint32_t seed, int pages = 8) {
+  SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << pages << " pages");
   std::mt19937 random(seed);
   Manager pm;
   std::map<std::int32_t, std::uint8_t> model;  // page -> value the session sees
-  for (int p = 0; p < 8; ++p) {
+  for (int p = 0; p < pages; ++p) {
     const auto value = static_cast<std::uint8_t>(p + 1);
     model[Add(pm, value)] = value;
   }
@@ -366,7 +398,7 @@ void RunSavepointModel(std::uint32_t seed) {
         pm.ReleasePage(*held);
         held = nullptr;
       }
-    } else if (what == 8 && model.size() < 40 && !held) {
+    } else if (what == 8 && model.size() < static_cast<std::size_t>(pages) + 32 && !held) {
       model[Add(pm, value)] = value;
     } else if (what == 9 || open.empty()) {
       open.push_back(std::make_unique<TVSXPageSavepoint>(pm, kSession));
@@ -398,11 +430,13 @@ void RunSavepointModel(std::uint32_t seed) {
 }
 
 TEST(PageSavepointModelTest, RandomNestedSavepointsMatchAModel) {
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<FakePageManager>(seed);
+  for (const int pages : {8, 60})
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<FakePageManager>(seed, pages);
 }
 
 TEST(PageSavepointModelTest, RandomNestedSavepointsOverLentBuffersMatchAModel) {
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<LendingPageManager>(seed);
+  for (const int pages : {8, 60})
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<LendingPageManager>(seed, pages);
 }
 
 }  // namespace
