@@ -1,6 +1,6 @@
 // A statement that reads a table from start to end (a grouping, the driving
-// table of a join looked up by key) keeps one read of the table open for the
-// whole scan; on a shared file another process must be able to write the
+// table of a join looked up by key, a projection copying its rows) keeps one
+// read of the table open for the whole scan; on a shared file another process must be able to write the
 // table as soon as the statement's rows are made, with the result still
 // open, and after a statement that failed half way through its scan.
 #include <gtest/gtest.h>
@@ -100,6 +100,14 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
       {"SELECT T.ID, D.Name FROM T INNER JOIN D ON D.ID = T.G", 240},
       {"SELECT T.ID, D.Name FROM T LEFT JOIN D ON D.ID = T.G WHERE T.ID > 100", 200},
       {"SELECT G, SUM(CAST(Name AS INTEGER)) FROM T GROUP BY G", -1},
+      {"SELECT * FROM T", 300},
+      {"SELECT ID, Name FROM T WHERE G = 2", 60},
+      {"SELECT ID * 2, Name FROM T WHERE ID <= 50", 50},
+      {"SELECT TOP 7 ID FROM T WHERE GU = 1", 7},
+      {"SELECT DISTINCT G FROM T", 5},
+      {"SELECT ID, Name FROM T ORDER BY Name", 300},
+      {"SELECT ID FROM T WHERE G IN (SELECT G FROM T WHERE ID < 3)", 120},
+      {"SELECT ID, CAST(Name AS INTEGER) FROM T", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
