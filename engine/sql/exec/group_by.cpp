@@ -7,8 +7,8 @@
 #include "engine/sql/exec/table_expr.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
-#include "engine/storage/table/record_forms.h"
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/record_forms.h"
 
 namespace vsx {
 namespace {

@@ -124,8 +124,9 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void NextGroup();
   void ReadGroupKey();
   bool SameGroup();
-  // The group columns whose bytes the source's rows hold (RawKeyFields);
-  // chosen once per scan.
+  // Which group columns a row's bytes decide (m_rawKey), chosen at the
+  // start of each scan; SameRawKey: column k's bytes equal the group's
+  // first row's.
   void ChooseRawKeyFields();
   bool SameRawKey(std::size_t k) const;
 
