@@ -1,11 +1,14 @@
 #include "engine/sql/exec/group_by.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/sql/exec/table_expr.h"
 #include "engine/storage/base/engine_error.h"
+#include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/meta_object_def.h"
+#include "engine/storage/table/record_forms.h"
 
 namespace vsx {
 namespace {
@@ -242,6 +245,7 @@ void TVSXAOGroupBy::NextGroup() {
     // The group's last row stays readable after the step that ends the
     // group: no row is read twice and the scan never moves back.
     source.KeepPreviousRow();
+    ChooseRawKeyFields();
     ResetAggregates();
     if (m_left->Eof()) {
       // No rows: one row of reset aggregates, when there are any to show.
@@ -277,17 +281,62 @@ void TVSXAOGroupBy::NextGroup() {
   source.ShowPreviousRow();
 }
 
-void TVSXAOGroupBy::ReadGroupKey() {
-  if (m_key.size() != m_groupFields.size()) m_key = std::vector<TVSXVariant>(m_groupFields.size());
-  for (std::size_t k = 0; k < m_groupFields.size(); ++k) {
-    m_left->GetFieldValue(m_value, Link(m_groupFields[k]).SourceFieldNo, true);
-    m_key[k].Assign(m_value, true);
+// Integers, dates, times, texts and byte strings: equal bytes are equal
+// values. Floating-point bytes are not (NaN), BLOB fields hold references.
+static bool BytesDecideEquality(std::uint8_t baseType) {
+  switch (baseType) {
+    case btSingle:
+    case btFloat:
+    case btExtended:
+    case btCurrency:
+      return false;
+    default:
+      return !IsBLOBBaseType(baseType);
   }
 }
 
-// NULL equals NULL: the NULL keys are one group.
+void TVSXAOGroupBy::ChooseRawKeyFields() {
+  m_rawKey.assign(m_groupFields.size(), TRawKeyField{});
+  const TVSXResultTable* source = m_left->ResultTable();
+  for (std::size_t k = 0; k < m_groupFields.size(); ++k) {
+    const TVSXFieldLink& link = m_left->Link(Link(m_groupFields[k]).SourceFieldNo);
+    if (link.OwnsExpression || link.SourceOperator || !source || link.SourceTable != source) continue;
+    const TVSXFieldDef& field = source->Field(link.SourceFieldNo);
+    if (!BytesDecideEquality(field.BaseType())) continue;
+    TRawKeyField& raw = m_rawKey[k];
+    raw.TableFieldNo = link.SourceFieldNo;
+    raw.Offset = field.MemoryOffset();
+    raw.Size = field.MemoryDataSize();
+  }
+}
+
+void TVSXAOGroupBy::ReadGroupKey() {
+  if (m_key.size() != m_groupFields.size()) m_key = std::vector<TVSXVariant>(m_groupFields.size());
+  if (m_rawKey.size() != m_groupFields.size()) ChooseRawKeyFields();
+  const std::byte* row = m_left->ResultTable() ? m_left->ResultTable()->CurrentRowBytes() : nullptr;
+  for (std::size_t k = 0; k < m_groupFields.size(); ++k) {
+    m_left->GetFieldValue(m_value, Link(m_groupFields[k]).SourceFieldNo, true);
+    m_key[k].Assign(m_value, true);
+    TRawKeyField& raw = m_rawKey[k];
+    if (raw.Size <= 0 || !row) continue;
+    raw.Null = IsFieldNull(raw.TableFieldNo, row);
+    raw.Bytes.assign(row + raw.Offset, row + raw.Offset + raw.Size);
+  }
+}
+
+bool TVSXAOGroupBy::SameRawKey(std::size_t k) const {
+  const TRawKeyField& raw = m_rawKey[k];
+  if (raw.Size <= 0) return false;
+  const std::byte* row = m_left->ResultTable()->CurrentRowBytes();
+  if (!row || IsFieldNull(raw.TableFieldNo, row) != raw.Null) return false;
+  return raw.Null || std::memcmp(row + raw.Offset, raw.Bytes.data(), raw.Bytes.size()) == 0;
+}
+
+// NULL equals NULL: the NULL keys are one group. Bytes that differ may
+// still be equal values (text after its end): they are compared as values.
 bool TVSXAOGroupBy::SameGroup() {
   for (std::size_t k = 0; k < m_groupFields.size(); ++k) {
+    if (k < m_rawKey.size() && SameRawKey(k)) continue;
     const TVSXFieldLink& link = Link(m_groupFields[k]);
     int code = 0;
     try {

@@ -11,7 +11,10 @@
 // its value. The group columns become visible; the source is sorted on them
 // (ascending, case-sensitive), so that each group's rows arrive together.
 // Rows are in one group when every group column compares equal (NULL equals
-// NULL). Each group gives one row: the source stands on the group's last row
+// NULL); a column read straight from the source's table whose stored bytes
+// equal the group's first row's is equal without a comparison of values
+// (not for floating-point types, where equal bytes may still differ as
+// values). Each group gives one row: the source stands on the group's last row
 // (its group columns give the key) and the aggregates hold the whole group.
 // The scan reads every source row once and never moves back: the source
 // keeps the row before the current one (TVSXResultTable::KeepPreviousRow),
@@ -121,6 +124,11 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void NextGroup();
   void ReadGroupKey();
   bool SameGroup();
+  // Which group columns a row's bytes decide (m_rawKey), chosen at the
+  // start of each scan; SameRawKey: column k's bytes equal the group's
+  // first row's.
+  void ChooseRawKeyFields();
+  bool SameRawKey(std::size_t k) const;
 
   bool m_wholeInput = true;
   std::vector<std::int32_t> m_groupFields;
@@ -131,6 +139,16 @@ class TVSXAOGroupBy : public TVSXAOBase {
   bool m_sourceDone = false;
   std::vector<TVSXVariant> m_key;
   TVSXVariant m_value;
+  // Per group column: where its value lies in the source's record (Size 0:
+  // compared as values only), and the group's first row's bytes there.
+  struct TRawKeyField {
+    std::int32_t TableFieldNo = -1;
+    std::int32_t Offset = 0;
+    std::int32_t Size = 0;
+    bool Null = false;
+    std::vector<std::byte> Bytes;
+  };
+  std::vector<TRawKeyField> m_rawKey;
   bool m_countRows = false;   // CountsRowsOnly, decided at Execute
   bool m_hashGroups = false;  // ChoosesHashGroups, decided at the first Execute
   // The hash table's groups: a key (per column a NULL flag byte, then the

@@ -321,22 +321,26 @@ bool TVSXResultTable::KeyIsFree() {
   return true;
 }
 
-// A temporary result without BLOB or counter fields appends straight to
-// its table: the cursor's post would only check what such a row cannot have
-// (constraints, counters, open BLOB streams, other users' locks).
+// A temporary result without counter fields appends straight to its table:
+// the cursor's post would only check what such a row cannot have
+// (constraints, counters, other users' locks). BLOB values a row copied
+// from its source (CopyRecordFrom) are stored already; one written through
+// the cursor's BLOB stream (SetFieldValue) waits for the post to store it.
 TVSXTableData* TVSXResultTable::DirectAppendTable() {
-  if (m_appendChecked) return m_appendTable;
-  m_appendChecked = true;
-  auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
-  TVSXTableData* table = local ? local->TableData() : nullptr;
-  if (!m_temporary || !table || !m_cursor->TableFieldDefs) return nullptr;
-  const TVSXFieldDefs& fields = *m_cursor->TableFieldDefs;
-  for (std::int32_t i = 0; i < fields.GetCount(); ++i) {
-    const TVSXFieldDef& field = fields.GetFieldDef(i);
-    if (IsBLOBBaseType(field.BaseType()) || IsAutoincAdvancedType(field.AdvancedType())) return nullptr;
+  if (!m_appendChecked) {
+    m_appendChecked = true;
+    auto* local = dynamic_cast<TVSXLocalCursor*>(m_cursor.get());
+    TVSXTableData* table = local ? local->TableData() : nullptr;
+    if (!m_temporary || !table || !m_cursor->TableFieldDefs) return nullptr;
+    const TVSXFieldDefs& fields = *m_cursor->TableFieldDefs;
+    for (std::int32_t i = 0; i < fields.GetCount(); ++i) {
+      const TVSXFieldDef& field = fields.GetFieldDef(i);
+      if (IsAutoincAdvancedType(field.AdvancedType())) return nullptr;
+    }
+    m_appendTable = table;
   }
-  m_appendTable = table;
-  return table;
+  if (m_cursor->BLOBStreams && !m_cursor->BLOBStreams->empty()) return nullptr;
+  return m_appendTable;
 }
 
 void TVSXResultTable::PostRow() {

@@ -144,8 +144,8 @@ class TVSXResultTable {
   bool SameFields(const TVSXFieldDefs& fields) const;
   void DropOrderIndexes();
   // The table PostRow appends to without the cursor's post; null when the
-  // row needs the post's work (BLOB values, counters) or the table is a
-  // user's.
+  // row needs the post's work (counters, a BLOB value waiting in the
+  // cursor's stream) or the table is a user's.
   TVSXTableData* DirectAppendTable();
 
   std::unique_ptr<TVSXCursor> m_cursor;

@@ -47,6 +47,10 @@ void TVSXAOSQLTopRowCount::SetTopRowCount(std::int64_t firstRow, std::int64_t ro
   PassTopRowCountDown(firstRow, rowCount);
 }
 
+void TVSXAOTableExpr::BeforeMaterialize() {
+  if (m_left && m_left->IsTableLeaf() && m_left->ResultTable()) m_left->ResultTable()->Cursor().HoldReads(true);
+}
+
 void TVSXAOTableExpr::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
   LimitSource();
   auto* leaf = dynamic_cast<TVSXAOTable*>(m_left.get());

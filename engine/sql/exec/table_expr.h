@@ -13,6 +13,9 @@
 //  * Execute: over a table leaf whose ORDER BY no index serves, the sort moves
 //    here (sorting the smaller projected result); a sort column the select
 //    list left out is carried as an extra column of the result, not shown.
+//    A table leaf below is read from start to end inside the statement: one
+//    read scope for all of it (the leaf's table lets it go when the
+//    children are freed after the materialisation).
 //
 // TVSXAOSQLTopRowCount: a row limit over a source, created and streaming
 // like the table expression; its SetTopRowCount always passes the limit on
@@ -39,6 +42,7 @@ class TVSXAOTableExpr : public TVSXAOBase {
   void InternalNext() override { m_left->Next(); }
   bool InternalEof() override { return m_left->Eof(); }
   std::int64_t InternalGetRecordCount() override { return m_left->GetRecordCount(); }
+  void BeforeMaterialize() override;
   // A link copying source link n; skipHidden leaves out hidden links of a
   // source whose select list is set (returns -1 then).
   std::int32_t AddLinkFromSource(std::int32_t n, bool skipHidden);

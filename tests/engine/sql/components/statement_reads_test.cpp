@@ -1,6 +1,6 @@
 // A statement that reads a table from start to end (a grouping, the driving
-// table of a join looked up by key) keeps one read of the table open for the
-// whole scan; on a shared file another process must be able to write the
+// table of a join looked up by key, a projection copying its rows) keeps one
+// read of the table open for the whole scan; on a shared file another process must be able to write the
 // table as soon as the statement's rows are made, with the result still
 // open, and after a statement that failed half way through its scan.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/sql/components/query.h"
+#include "platform/data_access/field.h"
 #include "tests/engine/sql/components/database_fixture.h"
 #include "tests/platform/child_process.h"
 
@@ -79,6 +80,12 @@ class StatementReadsTest : public ComponentLayerTest {
     for (query.First(); !query.Eof(); query.Next()) ++rows;
     return rows;
   }
+  static long long LastColumnSum(TVSXQuery& query) {
+    long long sum = 0;
+    platform::TField* last = query.Fields()[query.Fields().Count() - 1];
+    for (query.First(); !query.Eof(); query.Next()) sum += last->GetAsInteger();
+    return sum;
+  }
 
   std::string file;
 };
@@ -92,7 +99,8 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
   query.SetDatabaseName("db");
   struct Case {
     const char* sql;
-    int rows;  // -1: the statement fails
+    int rows;            // -1: the statement fails
+    long long sum = -1;  // of the last column over the rows; -1: not checked
   };
   const Case cases[] = {
       {"SELECT G, COUNT(*) FROM T GROUP BY G", 5},
@@ -100,6 +108,17 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
       {"SELECT T.ID, D.Name FROM T INNER JOIN D ON D.ID = T.G", 240},
       {"SELECT T.ID, D.Name FROM T LEFT JOIN D ON D.ID = T.G WHERE T.ID > 100", 200},
       {"SELECT G, SUM(CAST(Name AS INTEGER)) FROM T GROUP BY G", -1},
+      {"SELECT * FROM T", 300},
+      {"SELECT ID, Name FROM T WHERE G = 2", 60},
+      {"SELECT ID * 2, Name FROM T WHERE ID <= 50", 50},
+      {"SELECT TOP 7 ID FROM T WHERE GU = 1", 7},
+      {"SELECT DISTINCT G FROM T", 5},
+      {"SELECT ID, Name FROM T ORDER BY Name", 300},
+      {"SELECT ID FROM T WHERE G IN (SELECT G FROM T WHERE ID < 3)", 120},
+      // A subquery reading the table again for each row of a scan of it.
+      {"SELECT ID, (SELECT MAX(T2.ID) FROM T AS T2 WHERE T2.G = T.G) FROM T WHERE ID <= 40", 40, 8 * 1490},
+      {"SELECT ID * 2 FROM T WHERE EXISTS (SELECT ID FROM T AS T2 WHERE T2.ID = T.ID + 1)", 299, 299 * 300},
+      {"SELECT ID, CAST(Name AS INTEGER) FROM T", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -109,6 +128,7 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
     } else {
       query.Open();
       EXPECT_EQ(RowsOf(query), c.rows);
+      if (c.sum >= 0) EXPECT_EQ(LastColumnSum(query), c.sum);
     }
     writer.Send('w');
     EXPECT_EQ(writer.Receive(), '1') << "the table is left free for another process";
