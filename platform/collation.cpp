@@ -247,8 +247,12 @@ int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ende
 
 bool SameTextIgnoringCaseA(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
+  // For single bytes the collation's case-blind equality is equality of
+  // their Windows-1252 upper case (checked on every pair of bytes).
+  const std::array<char, 256>& upper = GetCollationTables().ansiUpper;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && !SameChar(a[i], b[i], true)) return false;
+    if (a[i] != b[i] && upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
+      return false;
   return true;
 }
 

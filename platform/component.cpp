@@ -135,7 +135,8 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
   // A component told may delete others of this owner: walk by index, from the end.
   for (std::size_t i = m_components.size(); i-- > 0;) {
     if (i >= m_components.size()) continue;
-    m_components[i]->Notification(component, operation);
+    TComponent* owned = m_components[i];
+    if (owned->m_hearsOwnersNews) owned->Notification(component, operation);
   }
 }
 

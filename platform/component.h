@@ -11,7 +11,14 @@
 //    other component is destroyed; the link works both ways and ends when
 //    either side goes. An owner hears of every component inserted into or
 //    removed from it (Notification opInsert / opRemove), and passes the news
-//    on to the components it owns.
+//    on to the components it owns that hear their owner's news. Every
+//    component does, unless it said otherwise with HearOwnersNews(false):
+//    one whose only interest in other components is in those it holds a
+//    FreeNotification link to (it is told of their going directly) says so,
+//    and is then neither told of its siblings coming and going nor passes
+//    that news on to what it owns. (A dataset's fields do: a dataset makes
+//    and frees them by the dozen on every open and close, and each one told
+//    of every other cost the square of their number.)
 //  * Destruction order in C++ differs from the class library's: by the time
 //    ~TComponent sends its notifications, the derived parts of the dying
 //    component are gone. So receivers compare the pointer only, and a derived
@@ -112,8 +119,13 @@ class TComponent : public TPersistent {
 
   std::intptr_t Tag = 0;
 
+  bool HearsOwnersNews() const noexcept { return m_hearsOwnersNews; }
+
  protected:
   virtual void Notification(TComponent* component, TOperation operation);
+  // Whether the owner passes on news of the components it gains and loses
+  // (see Ownership above); true unless set otherwise.
+  void HearOwnersNews(bool hear) noexcept { m_hearsOwnersNews = hear; }
   // Called after loading; the base clears csLoading and csReading.
   virtual void Loaded();
 
@@ -127,6 +139,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> m_components;
   std::vector<TComponent*> m_freeNotifies;
   TComponentState m_state = 0;
+  bool m_hearsOwnersNews = true;
 };
 
 // True when text is a valid component name (a letter or "_", then letters,

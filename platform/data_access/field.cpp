@@ -12,7 +12,12 @@
 
 namespace platform {
 
-TField::TField(TComponent* owner) : TComponent(owner) {}
+TField::TField(TComponent* owner) : TComponent(owner) {
+  // The one component a field watches, its lookup dataset, tells it of its
+  // going through the FreeNotification link SetLookupDataSet makes, so the
+  // dataset's news of its other fields coming and going is not for it.
+  HearOwnersNews(false);
+}
 
 TField::~TField() {
   if (m_dataSet != nullptr) {

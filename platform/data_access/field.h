@@ -29,7 +29,9 @@
 //  * TField implements TFieldValue, so engine routines that copy values
 //    between fields (vsx::CopyFieldValue) take dataset fields directly.
 // Ownership: a field is a component (its owner frees it) and belongs to at
-// most one dataset; destroying either side unlinks them.
+// most one dataset; destroying either side unlinks them. A field does not
+// hear its owner's news of other components (platform/component.h): it
+// learns of its lookup dataset's going through a FreeNotification link.
 // Threads: as its dataset.
 #pragma once
 

@@ -17,10 +17,16 @@ class Probe : public TComponent {
   ~Probe() override { m_log.push_back("~" + m_tag); }
   std::string ClassName() const override { return "TProbe"; }
   TComponent* watched = nullptr;
+  // Logs every notice of another component, not only the watched one's going.
+  bool logNews = false;
+  void SetHearing(bool hear) { HearOwnersNews(hear); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override {
     TComponent::Notification(component, operation);
+    if (logNews && component != this)
+      m_log.push_back(m_tag + (operation == opInsert ? " heard of " : " heard of no more ") +
+                      (component == nullptr ? "?" : component->Name()));
     if (operation == opRemove && component == watched) {
       m_log.push_back(m_tag + " lost " + (component == nullptr ? "?" : "watched"));
       watched = nullptr;
@@ -77,6 +83,35 @@ TEST(ComponentTest, FreeNotificationTellsTheOtherSideOnce) {
   watcher->RemoveFreeNotification(other.get());
   other.reset();
   EXPECT_NE(watcher->watched, nullptr);
+}
+
+TEST(ComponentTest, AnOwnerPassesNewsOnOnlyToComponentsThatHearIt) {
+  std::vector<std::string> log;
+  Probe owner(nullptr, log, "owner");
+  auto* listener = new Probe(&owner, log, "listener");
+  auto* quiet = new Probe(&owner, log, "quiet");
+  auto* quietChild = new Probe(quiet, log, "quietChild");
+  auto* watchedSibling = new Probe(&owner, log, "watchedSibling");
+  watchedSibling->SetName("W");
+  quiet->SetHearing(false);
+  quiet->watched = watchedSibling;
+  quiet->FreeNotification(watchedSibling);
+  for (Probe* probe : {listener, quiet, quietChild}) probe->logNews = true;
+  EXPECT_TRUE(listener->HearsOwnersNews());
+  EXPECT_FALSE(quiet->HearsOwnersNews());
+
+  auto* sibling = new Probe(nullptr, log, "sibling");
+  sibling->SetName("S");
+  owner.InsertComponent(sibling);
+  delete sibling;
+  // The quiet one hears nothing of its siblings, but is told of the one it
+  // watches through its own link, once, and passes that on as any notice.
+  delete watchedSibling;
+  EXPECT_EQ(log, (std::vector<std::string>{"listener heard of S", "~sibling", "listener heard of no more S",
+                                           "~watchedSibling", "quietChild heard of no more W",
+                                           "quiet heard of no more W", "quiet lost watched",
+                                           "listener heard of no more W"}));
+  EXPECT_EQ(quiet->watched, nullptr);
 }
 
 TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwner) {

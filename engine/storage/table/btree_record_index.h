@@ -163,6 +163,12 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
                     const std::byte* buffer, const TVSXScanSearchCondition* startCondition, bool forward);
   bool SetScanEnd(std::int32_t sessionID, bool forward, const TVSXScanSearchCondition* startCondition,
                   const TVSXScanSearchCondition* stopCondition, TVSXIndexScanState& state);
+  // An equality whose first entry in the scan direction (state's current
+  // path) is followed in its leaf by an entry of another key has that one
+  // entry as its range: sets the end path to it without a second search
+  // from the root. False, nothing set, when that cannot be told in the leaf.
+  bool EndAtLoneEqualEntry(std::int32_t sessionID, bool forward, const TVSXScanSearchCondition& equality,
+                           TVSXIndexScanState& state);
   // The first entry of a condition in the scan direction, onto path.
   bool LocateCondition(std::int32_t sessionID, bool forward, TVSXKeyPath& path, const TVSXScanSearchCondition& key,
                        bool partialKey);

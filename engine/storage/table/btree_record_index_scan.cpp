@@ -63,6 +63,23 @@ bool TVSXBTreeRecordIndex::PositionScan(std::int32_t sessionID, bool first, TVSX
   return forward ? walker.PathPrior(sessionID, current) : walker.PathNext(sessionID, current);
 }
 
+bool TVSXBTreeRecordIndex::EndAtLoneEqualEntry(std::int32_t sessionID, bool forward,
+                                               const TVSXScanSearchCondition& equality, TVSXIndexScanState& state) {
+  // Equal keys stand side by side, so a neighbour of another key in the same
+  // leaf closes the range (the usual case of a key that is unique).
+  TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, state.CurrentPath, 20068);
+  const std::int32_t neighbour = state.CurrentPath.Deepest().EntryNo + (forward ? 1 : -1);
+  if (neighbour < 0 || neighbour >= leaf->EntryCount()) return false;
+  TVSXKeyNarrowing narrowing(KeyRef(), equality.KeyFieldCount);
+  const TVSXRecordKey key(KeyRef(), equality.KeyRecord());
+  narrowing.SetCompareLengths(equality.KeyRecord(), equality.PartialKey);
+  if (KeyRef().CompareSearchKey(key.data(), leaf->EntryKey(neighbour), leaf->EntryRef(neighbour), nullptr, sessionID,
+                                /*leafMode=*/true) == 0)
+    return false;
+  state.EndPath = std::make_unique<TVSXKeyPath>(state.CurrentPath);
+  return true;
+}
+
 bool TVSXBTreeRecordIndex::SetScanEnd(std::int32_t sessionID, bool forward,
                                       const TVSXScanSearchCondition* startCondition,
                                       const TVSXScanSearchCondition* stopCondition, TVSXIndexScanState& state) {
@@ -81,7 +98,13 @@ bool TVSXBTreeRecordIndex::ScanNext(std::int32_t sessionID, bool first, TVSXInde
   bool inRange = true;
   if (first || !state->Started)
     inRange = PositionScan(sessionID, first, *state, recordID, buffer, startCondition, forward);
-  if (inRange && !state->Started) inRange = SetScanEnd(sessionID, forward, startCondition, stopCondition, *state);
+  if (inRange && !state->Started) {
+    // A scan from the start of an equality's range stands on its first entry.
+    const bool lone = first && startCondition && startCondition->Kind == sckEqual &&
+                      (!stopCondition || stopCondition == startCondition) &&
+                      EndAtLoneEqualEntry(sessionID, forward, *startCondition, *state);
+    if (!lone) inRange = SetScanEnd(sessionID, forward, startCondition, stopCondition, *state);
+  }
   if (inRange && !first)
     inRange = Walker().PathStep(sessionID, RootPageNo(), /*firstOrLast=*/false, state->CurrentPath, forward);
   if (inRange && state->EndPath) {

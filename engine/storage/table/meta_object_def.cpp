@@ -15,8 +15,8 @@ std::string ShortStringOf(std::string_view text) {
 
 namespace {
 
-// Windows-1252 upper case of every byte, read once: names are compared and
-// keyed on every statement run, a character at a time.
+// Windows-1252 upper case of every byte, read once: names are keyed on every
+// statement run, a character at a time.
 const std::array<unsigned char, 256>& UpperBytes() noexcept {
   static const std::array<unsigned char, 256> table = [] {
     std::array<unsigned char, 256> upper{};
@@ -29,13 +29,9 @@ const std::array<unsigned char, 256>& UpperBytes() noexcept {
 
 }  // namespace
 
+// One case-blind equality of names for the engine and the organiser's lists.
 bool SameDefinitionName(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  const std::array<unsigned char, 256>& upper = UpperBytes();
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
-      return false;
-  return true;
+  return platform::SameTextIgnoringCaseA(a, b);
 }
 
 std::uint64_t DefinitionNameKey(std::string_view name) noexcept {

@@ -211,6 +211,15 @@ class RecordIndexModelTest : public ::testing::TestWithParam<Config> {
         const TVSXScanSearchCondition* stop = forward ? high.get() : low.get();
         ASSERT_EQ(Scan(start, stop, forward), want({{lowKind, &lowRow}, {highKind, &highRow}}, forward));
       }
+      // The key of a row there is: a lone entry, or a run that may cross leaves.
+      if (!rows.empty()) {
+        auto it = rows.begin();
+        std::advance(it, static_cast<long>(rng() % rows.size()));
+        const ModelRow present = it->second;
+        auto equal = Condition(sckEqual, present, columns);
+        for (bool forward : {true, false})
+          ASSERT_EQ(Scan(equal.get(), nullptr, forward), want({{sckEqual, &present}}, forward)) << forward;
+      }
       const auto count = static_cast<std::int64_t>(expected.size());
       const std::int64_t estimate = Index().EstimateRowsInRange(table->SessionID(), *high, *low, count);
       EXPECT_GE(estimate, 0);

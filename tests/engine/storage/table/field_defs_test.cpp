@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/definition_name_key.h"
+#include "platform/collation.h"
 #include "tests/support/engine_error_util.h"
 #include "tests/engine/storage/table/definition_fixtures.h"
 
@@ -160,6 +162,21 @@ TEST(FieldDefsTest, NamesCompareIgnoringCase) {
   EXPECT_EQ(defs.IndexOfName("Custome"), -1);
   EXPECT_EQ(defs.IndexOfObjectID(9), 1);
   EXPECT_EQ(defs.FindByObjectID(3), nullptr);
+}
+
+// Lists find names by key first, so names the engine takes for the same must
+// have the same key; and the engine's equality is the collation's, which the
+// organiser's lists use.
+TEST(FieldDefsTest, NameKeysAndNameEqualityAgreeWithTheCollationOnEveryPairOfBytes) {
+  for (int x = 0; x < 256; ++x) {
+    for (int y = 0; y < 256; ++y) {
+      const std::string a{'N', static_cast<char>(x)}, b{'n', static_cast<char>(y)};
+      const bool same = SameDefinitionName(a, b);
+      ASSERT_EQ(same, platform::CollateA(a, b, true) == 0) << x << " vs " << y;
+      if (same) ASSERT_EQ(DefinitionNameKey(a), DefinitionNameKey(b)) << x << " vs " << y;
+    }
+  }
+  EXPECT_NE(DefinitionNameKey("ID"), DefinitionNameKey("ID_"));
 }
 
 TEST(FieldDefsTest, AssignRefusesADuplicateNameAndKeepsWhatCameBefore) {
