@@ -267,6 +267,10 @@ void TVSXAOBase::FinishResultTable() {
     aliases.push_back(Link(n).DisplayName.empty() ? Link(n).Name : Link(n).DisplayName);
   }
   if (!names.empty()) result.SetProjection(names, aliases);
+  if (m_keepsPlan) {
+    FinishKeptResultTable(fieldOfLink);
+    return;
+  }
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     TVSXFieldLink& link = MutableLink(i);
     if (link.Hidden) continue;

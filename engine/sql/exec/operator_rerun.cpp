@@ -1,0 +1,80 @@
+// The operator tree kept between runs of a prepared query: the built links
+// and ORDER BY lists put back before each run, the result table filled
+// again, the leaves' tables closed after a run and opened again before the
+// next one.
+#include <utility>
+
+#include "engine/sql/exec/operator_base.h"
+
+namespace vsx {
+
+void TVSXAOBase::KeepPlan() noexcept {
+  m_keepsPlan = true;
+  m_plannedOrderByFields = m_orderByFields;
+  m_plannedOrderByDirections = m_orderByDirections;
+  m_plannedOrderByCases = m_orderByCases;
+  if (m_left) m_left->KeepPlan();
+  if (m_right) m_right->KeepPlan();
+}
+
+bool TVSXAOBase::ReopenKeptLeaves() {
+  return (!m_left || m_left->ReopenKeptLeaves()) && (!m_right || m_right->ReopenKeptLeaves());
+}
+
+void TVSXAOBase::CloseKeptLeaves() noexcept {
+  if (m_left) m_left->CloseKeptLeaves();
+  if (m_right) m_right->CloseKeptLeaves();
+}
+
+void TVSXAOBase::RestorePlan() noexcept {
+  if (!m_isTableLeaf && m_materialized) {
+    // The built links come back; the result's wait for the next finish.
+    std::swap(m_links, m_otherLinks);
+    m_materialized = false;
+    m_keptResult = std::move(m_resultTable);
+  }
+  m_orderByFields = m_plannedOrderByFields;
+  m_orderByDirections = m_plannedOrderByDirections;
+  m_orderByCases = m_plannedOrderByCases;
+  if (m_left) m_left->RestorePlan();
+  if (m_right) m_right->RestorePlan();
+}
+
+// The result's links read the result table, as FinishResultTable makes
+// them; they are made again only when the table or the links changed (the
+// first run, a result made new because the kept one did not suit, a link
+// added while the first run executed).
+void TVSXAOBase::FinishKeptResultTable(const std::vector<std::int32_t>& fieldOfLink) {
+  TVSXResultTable* result = m_resultTable.get();
+  bool fresh = m_otherLinks.size() != m_links.size();
+  for (std::size_t i = 0; !fresh && i < m_otherLinks.size(); ++i) {
+    const TVSXFieldLink& made = m_otherLinks[i];
+    fresh = made.Hidden != m_links[i].Hidden || (!made.Hidden && made.SourceTable != result);
+  }
+  std::swap(m_links, m_otherLinks);
+  if (fresh) {
+    m_links.clear();
+    m_links.reserve(m_otherLinks.size());
+    for (std::size_t i = 0; i < m_otherLinks.size(); ++i) {
+      const TVSXFieldLink& built = m_otherLinks[i];
+      TVSXFieldLink& link = m_links.emplace_back();
+      link.Name = built.Name;
+      link.DisplayName = built.DisplayName;
+      link.DataType = built.DataType;
+      link.Attribute = built.Attribute;
+      link.Size = built.Size;
+      link.BLOBCompressionAlgorithm = built.BLOBCompressionAlgorithm;
+      link.BLOBCompressionMode = built.BLOBCompressionMode;
+      link.BLOBBlockSize = built.BLOBBlockSize;
+      link.Hidden = built.Hidden;
+      if (built.Hidden) continue;
+      link.SourceTable = result;
+      link.SourceFieldNo = fieldOfLink[i];
+    }
+  }
+  m_materialized = true;
+  m_leftNull = false;
+  m_rightNull = false;
+}
+
+}  // namespace vsx
