@@ -228,6 +228,9 @@ class TVSXAOBase : public TVSXAO {
   // FinishResultTable for a kept plan: the children stay, the built links
   // go aside for the next run. fieldOfLink: each link's result field.
   void FinishKeptResultTable(const std::vector<std::int32_t>& fieldOfLink);
+  // CreateResultTable for a kept plan after its first run: false when the
+  // result of the run before does not serve.
+  bool RefillKeptResult();
   // The current row's output fields into result's new row, one by one.
   void CopyFields(TVSXResultTable& result, const std::vector<std::int32_t>& linkOfField,
                   const std::vector<bool>& isDirect, const std::vector<TDirectSource>& direct, TVSXVariant& value);
@@ -253,6 +256,8 @@ class TVSXAOBase : public TVSXAO {
   // as they were before the first run.
   bool m_keepsPlan = false;
   std::vector<TVSXFieldLink> m_otherLinks;
+  // The fields of a result without indexes, as the first run made them.
+  std::unique_ptr<TVSXFieldDefs> m_resultFields;
   std::vector<std::string> m_plannedOrderByFields;
   std::vector<std::string> m_plannedOrderByDirections;
   std::vector<std::string> m_plannedOrderByCases;

@@ -40,6 +40,15 @@ void TVSXAOBase::RestorePlan() noexcept {
   if (m_right) m_right->RestorePlan();
 }
 
+// A kept plan's later runs: the result of the run before, emptied, takes
+// the fields the first run made it with (a result of indexes is made anew).
+bool TVSXAOBase::RefillKeptResult() {
+  const TVSXIndexDefs none;
+  if (!m_keptResult->ReuseFor(*m_tempSession, *m_resultFields, none, m_disableTempFiles)) return false;
+  m_resultTable = std::move(m_keptResult);
+  return true;
+}
+
 // The result's links read the result table, as FinishResultTable makes
 // them; they are made again only when the table or the links changed (the
 // first run, a result made new because the kept one did not suit, a link
