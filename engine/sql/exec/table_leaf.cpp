@@ -144,7 +144,11 @@ bool TVSXAOTable::ReopenKeptLeaves() {
 
 void TVSXAOTable::CloseKeptLeaves() noexcept {
   try {
-    if (ResultTable()->IsOpen()) ResultTable()->Cursor().CloseTable();
+    TVSXCursor& cursor = ResultTable()->Cursor();
+    // The shown list outlives the close: the next open finds the same
+    // fields or the tree goes.
+    cursor.KeepProjection = true;
+    if (cursor.IsOpen) cursor.CloseTable();
   } catch (...) {
     // Closed as far as it goes; the next open or the tree's end tries again.
   }
