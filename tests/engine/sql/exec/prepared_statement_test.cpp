@@ -225,6 +225,9 @@ TEST_F(PreparedStatementTest, AQueryRunAgainGivesTheRowsOfAFreshParseAndKeepsIts
                         (id % 3 ? "'memo " + std::to_string(id) + "'" : std::string("NULL")) + ")");
   for (int k = 0; k < 7; k += 2)
     Run(*m_session, "INSERT INTO D (K, Title) VALUES (" + std::to_string(k) + ", 't" + std::to_string(k) + "')");
+  Run(*m_session,
+      "CREATE TABLE MEMORY M (ID INTEGER, V VARCHAR(5)); INSERT INTO MEMORY M (ID, V) VALUES (1, 'a'); "
+      "INSERT INTO MEMORY M (ID, V) VALUES (2, 'b')");
   auto id = [](const char* v) { return Value{"ID", btInteger, v}; };
   auto k = [](const char* name, const char* v) { return Value{name, btInteger, v}; };
   auto text = [](const char* name, const char* v) { return Value{name, btString, v}; };
@@ -249,6 +252,7 @@ TEST_F(PreparedStatementTest, AQueryRunAgainGivesTheRowsOfAFreshParseAndKeepsIts
       {"SELECT ID, ID, K FROM T WHERE Name = :N AND Note IS NOT NULL",
        {{text("N", "n1")}, {text("N", "n4")}, {text("N", "nothing")}},
        true},
+      {"SELECT V FROM MEMORY M WHERE ID <= :ID", {{id("1")}, {id("2")}, {id("0")}}, true},
       // Cut to its prefix by the parse: each new pattern parses again.
       {"SELECT ID FROM T WHERE Name LIKE :P ORDER BY ID", {{text("P", "n1%")}, {text("P", "n2%")}}, false},
       // Shapes that build their tree at each run.
