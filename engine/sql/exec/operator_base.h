@@ -226,8 +226,8 @@ class TVSXAOBase : public TVSXAO {
   void FillResultTable();
   void FinishResultTable();
   // FinishResultTable for a kept plan: the children stay, the built links
-  // go aside for the next run. fieldOfLink: each link's result field.
-  void FinishKeptResultTable(const std::vector<std::int32_t>& fieldOfLink);
+  // go aside for the next run.
+  void FinishKeptResultTable();
   // CreateResultTable for a kept plan after its first run: false when the
   // result of the run before does not serve.
   bool RefillKeptResult();
@@ -258,6 +258,9 @@ class TVSXAOBase : public TVSXAO {
   std::vector<TVSXFieldLink> m_otherLinks;
   // The fields of a result without indexes, as the first run made them.
   std::unique_ptr<TVSXFieldDefs> m_resultFields;
+  // The result's shown fields and their names, as the run before made them.
+  std::vector<std::string> m_shownNames;
+  std::vector<std::string> m_shownAliases;
   std::vector<std::string> m_plannedOrderByFields;
   std::vector<std::string> m_plannedOrderByDirections;
   std::vector<std::string> m_plannedOrderByCases;

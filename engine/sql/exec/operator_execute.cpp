@@ -260,6 +260,10 @@ void TVSXAOBase::CopyFields(TVSXResultTable& result, const std::vector<std::int3
 }
 
 void TVSXAOBase::FinishResultTable() {
+  if (m_keepsPlan) {
+    FinishKeptResultTable();
+    return;
+  }
   TVSXResultTable& result = *m_resultTable;
   std::vector<std::int32_t> fieldOfLink(static_cast<std::size_t>(LinkCount()), -1);
   std::int32_t fieldNo = 0;
@@ -272,10 +276,6 @@ void TVSXAOBase::FinishResultTable() {
     aliases.push_back(Link(n).DisplayName.empty() ? Link(n).Name : Link(n).DisplayName);
   }
   if (!names.empty()) result.SetProjection(names, aliases);
-  if (m_keepsPlan) {
-    FinishKeptResultTable(fieldOfLink);
-    return;
-  }
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     TVSXFieldLink& link = MutableLink(i);
     if (link.Hidden) continue;

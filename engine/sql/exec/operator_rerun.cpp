@@ -2,7 +2,9 @@
 // and ORDER BY lists put back before each run, the result table filled
 // again, the leaves' tables closed after a run and opened again before the
 // next one.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/sql/exec/operator_base.h"
 
@@ -49,19 +51,33 @@ bool TVSXAOBase::RefillKeptResult() {
   return true;
 }
 
-// The result's links read the result table, as FinishResultTable makes
-// them; they are made again only when the table or the links changed (the
-// first run, a result made new because the kept one did not suit, a link
-// added while the first run executed).
-void TVSXAOBase::FinishKeptResultTable(const std::vector<std::int32_t>& fieldOfLink) {
-  TVSXResultTable* result = m_resultTable.get();
+// The result's links read the result table and its cursor shows the output
+// columns, as FinishResultTable makes them; links and shown names are made
+// again only when the table or the links changed (the first run, a result
+// made new because the kept one did not suit, a link added while the first
+// run executed).
+void TVSXAOBase::FinishKeptResultTable() {
+  TVSXResultTable& result = *m_resultTable;
   bool fresh = m_otherLinks.size() != m_links.size();
   for (std::size_t i = 0; !fresh && i < m_otherLinks.size(); ++i) {
     const TVSXFieldLink& made = m_otherLinks[i];
-    fresh = made.Hidden != m_links[i].Hidden || (!made.Hidden && made.SourceTable != result);
+    fresh = made.Hidden != m_links[i].Hidden || (!made.Hidden && made.SourceTable != &result);
   }
+  // Output columns in the built links' numbering, before they go aside.
+  const std::vector<std::int32_t> columns = fresh ? OutputColumns() : std::vector<std::int32_t>();
   std::swap(m_links, m_otherLinks);
   if (fresh) {
+    std::vector<std::int32_t> fieldOfLink(m_otherLinks.size(), -1);
+    std::int32_t fieldNo = 0;
+    for (std::size_t i = 0; i < m_otherLinks.size(); ++i)
+      if (!m_otherLinks[i].Hidden) fieldOfLink[i] = fieldNo++;
+    m_shownNames.clear();
+    m_shownAliases.clear();
+    for (std::int32_t n : columns) {
+      const TVSXFieldLink& built = m_otherLinks[static_cast<std::size_t>(n)];
+      m_shownNames.push_back(result.Field(fieldOfLink[static_cast<std::size_t>(n)]).Name());
+      m_shownAliases.push_back(built.DisplayName.empty() ? built.Name : built.DisplayName);
+    }
     m_links.clear();
     m_links.reserve(m_otherLinks.size());
     for (std::size_t i = 0; i < m_otherLinks.size(); ++i) {
@@ -77,10 +93,11 @@ void TVSXAOBase::FinishKeptResultTable(const std::vector<std::int32_t>& fieldOfL
       link.BLOBBlockSize = built.BLOBBlockSize;
       link.Hidden = built.Hidden;
       if (built.Hidden) continue;
-      link.SourceTable = result;
+      link.SourceTable = &result;
       link.SourceFieldNo = fieldOfLink[i];
     }
   }
+  if (!m_shownNames.empty()) result.SetProjection(m_shownNames, m_shownAliases);
   m_materialized = true;
   m_leftNull = false;
   m_rightNull = false;
