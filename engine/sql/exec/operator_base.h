@@ -162,11 +162,11 @@ class TVSXAOBase : public TVSXAO {
   // tree was built on (or cannot be opened): the tree must then go.
   // RestorePlan puts the built links and lists back and offers each
   // operator its last result table to fill again.
-  void KeepPlan() noexcept;
+  void KeepPlan();
   bool KeepsPlan() const noexcept { return m_keepsPlan; }
   virtual bool ReopenKeptLeaves();
   virtual void CloseKeptLeaves() noexcept;
-  void RestorePlan() noexcept;
+  void RestorePlan();
 
  protected:
   // tempSession: a session connected to "TEMP" for the result tables; taken
@@ -189,6 +189,8 @@ class TVSXAOBase : public TVSXAO {
   TVSXFieldLink& MutableLink(std::int32_t n) { return m_links.at(static_cast<std::size_t>(n)); }
   // A copy of link n of source (SourceOperator, number n, its description).
   TVSXFieldLink LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const;
+  // Type, size, attribute, BLOB storage and hidden flag.
+  static void CopyLinkDescription(const TVSXFieldLink& from, TVSXFieldLink& to) noexcept;
   void SwapChildren() noexcept { std::swap(m_left, m_right); }
   TVSXExpression* Filter() const noexcept { return m_filter.get(); }
   const std::vector<std::string>& OrderByFields() const noexcept { return m_orderByFields; }

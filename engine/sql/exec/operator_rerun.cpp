@@ -10,7 +10,7 @@
 
 namespace vsx {
 
-void TVSXAOBase::KeepPlan() noexcept {
+void TVSXAOBase::KeepPlan() {
   m_keepsPlan = true;
   m_plannedOrderByFields = m_orderByFields;
   m_plannedOrderByDirections = m_orderByDirections;
@@ -28,7 +28,7 @@ void TVSXAOBase::CloseKeptLeaves() noexcept {
   if (m_right) m_right->CloseKeptLeaves();
 }
 
-void TVSXAOBase::RestorePlan() noexcept {
+void TVSXAOBase::RestorePlan() {
   if (!m_isTableLeaf && m_materialized) {
     // The built links come back; the result's wait for the next finish.
     std::swap(m_links, m_otherLinks);
@@ -85,13 +85,7 @@ void TVSXAOBase::FinishKeptResultTable() {
       TVSXFieldLink& link = m_links.emplace_back();
       link.Name = built.Name;
       link.DisplayName = built.DisplayName;
-      link.DataType = built.DataType;
-      link.Attribute = built.Attribute;
-      link.Size = built.Size;
-      link.BLOBCompressionAlgorithm = built.BLOBCompressionAlgorithm;
-      link.BLOBCompressionMode = built.BLOBCompressionMode;
-      link.BLOBBlockSize = built.BLOBBlockSize;
-      link.Hidden = built.Hidden;
+      CopyLinkDescription(built, link);
       if (built.Hidden) continue;
       link.SourceTable = &result;
       link.SourceFieldNo = fieldOfLink[i];
