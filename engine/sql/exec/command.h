@@ -85,6 +85,9 @@ class TVSXSQLCommand {
   // given new values (parameter_bindings.h): the parse holds nothing a run
   // uses up and no table definition (each run finds the table anew).
   virtual bool CanRunAgain() const { return false; }
+  // Before a run on the kept parse: false when what the statement kept no
+  // longer fits (a table's definitions changed); it is then parsed again.
+  virtual bool ReadyToRunAgain() { return true; }
   // The table that holds the result (the dataset's view of it).
   virtual TVSXResultTable* GetResultDataSet() { return nullptr; }
   // Hands over a temporary result table once nobody reads it any more (the

@@ -110,19 +110,23 @@ void TVSXAOBase::PermuteLinks(std::span<const std::int32_t> order) {
   m_links = std::move(links);
 }
 
+void TVSXAOBase::CopyLinkDescription(const TVSXFieldLink& from, TVSXFieldLink& to) noexcept {
+  to.DataType = from.DataType;
+  to.Attribute = from.Attribute;
+  to.Size = from.Size;
+  to.BLOBCompressionAlgorithm = from.BLOBCompressionAlgorithm;
+  to.BLOBCompressionMode = from.BLOBCompressionMode;
+  to.BLOBBlockSize = from.BLOBBlockSize;
+  to.Hidden = from.Hidden;
+}
+
 TVSXFieldLink TVSXAOBase::LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const {
   const TVSXFieldLink& from = source.Link(n);
   TVSXFieldLink link;
   link.Name = useDisplayName && !from.DisplayName.empty() ? from.DisplayName : from.Name;
-  link.DataType = from.DataType;
-  link.Attribute = from.Attribute;
-  link.Size = from.Size;
-  link.BLOBCompressionAlgorithm = from.BLOBCompressionAlgorithm;
-  link.BLOBCompressionMode = from.BLOBCompressionMode;
-  link.BLOBBlockSize = from.BLOBBlockSize;
+  CopyLinkDescription(from, link);
   link.SourceOperator = &source;
   link.SourceFieldNo = n;
-  link.Hidden = from.Hidden;
   return link;
 }
 

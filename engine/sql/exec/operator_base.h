@@ -151,6 +151,23 @@ class TVSXAOBase : public TVSXAO {
   // a later SetSelectList may read. Nulls: none.
   void SetOuterSources(TVSXAO* outerOperator, TVSXCursor* outerCursor);
 
+  // A tree kept between runs of a prepared query (operator_rerun.cpp).
+  // KeepPlan, before the first Execute: every operator of the tree keeps
+  // its children, its links as built and its ORDER BY lists through the
+  // runs (materialising sets the built links aside instead of rewriting
+  // them; the result's links are made once and swapped in). After a run,
+  // CloseKeptLeaves closes the leaves' tables (another process may then
+  // change them). Before the next run, ReopenKeptLeaves opens them again
+  // and is false when a leaf's table no longer has the definitions the
+  // tree was built on (or cannot be opened): the tree must then go.
+  // RestorePlan puts the built links and lists back and offers each
+  // operator its last result table to fill again.
+  void KeepPlan();
+  bool KeepsPlan() const noexcept { return m_keepsPlan; }
+  virtual bool ReopenKeptLeaves();
+  virtual void CloseKeptLeaves() noexcept;
+  void RestorePlan();
+
  protected:
   // tempSession: a session connected to "TEMP" for the result tables; taken
   // from the children when null.
@@ -172,6 +189,8 @@ class TVSXAOBase : public TVSXAO {
   TVSXFieldLink& MutableLink(std::int32_t n) { return m_links.at(static_cast<std::size_t>(n)); }
   // A copy of link n of source (SourceOperator, number n, its description).
   TVSXFieldLink LinkFrom(TVSXAOBase& source, std::int32_t n, bool useDisplayName) const;
+  // Type, size, attribute, BLOB storage and hidden flag.
+  static void CopyLinkDescription(const TVSXFieldLink& from, TVSXFieldLink& to) noexcept;
   void SwapChildren() noexcept { std::swap(m_left, m_right); }
   TVSXExpression* Filter() const noexcept { return m_filter.get(); }
   const std::vector<std::string>& OrderByFields() const noexcept { return m_orderByFields; }
@@ -208,6 +227,12 @@ class TVSXAOBase : public TVSXAO {
   void CreateResultTable();
   void FillResultTable();
   void FinishResultTable();
+  // FinishResultTable for a kept plan: the children stay, the built links
+  // go aside for the next run.
+  void FinishKeptResultTable();
+  // CreateResultTable for a kept plan after its first run: false when the
+  // result of the run before does not serve.
+  bool RefillKeptResult();
   // The current row's output fields into result's new row, one by one.
   void CopyFields(TVSXResultTable& result, const std::vector<std::int32_t>& linkOfField,
                   const std::vector<bool>& isDirect, const std::vector<TDirectSource>& direct, TVSXVariant& value);
@@ -228,6 +253,19 @@ class TVSXAOBase : public TVSXAO {
   std::vector<std::string> m_orderByFields;
   std::vector<std::string> m_orderByDirections;
   std::vector<std::string> m_orderByCases;
+  // Plan keeping: the links as built while the result's links are in
+  // m_links (and the result's links between runs), and the ORDER BY lists
+  // as they were before the first run.
+  bool m_keepsPlan = false;
+  std::vector<TVSXFieldLink> m_otherLinks;
+  // The fields of a result without indexes, as the first run made them.
+  std::unique_ptr<TVSXFieldDefs> m_resultFields;
+  // The result's shown fields and their names, as the run before made them.
+  std::vector<std::string> m_shownNames;
+  std::vector<std::string> m_shownAliases;
+  std::vector<std::string> m_plannedOrderByFields;
+  std::vector<std::string> m_plannedOrderByDirections;
+  std::vector<std::string> m_plannedOrderByCases;
 };
 
 // Names that SetDistinct, SetOrderBy and the join lists take: ';'-separated,

@@ -109,6 +109,7 @@ void TVSXAOBase::CreateResultTable() {
   if (!m_tempSession) RaiseNilPointer(10326);
   for (std::int32_t n : m_visibleFields)
     if (Link(n).Hidden) RaiseHidden(10312, n);
+  if (m_keepsPlan && m_keptResult && m_resultFields && RefillKeptResult()) return;
   TVSXFieldDefs fields;
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     const TVSXFieldLink& link = Link(i);
@@ -171,6 +172,10 @@ void TVSXAOBase::CreateResultTable() {
     m_resultTable = TVSXResultTable::CreateTemporary(*m_tempSession, fields, indexes, m_disableTempFiles);
   m_keptResult.reset();
   if (!orderIndex.empty()) m_resultTable->Cursor().SetIndexName(orderIndex);
+  if (m_keepsPlan && indexes.GetCount() == 0) {
+    m_resultFields = std::make_unique<TVSXFieldDefs>();
+    m_resultFields->Assign(fields);
+  }
 }
 
 void TVSXAOBase::FillResultTable() {
@@ -255,6 +260,10 @@ void TVSXAOBase::CopyFields(TVSXResultTable& result, const std::vector<std::int3
 }
 
 void TVSXAOBase::FinishResultTable() {
+  if (m_keepsPlan) {
+    FinishKeptResultTable();
+    return;
+  }
   TVSXResultTable& result = *m_resultTable;
   std::vector<std::int32_t> fieldOfLink(static_cast<std::size_t>(LinkCount()), -1);
   std::int32_t fieldNo = 0;

@@ -73,10 +73,14 @@ bool TVSXResultTable::ReuseFor(const TVSXBaseSession& session, const TVSXFieldDe
     cursor.ReadOnly = false;
     // Rows go in by table field number through the shown fields: the last
     // run's projection would hide some.
-    auto shown = std::make_unique<TVSXFieldDefs>();
-    shown->Assign(*cursor.TableFieldDefs);
-    for (std::int32_t i = 0; i < shown->GetCount(); ++i) shown->GetFieldDef(i).SetFieldNo(i);
-    cursor.FieldDefs = std::move(shown);
+    // The list this made last time serves again when the run left it so.
+    if (!m_everyFieldList || cursor.FieldDefs.get() != m_everyFieldList || !ShowsEveryTableField()) {
+      auto shown = std::make_unique<TVSXFieldDefs>();
+      shown->Assign(*cursor.TableFieldDefs);
+      for (std::int32_t i = 0; i < shown->GetCount(); ++i) shown->GetFieldDef(i).SetFieldNo(i);
+      cursor.FieldDefs = std::move(shown);
+    }
+    m_everyFieldList = cursor.FieldDefs.get();
     cursor.KeepProjection = false;
     cursor.CalcBufferGeometry();
     cursor.ResetRecordBitmap();
@@ -403,7 +407,10 @@ bool TVSXResultTable::HasIndexOn(std::span<const std::string> fieldNames, std::s
 void TVSXResultTable::SetProjection(std::span<const std::string> fieldNames, std::span<const std::string> aliases) {
   const bool same = m_showsEveryField && ShowsEveryFieldAsIs(fieldNames, aliases);
   m_showsEveryField = false;
-  if (!same) m_cursor->SetProjection(fieldNames, aliases);
+  if (!same) {
+    m_everyFieldList = nullptr;
+    m_cursor->SetProjection(fieldNames, aliases);
+  }
   m_cursor->KeepProjection = true;
 }
 
@@ -421,6 +428,22 @@ bool TVSXResultTable::ShowsEveryFieldAsIs(std::span<const std::string> fieldName
   for (std::size_t i = 0; i < fieldNames.size(); ++i) {
     const std::string& name = table->GetFieldDef(static_cast<std::int32_t>(i)).Name();
     if (fieldNames[i] != name || (!aliases[i].empty() && aliases[i] != name)) return false;
+  }
+  return true;
+}
+
+// The shown list is a copy of every table field in order, each numbered
+// as itself.
+bool TVSXResultTable::ShowsEveryTableField() const {
+  const TVSXFieldDefs* table = m_cursor->TableFieldDefs.get();
+  const TVSXFieldDefs* shown = m_cursor->FieldDefs.get();
+  if (!table || !shown || shown->GetCount() != table->GetCount()) return false;
+  for (std::int32_t i = 0; i < table->GetCount(); ++i) {
+    const TVSXFieldDef& own = table->GetFieldDef(i);
+    const TVSXFieldDef& copy = shown->GetFieldDef(i);
+    if (copy.FieldNo() != i || copy.Name() != own.Name() || copy.AdvancedType() != own.AdvancedType() ||
+        copy.Size() != own.Size())
+      return false;
   }
   return true;
 }

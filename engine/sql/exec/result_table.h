@@ -16,7 +16,9 @@
 //    it is of that session, storage and exactly those fields, and has no
 //    index and no filter, range or index choice that a dataset left on its
 //    cursor; its rows and BLOB values are then emptied at once (row numbers
-//    start again at 1). False leaves it to be dropped.
+//    start again at 1). False leaves it to be dropped. The shown list
+//    it makes (every field as it is) is kept by the next ReuseFor when no
+//    projection replaced it meanwhile.
 //  * Adopt(Cursor): a user's table through a cursor whose Session and
 //    TableName are set; Open opens it (errors pass through). Closed, never
 //    dropped, when the object goes.
@@ -139,6 +141,7 @@ class TVSXResultTable {
  private:
   TVSXResultTable(std::unique_ptr<TVSXCursor> cursor, bool temporary);
   bool ShowsEveryFieldAsIs(std::span<const std::string> fieldNames, std::span<const std::string> aliases) const;
+  bool ShowsEveryTableField() const;
   void AllocateBuffers();
   void ReadNext();
   bool SameFields(const TVSXFieldDefs& fields) const;
@@ -159,6 +162,9 @@ class TVSXResultTable {
   bool m_showingPrevious = false;
   // ReuseFor has just shown every table field, in order, under its name.
   bool m_showsEveryField = false;
+  // The shown list ReuseFor made (every field as it is), while no
+  // projection replaced it: the next ReuseFor keeps it.
+  const TVSXFieldDefs* m_everyFieldList = nullptr;
   // Indexes ApplyOrder put to use on a user's table.
   std::vector<std::string> m_orderIndexes;
   bool m_appendChecked = false;

@@ -7,6 +7,7 @@
 
 #include "engine/sql/exec/operator_base.h"
 #include "engine/sql/exec/statement_context.h"
+#include "engine/sql/exec/table_expr.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/navigation_info.h"
@@ -93,16 +94,22 @@ void TVSXSQLCursorCommand::LockSourceTables(TVSXAOBase& root) {
 void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, bool requestLive, bool& resultReadOnly,
                                    TVSXAO* outerOperator, TVSXCursor* outerCursor) {
   RowsAffected = 0;
-  m_root.reset();
-  m_root = BuildOperatorTree(query, requestLive, outerOperator, outerCursor, false);
-  // The statement's own result (not a subquery's) may fill the table an
-  // earlier run left; a live result (the leaf itself) lets it go at once.
-  if (isRoot && query) {
-    std::unique_ptr<TVSXResultTable> kept = query->TakeKeptResult();
-    if (!m_root->IsTableLeaf()) m_root->OfferKeptResult(std::move(kept));
+  const bool again = m_planReady && m_root;
+  m_planReady = false;
+  m_planKept = false;
+  if (!again) {
+    m_root.reset();
+    m_root = BuildOperatorTree(query, requestLive, outerOperator, outerCursor, false);
+    // The statement's own result (not a subquery's) may fill the table an
+    // earlier run left; a live result (the leaf itself) lets it go at once.
+    if (isRoot && query) {
+      std::unique_ptr<TVSXResultTable> kept = query->TakeKeptResult();
+      if (!m_root->IsTableLeaf()) m_root->OfferKeptResult(std::move(kept));
+    }
+    if (!m_root->IsTableLeaf() && !IntoTableName.empty() && !IntoInMemory && IntoDatabaseName.empty() && query)
+      IntoDatabaseName = query->DatabaseName();
+    if (isRoot && query && !outerOperator && !outerCursor && TreeRunsAgain()) m_root->KeepPlan();
   }
-  if (!m_root->IsTableLeaf() && !IntoTableName.empty() && !IntoInMemory && IntoDatabaseName.empty() && query)
-    IntoDatabaseName = query->DatabaseName();
   try {
     LockSourceTables(*m_root);
   } catch (...) {
@@ -121,6 +128,7 @@ void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, boo
     throw;
   }
   if (!m_root->UnlockTables()) throw EVSXException(20227, "Cannot unlock table");
+  if (m_root->KeepsPlan()) EndKeptRun();
   if (isRoot) {
     resultReadOnly = !(requestLive && (m_root->IsTableLeaf() || !IntoTableName.empty()));
     if (TVSXCursor* cursor = GetResultCursor()) cursor->ReadOnly = resultReadOnly;
@@ -129,6 +137,46 @@ void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, boo
     if (!query) RaiseNilPointer(10403);
     CopyIntoTable(*query);
   }
+}
+
+// Plan keeping.
+
+namespace {
+
+// Operators that run again as they are: a table leaf, and projections over
+// one source without DISTINCT or a row window.
+bool RunsAgain(const TVSXAOBase& op) {
+  if (op.Distinct() || op.Right()) return false;
+  if (op.IsTableLeaf()) return true;
+  if (!dynamic_cast<const TVSXAOTableExpr*>(&op) || dynamic_cast<const TVSXAOSQLTopRowCount*>(&op)) return false;
+  return op.Left() && RunsAgain(*op.Left());
+}
+
+}  // namespace
+
+bool TVSXSQLCursorCommand::TreeRunsAgain() const {
+  return m_root && !m_root->IsTableLeaf() && IntoTableName.empty() && ParseRunsAgain() && RunsAgain(*m_root);
+}
+
+// The leaves' tables close until the next run: another process may change
+// or drop them meanwhile.
+void TVSXSQLCursorCommand::EndKeptRun() noexcept {
+  m_root->CloseKeptLeaves();
+  m_planKept = true;
+}
+
+bool TVSXSQLCursorCommand::ReadyToRunAgain() {
+  m_planReady = false;
+  if (!m_planKept || !m_root) return false;
+  if (!m_root->ReopenKeptLeaves()) {
+    // The tree goes with the statement, its result kept for the next parse.
+    m_planKept = false;
+    m_root->CloseKeptLeaves();
+    return false;
+  }
+  m_root->RestorePlan();
+  m_planReady = true;
+  return true;
 }
 
 TVSXResultTable* TVSXSQLCursorCommand::GetResultDataSet() {

@@ -24,6 +24,16 @@
 //    is replaced; a failed copy raises 10403 "Error importing table. Cannot
 //    copy data due to error: %s\r\n".
 //  * GetResultCursor: the root's result table's cursor, null before Execute.
+//  * Keeping the plan: a root statement whose parse can run again
+//    (ParseRunsAgain: no subquery, no INTO) and whose tree is a table leaf
+//    under projections only (no join, grouping, DISTINCT, row window or
+//    live result) keeps its tree after a run (operator_base.h, KeepPlan),
+//    its tables closed. CanRunAgain is then true; ReadyToRunAgain, before
+//    the next run on the same parse, opens the tables again and puts the
+//    plan back, or is false (the tree gone) when a table's definitions
+//    changed or it cannot be opened: the statement is then parsed afresh,
+//    and that run says what is wrong. The next Execute runs the kept tree
+//    without building it; a failed run lets the tree go.
 // Ownership: the statement owns its tree; the result cursor lives as long.
 // Threads: one statement's thread.
 #pragma once
@@ -68,6 +78,8 @@ class TVSXSQLCursorCommand : public TVSXSQLCommand {
   void Execute(TVSXStatementContext* query, bool isRoot, bool requestLive, bool& resultReadOnly,
                TVSXAO* outerOperator, TVSXCursor* outerCursor) override;
   TVSXCursor* GetResultCursor() override;
+  bool CanRunAgain() const override { return m_planKept; }
+  bool ReadyToRunAgain() override;
   TVSXResultTable* GetResultDataSet() override;
   std::unique_ptr<TVSXResultTable> ReleaseResultTable() noexcept override;
   TVSXAOBase* Root() const noexcept { return m_root.get(); }
@@ -84,12 +96,21 @@ class TVSXSQLCursorCommand : public TVSXSQLCommand {
   // Frees the tree first: its cursors read through sessions that the
   // statement's table references own.
   void FreeRoot() noexcept;
+  // The parse holds nothing a run uses up (see above).
+  virtual bool ParseRunsAgain() const { return false; }
 
  private:
   void LockSourceTables(TVSXAOBase& root);
   void CopyIntoTable(TVSXStatementContext& query);
+  // Plan keeping: whether the tree just built may run again, and the end
+  // of a run of a kept tree.
+  bool TreeRunsAgain() const;
+  void EndKeptRun() noexcept;
 
   std::unique_ptr<TVSXAOBase> m_root;
+  // The tree ran and may run again; ReadyToRunAgain has put it back.
+  bool m_planKept = false;
+  bool m_planReady = false;
 };
 
 }  // namespace vsx

@@ -42,6 +42,13 @@ void TVSXSQLUnion::Parse() {
   m_rootNode = ParseExpression();
   if (IsKeyword(KeywordId("ORDER"))) ParseOrderBy();
   TVSXQueryExprNode& root = *m_rootNode;
+  m_parseRunsAgain = root.Kind == qekBlock;
+  if (m_parseRunsAgain) {
+    std::int32_t selects = 0;
+    for (const TToken& token : m_lexer.Command(m_lexer.CurrentCommand()).Tokens)
+      if (TokenIsKeyword(token, KeywordId("SELECT"))) ++selects;
+    m_parseRunsAgain = selects == 1;
+  }
   if (root.Kind == qekBlock) {
     TVSXSQLSelect& block = *root.Select;
     IntoTableName = block.IntoTableName;

@@ -18,6 +18,8 @@
 // with RequestLive set and joins them with the set-operation operator
 // (set_operation.h); then the query's ORDER BY is applied.
 // IsSimple: every block is simple (after building).
+// Its plan may be kept between runs (select_cursor_command.h) when it is
+// one block without a subquery.
 // Ownership: the query owns its nodes and blocks; the tree it executed
 // (the cursor command's Root) goes first.
 #pragma once
@@ -66,6 +68,9 @@ class TVSXSQLUnion : public TVSXSQLCursorCommand {
                                                 bool allowUnplaced) override;
   const TVSXQueryExprNode* RootNode() const noexcept { return m_rootNode.get(); }
 
+ protected:
+  bool ParseRunsAgain() const override { return m_parseRunsAgain; }
+
  private:
   std::unique_ptr<TVSXQueryExprNode> ParseExpression();
   std::unique_ptr<TVSXQueryExprNode> ParseTerm();
@@ -76,6 +81,9 @@ class TVSXSQLUnion : public TVSXSQLCursorCommand {
                                         TVSXAO* outerOperator, TVSXCursor* outerCursor, bool allowUnplaced);
 
   std::unique_ptr<TVSXQueryExprNode> m_rootNode;
+  // One block without a subquery: a subquery's statement is built anew at
+  // each evaluation from the parse.
+  bool m_parseRunsAgain = false;
 };
 
 }  // namespace vsx

@@ -94,6 +94,14 @@ TVSXCursor* TVSXSQLProcessor::ExecuteScript() {
     m_lexer->RecordParameterConstants();
   }
   if (reuse) {
+    try {
+      reuse = m_command->ReadyToRunAgain();
+    } catch (...) {
+      ClearCommands();
+      throw;
+    }
+  }
+  if (reuse) {
     m_lexer->NextCommand();
     try {
       m_command->Execute(this, true, RequestLive, ResultReadOnly, nullptr, nullptr);
@@ -114,11 +122,15 @@ void TVSXSQLProcessor::RunParsed() {
   ClearCommands();
   if (TVSXParameterBindings* bindings = m_lexer->ParameterBindings()) bindings->Unseal();
   while (ParseStatement(*m_lexer)) {
-    const bool lone = m_lexer->CommandCount() == 1 && m_command->CanRunAgain();
-    if (lone) m_lexer->SealParameterConstants();
+    const bool lone = m_lexer->CommandCount() == 1;
+    const bool sealed = lone && m_command->CanRunAgain();
+    if (sealed) m_lexer->SealParameterConstants();
     m_command->Execute(this, true, RequestLive, ResultReadOnly, nullptr, nullptr);
     RowsAffected += m_command->RowsAffected;
-    m_keepCommand = lone;
+    // A query knows after its first run whether its plan can run again;
+    // its seal then sees the constants as the plan holds them.
+    m_keepCommand = lone && m_command->CanRunAgain();
+    if (m_keepCommand && !sealed) m_lexer->SealParameterConstants();
   }
 }
 

@@ -15,9 +15,11 @@
 //    at once; the statements before it stay done (no transaction is started
 //    here). ExecSQL: the same, for callers that want no cursor.
 //    Run again with the same text, a lone statement that can run again
-//    (command.h, CanRunAgain) is not parsed again when the new parameter
-//    values suit its parse (parameter_bindings.h); any other statement, a
-//    parse that does not suit, and a run that failed parse afresh.
+//    (command.h, CanRunAgain; a query says so after its first run, and may
+//    keep its plan, select_cursor_command.h) is not parsed again when the
+//    new parameter values suit its parse (parameter_bindings.h) and it is
+//    ready to run again (ReadyToRunAgain); any other statement, a parse
+//    that does not suit, and a run that failed parse afresh.
 //    A query statement's temporary result table outlives its statement until
 //    the next run, which fills it again instead of making a new one
 //    (KeepResult, statement_context.h); it goes with the processor.

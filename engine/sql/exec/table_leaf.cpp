@@ -40,6 +40,9 @@ TVSXAOTable::TVSXAOTable(std::string tableName, std::string alias, std::unique_p
     link.Hidden = true;
     AddLink(std::move(link));
   }
+  if (const TVSXIndexDefs* indexes = table.Cursor().IndexDefs.get())
+    for (std::int32_t i = 0; i < indexes->GetCount(); ++i)
+      m_indexes.emplace_back(indexes->GetIndexDef(i).Name(), indexes->GetIndexDef(i).ObjectID());
 }
 
 void TVSXAOTable::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
@@ -93,6 +96,62 @@ bool TVSXAOTable::TakeOrderByIfNoIndex(std::vector<std::string>& fields, std::ve
   if (ResultTable()->HasIndexOn(OrderByFields(), OrderByDirections(), OrderByCases())) return false;
   TakeOrderBy(fields, directions, cases);
   return true;
+}
+
+bool TVSXAOTable::SameDefinitions() const {
+  const TVSXCursor& cursor = ResultTable()->Cursor();
+  const TVSXFieldDefs* fields = cursor.TableFieldDefs.get();
+  if (!fields || fields->GetCount() != LinkCount()) return false;
+  for (std::int32_t i = 0; i < LinkCount(); ++i) {
+    const TVSXFieldDef& field = fields->GetFieldDef(i);
+    const TVSXFieldLink& link = Link(i);
+    if (field.Name() != link.Name || field.AdvancedType() != link.DataType || field.Size() != link.Size ||
+        field.BLOBCompressionAlgorithm() != link.BLOBCompressionAlgorithm ||
+        field.BLOBCompressionMode() != link.BLOBCompressionMode || field.BLOBBlockSize() != link.BLOBBlockSize)
+      return false;
+  }
+  const TVSXIndexDefs* indexes = cursor.IndexDefs.get();
+  const std::int32_t indexCount = indexes ? indexes->GetCount() : 0;
+  if (indexCount != static_cast<std::int32_t>(m_indexes.size())) return false;
+  for (std::int32_t i = 0; i < indexCount; ++i) {
+    const TVSXIndexDef& index = indexes->GetIndexDef(i);
+    const auto& [name, id] = m_indexes[static_cast<std::size_t>(i)];
+    if (index.Name() != name || index.ObjectID() != id) return false;
+  }
+  return true;
+}
+
+bool TVSXAOTable::ReopenKeptLeaves() {
+  TVSXResultTable& table = *ResultTable();
+  TVSXCursor& cursor = table.Cursor();
+  try {
+    if (!table.IsOpen()) {
+      cursor.ReadLockWithOpen = true;
+      table.Open();
+    }
+    if (!SameDefinitions()) {
+      CloseKeptLeaves();
+      return false;
+    }
+    cursor.SetIndexName("");
+    return true;
+  } catch (...) {
+    cursor.ReadLockWithOpen = false;
+    CloseKeptLeaves();
+    return false;
+  }
+}
+
+void TVSXAOTable::CloseKeptLeaves() noexcept {
+  try {
+    TVSXCursor& cursor = ResultTable()->Cursor();
+    // The shown list outlives the close: the next open finds the same
+    // fields or the tree goes.
+    cursor.KeepProjection = true;
+    if (cursor.IsOpen) cursor.CloseTable();
+  } catch (...) {
+    // Closed as far as it goes; the next open or the tree's end tries again.
+  }
 }
 
 }  // namespace vsx

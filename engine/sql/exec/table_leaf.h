@@ -22,11 +22,19 @@
 //  * TakeOrderByIfNoIndex: when no index serves the ORDER BY, hands the lists
 //    to the caller (a projection above sorts its own, smaller result);
 //    10513 "Nil pointer occured" without a table.
+//  * A kept plan (operator_base.h): CloseKeptLeaves closes the table after
+//    a run; ReopenKeptLeaves opens it again (the read lock asked for with
+//    the open, as at the first run) and is false, the table closed, when
+//    the open fails or the table's fields (names, types, sizes, BLOB
+//    storage) or its indexes (names and ids) are no longer those the leaf
+//    was made with; the index the last run ordered by is let go. The
+//    cursor's shown list is kept through the close.
 // Threads: one statement's thread.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sql/exec/operator_base.h"
@@ -42,6 +50,15 @@ class TVSXAOTable : public TVSXAOBase {
   void SetSelectList(std::span<TVSXSelectListItem> items, bool distinct) override;
   bool TakeOrderByIfNoIndex(std::vector<std::string>& fields, std::vector<std::string>& directions,
                             std::vector<std::string>& cases);
+  bool ReopenKeptLeaves() override;
+  void CloseKeptLeaves() noexcept override;
+
+ private:
+  // The open table still has the fields the links were made of and the
+  // indexes it had then.
+  bool SameDefinitions() const;
+
+  std::vector<std::pair<std::string, std::int32_t>> m_indexes;  // name, object id
 };
 
 }  // namespace vsx

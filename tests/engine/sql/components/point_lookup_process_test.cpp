@@ -33,15 +33,18 @@ class PointLookupProcessTest : public SharedFileTest {
     for (int id = 1; id <= 50; ++id) Run("creator", "INSERT INTO T (ID, V) VALUES (" + std::to_string(id) + ", 'a')");
     db->Close();
   }
-  // Another process: 'u' appends '+' to row 1's V; 'r' drops T and makes it
-  // again with its columns in another order and row 1's V "new"; answers
-  // '1' done, '0' refused.
+  // Another process: 'u' appends '+' to row 1's V; 'a' adds a column W in
+  // front of nothing the lookup names; 'r' drops T and makes it again with
+  // its columns in another order and row 1's V "new"; answers '1' done, '0'
+  // refused.
   static int Writer(const std::string& path, ChildChannel& ch) {
     auto db = OpenShared(path, "writer");
     for (char c = ch.Receive(); c != 'q'; c = ch.Receive()) {
       try {
         if (c == 'u') {
           Run("writer", "UPDATE T SET V = V || '+' WHERE ID = 1");
+        } else if (c == 'a') {
+          Run("writer", "ALTER TABLE T ADD (W INTEGER DEFAULT 3)");
         } else {
           Run("writer", "DROP TABLE T");
           Run("writer", "CREATE TABLE T (V VARCHAR(30), N INTEGER, ID INTEGER, PRIMARY KEY PK (ID))");
@@ -88,6 +91,12 @@ TEST_F(PointLookupProcessTest, EachRunSeesAnotherProcesssCommitAndLeavesTheTable
   EXPECT_EQ(write('u'), '1');
   EXPECT_EQ(write('u'), '1');
   EXPECT_EQ(valueOf(1), "a+++");
+  lookup.Close();
+  // A column added while the lookup's table was closed between runs.
+  EXPECT_EQ(write('a'), '1');
+  EXPECT_EQ(write('u'), '1');
+  EXPECT_EQ(valueOf(1), "a++++");
+  EXPECT_EQ(lookup.FieldCount(), 2);
   lookup.Close();
 
   // The table replaced by the other process: the kept load is stale.

@@ -198,6 +198,129 @@ TEST_F(PreparedStatementTest, ARunAfterAnotherSessionChangedTheTableFindsItAsItI
   EXPECT_EQ(rows(), (std::vector<std::string>{"5|five", "7|seven", "8|eight"}));
 }
 
+// The shown column names, then the rows of a query's result.
+std::vector<std::string> Result(TVSXSQLProcessor& processor) {
+  TVSXCursor* cursor = processor.ExecuteScript();
+  if (!cursor) return {"(no result)"};
+  const TVSXFieldDefs& shown = cursor->FieldDefs ? *cursor->FieldDefs : *cursor->TableFieldDefs;
+  std::string names;
+  for (std::int32_t i = 0; i < shown.GetCount(); ++i) names += (i ? "|" : "") + shown.GetFieldDef(i).Name();
+  std::vector<std::string> rows = exectest::CursorRows(*cursor);
+  rows.insert(rows.begin(), names);
+  return rows;
+}
+
+// Queries run again with new values through one processor: each run's
+// columns and rows are those of a fresh parse, and the query keeps its
+// parse and plan exactly for one table under projections (with or without
+// ORDER BY) while the values suit the parse.
+TEST_F(PreparedStatementTest, AQueryRunAgainGivesTheRowsOfAFreshParseAndKeepsItsPlanWhereItCan) {
+  Run(*m_session,
+      "CREATE TABLE T (ID INTEGER, K INTEGER, Name VARCHAR(20), Note MEMO, PRIMARY KEY PK (ID)); "
+      "CREATE INDEX ByK ON T (K); "
+      "CREATE TABLE D (K INTEGER, Title VARCHAR(10))");
+  for (int id = 1; id <= 30; ++id)
+    Run(*m_session, "INSERT INTO T (ID, K, Name, Note) VALUES (" + std::to_string(id) + ", " +
+                        std::to_string(id % 7) + ", 'n" + std::to_string(id % 5) + "', " +
+                        (id % 3 ? "'memo " + std::to_string(id) + "'" : std::string("NULL")) + ")");
+  for (int k = 0; k < 7; k += 2)
+    Run(*m_session, "INSERT INTO D (K, Title) VALUES (" + std::to_string(k) + ", 't" + std::to_string(k) + "')");
+  Run(*m_session,
+      "CREATE TABLE MEMORY M (ID INTEGER, V VARCHAR(5)); INSERT INTO MEMORY M (ID, V) VALUES (1, 'a'); "
+      "INSERT INTO MEMORY M (ID, V) VALUES (2, 'b')");
+  auto id = [](const char* v) { return Value{"ID", btInteger, v}; };
+  auto k = [](const char* name, const char* v) { return Value{name, btInteger, v}; };
+  auto text = [](const char* name, const char* v) { return Value{name, btString, v}; };
+  struct Case {
+    const char* sql;
+    std::vector<std::vector<Value>> runs;
+    bool keeps;  // later runs with values of the same types keep the plan
+  };
+  const std::vector<Case> cases = {
+      {"SELECT * FROM T WHERE ID = :ID", {{id("3")}, {id("4")}, {id("99")}, {id("30")}}, true},
+      {"SELECT Name, ID AS Num FROM T WHERE K = :K ORDER BY ID DESC",
+       {{k("K", "1")}, {k("K", "2")}, {k("K", "6")}},
+       true},
+      {"SELECT ID, Name || :S AS Tagged, K * :F AS Scaled FROM T WHERE K BETWEEN :Lo AND :Hi ORDER BY Tagged, ID",
+       {{text("S", "-a"), k("F", "2"), k("Lo", "1"), k("Hi", "3")},
+        {text("S", "-bb"), k("F", "-1"), k("Lo", "4"), k("Hi", "6")},
+        {text("S", "-c"), k("F", "0"), k("Lo", "0"), k("Hi", "0")}},
+       true},
+      {"SELECT ID, Note FROM T WHERE K IN (:A, :B) AND ID > :ID ORDER BY 1",
+       {{k("A", "1"), k("B", "2"), id("5")}, {k("A", "6"), k("B", "0"), id("0")}, {k("A", "3"), k("B", "3"), id("29")}},
+       true},
+      {"SELECT ID, ID, K FROM T WHERE Name = :N AND Note IS NOT NULL",
+       {{text("N", "n1")}, {text("N", "n4")}, {text("N", "nothing")}},
+       true},
+      {"SELECT V FROM MEMORY M WHERE ID <= :ID", {{id("1")}, {id("2")}, {id("0")}}, true},
+      // Cut to its prefix by the parse: each new pattern parses again.
+      {"SELECT ID FROM T WHERE Name LIKE :P ORDER BY ID", {{text("P", "n1%")}, {text("P", "n2%")}}, false},
+      // Shapes that build their tree at each run.
+      {"SELECT T.ID, D.Title FROM T INNER JOIN D ON D.K = T.K WHERE T.ID < :ID ORDER BY T.ID",
+       {{id("10")}, {id("20")}},
+       false},
+      {"SELECT K, COUNT(*) AS N FROM T WHERE ID > :ID GROUP BY K", {{id("10")}, {id("3")}}, false},
+      {"SELECT DISTINCT K FROM T WHERE ID > :ID", {{id("25")}, {id("12")}}, false},
+      {"SELECT TOP 2 ID FROM T WHERE ID > :ID ORDER BY ID", {{id("25")}, {id("12")}}, false},
+      {"SELECT ID FROM T WHERE K = (SELECT MAX(K) FROM D WHERE K < :K)", {{k("K", "3")}, {k("K", "5")}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    TVSXLocalSQLProcessor kept(*m_session);
+    kept.SetSQLText(c.sql);
+    const TVSXSQLCommand* before = nullptr;
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      SCOPED_TRACE("run " + std::to_string(i + 1));
+      SetParams(kept, c.runs[i]);
+      const std::vector<std::string> rows = Result(kept);
+      EXPECT_EQ(kept.Command() == before, c.keeps && i > 0);
+      before = kept.Command();
+      TVSXLocalSQLProcessor fresh(*m_session);
+      fresh.SetSQLText(c.sql);
+      SetParams(fresh, c.runs[i]);
+      EXPECT_EQ(rows, Result(fresh));
+    }
+  }
+}
+
+// A kept plan names the table's columns and indexes; another session of the
+// file changes the table between runs: each run shows the table as it is
+// now, building its plan again where a definition changed.
+TEST_F(PreparedStatementTest, AQueryRunAfterAnotherSessionChangedTheTableShowsItAsItIsNow) {
+  Run(*m_session, "CREATE TABLE T (ID INTEGER, Name VARCHAR(20)); INSERT INTO T (ID, Name) VALUES (1, 'one')");
+  TVSXLocalSQLProcessor lookup(*m_session);
+  lookup.SetSQLText("SELECT * FROM T WHERE ID >= :ID");
+  const TVSXSQLCommand* before = nullptr;
+  // The result of a run with ID 1, and whether the plan was kept.
+  auto run = [&] {
+    SetParams(lookup, {{"ID", btInteger, "1"}});
+    std::vector<std::string> rows = Result(lookup);
+    rows.push_back(lookup.Command() == before ? "kept" : "built");
+    before = lookup.Command();
+    return rows;
+  };
+  using Table = std::vector<std::string>;
+  EXPECT_EQ(run(), (Table{"ID|Name", "1|one", "built"}));
+  Run(*m_other, "INSERT INTO T (ID, Name) VALUES (2, 'two')");
+  EXPECT_EQ(run(), (Table{"ID|Name", "1|one", "2|two", "kept"}));
+  Run(*m_other, "ALTER TABLE T ADD (Extra INTEGER DEFAULT 7)");
+  EXPECT_EQ(run(), (Table{"ID|Name|Extra", "1|one|7", "2|two|7", "built"}));
+  Run(*m_other, "CREATE INDEX ByName ON T (Name)");
+  EXPECT_EQ(run(), (Table{"ID|Name|Extra", "1|one|7", "2|two|7", "built"}));
+  EXPECT_EQ(run(), (Table{"ID|Name|Extra", "1|one|7", "2|two|7", "kept"}));
+  Run(*m_other, "DROP TABLE T; CREATE TABLE T (Name VARCHAR(5), ID LARGEINT); INSERT INTO T (ID, Name) VALUES (5, 'five')");
+  EXPECT_EQ(run(), (Table{"Name|ID", "five|5", "built"}));
+  // Made again just as it was: the plan serves the new table.
+  Run(*m_other, "DROP TABLE T; CREATE TABLE T (Name VARCHAR(5), ID LARGEINT); INSERT INTO T (ID, Name) VALUES (6, 'six')");
+  EXPECT_EQ(run(), (Table{"Name|ID", "six|6", "kept"}));
+  Run(*m_other, "DROP TABLE T");
+  // The error a fresh parse gives.
+  EXPECT_EQ(testutil::NativeErrorOf([&] { run(); }),
+            testutil::NativeErrorOf([&] { Rows("SELECT * FROM T WHERE ID >= 1"); }));
+  Run(*m_other, "CREATE TABLE T (ID INTEGER, Name VARCHAR(20)); INSERT INTO T (ID, Name) VALUES (8, 'eight')");
+  EXPECT_EQ(run(), (Table{"ID|Name", "8|eight", "built"}));
+}
+
 // A run that failed leaves no half-kept statement: the next run parses again
 // and writes its row.
 TEST_F(PreparedStatementTest, ARunThatFailedIsFollowedByAGoodOne) {
