@@ -11,53 +11,68 @@
 namespace vsx {
 namespace {
 
-// Images of ended savepoints kept for the next ones: each row operation
-// takes one per page it changes, and a fresh block each time cost as much as
-// the copy. Per thread, as sessions of other threads have managers of their
-// own.
+// Images and marks of ended savepoints kept for the next ones: each row
+// operation takes a mark per page manager of its table and an image per page
+// it changes, and fresh blocks each time cost as much as the copy. Per
+// thread, as sessions of other threads have managers of their own.
 constexpr std::size_t kSpareImages = 16;
-thread_local std::vector<EngineBuffer> t_spareImages;
+constexpr std::size_t kSpareMarks = 8;
+
+// Sessions still open at exit close in static destructors, which run after
+// this thread's spares are gone: from then on every block is fresh. The flag
+// is trivially destructible, so it stays readable to the end.
+thread_local bool t_sparesGone = false;
+
+struct SpareBlocks {
+  std::vector<EngineBuffer> Images;
+  std::vector<std::unique_ptr<TVSXPageSavepointMark>> Marks;
+  ~SpareBlocks() { t_sparesGone = true; }
+};
+thread_local SpareBlocks t_spares;
+
+SpareBlocks* Spares() noexcept { return t_sparesGone ? nullptr : &t_spares; }
 
 EngineBuffer TakeImageBuffer(std::int64_t size) {
-  while (!t_spareImages.empty()) {
-    EngineBuffer spare = std::move(t_spareImages.back());
-    t_spareImages.pop_back();
-    if (spare.size() == size) return spare;
+  if (SpareBlocks* spares = Spares()) {
+    while (!spares->Images.empty()) {
+      EngineBuffer spare = std::move(spares->Images.back());
+      spares->Images.pop_back();
+      if (spare.size() == size) return spare;
+    }
   }
   return EngineBuffer(size);
 }
 
 void KeepImageBuffers(TVSXPageSavepointMark& mark) noexcept {
-  for (TVSXPageSavepointMark::Image& image : mark.Changed) {
-    if (!image.Bytes || t_spareImages.size() >= kSpareImages) continue;
-    try {
-      t_spareImages.push_back(std::move(image.Bytes));
-    } catch (...) {
-      // Not kept: the block goes with the image.
+  if (SpareBlocks* spares = Spares()) {
+    for (TVSXPageSavepointMark::Image& image : mark.Changed) {
+      if (!image.Bytes || spares->Images.size() >= kSpareImages) continue;
+      try {
+        spares->Images.push_back(std::move(image.Bytes));
+      } catch (...) {
+        // Not kept: the block goes with the image.
+      }
     }
   }
   mark.Changed.clear();
   mark.ChangedPageNos.clear();  // a number without its image would stop the next one
 }
 
-// Marks of closed savepoints, kept likewise: every row operation opens one
-// per page manager of its table.
-constexpr std::size_t kSpareMarks = 8;
-thread_local std::vector<std::unique_ptr<TVSXPageSavepointMark>> t_spareMarks;
-
 std::unique_ptr<TVSXPageSavepointMark> TakeMark() {
-  if (t_spareMarks.empty()) return std::make_unique<TVSXPageSavepointMark>();
-  std::unique_ptr<TVSXPageSavepointMark> mark = std::move(t_spareMarks.back());
-  t_spareMarks.pop_back();
+  SpareBlocks* spares = Spares();
+  if (spares == nullptr || spares->Marks.empty()) return std::make_unique<TVSXPageSavepointMark>();
+  std::unique_ptr<TVSXPageSavepointMark> mark = std::move(spares->Marks.back());
+  spares->Marks.pop_back();
   return mark;
 }
 
 void KeepMark(std::unique_ptr<TVSXPageSavepointMark> mark) noexcept {
   KeepImageBuffers(*mark);
   mark->Clear();
-  if (t_spareMarks.size() >= kSpareMarks) return;
+  SpareBlocks* spares = Spares();
+  if (spares == nullptr || spares->Marks.size() >= kSpareMarks) return;
   try {
-    t_spareMarks.push_back(std::move(mark));
+    spares->Marks.push_back(std::move(mark));
   } catch (...) {
     // Not kept: freed here.
   }

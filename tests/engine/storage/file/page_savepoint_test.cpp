@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -437,6 +438,33 @@ TEST(PageSavepointModelTest, RandomNestedSavepointsMatchAModel) {
 TEST(PageSavepointModelTest, RandomNestedSavepointsOverLentBuffersMatchAModel) {
   for (const int pages : {8, 60})
     for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<LendingPageManager>(seed, pages);
+}
+
+// A session still open when the program ends closes in a static destructor,
+// after the thread's own objects are gone; its savepoints must still work.
+struct SavepointAtExit {
+  FakePageManager pm;
+  SavepointAtExit() { pm.Seed(1, 1); }
+  ~SavepointAtExit() {
+    TVSXPageSavepoint savepoint(pm, kSession);
+    Change(pm, 1, 21);
+    savepoint.Rollback();
+    if (Look(pm, 1) != 1) std::_Exit(2);
+  }
+};
+
+TEST(PageSavepointExitTest, ASavepointTakenWhileTheProgramEndsStillUndoes) {
+  EXPECT_EXIT(
+      {
+        static SavepointAtExit atExit;
+        {
+          TVSXPageSavepoint warm(atExit.pm, kSession);  // leaves a spare mark and image behind
+          Change(atExit.pm, 1, 11);
+          warm.Rollback();
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
