@@ -133,6 +133,7 @@ TEST(SchedulePaneTest, ViewsCalendarAndPlannerStayInStep) {
   // The pane sits in the window's schedule slot.
   EXPECT_EQ(pane.parentWidget()->objectName(), QStringLiteral("pnlSchedule"));
   Settings().Values().SetValue(QStringLiteral("StartingDayOfWeek"), 1);
+  world.window->ReapplyOptions();  // as the options dialog's OK leaves it
   pane.GoToDate(Day10());
 
   // The menu's week command: the calendar selects the week, Monday to Sunday.
@@ -929,6 +930,7 @@ TEST_F(OnScreenSchedulePane, OccurrencesInTheWeeksTheClocksChange) {
   ScheduleWorld world;
   TSchedulePane& pane = *world.pane;
   Settings().Values().SetValue(QStringLiteral("StartingDayOfWeek"), 1);
+  world.window->ReapplyOptions();  // as the options dialog's OK leaves it
   const double march20 = Serial(QDate(2026, 3, 20));
   const std::int32_t night = world.Add(QStringLiteral("Night check"), march20, 2.5 * kHour, 30,
                                        QStringLiteral("RRULE:FREQ=DAILY"))->ID();
