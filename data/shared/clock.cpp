@@ -46,6 +46,21 @@ QDateTime LocalAt(long long instant) { return QDateTime::fromMSecsSinceEpoch(ins
 // The instant's wall time came an hour earlier too: it is the second pass.
 bool InSecondPass(long long instant) { return SameWall(LocalAt(instant - kMsPerHour), LocalAt(instant)); }
 
+// The first instant in (low, high] at which `reached` holds, for a
+// condition that holds from some instant on (low: not yet, high: already).
+template <typename Reached>
+long long FirstInstantWhere(long long low, long long high, const Reached& reached) {
+  while (high - low > 1) {
+    const long long middle = low + (high - low) / 2;
+    if (reached(middle)) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return high;
+}
+
 bool ZoneFree() { return LocalAt(0).offsetFromUtc() == 0 && LocalAt(15552000000LL).offsetFromUtc() == 0; }
 
 long long PlainInstant(double moment) {
@@ -84,17 +99,9 @@ long long WallInstant(double moment, bool secondPass) {
   // (the jump). Three hours before, the wall clock still runs as usual.
   const QDateTime before = LocalOf(moment - 3.0 / 24);
   if (!before.isValid()) return PlainInstant(moment);
-  long long low = before.toMSecsSinceEpoch();
-  long long high = low + 3 * kMsPerHour;
-  while (high - low > 1) {
-    const long long middle = low + (high - low) / 2;
-    if (DateTimeToSerial(LocalAt(middle)) >= moment) {
-      high = middle;
-    } else {
-      low = middle;
-    }
-  }
-  return high;
+  const long long low = before.toMSecsSinceEpoch();
+  return FirstInstantWhere(low, low + 3 * kMsPerHour,
+                           [moment](long long instant) { return DateTimeToSerial(LocalAt(instant)) >= moment; });
 }
 
 long long ClockNowInstant() {
@@ -110,18 +117,12 @@ double ClockPassedWall() {
   // The clocks went back at the first instant of the current offset within
   // the last hour; the first pass ran up to that wall time plus the step.
   const int offset = LocalAt(instant).offsetFromUtc();
-  long long low = instant - kMsPerHour;  // still the earlier offset
-  long long high = instant;
-  while (high - low > 1) {
-    const long long middle = low + (high - low) / 2;
-    if (LocalAt(middle).offsetFromUtc() == offset) {
-      high = middle;
-    } else {
-      low = middle;
-    }
-  }
-  const int step = LocalAt(low).offsetFromUtc() - offset;
-  return DateTimeToSerial(LocalAt(high)) + static_cast<double>(step) / 86400.0;
+  // An hour ago the earlier offset still held.
+  const long long changed = FirstInstantWhere(instant - kMsPerHour, instant, [offset](long long at) {
+    return LocalAt(at).offsetFromUtc() == offset;
+  });
+  const int step = LocalAt(changed - 1).offsetFromUtc() - offset;
+  return DateTimeToSerial(LocalAt(changed)) + static_cast<double>(step) / 86400.0;
 }
 
 double ClockNow() {

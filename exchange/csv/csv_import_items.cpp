@@ -54,12 +54,12 @@ QString FitNames(const QString& text, vsx::TVSXQuery& names, const char* column,
 }
 
 void ApplyNames(TAppointment& item, const TCsvInternalField& field, const QString& text, THeld& held) {
-  if (DM == nullptr) return;
   bool cut = false;
+  // Without the data module no column says how long a name may be.
   if (field.target == T::Categories) {
-    item.SetCategoriesText(FitNames(text, *DM->Q_Category, "Name", cut), true, false);
+    item.SetCategoriesText(DM ? FitNames(text, *DM->Q_Category, "Name", cut) : text, true, false);
   } else {
-    item.SetAssigneesText(FitNames(text, *DM->Q_Contact, "DisplayAs", cut), true, false);
+    item.SetAssigneesText(DM ? FitNames(text, *DM->Q_Contact, "DisplayAs", cut) : text, true, false);
   }
   if (cut) held.cut << CsvInternalFieldCaption(field);
 }
