@@ -334,11 +334,15 @@ class Reader {
       case Property::PercentComplete:
         event.properties.PercentComplete = WholeNumber(value);
         break;
-      case Property::RRule:
+      case Property::RRule: {
         // The rule without the line's parameters: an encoding that carried
-        // it is no part of the rule.
-        event.recurring = text("RRULE:" + value, false);
+        // it is no part of the rule. Blanks or line breaks it decoded to at
+        // its start are no part of it either (a writer's line would lose
+        // them, so the rule would not read back the same).
+        const std::size_t start = value.find_first_not_of(" \t\r\n");
+        event.recurring = text("RRULE:" + (start == std::string::npos ? std::string() : value.substr(start)), false);
         break;
+      }
       case Property::RecurrenceID:
         event.recurrenceId = RawTime{value, head, number};
         break;

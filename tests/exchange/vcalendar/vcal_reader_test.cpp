@@ -6,6 +6,7 @@
 
 #include "tests/data/scoped_time_zone.h"
 #include "exchange/vcalendar/vcal_error.h"
+#include "exchange/vcalendar/vcal_writer.h"
 #include "platform/exception.h"
 #include "tests/exchange/vcalendar/vcal_test_support.h"
 
@@ -87,6 +88,31 @@ TEST(VCalReaderTest, ARuleComesBackWithoutItsLinesParameters) {
   EXPECT_EQ(One(Event("RRULE;ENCODING=QUOTED-PRINTABLE:FREQ=3DDAILY;X-ID=3D=0D1\r\n")).Recurring,
             "RRULE:FREQ=DAILY;X-ID=\r1");
   EXPECT_EQ(One(IcalEvent("rrule:FREQ=WEEKLY\r\n")).Recurring, "RRULE:FREQ=WEEKLY");
+}
+
+// Blanks and line breaks an encoded rule decodes to at its start would be
+// lost on the written line: they go when the rule is read, so that what was
+// read writes and reads back the same.
+TEST(VCalReaderTest, ARuleLosesTheBlanksItsEncodingPutBeforeIt) {
+  struct Case {
+    const char* line;
+    const char* rule;
+  } cases[] = {
+      {"RRULE;ENCODING=QUOTED-PRINTABLE:=0A\r\n", "RRULE:"},
+      {"RRULE;ENCODING=QUOTED-PRINTABLE:=20\r\n", "RRULE:"},
+      {"RRULE;ENCODING=QUOTED-PRINTABLE:=0D=0A=09FREQ=3DDAILY\r\n", "RRULE:FREQ=DAILY"},
+      {"RRULE;ENCODING=QUOTED-PRINTABLE: =20FREQ=3DDAILY=0A\r\n", "RRULE:FREQ=DAILY\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TvEventProperties read = One(Event(c.line));
+    EXPECT_EQ(read.Recurring, c.rule);
+    TvEventCollection events(nullptr);
+    events.Append({read});
+    const std::vector<TvEventProperties> again = ReadVCalendarText(WriteVCalendarText("", "", events));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].Recurring, QString(c.rule).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  }
 }
 
 TEST(VCalReaderTest, TextValuesKeepTheirLeadingBlanksOthersLoseThem) {
