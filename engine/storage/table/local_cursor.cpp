@@ -2,6 +2,8 @@
 // opening and closing them, the field lists and the lock calls.
 #include "engine/storage/table/local_cursor.h"
 
+#include <typeinfo>
+
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/disk/disk_database_data.h"
 #include "engine/storage/disk/disk_table_access.h"
@@ -40,6 +42,44 @@ constexpr int kErrNotOpen = 20355;
 
 void DeleteIndexPositionCache(TVSXIndexPositionCache* cache) {
   delete cache;
+}
+
+// The list a closed cursor kept, else a new one.
+template <class List>
+std::unique_ptr<List> TakeSpare(std::unique_ptr<List>& spare) {
+  // A list of another class than the cursor makes is not taken over.
+  if (spare && typeid(*spare) == typeid(List)) return std::move(spare);
+  return std::make_unique<List>();
+}
+
+// Copies source into list as Assign does, but into the definitions list
+// holds when they stand in the same number and are of the same classes: a
+// cursor reopened on a table copies the same lists at every open, and
+// making and freeing every definition each time was most of an open's cost.
+// A definition's Assign copies all of it (a constraint's class follows its
+// kind), and fresh sets what Assign leaves as a new definition has it. The
+// table's own lists hold no two equal names, so Assign's check for them is
+// not repeated.
+template <class List, class Fresh = void (*)(TVSXMetaObjectDef&)>
+void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source, Fresh fresh = [](TVSXMetaObjectDef&) {}) {
+  const std::int32_t count = source.GetCount();
+  bool sameClasses = list.GetCount() == count;
+  for (std::int32_t i = 0; sameClasses && i < count; ++i)
+    sameClasses = typeid(list.GetItem(i)) == typeid(source.GetItem(i));
+  if (!sameClasses) {
+    list.Assign(source);
+    return;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    TVSXMetaObjectDef& def = list.GetItem(i);
+    def.Assign(source.GetItem(i));
+    fresh(def);
+  }
+}
+
+// A field's number is not part of what Assign copies: a new definition has 0.
+void CopyFieldDefs(TVSXFieldDefs& list, const TVSXFieldDefs& source) {
+  CopyDefsInPlace(list, source, [](TVSXMetaObjectDef& def) { static_cast<TVSXFieldDef&>(def).SetFieldNo(0); });
 }
 
 }  // namespace
@@ -170,17 +210,17 @@ void TVSXLocalCursor::RenameTable(std::string_view newName) {
 void TVSXLocalCursor::InitFieldDefs() {
   TVSXTableData& table = RequireTable(kErrNotOpen);
   const TVSXFieldDefs& fields = table.FieldManager()->FieldDefs();
-  TableFieldDefs = std::make_unique<TVSXFieldDefs>();
-  TableFieldDefs->Assign(fields);
+  TableFieldDefs = TakeSpare(m_spareTableFieldDefs);
+  CopyFieldDefs(*TableFieldDefs, fields);
   TableFieldDefs->CalcOffsets();
   CalcBufferGeometry();
   if (!KeepProjection) {
-    FieldDefs = std::make_unique<TVSXFieldDefs>();
-    FieldDefs->Assign(*TableFieldDefs);
+    FieldDefs = TakeSpare(m_spareFieldDefs);
+    CopyFieldDefs(*FieldDefs, *TableFieldDefs);
     for (std::int32_t i = 0; i < FieldDefs->GetCount(); ++i) FieldDefs->GetFieldDef(i).SetFieldNo(i);
   }
-  ConstraintDefs = std::make_unique<TVSXConstraintDefs>();
-  ConstraintDefs->Assign(table.ConstraintManager()->ConstraintDefs());
+  ConstraintDefs = TakeSpare(m_spareConstraintDefs);
+  CopyDefsInPlace(*ConstraintDefs, table.ConstraintManager()->ConstraintDefs());
 }
 
 void TVSXLocalCursor::OpenTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
@@ -231,8 +271,12 @@ void TVSXLocalCursor::AttachTable(TVSXTableData& tableData) {
   m_readAhead.reset();
   Bof = true;
   Eof = false;
-  IndexDefs = std::make_unique<TVSXIndexDefs>();
-  if (tableData.IndexManager()) IndexDefs->Assign(tableData.IndexManager()->IndexDefs());
+  IndexDefs = TakeSpare(m_spareIndexDefs);
+  if (tableData.IndexManager()) {
+    CopyDefsInPlace(*IndexDefs, tableData.IndexManager()->IndexDefs());
+  } else {
+    IndexDefs->Clear();
+  }
   BLOBStreams = std::make_unique<TVSXCursorBLOBStreams>();
   RecordBitmap = std::make_unique<TVSXRecordBitmap>(&tableData);
   IsOpen = true;
@@ -298,11 +342,13 @@ void TVSXLocalCursor::CloseTable() {
 void TVSXLocalCursor::FreeLists() noexcept {
   RecordBitmap.reset();
   Filter.reset();
-  TableFieldDefs.reset();
-  if (!KeepProjection) FieldDefs.reset();
-  IndexDefs.reset();
+  // The lists wait for the next open, which copies the table's lists into
+  // them again.
+  m_spareTableFieldDefs = std::move(TableFieldDefs);
+  if (!KeepProjection) m_spareFieldDefs = std::move(FieldDefs);
+  m_spareIndexDefs = std::move(IndexDefs);
   BLOBStreams.reset();
-  ConstraintDefs.reset();
+  m_spareConstraintDefs = std::move(ConstraintDefs);
   IsOpen = false;
 }
 

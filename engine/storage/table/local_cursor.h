@@ -236,6 +236,12 @@ class TVSXLocalCursor : public TVSXCursor {
   TVSXDiskTableAccess* m_disk = nullptr;
   std::optional<TVSXRecordID> m_editRecord;
   std::optional<TVSXTableLockType> m_editTableLock;
+  // The lists of the last open, kept by the close for the next open to copy
+  // the table's lists into (FreeLists, InitFieldDefs, AttachTable).
+  std::unique_ptr<TVSXFieldDefs> m_spareTableFieldDefs;
+  std::unique_ptr<TVSXFieldDefs> m_spareFieldDefs;
+  std::unique_ptr<TVSXIndexDefs> m_spareIndexDefs;
+  std::unique_ptr<TVSXConstraintDefs> m_spareConstraintDefs;
 };
 
 }  // namespace vsx

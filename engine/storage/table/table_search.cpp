@@ -43,6 +43,14 @@ bool KindHolds(std::uint8_t kind, int comparison) noexcept {
   }
 }
 
+// Whether one of the first count conditions of array holds expression.
+bool HoldsExpression(const TVSXScanSearchConditionArray& array, std::int32_t count,
+                     const TVSXAbstractExpression* expression) {
+  for (std::int32_t i = 0; i < count; ++i)
+    if (array[i].Expression == expression) return true;
+  return false;
+}
+
 }  // namespace
 
 TVSXTableSearch::TVSXTableSearch(TVSXTableData& table, TVSXCursor& cursor, const TVSXSearchRequest& request)
@@ -64,10 +72,14 @@ TVSXTableSearch::~TVSXTableSearch() {
       // Putting a node back only relinks it; nothing is left to report.
     }
   }
-  // The expressions stay bound to a live buffer, not to this scan's row.
-  for (TVSXScanSearchConditionArray* array : {&m_collected, &m_merged})
-    for (std::int32_t i = 0; i < array->Count(); ++i)
-      if (TVSXAbstractExpression* expression = (*array)[i].Expression)
+  // The expressions stay bound to a live buffer, not to this scan's row;
+  // one that both lists hold (the usual case) is bound once.
+  for (std::int32_t i = 0; i < m_collected.Count(); ++i)
+    if (TVSXAbstractExpression* expression = m_collected[i].Expression)
+      if (!HoldsExpression(m_collected, i, expression)) expression->BindRecordBuffer(m_cursor.CurrentRecord, false);
+  for (std::int32_t i = 0; i < m_merged.Count(); ++i)
+    if (TVSXAbstractExpression* expression = m_merged[i].Expression)
+      if (!HoldsExpression(m_collected, m_collected.Count(), expression) && !HoldsExpression(m_merged, i, expression))
         expression->BindRecordBuffer(m_cursor.CurrentRecord, false);
 }
 

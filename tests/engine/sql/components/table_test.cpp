@@ -12,6 +12,7 @@
 #include <random>
 #include <tuple>
 
+#include "engine/sql/components/query.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/local_cursor.h"
@@ -230,6 +231,50 @@ TEST_F(TableTest, SessionsAreFoundByName) {
   }
   EXPECT_FALSE(table->Active());
   secondDb.reset();
+}
+
+// The table component opened again after another session renamed and
+// widened a column (the same number of columns and indexes): its fields are
+// the table's as it is now, and a value of the new width is kept whole.
+TEST_F(TableTest, OpenedAgainAfterAnotherSessionChangedAColumnItShowsTheColumnAsItIsNow) {
+  table->SetTableName("Groups");
+  table->Open();
+  table->Append();
+  table->FieldByName("GID")->SetAsInteger(1);
+  table->FieldByName("Title")->SetAsString("one");
+  table->Post();
+  table->Close();
+
+  TVSXSession second(nullptr);
+  second.SetSessionName("Second");
+  auto secondDb = std::make_unique<TVSXDatabase>(&second);
+  secondDb->SetDatabaseName("db2");
+  secondDb->SetDatabaseFileName(file);
+  {
+    TVSXQuery change(nullptr);
+    change.SetSessionName("Second");
+    change.SetDatabaseName("DB2");
+    change.SetSQLText("ALTER TABLE Groups RENAME Title TO Caption");
+    change.ExecSQL();
+    change.SetSQLText("ALTER TABLE Groups MODIFY (Caption VARCHAR(40))");
+    change.ExecSQL();
+  }
+  secondDb.reset();
+
+  const std::string wide = "a caption of thirty characters";
+  table->Open();
+  EXPECT_EQ(table->FindField("Title"), nullptr);
+  ASSERT_NE(table->FindField("Caption"), nullptr);
+  EXPECT_EQ(table->FieldByName("Caption")->GetAsString(), "one");
+  table->Append();
+  table->FieldByName("GID")->SetAsInteger(2);
+  table->FieldByName("Caption")->SetAsString(wide);
+  table->Post();
+  table->Close();
+  table->Open();
+  ASSERT_TRUE(table->Locate("GID", VarFromInteger(2), 0));
+  EXPECT_EQ(table->FieldByName("Caption")->GetAsString(), wide);
+  table->Close();
 }
 
 TEST_F(TableTest, ProviderTransactionRunsThroughTheComponent) {

@@ -321,6 +321,51 @@ TEST_F(PreparedStatementTest, AQueryRunAfterAnotherSessionChangedTheTableShowsIt
   EXPECT_EQ(run(), (Table{"ID|Name", "8|eight", "built"}));
 }
 
+// Another session changes the table between runs but keeps its number of
+// columns and indexes (a kept statement's cursor then copies the new
+// definitions over the lists of its last run): each run writes and shows
+// the columns as they are now, with their sizes, defaults and names.
+TEST_F(PreparedStatementTest, KeptStatementsSeeChangesThatKeepTheNumberOfColumnsAndIndexes) {
+  Run(*m_session,
+      "CREATE TABLE T (ID INTEGER, Name VARCHAR(4), Extra INTEGER DEFAULT 7); CREATE INDEX ByName ON T (Name)");
+  TVSXLocalSQLProcessor insert(*m_session);
+  insert.SetSQLText("INSERT INTO T (ID, Name) VALUES (:ID, :Name)");
+  TVSXLocalSQLProcessor lookup(*m_session);
+  lookup.SetSQLText("SELECT * FROM T WHERE ID = :ID");
+  using Table = std::vector<std::string>;
+  struct Step {
+    const char* change;  // run by the other session first; null: none
+    const char* id;
+    Table found;         // the row just written, as the kept lookup shows it
+  };
+  const std::vector<Step> steps = {
+      {nullptr, "1", {"ID|Name|Extra", "1|abcd|7"}},
+      {nullptr, "2", {"ID|Name|Extra", "2|abcd|7"}},
+      // A wider name, another default, the index on another column.
+      {"DROP TABLE T; CREATE TABLE T (ID INTEGER, Name VARCHAR(8), Extra INTEGER DEFAULT 8); "
+       "CREATE INDEX ByID ON T (ID)",
+       "3",
+       {"ID|Name|Extra", "3|abcdefgh|8"}},
+      {"ALTER TABLE T RENAME Extra TO Other", "4", {"ID|Name|Other", "4|abcdefgh|8"}},
+      // Another type under the same name, the key unique now.
+      {"DROP TABLE T; CREATE TABLE T (ID INTEGER, Name VARCHAR(3), Extra VARCHAR(2) DEFAULT 'zz', "
+       "PRIMARY KEY PK (ID))",
+       "5",
+       {"ID|Name|Extra", "5|abc|zz"}},
+      {"ALTER TABLE T MODIFY (Name VARCHAR(6))", "6", {"ID|Name|Extra", "6|abcdef|zz"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.id);
+    if (step.change) Run(*m_other, step.change);
+    SetParams(insert, {{"ID", btInteger, step.id}, {"Name", btString, "abcdefgh"}});
+    insert.ExecuteScript();
+    SetParams(lookup, {{"ID", btInteger, step.id}});
+    EXPECT_EQ(Result(lookup), step.found);
+    // Once more without a change between: the same.
+    EXPECT_EQ(Result(lookup), step.found);
+  }
+}
+
 // A run that failed leaves no half-kept statement: the next run parses again
 // and writes its row.
 TEST_F(PreparedStatementTest, ARunThatFailedIsFollowedByAGoodOne) {
