@@ -93,6 +93,7 @@ class TVSXAOGroupBy : public TVSXAOBase {
   bool InternalEof() override { return m_atEnd; }
   std::int64_t InternalGetRecordCount() override { return m_left->GetRecordCount(); }
   void BeforeMaterialize() override;
+  void ForgetRunChoices() override;
 
  private:
   void ComputeAliasedItems(const TVSXFields& groupFields, std::span<TVSXSelectListItem> items);

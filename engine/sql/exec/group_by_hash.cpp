@@ -126,6 +126,13 @@ void TVSXAOGroupBy::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* oute
   TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
 }
 
+// A kept plan's next run chooses again: its source's order is back.
+void TVSXAOGroupBy::ForgetRunChoices() {
+  m_hashGroups = false;
+  std::vector<THashGroup>().swap(m_hashGroupList);
+  m_hashAt = 0;
+}
+
 void TVSXAOGroupBy::BuildHashGroups() {
   m_hashGroupList.clear();
   m_hashAt = 0;

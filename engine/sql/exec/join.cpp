@@ -178,7 +178,13 @@ void TVSXAOJoin::OrderChildrenOnKeys() {
 void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
   PlanKeyLookup();
   if (m_onCondition) m_onCondition->BindToOperators(this, outerOperator, outerCursor);
-  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  try {
+    TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  } catch (...) {
+    FreeInnerRows();
+    throw;
+  }
+  FreeInnerRows();
 }
 
 // The smaller input drives an INNER or FULL join. The links name their
@@ -223,8 +229,27 @@ void TVSXAOJoin::BeforeMaterialize() {
   }
   if (m_kind != jkInner && m_kind != jkFull) return;
   if (m_right->GetRecordCount() >= m_left->GetRecordCount()) return;
+  SwapSides();
+}
+
+void TVSXAOJoin::SwapSides() noexcept {
   SwapChildren();
   std::swap(m_leftKeys, m_rightKeys);
+  m_sidesSwapped = !m_sidesSwapped;
+}
+
+void TVSXAOJoin::FreeInnerRows() noexcept {
+  std::vector<TInnerRow>().swap(m_innerRows);
+  std::vector<std::byte>().swap(m_innerCopies);
+  m_hashBuilt = false;
+}
+
+// The next run chooses its sides from the statement's order, as the first
+// run did.
+void TVSXAOJoin::ForgetRunChoices() {
+  if (m_sidesSwapped) SwapSides();
+  FreeInnerRows();
+  m_outerKeyColumn = {};
 }
 
 int TVSXAOJoin::KeyIndexOn(TVSXAOBase& child, const std::vector<std::string>& names) {
@@ -284,8 +309,7 @@ void TVSXAOJoin::PlanKeyLookup() {
   }
   if (m_kind == jkInner && !innerIsRight) {
     // The links name their children: the output columns keep their order.
-    SwapChildren();
-    std::swap(m_leftKeys, m_rightKeys);
+    SwapSides();
     std::swap(leftNames, rightNames);
   }
   m_lookup = true;

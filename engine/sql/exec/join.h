@@ -108,8 +108,14 @@ class TVSXAOJoin : public TVSXAOBase {
   bool InternalEof() override { return m_atEnd; }
   std::int64_t InternalGetRecordCount() override;
   void BeforeMaterialize() override;
+  void ForgetRunChoices() override;
 
  private:
+  // The inputs trade places with their keys (the smaller or the indexed
+  // side chosen as the run's inner); a kept plan's next run puts them back.
+  void SwapSides() noexcept;
+  // The key table and its copies, no longer needed once the rows are made.
+  void FreeInnerRows() noexcept;
   void FindKeys(const TVSXFields& leftFields, const TVSXFields& rightFields);
   void FindNaturalKeys();
   void OrderChildrenOnKeys();
@@ -154,6 +160,7 @@ class TVSXAOJoin : public TVSXAOBase {
   bool ReadIntegerKey(const TKeyColumn& column, std::int64_t& key) const;
 
   std::uint8_t m_kind;
+  bool m_sidesSwapped = false;
   std::vector<std::int32_t> m_leftKeys;
   std::vector<std::int32_t> m_rightKeys;
   std::unique_ptr<TVSXExpression> m_onCondition;

@@ -35,6 +35,7 @@ void TVSXAOBase::RestorePlan() {
     m_materialized = false;
     m_keptResult = std::move(m_resultTable);
   }
+  ForgetRunChoices();
   m_orderByFields = m_plannedOrderByFields;
   m_orderByDirections = m_plannedOrderByDirections;
   m_orderByCases = m_plannedOrderByCases;
@@ -92,6 +93,10 @@ void TVSXAOBase::FinishKeptResultTable() {
     }
   }
   if (!m_shownNames.empty()) result.SetProjection(m_shownNames, m_shownAliases);
+  // The children stay for the next run, but their rows are read: a leaf's
+  // read scope held for the copy goes now, as it goes with a freed leaf.
+  for (TVSXAOBase* child : {m_left.get(), m_right.get()})
+    if (child && child->IsTableLeaf() && child->ResultTable()) child->ResultTable()->Cursor().HoldReads(false);
   m_materialized = true;
   m_leftNull = false;
   m_rightNull = false;
