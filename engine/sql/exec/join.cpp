@@ -1,6 +1,7 @@
 #include "engine/sql/exec/join.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -227,9 +228,11 @@ void TVSXAOJoin::BeforeMaterialize() {
     m_innerCopies.clear();
     return;
   }
-  if (m_kind != jkInner && m_kind != jkFull) return;
-  if (m_right->GetRecordCount() >= m_left->GetRecordCount()) return;
-  SwapSides();
+  if ((m_kind == jkInner || m_kind == jkFull) && m_right->GetRecordCount() < m_left->GetRecordCount()) SwapSides();
+  // A merge or a nested loop reads its driving table once from start to
+  // end: one read scope for all of it, as the lookup's (the inner's reads
+  // still take their own).
+  if (Outer().IsTableLeaf() && Outer().ResultTable()) Outer().ResultTable()->Cursor().HoldReads(true);
 }
 
 void TVSXAOJoin::SwapSides() noexcept {
@@ -241,6 +244,7 @@ void TVSXAOJoin::SwapSides() noexcept {
 void TVSXAOJoin::FreeInnerRows() noexcept {
   std::vector<TInnerRow>().swap(m_innerRows);
   std::vector<std::byte>().swap(m_innerCopies);
+  std::vector<std::uint32_t>().swap(m_keyStarts);
   m_hashBuilt = false;
 }
 
@@ -336,6 +340,7 @@ bool TVSXAOJoin::CopiesInnerRows() {
 void TVSXAOJoin::BuildInnerRows() {
   m_hashBuilt = true;
   m_innerRows.clear();
+  m_keyStarts.clear();
   m_innerCopies.clear();
   TVSXResultTable& table = *Inner().ResultTable();
   TVSXCursor& cursor = table.Cursor();
@@ -392,6 +397,42 @@ void TVSXAOJoin::BuildInnerRows() {
   // Partners of one key keep the inner's order.
   std::stable_sort(m_innerRows.begin(), m_innerRows.end(),
                    [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
+  IndexKeysByOffset();
+}
+
+void TVSXAOJoin::IndexKeysByOffset() {
+  m_keyStarts.clear();
+  const std::size_t count = m_innerRows.size();
+  if (count == 0 || count >= std::numeric_limits<std::uint32_t>::max()) return;
+  m_leastKey = m_innerRows.front().Key;
+  // In unsigned arithmetic: the span of two extreme keys overflows a signed
+  // one.
+  const std::uint64_t span = static_cast<std::uint64_t>(m_innerRows.back().Key) - static_cast<std::uint64_t>(m_leastKey);
+  if (span >= kKeySpanPerRow * count) return;
+  m_keyStarts.resize(static_cast<std::size_t>(span) + 2);
+  std::size_t at = 0;
+  for (std::size_t offset = 0; offset < m_keyStarts.size(); ++offset) {
+    while (at < count && static_cast<std::uint64_t>(m_innerRows[at].Key) - static_cast<std::uint64_t>(m_leastKey) < offset)
+      ++at;
+    m_keyStarts[offset] = static_cast<std::uint32_t>(at);
+  }
+}
+
+void TVSXAOJoin::FindPartners(std::int64_t key, std::size_t& from, std::size_t& to) const {
+  if (!m_keyStarts.empty()) {
+    const std::uint64_t offset = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_leastKey);
+    if (key < m_leastKey || offset + 1 >= m_keyStarts.size()) {
+      from = to = 0;
+      return;
+    }
+    from = m_keyStarts[static_cast<std::size_t>(offset)];
+    to = m_keyStarts[static_cast<std::size_t>(offset) + 1];
+    return;
+  }
+  const auto [first, last] = std::equal_range(m_innerRows.begin(), m_innerRows.end(), TInnerRow{key, {}, kNoCopy},
+                                              [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
+  from = static_cast<std::size_t>(first - m_innerRows.begin());
+  to = static_cast<std::size_t>(last - m_innerRows.begin());
 }
 
 void TVSXAOJoin::ReadHashedInner() {
@@ -437,10 +478,7 @@ bool TVSXAOJoin::SeekInner() {
       if (m_leftValue.IsNull()) return false;
       key = m_leftValue.GetAsLargeint();
     }
-    const auto [from, to] = std::equal_range(m_innerRows.begin(), m_innerRows.end(), TInnerRow{key, {}, kNoCopy},
-                                             [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
-    m_hashAt = static_cast<std::size_t>(from - m_innerRows.begin());
-    m_hashEnd = static_cast<std::size_t>(to - m_innerRows.begin());
+    FindPartners(key, m_hashAt, m_hashEnd);
     ReadHashedInner();
     return !Inner().Eof();
   }

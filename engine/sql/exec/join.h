@@ -204,6 +204,18 @@ class TVSXAOJoin : public TVSXAOBase {
   bool m_hashBuilt = false;
   std::vector<TInnerRow> m_innerRows;
   std::vector<std::byte> m_innerCopies;
+  // Keys that lie close together (counters): entry k is the first of
+  // m_innerRows whose key is at least m_leastKey + k, the last entry their
+  // count, so that a key's partners are found by its offset, not by a
+  // binary search whose steps each miss the cache on a large table. Empty:
+  // the keys are spread too thinly for it.
+  static constexpr std::uint64_t kKeySpanPerRow = 4;
+  std::int64_t m_leastKey = 0;
+  std::vector<std::uint32_t> m_keyStarts;
+  // Builds m_keyStarts from the sorted m_innerRows when the keys suit.
+  void IndexKeysByOffset();
+  // The partners of key: [from, to) in m_innerRows.
+  void FindPartners(std::int64_t key, std::size_t& from, std::size_t& to) const;
   std::size_t m_hashAt = 0;
   std::size_t m_hashEnd = 0;
 };
