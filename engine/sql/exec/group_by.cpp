@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/sql/exec/integer_keys.h"
 #include "engine/sql/exec/table_expr.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
@@ -307,6 +308,7 @@ void TVSXAOGroupBy::ChooseRawKeyFields() {
     raw.TableFieldNo = link.SourceFieldNo;
     raw.Offset = field.MemoryOffset();
     raw.Size = field.MemoryDataSize();
+    raw.BytesDecide = IsPlainIntegerBaseType(field.BaseType());
   }
 }
 
@@ -324,19 +326,33 @@ void TVSXAOGroupBy::ReadGroupKey() {
   }
 }
 
-bool TVSXAOGroupBy::SameRawKey(std::size_t k) const {
+int TVSXAOGroupBy::CompareRawKey(std::size_t k, const std::byte* row) const {
   const TRawKeyField& raw = m_rawKey[k];
-  if (raw.Size <= 0) return false;
-  const std::byte* row = m_left->ResultTable()->CurrentRowBytes();
-  if (!row || IsFieldNull(raw.TableFieldNo, row) != raw.Null) return false;
-  return raw.Null || std::memcmp(row + raw.Offset, raw.Bytes.data(), raw.Bytes.size()) == 0;
+  if (raw.Size <= 0 || !row) return 0;
+  const int differ = raw.BytesDecide ? -1 : 0;
+  if (IsFieldNull(raw.TableFieldNo, row) != raw.Null) return differ;
+  if (raw.Null) return 1;
+  const std::byte* bytes = row + raw.Offset;
+  bool same = false;
+  // The usual integer widths compare without a call.
+  switch (raw.Size) {
+    case 4: same = std::memcmp(bytes, raw.Bytes.data(), 4) == 0; break;
+    case 8: same = std::memcmp(bytes, raw.Bytes.data(), 8) == 0; break;
+    default: same = std::memcmp(bytes, raw.Bytes.data(), raw.Bytes.size()) == 0; break;
+  }
+  return same ? 1 : differ;
 }
 
 // NULL equals NULL: the NULL keys are one group. Bytes that differ may
 // still be equal values (text after its end): they are compared as values.
 bool TVSXAOGroupBy::SameGroup() {
+  const std::byte* row = m_rawKey.empty() ? nullptr : m_left->ResultTable()->CurrentRowBytes();
   for (std::size_t k = 0; k < m_groupFields.size(); ++k) {
-    if (k < m_rawKey.size() && SameRawKey(k)) continue;
+    if (k < m_rawKey.size()) {
+      const int raw = CompareRawKey(k, row);
+      if (raw > 0) continue;
+      if (raw < 0) return false;
+    }
     const TVSXFieldLink& link = Link(m_groupFields[k]);
     int code = 0;
     try {

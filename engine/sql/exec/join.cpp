@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/sql/exec/integer_keys.h"
 #include "engine/sql/values/value_bytes.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
@@ -17,13 +18,6 @@
 namespace vsx {
 
 namespace {
-
-// Integer keys only: the inner key written into a key buffer then holds
-// exactly the outer value, and the index orders as the join compares (text
-// may be indexed by a prefix or without regard to case).
-bool IsIntegerType(std::uint8_t type) noexcept {
-  return type >= atShortint && type <= atAutoincCardinal;
-}
 
 // A table leaf's rows before its filter: the filter's expression is set
 // aside for the count, so the table answers from its row count instead of
@@ -41,12 +35,6 @@ std::int64_t UnfilteredRowCount(TVSXAOBase& child) {
     cursor.SQLFilter = filter;
     throw;
   }
-}
-
-// Integer base types whose memory form LoadIntegerValue reads.
-bool IsPlainIntegerBaseType(std::uint8_t type) noexcept {
-  return type == btShortint || type == btByte || type == btSmallint || type == btWord || type == btInteger ||
-         type == btCardinal || type == btLargeint;
 }
 
 }  // namespace
@@ -283,7 +271,10 @@ void TVSXAOJoin::PlanKeyLookup() {
   for (std::size_t i = 0; i < m_leftKeys.size(); ++i) {
     const TVSXFieldLink& left = Link(m_leftKeys[i]);
     const TVSXFieldLink& right = Link(m_rightKeys[i]);
-    if (!IsIntegerType(left.DataType) || !IsIntegerType(right.DataType)) return;
+    // Integer keys only: the inner key written into a key buffer then holds
+    // exactly the outer value, and the index orders as the join compares
+    // (text may be indexed by a prefix or without regard to case).
+    if (!IsIntegerAdvancedType(left.DataType) || !IsIntegerAdvancedType(right.DataType)) return;
     leftNames.push_back(m_left->Link(left.SourceFieldNo).Name);
     rightNames.push_back(m_right->Link(right.SourceFieldNo).Name);
   }
