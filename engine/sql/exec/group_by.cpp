@@ -135,39 +135,30 @@ void TVSXAOGroupBy::CheckComputedColumns() {
 
 // Aggregates.
 
-void TVSXAOGroupBy::ResetAggregates() {
+void TVSXAOGroupBy::CollectAggregates() {
+  m_aggregates.clear();
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->ResetAggregates();
+    if (link.OwnsExpression && link.HasAggregate && link.Expression) m_aggregates.push_back(link.Expression.get());
   }
-  if (Filter() && Filter()->HasAggregate()) Filter()->ResetAggregates();
+  if (Filter() && Filter()->HasAggregate()) m_aggregates.push_back(Filter());
+}
+
+void TVSXAOGroupBy::ResetAggregates() {
+  for (TVSXExpression* aggregate : m_aggregates) aggregate->ResetAggregates();
 }
 
 void TVSXAOGroupBy::AccumulateAggregates() {
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->AccumulateAggregates();
-  }
-  if (Filter() && Filter()->HasAggregate()) Filter()->AccumulateAggregates();
+  for (TVSXExpression* aggregate : m_aggregates) aggregate->AccumulateAggregates();
 }
 
 bool TVSXAOGroupBy::OnlyCountStar() {
-  std::vector<TVSXExpression*> aggregates;
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) aggregates.push_back(link.Expression.get());
-  }
-  if (Filter() && Filter()->HasAggregate()) aggregates.push_back(Filter());
-  return !aggregates.empty() &&
-         std::all_of(aggregates.begin(), aggregates.end(), [](TVSXExpression* e) { return e->IsCountStar(); });
+  return !m_aggregates.empty() &&
+         std::all_of(m_aggregates.begin(), m_aggregates.end(), [](TVSXExpression* e) { return e->IsCountStar(); });
 }
 
 void TVSXAOGroupBy::SetCountStar(std::int64_t count) {
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->SetAggregateCount(count);
-  }
-  if (Filter() && Filter()->HasAggregate()) Filter()->SetAggregateCount(count);
+  for (TVSXExpression* aggregate : m_aggregates) aggregate->SetAggregateCount(count);
 }
 
 bool TVSXAOGroupBy::CountsRowsOnly() {

@@ -100,7 +100,9 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void FindGroupFields(const TVSXFields& groupFields, std::span<TVSXSelectListItem> items);
   void CheckSelectItems(std::span<const TVSXSelectListItem> items);
   void CheckComputedColumns();
-  // Aggregates of the computed columns and of the filter.
+  // Aggregates of the computed columns and of the filter, listed once per
+  // run (CollectAggregates) rather than found among every link per row.
+  void CollectAggregates();
   void ResetAggregates();
   void AccumulateAggregates();
   bool OnlyCountStar();
@@ -141,6 +143,7 @@ class TVSXAOGroupBy : public TVSXAOBase {
   bool m_sourceDone = false;
   std::vector<TVSXVariant> m_key;
   TVSXVariant m_value;
+  std::vector<TVSXExpression*> m_aggregates;
   // Per group column: where its value lies in the source's record (Size 0:
   // compared as values only), and the group's first row's bytes there.
   struct TRawKeyField {

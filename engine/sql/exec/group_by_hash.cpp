@@ -109,6 +109,7 @@ bool TVSXAOGroupBy::OrderIsGroupOrder() {
 }
 
 void TVSXAOGroupBy::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  CollectAggregates();
   m_countRows = !m_wholeInput && CountsRowsOnly();
   // Once chosen, the source's order is gone: a later run counts the same way.
   if (!m_hashGroups && ChoosesHashGroups()) {
@@ -117,7 +118,14 @@ void TVSXAOGroupBy::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* oute
   }
   // The groups come in that order already: no index of the result.
   if (OrderIsGroupOrder()) ClearOrderBy();
-  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  // The list names expressions the finished result's links let go.
+  try {
+    TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  } catch (...) {
+    m_aggregates.clear();
+    throw;
+  }
+  m_aggregates.clear();
 }
 
 // A kept plan's next run chooses again: its source's order is back.

@@ -165,7 +165,8 @@ class TVSXAOBase : public TVSXAO {
   // join's sides, a grouping's way of counting), so that the next run
   // chooses as a fresh build would, and offers each operator its last
   // result table to fill again. A kept operator that materialised lets its
-  // leaf children's held reads go, as freeing them would.
+  // leaf children's held reads go and its other children's results go, as
+  // freeing them would.
   void KeepPlan();
   bool KeepsPlan() const noexcept { return m_keepsPlan; }
   virtual bool ReopenKeptLeaves();
