@@ -5,6 +5,7 @@
 // open, and after a statement that failed half way through its scan.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/sql/components/query.h"
@@ -87,16 +88,32 @@ class StatementReadsTest : public ComponentLayerTest {
     return sum;
   }
 
+  // The writer process, and a query on this process's shared session.
+  void StartReading() {
+    const std::string path = file;
+    writer = std::make_unique<ChildProcess>([path](ChildChannel& ch) { return Writer(path, ch); });
+    db = Shared(file, "db");
+    db->Open();
+    query = std::make_unique<TVSXQuery>(nullptr);
+    query->SetDatabaseName("db");
+  }
+  void TearDown() override {
+    query.reset();
+    db.reset();
+    writer.reset();
+    ComponentLayerTest::TearDown();
+  }
+
   std::string file;
+  std::unique_ptr<ChildProcess> writer;
+  std::unique_ptr<TVSXDatabase> db;
+  std::unique_ptr<TVSXQuery> query;
 };
 
 TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailedScan) {
-  const std::string path = file;
-  ChildProcess writer([path](ChildChannel& ch) { return Writer(path, ch); });
-  auto db = Shared(file, "db");
-  db->Open();
-  TVSXQuery query(nullptr);
-  query.SetDatabaseName("db");
+  StartReading();
+  ChildProcess& writer = *this->writer;
+  TVSXQuery& query = *this->query;
   struct Case {
     const char* sql;
     int rows;            // -1: the statement fails
@@ -148,12 +165,9 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
 // closed: each run leaves the table free once its rows are made, and sees
 // what the other process wrote before it.
 TEST_F(StatementReadsTest, AKeptJoinOrGroupingLeavesTheTableFreeAfterEachRun) {
-  const std::string path = file;
-  ChildProcess writer([path](ChildChannel& ch) { return Writer(path, ch); });
-  auto db = Shared(file, "db");
-  db->Open();
-  TVSXQuery query(nullptr);
-  query.SetDatabaseName("db");
+  StartReading();
+  ChildProcess& writer = *this->writer;
+  TVSXQuery& query = *this->query;
   for (const char* sql : {"SELECT T.ID, T.GU FROM T INNER JOIN D ON D.ID = T.G WHERE T.ID <= :N",
                           "SELECT T.ID, T.GU FROM T INNER JOIN D ON D.Name = 'd' || T.Name WHERE T.ID <= :N",
                           "SELECT G, SUM(GU) FROM T WHERE ID <= :N GROUP BY G"}) {
