@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/sql/exec/integer_keys.h"
 #include "engine/sql/exec/table_expr.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
@@ -134,39 +135,30 @@ void TVSXAOGroupBy::CheckComputedColumns() {
 
 // Aggregates.
 
-void TVSXAOGroupBy::ResetAggregates() {
+void TVSXAOGroupBy::CollectAggregates() {
+  m_aggregates.clear();
   for (std::int32_t i = 0; i < LinkCount(); ++i) {
     const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->ResetAggregates();
+    if (link.OwnsExpression && link.HasAggregate && link.Expression) m_aggregates.push_back(link.Expression.get());
   }
-  if (Filter() && Filter()->HasAggregate()) Filter()->ResetAggregates();
+  if (Filter() && Filter()->HasAggregate()) m_aggregates.push_back(Filter());
+}
+
+void TVSXAOGroupBy::ResetAggregates() {
+  for (TVSXExpression* aggregate : m_aggregates) aggregate->ResetAggregates();
 }
 
 void TVSXAOGroupBy::AccumulateAggregates() {
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->AccumulateAggregates();
-  }
-  if (Filter() && Filter()->HasAggregate()) Filter()->AccumulateAggregates();
+  for (TVSXExpression* aggregate : m_aggregates) aggregate->AccumulateAggregates();
 }
 
 bool TVSXAOGroupBy::OnlyCountStar() {
-  std::vector<TVSXExpression*> aggregates;
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) aggregates.push_back(link.Expression.get());
-  }
-  if (Filter() && Filter()->HasAggregate()) aggregates.push_back(Filter());
-  return !aggregates.empty() &&
-         std::all_of(aggregates.begin(), aggregates.end(), [](TVSXExpression* e) { return e->IsCountStar(); });
+  return !m_aggregates.empty() &&
+         std::all_of(m_aggregates.begin(), m_aggregates.end(), [](TVSXExpression* e) { return e->IsCountStar(); });
 }
 
 void TVSXAOGroupBy::SetCountStar(std::int64_t count) {
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    const TVSXFieldLink& link = Link(i);
-    if (link.OwnsExpression && link.HasAggregate && link.Expression) link.Expression->SetAggregateCount(count);
-  }
-  if (Filter() && Filter()->HasAggregate()) Filter()->SetAggregateCount(count);
+  for (TVSXExpression* aggregate : m_aggregates) aggregate->SetAggregateCount(count);
 }
 
 bool TVSXAOGroupBy::CountsRowsOnly() {
@@ -307,6 +299,7 @@ void TVSXAOGroupBy::ChooseRawKeyFields() {
     raw.TableFieldNo = link.SourceFieldNo;
     raw.Offset = field.MemoryOffset();
     raw.Size = field.MemoryDataSize();
+    raw.BytesDecide = IsPlainIntegerBaseType(field.BaseType());
   }
 }
 
@@ -324,19 +317,33 @@ void TVSXAOGroupBy::ReadGroupKey() {
   }
 }
 
-bool TVSXAOGroupBy::SameRawKey(std::size_t k) const {
+int TVSXAOGroupBy::CompareRawKey(std::size_t k, const std::byte* row) const {
   const TRawKeyField& raw = m_rawKey[k];
-  if (raw.Size <= 0) return false;
-  const std::byte* row = m_left->ResultTable()->CurrentRowBytes();
-  if (!row || IsFieldNull(raw.TableFieldNo, row) != raw.Null) return false;
-  return raw.Null || std::memcmp(row + raw.Offset, raw.Bytes.data(), raw.Bytes.size()) == 0;
+  if (raw.Size <= 0 || !row) return 0;
+  const int differ = raw.BytesDecide ? -1 : 0;
+  if (IsFieldNull(raw.TableFieldNo, row) != raw.Null) return differ;
+  if (raw.Null) return 1;
+  const std::byte* bytes = row + raw.Offset;
+  bool same = false;
+  // The usual integer widths compare without a call.
+  switch (raw.Size) {
+    case 4: same = std::memcmp(bytes, raw.Bytes.data(), 4) == 0; break;
+    case 8: same = std::memcmp(bytes, raw.Bytes.data(), 8) == 0; break;
+    default: same = std::memcmp(bytes, raw.Bytes.data(), raw.Bytes.size()) == 0; break;
+  }
+  return same ? 1 : differ;
 }
 
 // NULL equals NULL: the NULL keys are one group. Bytes that differ may
 // still be equal values (text after its end): they are compared as values.
 bool TVSXAOGroupBy::SameGroup() {
+  const std::byte* row = m_rawKey.empty() ? nullptr : m_left->ResultTable()->CurrentRowBytes();
   for (std::size_t k = 0; k < m_groupFields.size(); ++k) {
-    if (k < m_rawKey.size() && SameRawKey(k)) continue;
+    if (k < m_rawKey.size()) {
+      const int raw = CompareRawKey(k, row);
+      if (raw > 0) continue;
+      if (raw < 0) return false;
+    }
     const TVSXFieldLink& link = Link(m_groupFields[k]);
     int code = 0;
     try {

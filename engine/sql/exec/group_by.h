@@ -14,7 +14,7 @@
 // NULL); a column read straight from the source's table whose stored bytes
 // equal the group's first row's is equal without a comparison of values
 // (not for floating-point types, where equal bytes may still differ as
-// values). Each group gives one row: the source stands on the group's last row
+// values; for integers, other bytes are another group without one either). Each group gives one row: the source stands on the group's last row
 // (its group columns give the key) and the aggregates hold the whole group.
 // The scan reads every source row once and never moves back: the source
 // keeps the row before the current one (TVSXResultTable::KeepPreviousRow),
@@ -93,13 +93,16 @@ class TVSXAOGroupBy : public TVSXAOBase {
   bool InternalEof() override { return m_atEnd; }
   std::int64_t InternalGetRecordCount() override { return m_left->GetRecordCount(); }
   void BeforeMaterialize() override;
+  void ForgetRunChoices() override;
 
  private:
   void ComputeAliasedItems(const TVSXFields& groupFields, std::span<TVSXSelectListItem> items);
   void FindGroupFields(const TVSXFields& groupFields, std::span<TVSXSelectListItem> items);
   void CheckSelectItems(std::span<const TVSXSelectListItem> items);
   void CheckComputedColumns();
-  // Aggregates of the computed columns and of the filter.
+  // Aggregates of the computed columns and of the filter, listed once per
+  // run (CollectAggregates) rather than found among every link per row.
+  void CollectAggregates();
   void ResetAggregates();
   void AccumulateAggregates();
   bool OnlyCountStar();
@@ -125,10 +128,11 @@ class TVSXAOGroupBy : public TVSXAOBase {
   void ReadGroupKey();
   bool SameGroup();
   // Which group columns a row's bytes decide (m_rawKey), chosen at the
-  // start of each scan; SameRawKey: column k's bytes equal the group's
-  // first row's.
+  // start of each scan; CompareRawKey: 1 when column k's bytes in row
+  // equal the group's first row's, -1 when they differ and that makes the
+  // values differ (integers), else 0 (the values must be compared).
   void ChooseRawKeyFields();
-  bool SameRawKey(std::size_t k) const;
+  int CompareRawKey(std::size_t k, const std::byte* row) const;
 
   bool m_wholeInput = true;
   std::vector<std::int32_t> m_groupFields;
@@ -139,12 +143,14 @@ class TVSXAOGroupBy : public TVSXAOBase {
   bool m_sourceDone = false;
   std::vector<TVSXVariant> m_key;
   TVSXVariant m_value;
+  std::vector<TVSXExpression*> m_aggregates;
   // Per group column: where its value lies in the source's record (Size 0:
   // compared as values only), and the group's first row's bytes there.
   struct TRawKeyField {
     std::int32_t TableFieldNo = -1;
     std::int32_t Offset = 0;
     std::int32_t Size = 0;
+    bool BytesDecide = false;  // other bytes are another value
     bool Null = false;
     std::vector<std::byte> Bytes;
   };

@@ -7,17 +7,11 @@
 #include <utility>
 
 #include "engine/sql/exec/group_by.h"
+#include "engine/sql/exec/integer_keys.h"
 #include "engine/storage/base/sql_types.h"
 
 namespace vsx {
 namespace {
-
-// Integer values compare as their 64-bit values, so equal keys have equal
-// bytes (other types may compare equal with different bytes: texts by
-// collation, floats as 0.0 and -0.0).
-bool IsIntegerType(std::uint8_t type) noexcept {
-  return type >= atShortint && type <= atAutoincCardinal;
-}
 
 // A column's value in the key: a NULL flag byte (0 for NULL, which orders
 // first), then for a value its 64 bits big-endian with the sign flipped, so
@@ -94,7 +88,7 @@ bool TVSXAOGroupBy::ChoosesHashGroups() {
   std::vector<std::string> names;
   for (const std::int32_t n : m_groupFields) {
     const TVSXFieldLink& link = Link(n);
-    if (!IsIntegerType(link.DataType)) return false;
+    if (!IsIntegerAdvancedType(link.DataType)) return false;
     names.push_back(m_left->Link(link.SourceFieldNo).Name);
   }
   const std::vector<std::string> directions(names.size(), "ASC");
@@ -115,6 +109,7 @@ bool TVSXAOGroupBy::OrderIsGroupOrder() {
 }
 
 void TVSXAOGroupBy::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
+  CollectAggregates();
   m_countRows = !m_wholeInput && CountsRowsOnly();
   // Once chosen, the source's order is gone: a later run counts the same way.
   if (!m_hashGroups && ChoosesHashGroups()) {
@@ -123,7 +118,21 @@ void TVSXAOGroupBy::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* oute
   }
   // The groups come in that order already: no index of the result.
   if (OrderIsGroupOrder()) ClearOrderBy();
-  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  // The list names expressions the finished result's links let go.
+  try {
+    TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  } catch (...) {
+    m_aggregates.clear();
+    throw;
+  }
+  m_aggregates.clear();
+}
+
+// A kept plan's next run chooses again: its source's order is back.
+void TVSXAOGroupBy::ForgetRunChoices() {
+  m_hashGroups = false;
+  std::vector<THashGroup>().swap(m_hashGroupList);
+  m_hashAt = 0;
 }
 
 void TVSXAOGroupBy::BuildHashGroups() {

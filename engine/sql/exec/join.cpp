@@ -1,9 +1,11 @@
 #include "engine/sql/exec/join.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
+#include "engine/sql/exec/integer_keys.h"
 #include "engine/sql/values/value_bytes.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
@@ -16,13 +18,6 @@
 namespace vsx {
 
 namespace {
-
-// Integer keys only: the inner key written into a key buffer then holds
-// exactly the outer value, and the index orders as the join compares (text
-// may be indexed by a prefix or without regard to case).
-bool IsIntegerType(std::uint8_t type) noexcept {
-  return type >= atShortint && type <= atAutoincCardinal;
-}
 
 // A table leaf's rows before its filter: the filter's expression is set
 // aside for the count, so the table answers from its row count instead of
@@ -40,12 +35,6 @@ std::int64_t UnfilteredRowCount(TVSXAOBase& child) {
     cursor.SQLFilter = filter;
     throw;
   }
-}
-
-// Integer base types whose memory form LoadIntegerValue reads.
-bool IsPlainIntegerBaseType(std::uint8_t type) noexcept {
-  return type == btShortint || type == btByte || type == btSmallint || type == btWord || type == btInteger ||
-         type == btCardinal || type == btLargeint;
 }
 
 }  // namespace
@@ -178,7 +167,13 @@ void TVSXAOJoin::OrderChildrenOnKeys() {
 void TVSXAOJoin::Execute(bool isRoot, TVSXAO* outerOperator, TVSXCursor* outerCursor) {
   PlanKeyLookup();
   if (m_onCondition) m_onCondition->BindToOperators(this, outerOperator, outerCursor);
-  TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  try {
+    TVSXAOBase::Execute(isRoot, outerOperator, outerCursor);
+  } catch (...) {
+    FreeInnerRows();
+    throw;
+  }
+  FreeInnerRows();
 }
 
 // The smaller input drives an INNER or FULL join. The links name their
@@ -221,10 +216,32 @@ void TVSXAOJoin::BeforeMaterialize() {
     m_innerCopies.clear();
     return;
   }
-  if (m_kind != jkInner && m_kind != jkFull) return;
-  if (m_right->GetRecordCount() >= m_left->GetRecordCount()) return;
+  if ((m_kind == jkInner || m_kind == jkFull) && m_right->GetRecordCount() < m_left->GetRecordCount()) SwapSides();
+  // A merge or a nested loop reads its driving table once from start to
+  // end: one read scope for all of it, as the lookup's (the inner's reads
+  // still take their own).
+  if (Outer().IsTableLeaf() && Outer().ResultTable()) Outer().ResultTable()->Cursor().HoldReads(true);
+}
+
+void TVSXAOJoin::SwapSides() noexcept {
   SwapChildren();
   std::swap(m_leftKeys, m_rightKeys);
+  m_sidesSwapped = !m_sidesSwapped;
+}
+
+void TVSXAOJoin::FreeInnerRows() noexcept {
+  std::vector<TInnerRow>().swap(m_innerRows);
+  std::vector<std::byte>().swap(m_innerCopies);
+  std::vector<std::uint32_t>().swap(m_keyStarts);
+  m_hashBuilt = false;
+}
+
+// The next run chooses its sides from the statement's order, as the first
+// run did.
+void TVSXAOJoin::ForgetRunChoices() {
+  if (m_sidesSwapped) SwapSides();
+  FreeInnerRows();
+  m_outerKeyColumn = {};
 }
 
 int TVSXAOJoin::KeyIndexOn(TVSXAOBase& child, const std::vector<std::string>& names) {
@@ -254,7 +271,10 @@ void TVSXAOJoin::PlanKeyLookup() {
   for (std::size_t i = 0; i < m_leftKeys.size(); ++i) {
     const TVSXFieldLink& left = Link(m_leftKeys[i]);
     const TVSXFieldLink& right = Link(m_rightKeys[i]);
-    if (!IsIntegerType(left.DataType) || !IsIntegerType(right.DataType)) return;
+    // Integer keys only: the inner key written into a key buffer then holds
+    // exactly the outer value, and the index orders as the join compares
+    // (text may be indexed by a prefix or without regard to case).
+    if (!IsIntegerAdvancedType(left.DataType) || !IsIntegerAdvancedType(right.DataType)) return;
     leftNames.push_back(m_left->Link(left.SourceFieldNo).Name);
     rightNames.push_back(m_right->Link(right.SourceFieldNo).Name);
   }
@@ -284,8 +304,7 @@ void TVSXAOJoin::PlanKeyLookup() {
   }
   if (m_kind == jkInner && !innerIsRight) {
     // The links name their children: the output columns keep their order.
-    SwapChildren();
-    std::swap(m_leftKeys, m_rightKeys);
+    SwapSides();
     std::swap(leftNames, rightNames);
   }
   m_lookup = true;
@@ -312,6 +331,7 @@ bool TVSXAOJoin::CopiesInnerRows() {
 void TVSXAOJoin::BuildInnerRows() {
   m_hashBuilt = true;
   m_innerRows.clear();
+  m_keyStarts.clear();
   m_innerCopies.clear();
   TVSXResultTable& table = *Inner().ResultTable();
   TVSXCursor& cursor = table.Cursor();
@@ -368,6 +388,42 @@ void TVSXAOJoin::BuildInnerRows() {
   // Partners of one key keep the inner's order.
   std::stable_sort(m_innerRows.begin(), m_innerRows.end(),
                    [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
+  IndexKeysByOffset();
+}
+
+void TVSXAOJoin::IndexKeysByOffset() {
+  m_keyStarts.clear();
+  const std::size_t count = m_innerRows.size();
+  if (count == 0 || count >= std::numeric_limits<std::uint32_t>::max()) return;
+  m_leastKey = m_innerRows.front().Key;
+  // In unsigned arithmetic: the span of two extreme keys overflows a signed
+  // one.
+  const std::uint64_t span = static_cast<std::uint64_t>(m_innerRows.back().Key) - static_cast<std::uint64_t>(m_leastKey);
+  if (span >= kKeySpanPerRow * count) return;
+  m_keyStarts.resize(static_cast<std::size_t>(span) + 2);
+  std::size_t at = 0;
+  for (std::size_t offset = 0; offset < m_keyStarts.size(); ++offset) {
+    while (at < count && static_cast<std::uint64_t>(m_innerRows[at].Key) - static_cast<std::uint64_t>(m_leastKey) < offset)
+      ++at;
+    m_keyStarts[offset] = static_cast<std::uint32_t>(at);
+  }
+}
+
+void TVSXAOJoin::FindPartners(std::int64_t key, std::size_t& from, std::size_t& to) const {
+  if (!m_keyStarts.empty()) {
+    const std::uint64_t offset = static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(m_leastKey);
+    if (key < m_leastKey || offset + 1 >= m_keyStarts.size()) {
+      from = to = 0;
+      return;
+    }
+    from = m_keyStarts[static_cast<std::size_t>(offset)];
+    to = m_keyStarts[static_cast<std::size_t>(offset) + 1];
+    return;
+  }
+  const auto [first, last] = std::equal_range(m_innerRows.begin(), m_innerRows.end(), TInnerRow{key, {}, kNoCopy},
+                                              [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
+  from = static_cast<std::size_t>(first - m_innerRows.begin());
+  to = static_cast<std::size_t>(last - m_innerRows.begin());
 }
 
 void TVSXAOJoin::ReadHashedInner() {
@@ -413,10 +469,7 @@ bool TVSXAOJoin::SeekInner() {
       if (m_leftValue.IsNull()) return false;
       key = m_leftValue.GetAsLargeint();
     }
-    const auto [from, to] = std::equal_range(m_innerRows.begin(), m_innerRows.end(), TInnerRow{key, {}, kNoCopy},
-                                             [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
-    m_hashAt = static_cast<std::size_t>(from - m_innerRows.begin());
-    m_hashEnd = static_cast<std::size_t>(to - m_innerRows.begin());
+    FindPartners(key, m_hashAt, m_hashEnd);
     ReadHashedInner();
     return !Inner().Eof();
   }

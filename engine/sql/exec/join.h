@@ -108,8 +108,14 @@ class TVSXAOJoin : public TVSXAOBase {
   bool InternalEof() override { return m_atEnd; }
   std::int64_t InternalGetRecordCount() override;
   void BeforeMaterialize() override;
+  void ForgetRunChoices() override;
 
  private:
+  // The inputs trade places with their keys (the smaller or the indexed
+  // side chosen as the run's inner); a kept plan's next run puts them back.
+  void SwapSides() noexcept;
+  // The key table and its copies, no longer needed once the rows are made.
+  void FreeInnerRows() noexcept;
   void FindKeys(const TVSXFields& leftFields, const TVSXFields& rightFields);
   void FindNaturalKeys();
   void OrderChildrenOnKeys();
@@ -154,6 +160,7 @@ class TVSXAOJoin : public TVSXAOBase {
   bool ReadIntegerKey(const TKeyColumn& column, std::int64_t& key) const;
 
   std::uint8_t m_kind;
+  bool m_sidesSwapped = false;
   std::vector<std::int32_t> m_leftKeys;
   std::vector<std::int32_t> m_rightKeys;
   std::unique_ptr<TVSXExpression> m_onCondition;
@@ -197,6 +204,18 @@ class TVSXAOJoin : public TVSXAOBase {
   bool m_hashBuilt = false;
   std::vector<TInnerRow> m_innerRows;
   std::vector<std::byte> m_innerCopies;
+  // Keys that lie close together (counters): entry k is the first of
+  // m_innerRows whose key is at least m_leastKey + k, the last entry their
+  // count, so that a key's partners are found by its offset, not by a
+  // binary search whose steps each miss the cache on a large table. Empty:
+  // the keys are spread too thinly for it.
+  static constexpr std::uint64_t kKeySpanPerRow = 4;
+  std::int64_t m_leastKey = 0;
+  std::vector<std::uint32_t> m_keyStarts;
+  // Builds m_keyStarts from the sorted m_innerRows when the keys suit.
+  void IndexKeysByOffset();
+  // The partners of key: [from, to) in m_innerRows.
+  void FindPartners(std::int64_t key, std::size_t& from, std::size_t& to) const;
   std::size_t m_hashAt = 0;
   std::size_t m_hashEnd = 0;
 };

@@ -160,8 +160,13 @@ class TVSXAOBase : public TVSXAO {
   // change them). Before the next run, ReopenKeptLeaves opens them again
   // and is false when a leaf's table no longer has the definitions the
   // tree was built on (or cannot be opened): the tree must then go.
-  // RestorePlan puts the built links and lists back and offers each
-  // operator its last result table to fill again.
+  // RestorePlan puts the built links and lists back, lets each operator
+  // undo the choices its run made about its inputs (ForgetRunChoices: a
+  // join's sides, a grouping's way of counting), so that the next run
+  // chooses as a fresh build would, and offers each operator its last
+  // result table to fill again. A kept operator that materialised lets its
+  // leaf children's held reads go and its other children's results go, as
+  // freeing them would.
   void KeepPlan();
   bool KeepsPlan() const noexcept { return m_keepsPlan; }
   virtual bool ReopenKeptLeaves();
@@ -181,6 +186,8 @@ class TVSXAOBase : public TVSXAO {
   // Between the children's execution and the materialisation (a join swaps
   // its inputs there).
   virtual void BeforeMaterialize() {}
+  // A kept plan's next run is about to start (RestorePlan).
+  virtual void ForgetRunChoices() {}
 
   std::int32_t AddLink(TVSXFieldLink link);
   // Link k becomes the link that was order[k] (a permutation); only before

@@ -126,7 +126,10 @@ void TVSXAOBase::CreateResultTable() {
     field.SetDataType(ResultColumnType(link.DataType), link.Size);
     field.SetBLOBCompressionAlgorithm(link.BLOBCompressionAlgorithm);
     field.SetBLOBCompressionMode(link.BLOBCompressionMode);
-    field.SetBLOBBlockSize(link.BLOBBlockSize);
+    // A computed BLOB column (MAX of a MEMO) comes with no block size of its
+    // own.
+    field.SetBLOBBlockSize(link.BLOBBlockSize > 0 || !IsBLOBAdvancedType(link.DataType) ? link.BLOBBlockSize
+                                                                                : TVSXFieldDef::kDefaultBlobBlockSize);
   }
   // The field of each output link, for the index definitions below.
   auto fieldOfLink = [&](std::int32_t n) -> std::string {

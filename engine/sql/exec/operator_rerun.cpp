@@ -2,6 +2,7 @@
 // and ORDER BY lists put back before each run, the result table filled
 // again, the leaves' tables closed after a run and opened again before the
 // next one.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ void TVSXAOBase::RestorePlan() {
     m_materialized = false;
     m_keptResult = std::move(m_resultTable);
   }
+  ForgetRunChoices();
   m_orderByFields = m_plannedOrderByFields;
   m_orderByDirections = m_plannedOrderByDirections;
   m_orderByCases = m_plannedOrderByCases;
@@ -92,6 +94,18 @@ void TVSXAOBase::FinishKeptResultTable() {
     }
   }
   if (!m_shownNames.empty()) result.SetProjection(m_shownNames, m_shownAliases);
+  // The children stay for the next run, but their rows are read: a leaf's
+  // read scope held for the copy goes now, and so do the rows of a child's
+  // result (a join below a join), as they go with a freed child; the next
+  // run makes that result anew.
+  for (TVSXAOBase* child : {m_left.get(), m_right.get()}) {
+    if (!child || !child->ResultTable()) continue;
+    if (child->IsTableLeaf()) {
+      child->ResultTable()->Cursor().HoldReads(false);
+    } else {
+      const std::unique_ptr<TVSXResultTable> read = child->ReleaseResultTable();
+    }
+  }
   m_materialized = true;
   m_leftNull = false;
   m_rightNull = false;

@@ -137,6 +137,9 @@ class TVSXResultTable {
                   std::span<const std::string> caseOptions);
   bool HasActiveIndex() const noexcept { return !m_cursor->IndexName.empty(); }
   void SetProjection(std::span<const std::string> fieldNames, std::span<const std::string> aliases);
+  // The temporary indexes ApplyOrder put on a user's table go now, as they
+  // go with the object (a kept plan's leaf, before it closes its table).
+  void DropOrderIndexes();
 
  private:
   TVSXResultTable(std::unique_ptr<TVSXCursor> cursor, bool temporary);
@@ -145,7 +148,6 @@ class TVSXResultTable {
   void AllocateBuffers();
   void ReadNext();
   bool SameFields(const TVSXFieldDefs& fields) const;
-  void DropOrderIndexes();
   // The table PostRow appends to without the cursor's post; null when the
   // row needs the post's work (counters, a BLOB value waiting in the
   // cursor's stream) or the table is a user's.

@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/sql/exec/group_by.h"
+#include "engine/sql/exec/join.h"
 #include "engine/sql/exec/operator_base.h"
 #include "engine/sql/exec/statement_context.h"
 #include "engine/sql/exec/table_expr.h"
@@ -143,13 +145,17 @@ void TVSXSQLCursorCommand::Execute(TVSXStatementContext* query, bool isRoot, boo
 
 namespace {
 
-// Operators that run again as they are: a table leaf, and projections over
-// one source without DISTINCT or a row window.
+// Operators that run again as they are: a table leaf, projections and
+// groupings over one source and joins of two, without DISTINCT or a row
+// window.
 bool RunsAgain(const TVSXAOBase& op) {
-  if (op.Distinct() || op.Right()) return false;
+  if (op.Distinct()) return false;
   if (op.IsTableLeaf()) return true;
-  if (!dynamic_cast<const TVSXAOTableExpr*>(&op) || dynamic_cast<const TVSXAOSQLTopRowCount*>(&op)) return false;
-  return op.Left() && RunsAgain(*op.Left());
+  if (dynamic_cast<const TVSXAOSQLTopRowCount*>(&op)) return false;
+  const bool oneSource = dynamic_cast<const TVSXAOTableExpr*>(&op) || dynamic_cast<const TVSXAOGroupBy*>(&op);
+  const bool twoSources = dynamic_cast<const TVSXAOJoin*>(&op) != nullptr;
+  if (!op.Left() || (oneSource ? op.Right() != nullptr : !(twoSources && op.Right()))) return false;
+  return RunsAgain(*op.Left()) && (!op.Right() || RunsAgain(*op.Right()));
 }
 
 }  // namespace

@@ -25,9 +25,10 @@
 //    copy data due to error: %s\r\n".
 //  * GetResultCursor: the root's result table's cursor, null before Execute.
 //  * Keeping the plan: a root statement whose parse can run again
-//    (ParseRunsAgain: no subquery, no INTO) and whose tree is a table leaf
-//    under projections only (no join, grouping, DISTINCT, row window or
-//    live result) keeps its tree after a run (operator_base.h, KeepPlan),
+//    (ParseRunsAgain: no subquery, no INTO) and whose tree is built of
+//    table leaves, projections, groupings and joins (no DISTINCT, row
+//    window or live result) keeps its tree after a run (operator_base.h,
+//    KeepPlan),
 //    its tables closed. CanRunAgain is then true; ReadyToRunAgain, before
 //    the next run on the same parse, opens the tables again and puts the
 //    plan back, or is false (the tree gone) when a table's definitions

@@ -148,6 +148,8 @@ void TVSXAOTable::CloseKeptLeaves() noexcept {
     // The shown list outlives the close: the next open finds the same
     // fields or the tree goes.
     cursor.KeepProjection = true;
+    // A join's sort made an index of the table: it goes with the run.
+    if (cursor.IsOpen) ResultTable()->DropOrderIndexes();
     if (cursor.IsOpen) cursor.CloseTable();
   } catch (...) {
     // Closed as far as it goes; the next open or the tree's end tries again.

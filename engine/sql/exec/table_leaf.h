@@ -27,8 +27,9 @@
 //    the open, as at the first run) and is false, the table closed, when
 //    the open fails or the table's fields (names, types, sizes, BLOB
 //    storage) or its indexes (names and ids) are no longer those the leaf
-//    was made with; the index the last run ordered by is let go. The
-//    cursor's shown list is kept through the close.
+//    was made with; the index the last run ordered by is let go (a
+//    temporary one made for it is dropped at the close). The cursor's
+//    shown list is kept through the close.
 // Threads: one statement's thread.
 #pragma once
 

@@ -5,6 +5,7 @@
 // open, and after a statement that failed half way through its scan.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/sql/components/query.h"
@@ -87,16 +88,32 @@ class StatementReadsTest : public ComponentLayerTest {
     return sum;
   }
 
+  // The writer process, and a query on this process's shared session.
+  void StartReading() {
+    const std::string path = file;
+    writer = std::make_unique<ChildProcess>([path](ChildChannel& ch) { return Writer(path, ch); });
+    db = Shared(file, "db");
+    db->Open();
+    query = std::make_unique<TVSXQuery>(nullptr);
+    query->SetDatabaseName("db");
+  }
+  void TearDown() override {
+    query.reset();
+    db.reset();
+    writer.reset();
+    ComponentLayerTest::TearDown();
+  }
+
   std::string file;
+  std::unique_ptr<ChildProcess> writer;
+  std::unique_ptr<TVSXDatabase> db;
+  std::unique_ptr<TVSXQuery> query;
 };
 
 TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailedScan) {
-  const std::string path = file;
-  ChildProcess writer([path](ChildChannel& ch) { return Writer(path, ch); });
-  auto db = Shared(file, "db");
-  db->Open();
-  TVSXQuery query(nullptr);
-  query.SetDatabaseName("db");
+  StartReading();
+  ChildProcess& writer = *this->writer;
+  TVSXQuery& query = *this->query;
   struct Case {
     const char* sql;
     int rows;            // -1: the statement fails
@@ -119,6 +136,13 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
       {"SELECT ID, (SELECT MAX(T2.ID) FROM T AS T2 WHERE T2.G = T.G) FROM T WHERE ID <= 40", 40, 8 * 1490},
       {"SELECT ID * 2 FROM T WHERE EXISTS (SELECT ID FROM T AS T2 WHERE T2.ID = T.ID + 1)", 299, 299 * 300},
       {"SELECT ID, CAST(Name AS INTEGER) FROM T", -1},
+      // Joins that do not look up by key: merged on text keys, a nested
+      // loop, FULL, and one that fails half way through its copy.
+      {"SELECT T.ID, D.ID FROM T INNER JOIN D ON D.Name = T.Name || 'd'", 0},
+      {"SELECT T.ID, D.ID FROM T INNER JOIN D ON 'd' || T.Name = D.Name", 3, 6},
+      {"SELECT T.ID, D.ID FROM T, D WHERE T.ID <= 2", 8, 12},
+      {"SELECT D.Name, T.ID FROM D FULL JOIN T ON T.Name = D.Name WHERE T.ID IS NULL OR T.ID < 4", 7, 6},
+      {"SELECT T.ID, CAST(T.Name AS INTEGER) FROM T INNER JOIN D ON D.Name < T.Name", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -133,6 +157,34 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
     writer.Send('w');
     EXPECT_EQ(writer.Receive(), '1') << "the table is left free for another process";
     query.Close();
+  }
+  writer.Send('q');
+}
+
+// A prepared join or grouping keeps its plan between runs with its tables
+// closed: each run leaves the table free once its rows are made, and sees
+// what the other process wrote before it.
+TEST_F(StatementReadsTest, AKeptJoinOrGroupingLeavesTheTableFreeAfterEachRun) {
+  StartReading();
+  ChildProcess& writer = *this->writer;
+  TVSXQuery& query = *this->query;
+  for (const char* sql : {"SELECT T.ID, T.GU FROM T INNER JOIN D ON D.ID = T.G WHERE T.ID <= :N",
+                          "SELECT T.ID, T.GU FROM T INNER JOIN D ON D.Name = 'd' || T.Name WHERE T.ID <= :N",
+                          "SELECT G, SUM(GU) FROM T WHERE ID <= :N GROUP BY G"}) {
+    SCOPED_TRACE(sql);
+    query.SetSQLText(sql);
+    long long before = -1;
+    for (int run = 0; run < 3; ++run) {
+      query.ParamByName("N")->SetAsInteger(2);
+      query.Open();
+      // Row 1's GU goes up by one with each write of the other process.
+      const long long sum = LastColumnSum(query);
+      if (before >= 0) EXPECT_EQ(sum, before + 1);
+      before = sum;
+      writer.Send('w');
+      EXPECT_EQ(writer.Receive(), '1') << "the table is left free for another process";
+      query.Close();
+    }
   }
   writer.Send('q');
 }

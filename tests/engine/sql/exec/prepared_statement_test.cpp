@@ -204,7 +204,12 @@ std::vector<std::string> Result(TVSXSQLProcessor& processor) {
   if (!cursor) return {"(no result)"};
   const TVSXFieldDefs& shown = cursor->FieldDefs ? *cursor->FieldDefs : *cursor->TableFieldDefs;
   std::string names;
-  for (std::int32_t i = 0; i < shown.GetCount(); ++i) names += (i ? "|" : "") + shown.GetFieldDef(i).Name();
+  for (std::int32_t i = 0; i < shown.GetCount(); ++i) {
+    // A column without a name is named afresh by each parse.
+    std::string name = shown.GetFieldDef(i).Name();
+    if (name.rfind("Expr{", 0) == 0) name = "Expr";
+    names += (i ? "|" : "") + name;
+  }
   std::vector<std::string> rows = exectest::CursorRows(*cursor);
   rows.insert(rows.begin(), names);
   return rows;
@@ -212,13 +217,23 @@ std::vector<std::string> Result(TVSXSQLProcessor& processor) {
 
 // Queries run again with new values through one processor: each run's
 // columns and rows are those of a fresh parse, and the query keeps its
-// parse and plan exactly for one table under projections (with or without
-// ORDER BY) while the values suit the parse.
+// parse and plan exactly for tables under projections, joins and groupings
+// (with or without ORDER BY) while the values suit the parse.
 TEST_F(PreparedStatementTest, AQueryRunAgainGivesTheRowsOfAFreshParseAndKeepsItsPlanWhereItCan) {
   Run(*m_session,
       "CREATE TABLE T (ID INTEGER, K INTEGER, Name VARCHAR(20), Note MEMO, PRIMARY KEY PK (ID)); "
       "CREATE INDEX ByK ON T (K); "
-      "CREATE TABLE D (K INTEGER, Title VARCHAR(10))");
+      "CREATE TABLE D (K INTEGER, Title VARCHAR(10)); "
+      "CREATE TABLE C (ID INTEGER, Name VARCHAR(10), PRIMARY KEY PC (ID)); "
+      "CREATE TABLE TC (ID_T INTEGER, ID_C INTEGER, Tag VARCHAR(4)); CREATE INDEX ByTag ON TC (Tag)");
+  for (int c = 1; c <= 4; ++c)
+    Run(*m_session, "INSERT INTO C (ID, Name) VALUES (" + std::to_string(c) + ", 'c" + std::to_string(c) + "')");
+  // Links of some rows of T to categories (two for some, one to no category).
+  for (int t = 1; t <= 30; t += 2)
+    Run(*m_session, "INSERT INTO TC (ID_T, ID_C, Tag) VALUES (" + std::to_string(t) + ", " +
+                        std::to_string(t % 5) + ", 'g" + std::to_string(t % 3) + "')");
+  for (int t = 3; t <= 30; t += 6)
+    Run(*m_session, "INSERT INTO TC (ID_T, ID_C, Tag) VALUES (" + std::to_string(t) + ", 4, 'g9')");
   for (int id = 1; id <= 30; ++id)
     Run(*m_session, "INSERT INTO T (ID, K, Name, Note) VALUES (" + std::to_string(id) + ", " +
                         std::to_string(id % 7) + ", 'n" + std::to_string(id % 5) + "', " +
@@ -255,12 +270,56 @@ TEST_F(PreparedStatementTest, AQueryRunAgainGivesTheRowsOfAFreshParseAndKeepsIts
       {"SELECT V FROM MEMORY M WHERE ID <= :ID", {{id("1")}, {id("2")}, {id("0")}}, true},
       // Cut to its prefix by the parse: each new pattern parses again.
       {"SELECT ID FROM T WHERE Name LIKE :P ORDER BY ID", {{text("P", "n1%")}, {text("P", "n2%")}}, false},
-      // Shapes that build their tree at each run.
+      // Joins: by key table, through the inner's index, merged on sorted
+      // inputs, outer kinds, a join over a join, filters on either side.
       {"SELECT T.ID, D.Title FROM T INNER JOIN D ON D.K = T.K WHERE T.ID < :ID ORDER BY T.ID",
-       {{id("10")}, {id("20")}},
-       false},
-      {"SELECT K, COUNT(*) AS N FROM T WHERE ID > :ID GROUP BY K", {{id("10")}, {id("3")}}, false},
+       {{id("10")}, {id("20")}, {id("0")}},
+       true},
+      {"SELECT T.ID, T.Name, C.Name FROM T INNER JOIN TC ON TC.ID_T = T.ID INNER JOIN C ON C.ID = TC.ID_C "
+       "WHERE T.K <> :K",
+       {{k("K", "1")}, {k("K", "3")}, {k("K", "-1")}},
+       true},
+      {"SELECT TC.ID_T, TC.Tag, C.Name FROM C INNER JOIN TC ON C.ID = TC.ID_C WHERE C.ID <= :ID ORDER BY 1, 2",
+       {{id("2")}, {id("4")}, {id("1")}},
+       true},
+      {"SELECT T.ID, TC.ID_C FROM T LEFT JOIN TC ON TC.ID_T = T.ID WHERE T.ID BETWEEN :Lo AND :Hi ORDER BY 1, 2",
+       {{k("Lo", "1"), k("Hi", "8")}, {k("Lo", "20"), k("Hi", "30")}},
+       true},
+      {"SELECT C.Name, TC.Tag FROM TC RIGHT JOIN C ON C.ID = TC.ID_C AND TC.Tag = :G ORDER BY 1, 2",
+       {{text("G", "g1")}, {text("G", "g9")}, {text("G", "none")}},
+       true},
+      {"SELECT T.Name, TC.Tag FROM T INNER JOIN TC ON TC.Tag = T.Name || '' WHERE T.ID > :ID ORDER BY 1, 2",
+       {{id("25")}, {id("28")}},
+       true},
+      {"SELECT T.ID, D.Title FROM T FULL JOIN D ON D.K = T.K WHERE T.ID IS NULL OR T.ID > :ID ORDER BY 2, 1",
+       {{id("26")}, {id("29")}},
+       true},
+      {"SELECT T.ID, C.Name FROM T, TC, C WHERE TC.ID_T = T.ID AND C.ID = TC.ID_C AND C.ID = :ID ORDER BY 1",
+       {{id("4")}, {id("1")}, {id("3")}},
+       true},
+      // Groupings: through an index, counted in a hash table, aggregates
+      // other than COUNT(*), HAVING, a whole input, a computed key, over a
+      // join.
+      {"SELECT K, COUNT(*) AS N FROM T WHERE ID > :ID GROUP BY K", {{id("10")}, {id("3")}, {id("40")}}, true},
+      {"SELECT ID_C, COUNT(*) FROM TC WHERE ID_T < :ID GROUP BY ID_C ORDER BY ID_C",
+       {{id("10")}, {id("31")}, {id("0")}},
+       true},
+      {"SELECT Name, MIN(ID), MAX(Note), SUM(K) FROM T WHERE K <> :K GROUP BY Name HAVING COUNT(*) > :N ORDER BY 1",
+       {{k("K", "1"), k("N", "4")}, {k("K", "2"), k("N", "5")}, {k("K", "0"), k("N", "0")}},
+       true},
+      {"SELECT COUNT(*), MAX(ID) FROM T WHERE K = :K", {{k("K", "1")}, {k("K", "5")}, {k("K", "9")}}, true},
+      {"SELECT K * :F AS Scaled, COUNT(*) FROM T GROUP BY Scaled ORDER BY 1",
+       {{k("F", "2")}, {k("F", "3")}},
+       true},
+      {"SELECT C.Name, COUNT(*) AS N FROM TC INNER JOIN C ON C.ID = TC.ID_C WHERE TC.ID_T > :ID GROUP BY C.Name "
+       "ORDER BY C.Name",
+       {{id("0")}, {id("15")}, {id("29")}},
+       true},
+      // Shapes that build their tree at each run.
       {"SELECT DISTINCT K FROM T WHERE ID > :ID", {{id("25")}, {id("12")}}, false},
+      {"SELECT K, COUNT(*) FROM T WHERE ID > :ID GROUP BY K HAVING K IN (SELECT K FROM D)",
+       {{id("25")}, {id("12")}},
+       false},
       {"SELECT TOP 2 ID FROM T WHERE ID > :ID ORDER BY ID", {{id("25")}, {id("12")}}, false},
       {"SELECT ID FROM T WHERE K = (SELECT MAX(K) FROM D WHERE K < :K)", {{k("K", "3")}, {k("K", "5")}}, false},
   };
@@ -364,6 +423,66 @@ TEST_F(PreparedStatementTest, KeptStatementsSeeChangesThatKeepTheNumberOfColumns
     // Once more without a change between: the same.
     EXPECT_EQ(Result(lookup), step.found);
   }
+}
+
+// A kept join and a kept grouping over it name both tables' columns and
+// indexes: another session changes the inner table between runs, and each
+// run gives a fresh parse's rows (or its error), keeping its plan exactly
+// where no definition changed.
+TEST_F(PreparedStatementTest, AKeptJoinOrGroupingRunAfterAnotherSessionChangedATableShowsItAsItIsNow) {
+  Run(*m_session,
+      "CREATE TABLE T (ID INTEGER, Name VARCHAR(10)); CREATE TABLE U (ID INTEGER, V VARCHAR(10)); "
+      "INSERT INTO T (ID, Name) VALUES (1, 'one'), (2, 'two'), (3, 'three'); "
+      "INSERT INTO U (ID, V) VALUES (1, 'a'), (3, 'b')");
+  const std::vector<std::string> queries = {
+      "SELECT T.Name, U.V FROM T INNER JOIN U ON U.ID = T.ID WHERE T.ID >= :ID ORDER BY T.Name, U.V",
+      "SELECT U.V, COUNT(*) AS N FROM T LEFT JOIN U ON U.ID = T.ID WHERE T.ID >= :ID GROUP BY U.V ORDER BY U.V"};
+  struct Kept {
+    std::unique_ptr<TVSXLocalSQLProcessor> processor;
+    const TVSXSQLCommand* before = nullptr;
+  };
+  std::vector<Kept> kept;
+  for (const std::string& sql : queries) {
+    Kept& k = kept.emplace_back();
+    k.processor = std::make_unique<TVSXLocalSQLProcessor>(*m_session);
+    k.processor->SetSQLText(sql);
+  }
+  // Each query's run against a fresh parse; whether each kept its plan.
+  auto runAll = [&](const std::vector<bool>& keeps) {
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      SCOPED_TRACE(queries[q]);
+      SetParams(*kept[q].processor, {{"ID", btInteger, "1"}});
+      TVSXLocalSQLProcessor fresh(*m_session);
+      fresh.SetSQLText(queries[q]);
+      SetParams(fresh, {{"ID", btInteger, "1"}});
+      EXPECT_EQ(Result(*kept[q].processor), Result(fresh));
+      EXPECT_EQ(kept[q].processor->Command() == kept[q].before, keeps[q]);
+      kept[q].before = kept[q].processor->Command();
+    }
+  };
+  runAll({false, false});
+  Run(*m_other, "INSERT INTO U (ID, V) VALUES (2, 'a'), (3, 'c')");
+  runAll({true, true});
+  // An index on the key: the join reads the inner through it from now on.
+  Run(*m_other, "CREATE UNIQUE INDEX ByID ON T (ID)");
+  runAll({false, false});
+  runAll({true, true});
+  Run(*m_other, "ALTER TABLE U ADD (W INTEGER)");
+  runAll({false, false});
+  Run(*m_other, "DROP TABLE U");
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    SetParams(*kept[q].processor, {{"ID", btInteger, "1"}});
+    TVSXLocalSQLProcessor fresh(*m_session);
+    fresh.SetSQLText(queries[q]);
+    SetParams(fresh, {{"ID", btInteger, "1"}});
+    const int error = testutil::NativeErrorOf([&] { kept[q].processor->ExecuteScript(); });
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(error, testutil::NativeErrorOf([&] { fresh.ExecuteScript(); }));
+    kept[q].before = nullptr;
+  }
+  Run(*m_other, "CREATE TABLE U (ID INTEGER, V VARCHAR(10)); INSERT INTO U (ID, V) VALUES (2, 'z')");
+  runAll({false, false});
+  runAll({true, true});
 }
 
 // A run that failed leaves no half-kept statement: the next run parses again

@@ -101,6 +101,31 @@ TEST_F(SelectTemporaryIndexTest, RepeatedOrderedQueriesLeaveTheTablesIndexesAsTh
   EXPECT_EQ(IndexCount(), before);
 }
 
+// A join merged on sorted inputs, prepared once and run again with new
+// values, keeps its plan: the index its sort made of the table goes after
+// each run, not with the statement only.
+TEST_F(SelectTemporaryIndexTest, AKeptMergeJoinLeavesTheTablesIndexesAsTheyWereAfterEachRun) {
+  const std::int32_t before = IndexCount();
+  TVSXLocalSQLProcessor processor(*m_session);
+  processor.SetSQLText("SELECT A.ID, B.ID FROM T A JOIN T B ON A.NAME = B.NAME WHERE A.ID < B.ID AND A.ID >= :ID");
+  const TVSXSQLCommand* kept = nullptr;
+  for (const char* id : {"1", "3", "2"}) {
+    SCOPED_TRACE(id);
+    TVSXSQLParam& param = *processor.Params().AddParam();
+    param.Name = "ID";
+    param.Clear(btInteger);
+    param.SetAsInteger(std::stoi(id));
+    TVSXCursor* cursor = processor.ExecuteScript();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(exectest::CursorRows(*cursor), std::string(id) == "3" ? std::vector<std::string>{}
+                                                                     : std::vector<std::string>{"2|4"});
+    EXPECT_EQ(IndexCount(), before);
+    if (kept) EXPECT_EQ(processor.Command(), kept);
+    kept = processor.Command();
+    processor.Params().Clear();
+  }
+}
+
 // While a live result is open its order stays; when the processor moves on
 // to the next statement, the index goes.
 TEST_F(SelectTemporaryIndexTest, ALiveResultKeepsItsOrderUntilTheNextStatement) {
