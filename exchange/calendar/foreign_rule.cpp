@@ -256,7 +256,21 @@ QString Compose(TRuleParts& parts, double start) {
   const int startWeekday = WeekdayOf(startDate);
   const int f = parts.Frequency;
   if (parts.Interval < 1) Fail("its interval " + std::to_string(parts.Interval) + " is below 1");
-  if (parts.Count > 0 && parts.Until) Fail("it has both a count and an end date");
+  if (parts.Count > 0 && parts.Until) {
+    // Both: the series ends with whichever comes first (vCalendar 1.0 says
+    // so; iCalendar forbids the pair, whose meaning is the same).
+    TRuleParts byCount = parts;
+    byCount.Until.reset();
+    const QString countRule = Compose(byCount, start);
+    TRecurrencyHandler series;
+    series.Rule = countRule;
+    series.StartTime = startTime;
+    series.EndTime = startTime;
+    series.Generate();
+    const double last = DateTimeToSerial(series.Dates.GetItem(series.Dates.Count() - 1).StartDate);
+    if (last <= *parts.Until) return countRule;
+    parts.Count = 0;
+  }
   for (int m : parts.ByMonth) {
     if (m < 1 || m > 12) Fail("its month " + std::to_string(m) + " is not one");
   }

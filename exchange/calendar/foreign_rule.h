@@ -14,8 +14,9 @@
 // What is kept, with the format's meaning:
 //  * every n hours, days, weeks, months or years, ending never, after a count
 //    or by a date-time (an occurrence later on the end's day than its time is
-//    not one); vCalendar 1.0 "#0" repeats for ever, and a rule with neither a
-//    count nor an end date has two occurrences, as that format sets;
+//    not one), or by whichever of a count and an end comes first; vCalendar
+//    1.0 "#0" repeats for ever, and a rule with neither a count nor an end
+//    date has two occurrences, as that format sets;
 //  * daily on chosen weekdays (every day only); weekly on chosen weekdays,
 //    every n weeks when the weeks that WKST starts (Monday when not given)
 //    group those days as the organiser's do (Saturday, or Saturday and Sunday

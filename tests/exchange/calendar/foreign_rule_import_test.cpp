@@ -190,7 +190,10 @@ const Case kCases[] = {
     {"ical every 2 days on Mondays", "FREQ=DAILY;INTERVAL=2;BYDAY=MO", Wall(2024, 1, 1, 9), {}, "on chosen weekdays"},
     {"ical last workday", "FREQ=MONTHLY;BYSETPOS=-1;BYDAY=MO,TU,WE,TH,FR", Wall(2024, 1, 31, 9), {}, "BYSETPOS"},
     {"ical every minute", "FREQ=MINUTELY;COUNT=5", Wall(2024, 1, 1, 9), {}, "more often than every hour"},
-    {"ical count and end", "FREQ=DAILY;COUNT=3;UNTIL=20240110", Wall(2024, 1, 1, 9), {}, "both a count and an end"},
+    // A count and an end: whichever comes first.
+    {"vcal count before the end", "D1 #3 20240305T000000", Wall(2024, 3, 1, 9), Mean(M::Day, 1, 3, Wall(2024, 3, 5))},
+    {"vcal end before the count", "D1 #10 20240305T000000", Wall(2024, 3, 1, 9), Mean(M::Day, 1, 10, Wall(2024, 3, 5))},
+    {"ical count and end", "FREQ=WEEKLY;COUNT=3;UNTIL=20240110", Wall(2024, 1, 1, 9), Mean(M::Week, 1, 3, Wall(2024, 1, 10, 23, 59))},
 };
 
 class ForeignRuleImportTest : public exchangetest::ExchangeFileTest, public ::testing::WithParamInterface<Case> {
