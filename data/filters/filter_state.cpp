@@ -110,7 +110,11 @@ int TFilterState::SaveRowsAs(QString name, const std::function<bool(const QStrin
   } else if (!overwrite || !overwrite(name)) {
     return -1;
   }
+  // The filter keeps what the pane shows: its rows, Match all / any and
+  // Apply to Schedule (a filter made on "All" with Match any stays so).
   m_filters[index].Rules = RuleTexts();
+  m_filters[index].MatchType = m_matchType;
+  m_filters[index].ApplyToSchedule = m_applyToSchedule;
   return index;
 }
 

@@ -16,9 +16,10 @@
 //  * SetMatchType / SetApplyToSchedule: on a named filter they change the
 //    filter object too (stored with the next save of the list); on "All"
 //    Apply to Schedule is the setting.
-//  * SaveRowsAs(name): the rows' rule texts become the rules of the filter
-//    of that name (a new one is appended; an existing one only when the
-//    overwrite question says yes).
+//  * SaveRowsAs(name): the rows' rule texts, Match all / any and Apply to
+//    Schedule as the pane shows them become the filter of that name (a new
+//    one is appended; an existing one only when the overwrite question says
+//    yes), so that activating its tab shows the same tasks.
 //  * RemoveFilter(i): the filter leaves the list; when it was current, the
 //    state is that of "All" (empty rows), whichever tab is activated next.
 //  * MoveFilter(from, to): reorders; `to` becomes current.

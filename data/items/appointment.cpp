@@ -220,6 +220,12 @@ void TAppointment::SetRecurringString(const QString& text) {
   ResetSeries();
   m_series->EnsureCount(2);
   if (m_series->Known().size() < 2) return;
+  // A rule of plain steps (no weekdays, months or hours to match) is anchored
+  // on the start, which is always its first occurrence. The test below would
+  // take a start whose step clamps to a shorter month (the 31st, 29
+  // February) for none and drop that occurrence.
+  const TRecurrencyHandler& rule = m_series->Handler();
+  if (rule.ByDay.Items().empty() && rule.ByMonth.Items().empty() && rule.ByHour.Items().empty()) return;
 
   // The rule's second occurrence stays the same when the start moves back a
   // day only if the start itself is no occurrence of the rule: then the item

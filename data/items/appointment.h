@@ -154,7 +154,9 @@ class TAppointment {
   void SetStatusText(const QString& text);
 
   // --- Recurrence: sets the rule text and moves a start that the rule does
-  // not give onto the first real occurrence.
+  // not give (a Monday for a rule on Tuesdays) onto the first real
+  // occurrence; a rule without weekdays, months or hours to match always
+  // gives its start.
   void SetRecurringString(const QString& text);
 
   // --- Persistence (appointment_persistence.cpp)

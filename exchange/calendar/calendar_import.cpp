@@ -14,7 +14,9 @@
 #include "data/shared/clock.h"
 #include "engine/sql/components/database.h"
 #include "engine/sql/components/query.h"
+#include "exchange/calendar/calendar_export.h"
 #include "exchange/calendar/event_mapping.h"
+#include "exchange/calendar/foreign_rule.h"
 #include "exchange/calendar/rule_exclusions.h"
 #include "exchange/exchange_error.h"
 #include "exchange/exchange_host.h"
@@ -150,6 +152,7 @@ class TCalendarImport {
 std::vector<TvEventProperties> CheckedEvents(const QString& fileName, const TvCalendarMy& calendar,
                                              TAppointmentList& appointments, QStringList& log) {
   const TvEventCollection& events = calendar.vEvents();
+  const bool ownFile = calendar.ReadProdID == QLatin1String(kCalendarProdID);
   std::vector<TvEventProperties> checked;
   int withoutStart = 0;
   int firstWithoutStart = 0;
@@ -168,6 +171,16 @@ std::vector<TvEventProperties> CheckedEvents(const QString& fileName, const TvCa
       continue;
     }
     if (source.StartIsDate && !source.HasEnd) event.Duration = 24 * 60;
+    // Another program's rule means what its format says; the organiser's own
+    // files carry the organiser's rule text.
+    if (!ownFile && !event.Recurring.isEmpty()) {
+      const TForeignRule rule = ForeignRuleText(event.Recurring, event.DTStart);
+      if (!rule.Problem.empty()) {
+        refuse("its recurrence (" + event.Recurring.toStdString() + ") cannot be kept: " + rule.Problem +
+               "; nothing was imported");
+      }
+      event.Recurring = rule.Rule;
+    }
     TAppointment scratch(&appointments);
     try {
       ApplyEventToItem(event, scratch);

@@ -9,8 +9,11 @@
 //     the backup dialog, whatever the user does there.
 //  2. The file is read whole; a reader error ends the import before any item
 //     is touched. Then every event is checked before any item is touched:
-//     one without END:VEVENT (a file cut short), one the item model refuses
-//     (a rule it cannot read) or one outside the years 1 to 9999 raises
+//     one without END:VEVENT (a file cut short), one whose recurrence
+//     another program wrote in a form the organiser's rules cannot hold
+//     (foreign_rule.h: the last Friday, the 31st of every month...), one the
+//     item model refuses (a rule it cannot read) or one outside the years 1
+//     to 9999 raises
 //     EExchangeError naming the file, the event's line and its summary; one
 //     without DTSTART is left out and counted in the log; one on a date
 //     alone without DTEND or DURATION lasts that day. Reader errors carry the
@@ -29,7 +32,10 @@
 //     * A new item joins `appointments` and takes the event's UID, or keeps
 //       a new one of its own when that UID names a task or is empty; it is
 //       created today. A matched item keeps its creation date.
-//     * The event is applied (event_mapping.h) and the item saved into
+//     * The event is applied (event_mapping.h), its recurrence as the
+//       organiser's rule text with the meaning of the file's format, or as
+//       written when the file is the organiser's own (its PRODID), and the
+//       item saved into
 //       Q_Task; when the save of a new item fails, the item leaves
 //       `appointments` again and the error is passed on (items saved before
 //       it stay).

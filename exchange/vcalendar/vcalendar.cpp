@@ -10,6 +10,28 @@
 
 namespace zelvane {
 
+namespace {
+
+// The value of the calendar's PRODID line (read as written, without
+// unfolding: the organiser's own line is short), or empty.
+QString ProdIDOf(const std::string& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string_view line(bytes.data() + at, end - at);
+    if (line.rfind("PRODID", 0) == 0) {
+      const std::size_t colon = line.find(':');
+      if (colon != std::string_view::npos) return QString::fromUtf8(line.substr(colon + 1)).trimmed();
+    }
+    if (line.rfind("BEGIN:VEVENT", 0) == 0) break;
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
 TvCalendarMy::TvCalendarMy(platform::TComponent* owner) : platform::TComponent(owner) {}
 
 QString TvCalendarMy::Version() const {
@@ -46,6 +68,7 @@ void TvCalendarMy::ReadFromFile(const QString& fileName) {
     throw EVCalendarError(inFile + error.what());
   }
   Sources.insert(Sources.end(), sources.begin(), sources.end());
+  ReadProdID = ProdIDOf(*bytes);
 }
 
 void TvCalendarMy::SaveToFile(const QString& fileName) const {

@@ -15,7 +15,9 @@
 //    is appended or, when reading fails, none. Log gets what the reader read
 //    in a way the file may not have meant (an unknown time zone) and what it
 //    left out; Sources where each event came from (vcal_reader.h). The reader's errors
-//    are raised again with the file's name in front.
+//    are raised again with the file's name in front. ReadProdID gets the
+//    file's PRODID value (empty when it has none), so that a caller can tell
+//    the organiser's own files from other programs'.
 //  * SaveToFile: writes all events; the old file stays whole until the new
 //    one is complete (vcal_file.h).
 // Errors: platform::EOSError for a file that cannot be opened, created,
@@ -48,6 +50,7 @@ class TvCalendarMy : public platform::TComponent {
   QStringList Log;
   // Where in the file each event of vEvents came from, in the same order.
   std::vector<TvEventSource> Sources;
+  QString ReadProdID;  // PRODID of the last file read
   QString Version() const;
   void SetVersion(const QString&) {}
 

@@ -293,11 +293,13 @@ TEST_P(RecurrenceModelTest, ItemAndScheduleAgreeWithTheModel) {
       maker.AddExclusions(c, rm::Expander::Expand(c.rule, c.start, c.end));
       const std::string what = Describe(seed, i, c);
 
-      // A new rule moves the item onto its first real occurrence.
+      // A new rule moves the item onto its first real occurrence; a rule of
+      // plain steps always gives its start.
       Time start = c.start;
       const milliseconds length = c.end - c.start;
       std::vector<rm::Range> dates = rm::Expander::Expand(c.rule, start, start + length);
-      if (dates.size() >= 2) {
+      const bool matchesDays = !c.rule.byDay.empty() || !c.rule.byMonth.empty() || !c.rule.byHour.empty();
+      if (dates.size() >= 2 && matchesDays) {
         const auto earlier = rm::Expander::Expand(c.rule, start - days{1}, start - days{1} + length);
         if (earlier.size() >= 2 && earlier[1].first == dates[1].first) {
           start = dates[1].first;

@@ -203,8 +203,10 @@ TEST_F(CalendarImportTest, OutlooksWeeklyRuleWithItsExclusionAsOccurrences) {
   EXPECT_EQ(series->Duration, 7 * 1440 - 1);
   EXPECT_EQ(series->Priority, 4);
   EXPECT_EQ(series->Status, kStatusActive);
-  // Every second Monday from July 1st until the 28th: the 15th is excluded.
-  EXPECT_EQ(Occurrences(*series, At(2024, 9, 1)), std::vector<platform::TDateTime>{At(2024, 7, 1)});
+  // Every second Monday from July 1st; the 15th is excluded. The end,
+  // 20240728T230000Z, is midnight starting the 29th in London (and 01:00 of
+  // the 29th here): the Monday of that midnight is the series' last day.
+  EXPECT_EQ(Occurrences(*series, At(2024, 9, 1)), (std::vector<platform::TDateTime>{At(2024, 7, 1), At(2024, 7, 29)}));
   // The timed one, 18:30 in London, is 19:30 in Berlin.
   TAppointment* timed = ByDescription("outlook event with alarm");
   ASSERT_NE(timed, nullptr);

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
 #include <vector>
 
@@ -63,6 +64,38 @@ TEST_F(OnScreenFilters, ThePaneWithRulesTabsAndTheFilteredTree) {
       }
     }
   }
+}
+
+// A filter made on "All" with Match any and saved: its tab, shown at once
+// and again after switching away, keeps Match any and the same tasks, and
+// "Filters.ini" holds Match any.
+TEST_F(OnScreenFilters, AFilterSavedWithMatchAnyShowsTheSameTasksOnItsTab) {
+  TFilterWorld world;
+  TfrmZLVMain& window = *world.window;
+  window.resize(1100, 700);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  world.FillRow(0, "Finished", "is True");
+  world.Press(world.Frame().AAdd);
+  world.FillRow(1, "Priority", "is equal", "Highest");
+  QTest::mouseClick(world.Frame().SpTBXRadioButton2, Qt::LeftButton);
+  const QStringList typed = world.ShownSorted();
+  ASSERT_EQ(typed, (QStringList{"House", "Kept chore", "Old chore", "Paint the hall", "Tax return"}));
+  {
+    test::TModalScript script{test::NameBox("Done or top")};
+    world.Press(world.Frame().ASave);
+  }
+  ASSERT_EQ(world.Tabs().currentIndex(), 1);
+  EXPECT_TRUE(world.Frame().SpTBXRadioButton2->isChecked());
+  EXPECT_EQ(world.ShownSorted(), typed);
+  EXPECT_TRUE(world.FiltersIni().contains("MatchType[0]=1")) << world.FiltersIni().toStdString();
+  test::SaveScreenshot(test::GrabFromScreen(window), "filter_saved_match_any");
+
+  // Back on "All" and to the tab again: the named filter loaded afresh.
+  world.ClickTab(0);
+  world.ClickTab(1);
+  EXPECT_TRUE(world.Frame().SpTBXRadioButton2->isChecked());
+  EXPECT_EQ(world.ShownSorted(), typed);
 }
 
 TEST_F(OnScreenFilters, FindResultsAndTheDeletedList) {
