@@ -147,6 +147,9 @@ class TCalendarImport {
 //  * an event cut short (no END:VEVENT) refuses the file;
 //  * an event without a start is left out, and the log counts it;
 //  * an event on a date alone without an end lasts that day;
+//  * another program's rule that breaks its format refuses the file; one
+//    the organiser's rules cannot hold is dropped, the event coming in
+//    once, and the log names it with its rule;
 //  * each is applied to a scratch item: an event the item model refuses (a
 //    rule it cannot read, a time past the years it keeps) refuses the file.
 std::vector<TvEventProperties> CheckedEvents(const QString& fileName, const TvCalendarMy& calendar,
@@ -175,11 +178,22 @@ std::vector<TvEventProperties> CheckedEvents(const QString& fileName, const TvCa
     // files carry the organiser's rule text.
     if (!ownFile && !event.Recurring.isEmpty()) {
       const TForeignRule rule = ForeignRuleText(event.Recurring, event.DTStart);
-      if (!rule.Problem.empty()) {
-        refuse("its recurrence (" + event.Recurring.toStdString() + ") cannot be kept: " + rule.Problem +
+      if (rule.Problem.empty()) {
+        event.Recurring = rule.Rule;
+      } else if (rule.Unreadable) {
+        refuse("its recurrence (" + event.Recurring.toStdString() + ") cannot be read: " + rule.Problem +
                "; nothing was imported");
+      } else {
+        // A rule the organiser's rules cannot hold would repeat on other
+        // days: the event comes in once, at its start, and the user is told
+        // which rule to set again by hand. The rest of the file still comes
+        // in; an occurrence the file moved stays an item of its own.
+        log << QString::fromStdString(platform::Format(
+            "The event on line %d (\"%s\") was imported once, without its recurrence (%s): %s",
+            {source.Line, event.Summary.left(60).toStdString(), event.Recurring.toStdString(), rule.Problem}));
+        event.Recurring.clear();
+        event.ExDates.clear();
       }
-      event.Recurring = rule.Rule;
     }
     TAppointment scratch(&appointments);
     try {

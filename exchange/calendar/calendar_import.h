@@ -9,11 +9,9 @@
 //     the backup dialog, whatever the user does there.
 //  2. The file is read whole; a reader error ends the import before any item
 //     is touched. Then every event is checked before any item is touched:
-//     one without END:VEVENT (a file cut short), one whose recurrence
-//     another program wrote in a form the organiser's rules cannot hold
-//     (foreign_rule.h: the last Friday, the 31st of every month...), one the
-//     item model refuses (a rule it cannot read) or one outside the years 1
-//     to 9999 raises
+//     one without END:VEVENT (a file cut short), one whose rule breaks its
+//     format's grammar (foreign_rule.h), one the item model refuses (a rule
+//     it cannot read) or one outside the years 1 to 9999 raises
 //     EExchangeError naming the file, the event's line and its summary; one
 //     without DTSTART is left out and counted in the log; one on a date
 //     alone without DTEND or DURATION lasts that day. Reader errors carry the
@@ -34,9 +32,11 @@
 //       created today. A matched item keeps its creation date.
 //     * The event is applied (event_mapping.h), its recurrence as the
 //       organiser's rule text with the meaning of the file's format, or as
-//       written when the file is the organiser's own (its PRODID), and the
-//       item saved into
-//       Q_Task; when the save of a new item fails, the item leaves
+//       written when the file is the organiser's own (its PRODID); a rule of
+//       another program that the organiser's rules cannot hold (the last
+//       Friday, the 31st of every month: foreign_rule.h) is left out, the
+//       event coming in once, and the log names the event, its line, its
+//       rule and why. The item is saved into Q_Task; when the save of a new item fails, the item leaves
 //       `appointments` again and the error is passed on (items saved before
 //       it stay).
 //     * An event with RECURRENCE-ID never overwrites its series: the series

@@ -33,9 +33,13 @@ struct TRuleParts {
 
 struct TRuleError {
   std::string Why;
+  bool Unreadable = false;
 };
 
-[[noreturn]] void Fail(const std::string& why) { throw TRuleError{why}; }
+// A rule its format allows that the organiser's rules cannot hold.
+[[noreturn]] void Fail(const std::string& why) { throw TRuleError{why, false}; }
+// A rule that breaks its format's grammar.
+[[noreturn]] void Bad(const std::string& why) { throw TRuleError{why, true}; }
 
 constexpr const char* kDayCodes[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 constexpr const char* kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -50,7 +54,7 @@ int WeekdayOfCode(const QString& code) {
 int Number(const QString& text, const char* what) {
   bool ok = false;
   const int value = text.toInt(&ok);
-  if (!ok) Fail(std::string("its ") + what + " \"" + text.toStdString() + "\" is not a number");
+  if (!ok) Bad(std::string("its ") + what + " \"" + text.toStdString() + "\" is not a number");
   return value;
 }
 
@@ -61,7 +65,7 @@ double UntilValue(const QString& text) {
     const double value = VCalTextToDateTime(text.toStdString());
     return dateAlone ? value + (86400.0 - 1) / 86400 : value;
   } catch (const platform::EConvertError&) {
-    Fail("its end \"" + text.toStdString() + "\" is no date");
+    Bad("its end \"" + text.toStdString() + "\" is no date");
   }
 }
 
@@ -87,12 +91,12 @@ void ReadICalendar(const QString& rule, TRuleParts& parts) {
       parts.Interval = Number(value, "interval");
     } else if (key == QLatin1String("COUNT")) {
       parts.Count = Number(value, "count");
-      if (parts.Count < 1) Fail("its count " + value.toStdString() + " gives no occurrence");
+      if (parts.Count < 1) Bad("its count " + value.toStdString() + " gives no occurrence");
     } else if (key == QLatin1String("UNTIL")) {
       parts.Until = UntilValue(value);
     } else if (key == QLatin1String("WKST")) {
       parts.WeekStart = WeekdayOfCode(value);
-      if (parts.WeekStart == 0) Fail("its week start \"" + value.toStdString() + "\" is no weekday");
+      if (parts.WeekStart == 0) Bad("its week start \"" + value.toStdString() + "\" is no weekday");
     } else if (key == QLatin1String("BYMONTH")) {
       for (const QString& m : list) parts.ByMonth.push_back(Number(m, "month"));
     } else if (key == QLatin1String("BYMONTHDAY")) {
@@ -101,9 +105,9 @@ void ReadICalendar(const QString& rule, TRuleParts& parts) {
       static const QRegularExpression kEntry(QStringLiteral("^([+-]?\\d{1,2})?(SU|MO|TU|WE|TH|FR|SA)$"));
       for (const QString& entry : list) {
         const QRegularExpressionMatch m = kEntry.match(entry);
-        if (!m.hasMatch()) Fail("its weekday \"" + entry.toStdString() + "\" is not one");
+        if (!m.hasMatch()) Bad("its weekday \"" + entry.toStdString() + "\" is not one");
         const int ordinal = m.captured(1).isEmpty() ? 0 : Number(m.captured(1), "week number");
-        if (m.captured(1).isEmpty() == false && ordinal == 0) Fail("its weekday \"" + entry.toStdString() + "\" is not one");
+        if (m.captured(1).isEmpty() == false && ordinal == 0) Bad("its weekday \"" + entry.toStdString() + "\" is not one");
         parts.ByDay.emplace_back(ordinal, WeekdayOfCode(m.captured(2)));
       }
     } else if (key.startsWith(QLatin1String("X-"))) {
@@ -112,7 +116,7 @@ void ReadICalendar(const QString& rule, TRuleParts& parts) {
       Fail("it uses " + key.toStdString() + ", which the organiser's rules cannot hold");
     }
   }
-  if (parts.Frequency < 0) Fail("it names no frequency (FREQ)");
+  if (parts.Frequency < 0) Bad("it names no frequency (FREQ)");
 }
 
 // ---- vCalendar 1.0
@@ -121,7 +125,7 @@ void ReadVCalendar10(const QString& rule, TRuleParts& parts, const QDate& start)
   const QStringList tokens = rule.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
   static const QRegularExpression kHead(QStringLiteral("^(D|W|MP|MD|YM|YD)(\\d+)$"));
   const QRegularExpressionMatch head = tokens.isEmpty() ? QRegularExpressionMatch() : kHead.match(tokens[0]);
-  if (!head.hasMatch()) Fail("it is neither an iCalendar nor a vCalendar 1.0 rule");
+  if (!head.hasMatch()) Bad("it is neither an iCalendar nor a vCalendar 1.0 rule");
   const QString kind = head.captured(1);
   parts.Interval = Number(head.captured(2), "interval");
   parts.Frequency = kind == QLatin1String("D")   ? kFreqDaily
@@ -138,10 +142,10 @@ void ReadVCalendar10(const QString& rule, TRuleParts& parts, const QDate& start)
     const QString& t = tokens[i];
     if (ended) Fail("it holds more than one rule or text after its end (\"" + t.toStdString() + "\")");
     if (t.startsWith(QLatin1Char('#'))) {
-      if (counted) Fail("it gives two counts");
+      if (counted) Bad("it gives two counts");
       counted = true;
       const int n = Number(t.mid(1), "count");
-      if (n < 0) Fail("its count " + t.toStdString() + " is below 0");
+      if (n < 0) Bad("its count " + t.toStdString() + " is below 0");
       parts.Count = n;  // #0: for ever
       continue;
     }
@@ -153,13 +157,13 @@ void ReadVCalendar10(const QString& rule, TRuleParts& parts, const QDate& start)
     if (counted) Fail("it holds more than one rule (\"" + t.toStdString() + "\" after its count)");
     const int weekday = WeekdayOfCode(t);
     if (weekday != 0 && (kind == QLatin1String("W") || kind == QLatin1String("MP"))) {
-      if (kind == QLatin1String("MP") && ordinal == 0) Fail("its weekday " + t.toStdString() + " has no occurrence (1+ to 5-) before it");
+      if (kind == QLatin1String("MP") && ordinal == 0) Bad("its weekday " + t.toStdString() + " has no occurrence (1+ to 5-) before it");
       parts.ByDay.emplace_back(ordinal, weekday);
       continue;
     }
     if (kind == QLatin1String("MP")) {
       const QRegularExpressionMatch m = kOccurrence.match(t);
-      if (!m.hasMatch()) Fail("\"" + t.toStdString() + "\" is no week occurrence (1+ to 5-)");
+      if (!m.hasMatch()) Bad("\"" + t.toStdString() + "\" is no week occurrence (1+ to 5-)");
       ordinal = m.captured(1).toInt() * (m.captured(2) == QLatin1String("-") ? -1 : 1);
       continue;
     }
@@ -172,7 +176,7 @@ void ReadVCalendar10(const QString& rule, TRuleParts& parts, const QDate& start)
       const int n = m.captured(1).toInt();
       const bool fromEnd = m.captured(2) == QLatin1String("-");
       if (kind == QLatin1String("YM")) {
-        if (!m.captured(2).isEmpty()) Fail("\"" + t.toStdString() + "\" is no month");
+        if (!m.captured(2).isEmpty()) Bad("\"" + t.toStdString() + "\" is no month");
         parts.ByMonth.push_back(n);
       } else if (kind == QLatin1String("MD")) {
         parts.ByMonthDay.push_back(fromEnd ? -n : n);
@@ -185,7 +189,7 @@ void ReadVCalendar10(const QString& rule, TRuleParts& parts, const QDate& start)
       }
       continue;
     }
-    Fail("\"" + t.toStdString() + "\" has no meaning in a vCalendar 1.0 rule of kind " + kind.toStdString());
+    Bad("\"" + t.toStdString() + "\" has no meaning in a vCalendar 1.0 rule of kind " + kind.toStdString());
   }
   if (kind == QLatin1String("MP") && parts.ByDay.empty()) parts.ByDay.emplace_back(OrdinalOf(start), WeekdayOf(start));
   if (kind == QLatin1String("YD") && start.dayOfYear() > 59) {
@@ -255,7 +259,7 @@ QString Compose(TRuleParts& parts, double start) {
   const QDate startDate = startTime.date();
   const int startWeekday = WeekdayOf(startDate);
   const int f = parts.Frequency;
-  if (parts.Interval < 1) Fail("its interval " + std::to_string(parts.Interval) + " is below 1");
+  if (parts.Interval < 1) Bad("its interval " + std::to_string(parts.Interval) + " is below 1");
   if (parts.Count > 0 && parts.Until) {
     // Both: the series ends with whichever comes first (vCalendar 1.0 says
     // so; iCalendar forbids the pair, whose meaning is the same).
@@ -272,7 +276,7 @@ QString Compose(TRuleParts& parts, double start) {
     parts.Count = 0;
   }
   for (int m : parts.ByMonth) {
-    if (m < 1 || m > 12) Fail("its month " + std::to_string(m) + " is not one");
+    if (m < 1 || m > 12) Bad("its month " + std::to_string(m) + " is not one");
   }
   for (std::size_t i = 0; i < parts.ByDay.size(); ++i) {
     const auto [ordinal, weekday] = parts.ByDay[i];
@@ -403,6 +407,7 @@ TForeignRule ForeignRuleText(const QString& line, platform::TDateTime start) {
     result.Rule = Compose(parts, start);
   } catch (const TRuleError& error) {
     result.Problem = error.Why;
+    result.Unreadable = error.Unreadable;
   }
   return result;
 }

@@ -27,7 +27,9 @@
 //    months on it (up to the 28th), or on the n-th weekday of one month.
 // Anything else gives Problem: a text for the user naming what the rule asks
 // that the organiser's rules cannot hold (the last Friday, the 31st of
-// every month, every second day on weekdays, BYSETPOS, ...).
+// every month, every second day on weekdays, BYSETPOS, ...), or, with
+// Unreadable, what breaks the format's grammar (no FREQ, a weekday "XX",
+// month 13, a count that is no number).
 // `start` is the first occurrence's start as the item keeps it (local
 // wall-clock time, class-library number); UNTIL values in UTC ("Z") are read
 // as local time (vcal_date_time.h).
@@ -43,7 +45,8 @@ namespace zelvane {
 
 struct TForeignRule {
   QString Rule;         // the organiser's rule text when Problem is empty
-  std::string Problem;  // why the rule cannot be kept; empty when it can
+  std::string Problem;      // why the rule cannot be kept; empty when it can
+  bool Unreadable = false;  // Problem is the rule's fault, not a limit of the organiser's rules
 };
 
 TForeignRule ForeignRuleText(const QString& line, platform::TDateTime start);

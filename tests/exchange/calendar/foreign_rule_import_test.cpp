@@ -215,18 +215,18 @@ TEST_P(ForeignRuleImportTest, GivesTheOccurrencesItsFormatDefinesOrSaysWhyNot) {
   const Case& c = GetParam();
   WriteFile("in.ics", CalendarWith(c));
   if (c.problem != nullptr) {
-    try {
-      ImportCalendarFile(Path("in.ics"), appointments);
-      ADD_FAILURE() << "imported " << c.rule;
-    } catch (const EExchangeError& error) {
-      const std::string what = error.what();
-      EXPECT_NE(what.find("in.ics\": the event on line 9 (\"" + std::string(c.name) + "\")"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.rule), std::string::npos) << what;
-      EXPECT_NE(what.find(c.problem), std::string::npos) << what;
-      EXPECT_NE(what.find("nothing was imported"), std::string::npos) << what;
-    }
-    EXPECT_EQ(appointments.Count(), 0);
-    EXPECT_EQ(Count("TTask"), 0);
+    // The rest of the file comes in; the series comes in once, at its
+    // start, and the log names it, its rule and why.
+    const TCalendarImportResult result = ImportCalendarFile(Path("in.ics"), appointments);
+    ASSERT_EQ(appointments.Count(), 2);
+    const TAppointment& item = *appointments.GetItem(1);
+    EXPECT_EQ(item.RecurringString(), "");
+    EXPECT_EQ(SerialToDateTime(item.BeginDate + item.Time), c.start);
+    const QString log = result.Log.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QString::fromStdString("line 9 (\"" + std::string(c.name) + "\")"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromLatin1(c.rule))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromLatin1(c.problem))) << log.toStdString();
+    EXPECT_EQ(Count("TTask"), 2);
     return;
   }
   ImportCalendarFile(Path("in.ics"), appointments);
@@ -268,9 +268,13 @@ TEST_F(OwnRuleImportTest, TheOrganisersOwnFilesKeepTheirRuleText) {
   ImportCalendarFile(Path("own.ics"), appointments);
   ASSERT_EQ(appointments.Count(), 2);
   EXPECT_EQ(appointments.GetItem(1)->RecurringString(), "RRULE:FREQ=MONTHLY;COUNT=4");
-  // The same text from another program is that program's rule: refused.
+  // The same text from another program is that program's rule, which the
+  // organiser's cannot hold: the event comes in once, and the log says so.
   WriteFile("other.ics", CalendarWith(own));
-  EXPECT_THROW(ImportCalendarFile(Path("other.ics"), appointments), EExchangeError);
+  const TCalendarImportResult other = ImportCalendarFile(Path("other.ics"), appointments);
+  ASSERT_EQ(other.Log.size(), 1);
+  EXPECT_TRUE(other.Log[0].contains(QStringLiteral("without its recurrence"))) << other.Log[0].toStdString();
+  EXPECT_EQ(appointments.GetItem(1)->RecurringString(), "");
 }
 
 }  // namespace
