@@ -180,9 +180,10 @@ void TVSXBaseConstraintManager::RaiseDuplicateKey(std::int32_t sessionID, const 
     if (keyConstraint && def.ObjectRef().ID == indexID && !ofIndex) ofIndex = &def;
   }
   if (ofIndex) throw EVSXDuplicateKey(DuplicateViolation(*ofIndex));
-  // An index without its constraint still refuses by its own name.
+  // An index without a constraint of its own refuses by its own name, an
+  // error of the insert, not of the check.
   const TVSXIndexDef& def = m_tableData.IndexManager()->GetIndex(indexID).IndexDef();
-  throw EVSXDuplicateKey(DuplicateFound(def.Primary(), def.Name()));
+  throw DuplicateFound(def.Primary(), def.Name());
 }
 
 }  // namespace vsx

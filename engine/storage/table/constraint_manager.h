@@ -50,7 +50,8 @@
 //  * RaiseDuplicateKey(S, Buffer, IndexID): after such an insert refused
 //    the row (its changes undone): raises, as EVSXDuplicateKey, the first
 //    PRIMARY KEY or UNIQUE constraint in list order whose duplicate test
-//    fails, else the one of index IndexID (the 30319 / 30320 texts).
+//    fails, else index IndexID's constraint; an index without one raises a
+//    plain EVSXException with the index's name (the 30319 / 30320 texts).
 //    A constraint naming a field id the table lacks raises whatever
 //    RaiseErrors says: 30329 (PRIMARY KEY column), 30024 (NOT NULL), 30028
 //    (CHECK) "Field #%d not found"; another kind raises 30036 "Not
