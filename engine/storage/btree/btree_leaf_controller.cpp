@@ -14,18 +14,40 @@ int TVSXBTreeLeafController::CompareWithEntry(bool, std::int32_t, std::int32_t e
   return CompareRefWithEntry(ref, entryNo);
 }
 
-void TVSXBTreeLeafController::InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
-                                        const std::byte* ref) {
+bool TVSXBTreeLeafController::EqualKeyBeside(std::int32_t sessionID, const std::byte* key, std::int32_t position) {
+  TVSXBTreePage& page = Page();
+  const std::int32_t count = page.EntryCount();
+  // Pairs are ordered by key, then reference: entries with the key stand
+  // right before or right after the new pair's place, which may be the
+  // edge of the leaf, the equal key then ending the previous leaf or
+  // starting the next one.
+  const auto equalAt = [&](TVSXBTreePage& leaf, std::int32_t entryNo) {
+    return leaf.Controller().CompareKeyWithEntry(/*leafMode=*/true, sessionID, entryNo, key) == 0;
+  };
+  const auto equalInNeighbour = [&](std::int32_t pageNo, bool last) {
+    if (pageNo == -1) return false;
+    TVSXBTreePagePtr neighbour = page.LoadPage(sessionID, pageNo);
+    if (!neighbour->IsLeaf() || neighbour->EntryCount() == 0) RaiseDamagedIndexPage(pageNo);
+    return equalAt(*neighbour, last ? neighbour->EntryCount() - 1 : 0);
+  };
+  if (position > 0 ? equalAt(page, position - 1) : equalInNeighbour(page.PrevPageNo(), /*last=*/true)) return true;
+  return position < count ? equalAt(page, position) : equalInNeighbour(page.NextPageNo(), /*last=*/false);
+}
+
+bool TVSXBTreeLeafController::InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                        const std::byte* ref, bool refuseEqualKey) {
   std::uint8_t code = 0;
   const std::int32_t position = BinarySearch(/*leafMode=*/true, sessionID, kSearchAnyEqual, code, 0, ref, key);
+  if (refuseEqualKey && EqualKeyBeside(sessionID, key, position)) return false;
   InsertEntry(key, ref, position);
   if constexpr (kCheckInvariants) CheckEntryOrder(position);
   if (IsOverfilled()) {
     SplitPage(sessionID, path, /*appended=*/position == Page().EntryCount() - 1);
-    return;
+    return true;
   }
   Page().MarkModified();
   path.Push(Page().GetPageNo(), position, Page().EntryCount());
+  return true;
 }
 
 bool TVSXBTreeLeafController::DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,

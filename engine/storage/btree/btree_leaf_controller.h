@@ -4,7 +4,10 @@
 //  * InsertKey: inserts at the binary-search position; splits an overfilled
 //    page (the last leaf, overfilled by an entry at its end, keeps seven
 //    eighths: keys that arrive in order leave full leaves), else pushes the
-//    new entry's position.
+//    new entry's position. Refusing equal keys, it first compares the
+//    entries on either side of that position (the last of the previous leaf
+//    or the first of the next one at an edge) and inserts nothing when one
+//    has the key.
 //  * DeleteKey: removes the exact (key, reference) pair, false when it is not
 //    there; an underfilled page other than the root tries to merge.
 //  * FindEntry / FirstEntry / LastEntry / LocateEntry: push the position found.
@@ -25,7 +28,8 @@ class TVSXBTreeLeafController final : public TVSXBTreePageController {
 
   int CompareWithEntry(bool leafMode, std::int32_t sessionID, std::int32_t entryNo, const std::byte* ref,
                        const std::byte* key) override;
-  void InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
+  bool InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref,
+                 bool refuseEqualKey) override;
   bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
   void FreePages(std::int32_t sessionID, bool keepRoot) override;
   void CheckIntegrity(std::int32_t sessionID, TVSXKeyPath& path) override;
@@ -38,6 +42,10 @@ class TVSXBTreeLeafController final : public TVSXBTreePageController {
   void GetLastKey(std::int32_t sessionID, std::byte* key) override;
   void GetFirstKeyAndRef(std::int32_t sessionID, std::byte* key, std::byte* ref) override;
   void GetLastKeyAndRef(std::int32_t sessionID, std::byte* key, std::byte* ref) override;
+
+ private:
+  // An entry beside insert position position has key.
+  bool EqualKeyBeside(std::int32_t sessionID, const std::byte* key, std::int32_t position);
 };
 
 }  // namespace vsx

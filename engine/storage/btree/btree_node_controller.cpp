@@ -43,10 +43,10 @@ std::int32_t TVSXBTreeNodeController::ChooseChild(std::int32_t sessionID, const 
   return child;
 }
 
-void TVSXBTreeNodeController::InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
-                                        const std::byte* ref) {
+bool TVSXBTreeNodeController::InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                        const std::byte* ref, bool refuseEqualKey) {
   const std::int32_t child = ChooseChild(sessionID, key, path, ref);
-  Page().LoadChild(sessionID, child)->InsertKey(sessionID, key, path, ref);
+  return Page().LoadChild(sessionID, child)->Controller().InsertKey(sessionID, key, path, ref, refuseEqualKey);
 }
 
 bool TVSXBTreeNodeController::DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,

@@ -38,7 +38,8 @@ class TVSXBTreeNodeController final : public TVSXBTreePageController {
 
   int CompareWithEntry(bool leafMode, std::int32_t sessionID, std::int32_t entryNo, const std::byte* ref,
                        const std::byte* key) override;
-  void InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
+  bool InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref,
+                 bool refuseEqualKey) override;
   bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
   void FreePages(std::int32_t sessionID, bool keepRoot) override;
   void CheckIntegrity(std::int32_t sessionID, TVSXKeyPath& path) override;

@@ -178,7 +178,12 @@ TVSXBTreePageController& TVSXBTreePage::Controller() noexcept {
 
 void TVSXBTreePage::InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) {
   StartOperation();
-  Controller().InsertKey(sessionID, key, path, ref);
+  Controller().InsertKey(sessionID, key, path, ref, /*refuseEqualKey=*/false);
+}
+bool TVSXBTreePage::InsertUniqueKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                    const std::byte* ref) {
+  StartOperation();
+  return Controller().InsertKey(sessionID, key, path, ref, /*refuseEqualKey=*/true);
 }
 bool TVSXBTreePage::DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) {
   StartOperation();

@@ -138,6 +138,10 @@ class TVSXBTreePage final : public TVSXPageController {
 
   // Tree operations, forwarded by IsLeaf (btree_page_controller.h).
   void InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
+  // InsertKey unless an entry with an equal key is there, in this leaf or at
+  // the edge of a neighbouring one (a unique index's insert and its check in
+  // one descent): false then, and the tree is unchanged.
+  bool InsertUniqueKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
   bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
   bool FindEntry(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
   bool FirstEntry(std::int32_t sessionID, TVSXKeyPath& path);

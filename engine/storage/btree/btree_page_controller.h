@@ -71,7 +71,10 @@ class TVSXBTreePageController {
   // The 13 operations.
   virtual int CompareWithEntry(bool leafMode, std::int32_t sessionID, std::int32_t entryNo, const std::byte* ref,
                                const std::byte* key) = 0;
-  virtual void InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) = 0;
+  // refuseEqualKey: false, and nothing changed, when an entry with a key
+  // equal to key (in the leaf's full comparison) exists (unique indexes).
+  virtual bool InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref,
+                         bool refuseEqualKey) = 0;
   virtual bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) = 0;
   virtual void FreePages(std::int32_t sessionID, bool keepRoot) = 0;
   virtual void CheckIntegrity(std::int32_t sessionID, TVSXKeyPath& path) = 0;

@@ -81,27 +81,30 @@ std::int32_t TVSXBTreePageIndex::GetPageNo(std::int32_t sessionID, const TVSXKey
   return PageIndexPageNo(*leaf, path.Deepest().EntryNo);
 }
 
-bool TVSXBTreePageIndex::FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo,
-                                          TVSXKeyPath* found) {
+template <class Take>
+bool TVSXBTreePageIndex::SearchPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo,
+                                            Take&& take) {
   TVSXKeyPath path;
   // The page filled lately usually has room still: one search instead of a
   // scan past every full page of the last leaf.
   if (m_roomHint != -1 && m_rootPageNo != -1) {
-    if (FindPage(sessionID, m_roomHint, path) && CanAdd(GetPageValue(sessionID, path), amount)) {
-      pageNo = m_roomHint;
-      if (found) *found = path;
-      return true;
+    if (FindPage(sessionID, m_roomHint, path)) {
+      TVSXBTreePagePtr leaf = m_walker.LoadPathLeaf(sessionID, path, 20107);
+      const std::int32_t entryNo = path.Deepest().EntryNo;
+      if (CanAdd(PageIndexValue(*leaf, entryNo), amount)) {
+        pageNo = m_roomHint;
+        take(*leaf, entryNo, path);
+        return true;
+      }
     }
     m_roomHint = -1;
     path.Clear();
   }
-  const auto answer = [&](const TVSXBTreePage& leaf, std::int32_t entryNo) {
+  const auto answer = [&](TVSXBTreePage& leaf, std::int32_t entryNo) {
     pageNo = PageIndexPageNo(leaf, entryNo);
     m_roomHint = pageNo;
-    if (found) {
-      path.Deepest().EntryNo = entryNo;
-      *found = path;
-    }
+    path.Deepest().EntryNo = entryNo;
+    take(leaf, entryNo, path);
     return true;
   };
   // The last leaf first: pages added lately are the likeliest to have room.
@@ -116,6 +119,18 @@ bool TVSXBTreePageIndex::FindPageWithRoom(std::int32_t sessionID, std::int32_t a
   for (std::int32_t i = 0; i < leaf->EntryCount(); ++i)
     if (CanAdd(PageIndexValue(*leaf, i), amount)) return answer(*leaf, i);
   return false;
+}
+
+bool TVSXBTreePageIndex::FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo,
+                                          TVSXKeyPath* found) {
+  return SearchPageWithRoom(sessionID, amount, pageNo, [&](TVSXBTreePage&, std::int32_t, const TVSXKeyPath& path) {
+    if (found) *found = path;
+  });
+}
+
+bool TVSXBTreePageIndex::AddToPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo) {
+  return SearchPageWithRoom(sessionID, amount, pageNo, [&](TVSXBTreePage& leaf, std::int32_t entryNo,
+                                                           const TVSXKeyPath&) { AddToEntry(leaf, entryNo, amount); });
 }
 
 void TVSXBTreePageIndex::AddToPage(std::int32_t sessionID, std::int32_t amount, std::int32_t pageNo) {

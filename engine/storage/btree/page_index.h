@@ -70,6 +70,10 @@ class TVSXBTreePageIndex {
   // anything else changes the map.
   bool FindPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo,
                         TVSXKeyPath* found = nullptr);
+  // FindPageWithRoom and the AddToPage that follows in one visit of the
+  // page's leaf: pageNo's value has grown by amount; false, and nothing
+  // changed, when no page has room.
+  bool AddToPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo);
   void AddToPage(std::int32_t sessionID, std::int32_t amount, std::int32_t pageNo);
   // AddToPage through the path FindPageWithRoom gave for pageNo, without a
   // second search; a path whose entry is not pageNo's any more searches.
@@ -93,6 +97,10 @@ class TVSXBTreePageIndex {
   // when the page cannot take it).
   void AddAtEntry(std::int32_t sessionID, std::int32_t amount, const TVSXKeyPath& path);
   void AddToEntry(TVSXBTreePage& leaf, std::int32_t entryNo, std::int32_t amount);
+  // FindPageWithRoom's search; take(leaf, entryNo, path) is given the entry
+  // of the page found, its leaf still loaded.
+  template <class Take>
+  bool SearchPageWithRoom(std::int32_t sessionID, std::int32_t amount, std::int32_t& pageNo, Take&& take);
 
   std::int32_t m_rootPageNo = -1;
   // Only a guess: it is looked up in the map as it stands before it is used.

@@ -117,29 +117,25 @@ bool TVSXDiskRecordManager::InsertRecord(std::int32_t sessionID, const std::byte
     RequireFields();
     ToStoredForm(m_fieldDefs, buffer, m_scratch.data());
     std::int32_t pageNo = -1;
-    // The map's entry for the page found: nothing changes the map until the
-    // row is counted there, so the count needs no second search.
-    TVSXKeyPath entry;
-    bool listed = false;
-    if (m_pageIndex.FindPageWithFreeSlot(sessionID, pageNo, &entry)) {
+    // The page map counts the row as it finds the page (one visit of its
+    // leaf); should the row not go there, the caller's operation undoes the
+    // count with the rest.
+    if (m_pageIndex.TakeFreeSlot(sessionID, pageNo)) {
+      if constexpr (kCheckInvariants) indexedBefore = IndexedRows(sessionID, pageNo) - 1;
       RowPage page = PinRowPage(sessionID, pageNo, false);
       if (!PassesPageCheck(page.Page())) return false;
       if constexpr (kCheckInvariants) rowsBefore = page.Records().GetRecordCount();
       page.Records().AddRecord(m_scratch.data(), placed);
       if constexpr (kCheckInvariants) rowsAfter = page.Records().GetRecordCount();
-      listed = true;
     } else {
       TVSXPagePin pin(m_pageManager, m_pageManager.AddPage(sessionID, static_cast<std::int16_t>(TVSXPageType::TableRecord)));
       SetPageOwnerObjectId(pin.ChangeBytes(), m_tableObjectID);
       TVSXSmallRecordPage page(pin.Page(), m_recordSize, m_recordsPerPage);
       page.AddRecord(m_scratch.data(), placed);
       if constexpr (kCheckInvariants) rowsAfter = page.GetRecordCount();
-    }
-    if constexpr (kCheckInvariants) indexedBefore = IndexedRows(sessionID, placed.PageNo);
-    if (listed)
-      m_pageIndex.AddRecordAt(sessionID, placed.PageNo, entry);
-    else
+      if constexpr (kCheckInvariants) indexedBefore = IndexedRows(sessionID, placed.PageNo);
       m_pageIndex.AddRecords(sessionID, placed.PageNo, 1);
+    }
   } catch (...) {
     // The table data reports a failed insert; its operation undoes the pages.
     return false;

@@ -135,6 +135,7 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
                  std::byte* buffer) override;
   void FreeBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data, std::byte* buffer) override;
   bool InsertRecord(TVSXCursor& cursor) override;
+  bool InsertRefusesDuplicateKeys() const noexcept override { return true; }
   bool DeleteRecord(TVSXCursor& cursor) override;
   bool UpdateRecord(TVSXCursor& cursor) override;
   void SetPhysicalRecNo(TVSXCursor& cursor, std::int64_t recNo) override;
@@ -275,11 +276,9 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   // The cursor checks keys before it posts; checked again under the lock,
   // inside the row's operation, no duplicate can reach a unique or primary
   // index whatever happened in between (30319 / 30320, with the index's
-  // name). storedRow: the row as stored, for an update. checkedAtStamp (an
-  // insert): the table's change stamp before the row went in; an index the
-  // constraint check found the row's key free in at that stamp is skipped.
-  void CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow,
-                       std::optional<std::int64_t> checkedAtStamp = std::nullopt);
+  // name). storedRow: the row as stored, for an update (an insert's indexes
+  // refuse a duplicate as they take the row).
+  void CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow);
   // No other writer can change the table under this session: single-user,
   // or the session holds a lock that keeps other writers out.
   bool WritersKeptOut(std::int32_t sessionID);

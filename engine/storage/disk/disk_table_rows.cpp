@@ -158,20 +158,13 @@ void TVSXDiskTableData::NoteRowInBitmap(TVSXCursor& cursor, const TVSXRecordID& 
   }
 }
 
-void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow,
-                                        std::optional<std::int64_t> checkedAtStamp) {
+void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* storedRow) {
   const TVSXIndexDefs& defs = Indexes().IndexDefs();
-  const TVSXBaseConstraintManager* constraints = ConstraintManager();
   for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
     const TVSXIndexDef& def = defs.GetIndexDef(i);
     if (!def.Unique() && !def.Primary()) continue;
-    if (checkedAtStamp && constraints &&
-        constraints->KeyFoundFree(cursor.SessionID(), cursor.CurrentRecord, *checkedAtStamp, def.ObjectID()))
-      continue;
     TVSXIndex& index = Indexes().GetIndex(def.ObjectID());
-    const bool free = storedRow ? index.KeyIsFreeForUpdate(cursor.SessionID(), storedRow, cursor.CurrentRecord)
-                                : index.KeyIsFree(cursor.SessionID(), cursor.CurrentRecord);
-    if (free) continue;
+    if (index.KeyIsFreeForUpdate(cursor.SessionID(), storedRow, cursor.CurrentRecord)) continue;
     if (def.Primary())
       throw EVSXException::CreateFmt(30319, "Primary Key constraint '%s' violated. Duplicate found.", {def.Name()});
     throw EVSXException::CreateFmt(30320, "Constraint unique '%s' violated. Duplicate found.", {def.Name()});
@@ -180,47 +173,44 @@ void TVSXDiskTableData::CheckUniqueKeys(TVSXCursor& cursor, const std::byte* sto
 
 bool TVSXDiskTableData::InsertRecord(TVSXCursor& cursor) {
   TVSXTableLock lock(*this);
-  // The constraint check's note of free keys serves this insert only.
-  struct TForgetFreeKeys {
-    TVSXBaseConstraintManager* Constraints;
-    ~TForgetFreeKeys() {
-      if (Constraints) Constraints->ForgetFreeKeys();
-    }
-  } forget{ConstraintManager()};
   if (!m_recordManager) throw EVSXException(20135, "Nil pointer occured");
   if (!cursor.CurrentRecord) throw EVSXException(20136, "Nil pointer occured");
   const std::int32_t sessionID = cursor.SessionID();
-  TPositionKeeper position(cursor);
-  TVSXTableOperation operation(*this, sessionID);
-  RefreshForChange(cursor, false);
-  // The keys the cursor's constraint check found free for this very row
-  // need no second search when nothing changed the table since and no other
-  // writer can have come between (its write lock held since before the
-  // check, or no other process on the file).
-  // The serial holds for the whole row operation (its locks stay as they
-  // are): the counters' note below takes it too. 0: writers not kept out.
-  const std::uint64_t writerSerial = WriterExclusionSerial(sessionID);
-  std::optional<std::int64_t> checkedAtStamp;
-  if (writerSerial != 0) checkedAtStamp = Records().ChangeStamp();
-  m_blobManager->SaveRowBlobs(sessionID, cursor.CurrentRecord, &operation);
-  TVSXRecordID recordID;
-  if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
-  RowStep();
-  cursor.CurrentPosition = recordID;
-  CheckUniqueKeys(cursor, nullptr, checkedAtStamp);
-  Indexes().InsertIntoIndexes(cursor);
-  // A read above (a temporary index rebuilt for another process's rows)
-  // reloads the counters from the file: the row's own value must not be
-  // stored as unused.
-  Fields().KeepAutoincValuesOf(cursor.CurrentRecord);
-  SaveMostUpdated(sessionID, writerSerial);
-  CommitRowChange(cursor);
-  operation.Complete();
-  position.Keep();
-  cursor.Bof = false;
-  cursor.Eof = false;
-  NoteRowInBitmap(cursor, recordID, true);
-  return true;
+  std::int32_t refusedIndexID = -1;
+  {
+    TPositionKeeper position(cursor);
+    TVSXTableOperation operation(*this, sessionID);
+    RefreshForChange(cursor, false);
+    // The serial holds for the whole row operation (its locks stay as they
+    // are): the counters' note below takes it. 0: writers not kept out.
+    const std::uint64_t writerSerial = WriterExclusionSerial(sessionID);
+    m_blobManager->SaveRowBlobs(sessionID, cursor.CurrentRecord, &operation);
+    TVSXRecordID recordID;
+    if (!Records().InsertRecord(sessionID, cursor.CurrentRecord, recordID)) return false;
+    RowStep();
+    cursor.CurrentPosition = recordID;
+    // The unique keys are checked here, under the lock and inside the row's
+    // operation, as each index takes the row: no duplicate can reach a
+    // unique or primary index whatever happened since the cursor's check.
+    refusedIndexID = Indexes().InsertIntoIndexesIfKeysFree(cursor);
+    if (refusedIndexID == -1) {
+      // A read above (a temporary index rebuilt for another process's rows)
+      // reloads the counters from the file: the row's own value must not be
+      // stored as unused.
+      Fields().KeepAutoincValuesOf(cursor.CurrentRecord);
+      SaveMostUpdated(sessionID, writerSerial);
+      CommitRowChange(cursor);
+      operation.Complete();
+      position.Keep();
+      cursor.Bof = false;
+      cursor.Eof = false;
+      NoteRowInBitmap(cursor, recordID, true);
+      return true;
+    }
+  }
+  // The row and its entries are gone again: the constraints, asked in
+  // their order, name the same violation as a check before the insert.
+  Constraints().RaiseDuplicateKey(sessionID, cursor.CurrentRecord, refusedIndexID);
 }
 
 bool TVSXDiskTableData::UpdateRecord(TVSXCursor& cursor) {

@@ -140,13 +140,15 @@ void TVSXBTreeRecordIndex::RebuildIndex(TVSXCursor& cursor) {
   CreateIndex(&cursor, m_indexDef);
 }
 
-void TVSXBTreeRecordIndex::InsertEntry(std::int32_t sessionID, const std::byte* record,
-                                       const TVSXRecordID& recordID) {
+bool TVSXBTreeRecordIndex::InsertEntry(std::int32_t sessionID, const std::byte* record,
+                                       const TVSXRecordID& recordID, bool refuseEqualKey) {
   TVSXBTreePagePtr root = LoadRoot(sessionID, 20127);
   const TVSXRecordKey key(KeyRef(), record);
   const auto ref = RefOf(recordID);
   TVSXKeyPath path;
+  if (refuseEqualKey) return root->InsertUniqueKey(sessionID, key.data(), path, ref.data());
   root->InsertKey(sessionID, key.data(), path, ref.data());
+  return true;
 }
 
 bool TVSXBTreeRecordIndex::DeleteEntry(std::int32_t sessionID, const std::byte* record,
@@ -160,6 +162,11 @@ bool TVSXBTreeRecordIndex::DeleteEntry(std::int32_t sessionID, const std::byte* 
 
 void TVSXBTreeRecordIndex::InsertRecord(TVSXCursor& cursor) {
   InsertEntry(cursor.SessionID(), CurrentRecordOf(cursor), cursor.CurrentPosition);
+}
+
+bool TVSXBTreeRecordIndex::InsertRecordIfKeyFree(TVSXCursor& cursor) {
+  const bool unique = m_indexDef.Unique() || m_indexDef.Primary();
+  return InsertEntry(cursor.SessionID(), CurrentRecordOf(cursor), cursor.CurrentPosition, unique);
 }
 
 void TVSXBTreeRecordIndex::DeleteRecord(TVSXCursor& cursor) {

@@ -113,6 +113,7 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
   bool KeyIsFree(std::int32_t sessionID, const std::byte* buffer) override;
   bool KeyIsFreeForUpdate(std::int32_t sessionID, const std::byte* oldBuffer, const std::byte* newBuffer) override;
   void InsertRecord(TVSXCursor& cursor) override;
+  bool InsertRecordIfKeyFree(TVSXCursor& cursor) override;
   void DeleteRecord(TVSXCursor& cursor) override;
   void UpdateRecord(TVSXCursor& cursor, bool before) override;
   std::int32_t GetEntriesPerPage() const override;
@@ -120,8 +121,10 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
 
   // The row of the entry a path rests on (20068 for an empty path).
   TVSXRecordID GetPathRecordID(std::int32_t sessionID, const TVSXKeyPath& path);
-  // Adds or removes the entry of one row given in memory form.
-  void InsertEntry(std::int32_t sessionID, const std::byte* record, const TVSXRecordID& recordID);
+  // Adds or removes the entry of one row given in memory form; refusing an
+  // equal key, the add is false when one is there (nothing added).
+  bool InsertEntry(std::int32_t sessionID, const std::byte* record, const TVSXRecordID& recordID,
+                   bool refuseEqualKey = false);
   bool DeleteEntry(std::int32_t sessionID, const std::byte* record, const TVSXRecordID& recordID);
 
   TVSXRecordKeyRef& KeyRef() const;

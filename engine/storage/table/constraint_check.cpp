@@ -17,27 +17,43 @@ namespace {
 // A violation found, raised or reported by the caller as asked.
 using TVSXViolation = EVSXException;
 
+TVSXViolation DuplicateFound(bool primary, const std::string& name) {
+  if (primary) return EVSXException::CreateFmt(30319, "Primary Key constraint '%s' violated. Duplicate found.", {name});
+  return EVSXException::CreateFmt(30320, "Constraint unique '%s' violated. Duplicate found.", {name});
+}
+
+TVSXViolation DuplicateViolation(const TVSXConstraintDef& def) {
+  return DuplicateFound(def.ConstraintType() == ctPrimaryKey, def.Name());
+}
+
 class TVSXConstraintCheck {
  public:
+  // deferKeys: duplicate tests are left to the insert (constraint_manager.h).
   TVSXConstraintCheck(TVSXTableData& table, std::int32_t sessionID, const std::byte* buffer,
-                      const std::byte* oldBuffer, bool inserting, const TVSXRecordID& recordID,
-                      std::vector<std::int32_t>& freeKeys)
-      : m_freeKeys(freeKeys),
-        m_table(table),
+                      const std::byte* oldBuffer, bool inserting, const TVSXRecordID& recordID, bool deferKeys)
+      : m_table(table),
         m_fields(table.FieldManager()->FieldDefs()),
         m_sessionID(sessionID),
         m_buffer(buffer),
         m_oldBuffer(oldBuffer),
         m_inserting(inserting),
+        m_deferKeys(deferKeys),
         m_recordID(recordID) {}
+
+  // The duplicate violation of def, a PRIMARY KEY or UNIQUE constraint, at
+  // once (a deferred test made after all).
+  std::optional<TVSXViolation> Duplicate(const TVSXConstraintDef& def) {
+    const bool primary = def.ConstraintType() == ctPrimaryKey;
+    if ((!primary && def.ConstraintType() != ctUnique) || !HasDuplicate(def, /*mayDefer=*/false)) return std::nullopt;
+    return DuplicateViolation(def);
+  }
 
   std::optional<TVSXViolation> Check(const TVSXConstraintDef& def) {
     switch (def.ConstraintType()) {
       case ctPrimaryKey:
         return CheckPrimaryKey(static_cast<const TVSXConstraintDefUnique&>(def));
       case ctUnique:
-        if (HasDuplicate(def))
-          return EVSXException::CreateFmt(30320, "Constraint unique '%s' violated. Duplicate found.", {def.Name()});
+        if (HasDuplicate(def, m_deferKeys)) return DuplicateViolation(def);
         return std::nullopt;
       case ctNotNull: {
         const std::int32_t fieldNo = FieldNoOf(def.ObjectRef().ID, 30024);
@@ -71,20 +87,17 @@ class TVSXConstraintCheck {
     if (allNull)
       return EVSXException::CreateFmt(30330, "Constraint '%s' violated. Value in field '%s' cannot be null",
                                       {def.Name(), names});
-    if (HasDuplicate(def))
-      return EVSXException::CreateFmt(30319, "Primary Key constraint '%s' violated. Duplicate found.", {def.Name()});
+    if (HasDuplicate(def, m_deferKeys)) return DuplicateViolation(def);
     return std::nullopt;
   }
 
-  bool HasDuplicate(const TVSXConstraintDef& def) {
+  // mayDefer: a deferred test answers "none" now.
+  bool HasDuplicate(const TVSXConstraintDef& def, bool mayDefer) {
+    if (mayDefer) return false;
     const TVSXBaseRecordManager* records = m_table.RecordManager();
     if (!records || records->RecordCount() == 0) return false;
     TVSXIndex& index = m_table.IndexManager()->GetIndex(def.ObjectRef().ID);
-    if (m_inserting) {
-      if (!index.KeyIsFree(m_sessionID, m_buffer)) return true;
-      m_freeKeys.push_back(def.ObjectRef().ID);
-      return false;
-    }
+    if (m_inserting) return !index.KeyIsFree(m_sessionID, m_buffer);
     if (m_oldBuffer) return !index.KeyIsFreeForUpdate(m_sessionID, m_oldBuffer, m_buffer);
     // The row as stored is what the index holds for it.
     const std::int32_t size = std::max(m_fields.GetMemoryRecordSize(), 1);
@@ -114,13 +127,13 @@ class TVSXConstraintCheck {
     return std::nullopt;
   }
 
-  std::vector<std::int32_t>& m_freeKeys;  // indexes asked while inserting that found the key free
   TVSXTableData& m_table;
   const TVSXFieldDefs& m_fields;
   std::int32_t m_sessionID;
   const std::byte* m_buffer;
   const std::byte* m_oldBuffer;
   bool m_inserting;
+  bool m_deferKeys;
   TVSXRecordID m_recordID;
 };
 
@@ -129,30 +142,48 @@ class TVSXConstraintCheck {
 bool TVSXBaseConstraintManager::CheckConstraints(std::int32_t sessionID, const std::byte* buffer,
                                                  const std::byte* oldBuffer, bool inserting,
                                                  const TVSXRecordID& recordID, bool raiseErrors) {
-  m_freeKeys.Valid = false;
-  m_freeKeys.IndexIDs.clear();
   if (!buffer) RaiseNilPointer(30033);
-  TVSXConstraintCheck check(m_tableData, sessionID, buffer, oldBuffer, inserting, recordID, m_freeKeys.IndexIDs);
+  const bool deferKeys = inserting && raiseErrors && m_tableData.InsertRefusesDuplicateKeys();
+  TVSXConstraintCheck check(m_tableData, sessionID, buffer, oldBuffer, inserting, recordID, deferKeys);
+  // The first duplicate among the constraints before the one at failed,
+  // whose tests were left to the insert.
+  const auto deferredDuplicate = [&](std::int32_t failed) -> std::optional<TVSXViolation> {
+    for (std::int32_t i = 0; deferKeys && i < failed; ++i)
+      if (std::optional<TVSXViolation> duplicate = check.Duplicate(m_constraintDefs.Get(i))) return duplicate;
+    return std::nullopt;
+  };
   for (std::int32_t i = 0; i < m_constraintDefs.GetCount(); ++i) {
-    std::optional<TVSXViolation> violation = check.Check(m_constraintDefs.Get(i));
+    std::optional<TVSXViolation> violation;
+    try {
+      violation = check.Check(m_constraintDefs.Get(i));
+    } catch (...) {
+      if (std::optional<TVSXViolation> duplicate = deferredDuplicate(i)) throw *duplicate;
+      throw;
+    }
     if (!violation) continue;
+    if (std::optional<TVSXViolation> duplicate = deferredDuplicate(i)) violation = std::move(duplicate);
     if (raiseErrors) throw *violation;
     return false;
   }
-  const TVSXBaseRecordManager* records = m_tableData.RecordManager();
-  // Only the check a post makes right before its insert (it raises) leaves
-  // a note: a probe of a row that may still change does not.
-  if (inserting && raiseErrors && records && !m_freeKeys.IndexIDs.empty())
-    m_freeKeys = {true, sessionID, buffer, records->ChangeStamp(), std::move(m_freeKeys.IndexIDs)};
   return true;
 }
 
-bool TVSXBaseConstraintManager::KeyFoundFree(std::int32_t sessionID, const std::byte* buffer,
-                                             std::int64_t changeStamp, std::int32_t indexID) const noexcept {
-  if (!m_freeKeys.Valid || m_freeKeys.SessionID != sessionID || m_freeKeys.Buffer != buffer ||
-      m_freeKeys.ChangeStamp != changeStamp)
-    return false;
-  return std::find(m_freeKeys.IndexIDs.begin(), m_freeKeys.IndexIDs.end(), indexID) != m_freeKeys.IndexIDs.end();
+void TVSXBaseConstraintManager::RaiseDuplicateKey(std::int32_t sessionID, const std::byte* buffer,
+                                                  std::int32_t indexID) {
+  TVSXConstraintCheck check(m_tableData, sessionID, buffer, nullptr, /*inserting=*/true, TVSXRecordID{},
+                            /*deferKeys=*/false);
+  const TVSXConstraintDef* ofIndex = nullptr;
+  for (std::int32_t i = 0; i < m_constraintDefs.GetCount(); ++i) {
+    const TVSXConstraintDef& def = m_constraintDefs.Get(i);
+    if (std::optional<TVSXViolation> duplicate = check.Duplicate(def)) throw EVSXDuplicateKey(std::move(*duplicate));
+    const bool keyConstraint = def.ConstraintType() == ctPrimaryKey || def.ConstraintType() == ctUnique;
+    if (keyConstraint && def.ObjectRef().ID == indexID && !ofIndex) ofIndex = &def;
+  }
+  if (ofIndex) throw EVSXDuplicateKey(DuplicateViolation(*ofIndex));
+  // An index without a constraint of its own refuses by its own name, an
+  // error of the insert, not of the check.
+  const TVSXIndexDef& def = m_tableData.IndexManager()->GetIndex(indexID).IndexDef();
+  throw DuplicateFound(def.Primary(), def.Name());
 }
 
 }  // namespace vsx

@@ -42,6 +42,16 @@
 //    the constraint's index: KeyIsFree(Buffer) when inserting,
 //    KeyIsFreeForUpdate(OldBuffer, Buffer) when updating (without OldBuffer
 //    the row stored at RecordID stands for it).
+//    The raising check of a row to insert into a table whose insert refuses
+//    duplicate keys (TVSXTableData::InsertRefusesDuplicateKeys) leaves the
+//    duplicate tests to that insert; when a later constraint fails (or its
+//    test raises) the tests left out before it are made first, so the
+//    violation reported is the same either way.
+//  * RaiseDuplicateKey(S, Buffer, IndexID): after such an insert refused
+//    the row (its changes undone): raises, as EVSXDuplicateKey, the first
+//    PRIMARY KEY or UNIQUE constraint in list order whose duplicate test
+//    fails, else index IndexID's constraint; an index without one raises a
+//    plain EVSXException with the index's name (the 30319 / 30320 texts).
 //    A constraint naming a field id the table lacks raises whatever
 //    RaiseErrors says: 30329 (PRIMARY KEY column), 30024 (NOT NULL), 30028
 //    (CHECK) "Field #%d not found"; another kind raises 30036 "Not
@@ -53,8 +63,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
+#include "engine/storage/base/engine_error.h"
 #include "engine/storage/table/constraint_defs.h"
 #include "engine/storage/table/record_forms.h"
 
@@ -66,6 +77,14 @@ namespace vsx {
 
 class TVSXIndexDef;
 class TVSXTableData;
+
+// A row refused for a key a unique or primary index already holds, found
+// as the row went into its indexes; the cursor treats it as the constraint
+// check's refusal (the row stays in edit).
+class EVSXDuplicateKey : public EVSXException {
+ public:
+  explicit EVSXDuplicateKey(EVSXException&& violation) : EVSXException(std::move(violation)) {}
+};
 
 class TVSXBaseConstraintManager {
  public:
@@ -85,32 +104,14 @@ class TVSXBaseConstraintManager {
   bool CheckConstraints(std::int32_t sessionID, const std::byte* buffer, const std::byte* oldBuffer, bool inserting,
                         const TVSXRecordID& recordID, bool raiseErrors);
 
-  // The keys the last raising CheckConstraints of an inserted row (a post's
-  // own check) found free: which
-  // indexes it asked, for which session and row buffer, and the table's
-  // change stamp then. KeyFoundFree: index indexID was asked for exactly
-  // that row and nothing changed the table since, so the row's insert needs
-  // no second search of it (it would answer the same). A violation, a check
-  // of another kind and ForgetFreeKeys drop the note.
-  bool KeyFoundFree(std::int32_t sessionID, const std::byte* buffer, std::int64_t changeStamp,
-                    std::int32_t indexID) const noexcept;
-  void ForgetFreeKeys() noexcept { m_freeKeys.Valid = false; }
+  [[noreturn]] void RaiseDuplicateKey(std::int32_t sessionID, const std::byte* buffer, std::int32_t indexID);
   TVSXConstraintDefs& ConstraintDefs() noexcept { return m_constraintDefs; }
   const TVSXConstraintDefs& ConstraintDefs() const noexcept { return m_constraintDefs; }
   TVSXTableData& TableData() const noexcept { return m_tableData; }
 
  private:
-  struct FreeKeys {
-    bool Valid = false;
-    std::int32_t SessionID = 0;
-    const std::byte* Buffer = nullptr;
-    std::int64_t ChangeStamp = 0;
-    std::vector<std::int32_t> IndexIDs;
-  };
-
   TVSXTableData& m_tableData;
   TVSXConstraintDefs m_constraintDefs;
-  FreeKeys m_freeKeys;
 };
 
 }  // namespace vsx

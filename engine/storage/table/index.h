@@ -109,6 +109,10 @@ class TVSXIndex {
                                   const std::byte* newBuffer) = 0;
   // Adds the entry of the cursor's row (CurrentRecord at CurrentPosition).
   virtual void InsertRecord(TVSXCursor& cursor) = 0;
+  // InsertRecord, but a unique or primary index that holds an entry with
+  // the row's key refuses it: false, and the index is unchanged (the check
+  // KeyIsFree makes, taken in the insert's own descent).
+  virtual bool InsertRecordIfKeyFree(TVSXCursor& cursor) = 0;
   // Removes it; 20027 "Index error: cannot delete entry. Entry not found".
   virtual void DeleteRecord(TVSXCursor& cursor) = 0;
   // When the keys of OldRecord and CurrentRecord differ: before removes the

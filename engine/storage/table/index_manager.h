@@ -34,6 +34,9 @@
 //      the object closed
 //  InsertIntoIndexes(C)        every index in list order adds C's row, and
 //      its stamp moves on by 1, as the record manager's does for the change
+//  InsertIntoIndexesIfKeysFree(C)  the same, a unique or primary index
+//      refusing a key it holds (InsertRecordIfKeyFree): the refusing index's
+//      object id, the indexes after it untouched; -1 when every one took it
 //  UpdateIndexes(C, Before)    every index's UpdateRecord; after the call
 //      without Before the stamps move on
 //  DeleteFromIndexes(C)        the row stored at C's position is read into
@@ -118,6 +121,7 @@ class TVSXBaseIndexManager {
   void CloseIndex(std::int32_t indexID) noexcept;
   void OpenAllIndexes(TVSXCursor* cursor);
   void InsertIntoIndexes(TVSXCursor& cursor);
+  std::int32_t InsertIntoIndexesIfKeysFree(TVSXCursor& cursor);
   void UpdateIndexes(TVSXCursor& cursor, bool before);
   void DeleteFromIndexes(TVSXCursor& cursor);
   void DeleteStoredRowFromIndexes(TVSXCursor& cursor);

@@ -46,6 +46,18 @@ void TVSXBaseIndexManager::InsertIntoIndexes(TVSXCursor& cursor) {
   ForEachIndex(true, [&](TVSXIndex& index) { index.InsertRecord(cursor); });
 }
 
+std::int32_t TVSXBaseIndexManager::InsertIntoIndexesIfKeysFree(TVSXCursor& cursor) {
+  for (std::int32_t i = 0; i < m_indexDefs.GetCount(); ++i) {
+    TVSXIndexDef& def = m_indexDefs.GetIndexDef(i);
+    TVSXIndex& index = GetIndex(def.ObjectID());
+    const bool added = index.InsertRecordIfKeyFree(cursor);
+    StepStamp(def);
+    SyncRootPage(def, index);
+    if (!added) return def.ObjectID();
+  }
+  return -1;
+}
+
 void TVSXBaseIndexManager::UpdateIndexes(TVSXCursor& cursor, bool before) {
   ForEachIndex(!before, [&](TVSXIndex& index) { index.UpdateRecord(cursor, before); });
 }

@@ -8,6 +8,7 @@
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/disk/disk_table_access.h"
 #include "engine/storage/table/base_session.h"
+#include "engine/storage/table/constraint_manager.h"
 #include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_cursor_p.h"
 #include "engine/storage/table/navigation_info.h"
@@ -201,7 +202,17 @@ void TVSXLocalCursor::PostRecord(bool isInsert) {
   }
   FreeBLOBStreams(true);
   if (isInsert) {
-    if (!table.InsertRecord(*this)) {
+    bool inserted = false;
+    try {
+      inserted = table.InsertRecord(*this);
+    } catch (const EVSXDuplicateKey& e) {
+      // The unique keys the check above left to the insert: refused as the
+      // check refuses.
+      LastResult = kCursorErrorWithText;
+      LastErrorText = e.what();
+      return;
+    }
+    if (!inserted) {
       LastResult = kCursorErrorAdding;
       return;
     }

@@ -36,6 +36,9 @@ class TVSXBTreeRecordPageIndex final : public TVSXBTreePageIndex {
   bool FindPageWithFreeSlot(std::int32_t sessionID, std::int32_t& pageNo, TVSXKeyPath* found = nullptr) {
     return FindPageWithRoom(sessionID, 1, pageNo, found);
   }
+  // A page with a free slot, its row count already one higher (a row's
+  // insert, whose operation undoes the count should the row not go there).
+  bool TakeFreeSlot(std::int32_t sessionID, std::int32_t& pageNo) { return AddToPageWithRoom(sessionID, 1, pageNo); }
   void AddRecords(std::int32_t sessionID, std::int32_t pageNo, std::int32_t count) {
     AddToPage(sessionID, count, pageNo);
   }

@@ -159,6 +159,10 @@ class TVSXTableData {
   virtual void FreeBLOB(TVSXCursor& cursor, std::int32_t fieldNo, EngineBuffer& data, std::byte* buffer) = 0;
   // Each all or nothing (table_operation.h).
   virtual bool InsertRecord(TVSXCursor& cursor) = 0;
+  // InsertRecord refuses a row whose key a unique or primary index holds
+  // (EVSXDuplicateKey, constraint_manager.h), so the constraint check before
+  // a post need not search those indexes first. False here.
+  virtual bool InsertRefusesDuplicateKeys() const noexcept { return false; }
   virtual bool DeleteRecord(TVSXCursor& cursor) = 0;
   virtual bool UpdateRecord(TVSXCursor& cursor) = 0;
   // Record numbers as the cursor sees them (table_navigation.cpp). SetRecNo

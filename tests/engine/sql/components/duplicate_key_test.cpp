@@ -34,6 +34,8 @@ TEST_F(DuplicateKeyTest, ATakenKeyIsRefusedWithItsConstraintsNameAndTheNextFreeR
   const Case cases[] = {
       {"1, 'b'", 30319, "Primary Key constraint 'C_PK$ID' violated. Duplicate found."},
       {"2, 'a'", 30320, "Constraint unique 'C_Unique$NAME' violated. Duplicate found."},
+      // Both keys taken: the first constraint in the table's order.
+      {"1, 'a'", 30319, "Primary Key constraint 'C_PK$ID' violated. Duplicate found."},
   };
   int fileNo = 0;
   for (const bool multiUser : {false, true}) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -299,6 +300,49 @@ TEST_P(BTreeModelTest, KeysInOrderWithDeletesAndRollbacksMatchTheModel) {
     }
   }
   EXPECT_GE(tree->CheckShape().depth, 3) << "the pages were meant to be tiny";
+}
+
+// A unique index's insert: a row whose key the model already holds (in any
+// leaf, before or after the new pair's place: the references are drawn at
+// random) is refused and leaves the tree as it was; any other goes in.
+TEST_P(BTreeModelTest, UniqueInsertsRefuseExactlyTheKeysTheModelHolds) {
+  const std::uint32_t seed = TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with ZELVANE_BTREE_SEED)");
+  std::mt19937 rng(seed);
+  const ModelLess less(GetParam().withText);
+  std::set<std::pair<std::int32_t, std::uint16_t>> usedRefs;
+  int refused = 0;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (!model->empty() && rng() % 100 < 15) {
+      RemoveRandomRow(rng);
+      if (HasFatalFailure()) return;
+      continue;
+    }
+    const ModelRow row = RandomRow(rng);
+    TVSXRecordID id;
+    do {
+      id = {static_cast<std::int32_t>(rng() % 3000), static_cast<std::uint16_t>(rng() % 4)};
+    } while (!usedRefs.insert(FakeIndexedTable::Order(id)).second);
+    const bool taken =
+        std::any_of(model->begin(), model->end(), [&](const auto& entry) { return less.Compare(entry.first, row) == 0; });
+    const Bytes record = Record(row);
+    table.Store(id, record);
+    const Bytes key = Key(record);
+    TVSXKeyPath path;
+    const bool inserted = tree->Root()->InsertUniqueKey(tree->session, key.data(), path, RefBytes(id).data());
+    ASSERT_EQ(inserted, !taken);
+    if (inserted) {
+      model->emplace(row, id);
+    } else {
+      table.Remove(id);
+      ++refused;
+    }
+    CheckTree(Expected());
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(refused, 20);
+  EXPECT_GE(tree->CheckShape().depth, 2) << "the pages were meant to be tiny";
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, BTreeModelTest,

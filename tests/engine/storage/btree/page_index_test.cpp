@@ -231,6 +231,42 @@ TEST_F(RecordPageIndexTest, ARowCountedThroughTheEntryFoundMatchesACountBySearch
   EXPECT_EQ(index.VerifyRecordCount(kSession, expected - 10 + 1), expected - 10 + 1);
 }
 
+// Taking a slot chooses the page a search for room would and counts the row
+// on it, through each way the room is found (the page answered last, the
+// last leaf, the first leaf); with no room anywhere it changes nothing.
+TEST_F(RecordPageIndexTest, TakingASlotCountsTheRowOnThePageASearchForRoomFinds) {
+  std::vector<std::int32_t> counts{10, 7, 10, 10, 10, 10, 10, 10, 10, 10, 10, 9};
+  Fill(counts);
+  testing::FakePageManager modelPages(kTinyPage);
+  TVSXBTreeRecordPageIndex model(modelPages);
+  model.SetMaxRecordsPerPage(10);
+  model.CreateTree(kSession);
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    model.AddRecords(kSession, static_cast<std::int32_t>(10 * (i + 1)), counts[i]);
+  std::int64_t rows = 10 * 10 + 7 + 9;
+  for (int step = 0; step < 6; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    std::int32_t expected = -1;
+    const bool room = model.FindPageWithFreeSlot(kSession, expected);
+    if (room) model.AddRecords(kSession, expected, 1);
+    std::int32_t page = -1;
+    ASSERT_EQ(index.TakeFreeSlot(kSession, page), room);
+    if (!room) break;
+    EXPECT_EQ(page, expected);
+    ++rows;
+    for (std::int32_t p = 10; p <= 120; p += 10) {
+      TVSXKeyPath a, b;
+      ASSERT_TRUE(index.FindPage(kSession, p, a));
+      ASSERT_TRUE(model.FindPage(kSession, p, b));
+      EXPECT_EQ(index.GetPageValue(kSession, a), model.GetPageValue(kSession, b)) << "page " << p;
+    }
+  }
+  EXPECT_EQ(index.VerifyRecordCount(kSession, rows), 120);
+  std::int32_t page = -1;
+  EXPECT_FALSE(index.TakeFreeSlot(kSession, page));
+  EXPECT_EQ(index.VerifyRecordCount(kSession, 120), 120);
+}
+
 TEST_F(RecordPageIndexTest, EmptyAndDropGiveThePagesBack) {
   Fill({1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3});
   pm.ApplyChanges(kSession);

@@ -504,12 +504,12 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// The constraint check a cursor makes before it posts finds a row's keys
-// free; the insert then skips searching those indexes again only while that
-// answer still holds. A row with the same key that went in between makes the
-// insert search again and report the duplicate with the index's name, as it
-// always did; a check nothing came after lets the row in.
-TEST_F(DiskTableDataTest, AnInsertSearchesItsKeysAgainWhenTheConstraintChecksAnswerWentStale) {
+// The constraint check a cursor makes before it posts leaves a row's keys
+// to the insert, whose indexes refuse a key they hold as they take the row.
+// A row with the same key that went in after the check is refused all the
+// same, with the key constraint's name as the check would give it; a check
+// nothing came after lets the row in.
+TEST_F(DiskTableDataTest, AnInsertRefusesAKeyTakenAfterTheConstraintCheck) {
   for (const bool multiUser : {false, true}) {
     SCOPED_TRACE(multiUser ? "multi-user" : "single-user");
     testing_support::TempDir dir;
@@ -525,23 +525,91 @@ TEST_F(DiskTableDataTest, AnInsertSearchesItsKeysAgainWhenTheConstraintChecksAns
     struct Case {
       Item checked;  // passes its check; then
       Item between;  // another cursor's row takes its key
-      std::string byIndex;
+      std::string message;
     };
     const Case cases[] = {
-        {{10, 1, "tenx"}, {10, 1, "ten"}, "Primary Key constraint 'PK_ID' violated. Duplicate found."},
-        {{111, 1, "eleven"}, {11, 1, "eleven"}, "Constraint unique 'UX_NAME' violated. Duplicate found."},
+        {{10, 1, "tenx"}, {10, 1, "ten"}, "Primary Key constraint 'C_PK$ID' violated. Duplicate found."},
+        {{111, 1, "eleven"}, {11, 1, "eleven"}, "Constraint unique 'C_Unique$NAME' violated. Duplicate found."},
     };
     for (const Case& c : cases) {
       items.Fill(c.checked);
       ASSERT_TRUE(check());
       other.Insert(c.between);
       const std::string raised = RaisedBy([&] { items.Table().InsertRecord(*items.cursor); }).message;
-      EXPECT_TRUE(Contains(raised, c.byIndex)) << raised;
+      EXPECT_TRUE(Contains(raised, c.message)) << raised;
     }
     items.Fill({20, 1, "twenty"});
     ASSERT_TRUE(check());
     EXPECT_TRUE(items.Table().InsertRecord(*items.cursor));
     EXPECT_EQ(items.Walk("PK_ID").size(), 4u);
+    items.CheckIndexIntegrity();
+  }
+}
+
+// A row that breaks several constraints is refused with the first of them
+// in the table's constraint order, whether that is found by the check a
+// cursor makes before its insert or as the row goes into its indexes (the
+// primary key's index takes the row before the unique one, while the unique
+// constraint comes first); nothing of the row stays in the table, and a
+// valid row goes in afterwards.
+TEST_F(DiskTableDataTest, ARowBreakingSeveralConstraintsIsRefusedWithTheFirstInConstraintOrder) {
+  struct Case {
+    const char* what;
+    Item row;
+    bool nullName;
+    int code;
+    const char* name;
+  };
+  // Existing row {1, 1, "one"}; GRP must lie in 0..10.
+  const Case cases[] = {
+      {"taken id and name", {1, 1, "one"}, false, 30320, "C_Unique$NAME"},
+      {"taken name, group out of range", {2, 99, "one"}, false, 30320, "C_Unique$NAME"},
+      {"group out of range, taken id", {1, 99, "two"}, false, 30030, "$C_Check$Items$GRP"},
+      {"taken id, null name", {1, 1, ""}, true, 30319, "C_PK$ID"},
+      {"taken id", {1, 1, "two"}, false, 30319, "C_PK$ID"},
+      {"null name", {2, 1, ""}, true, 30026, "$C_NotNull$Items$NAME"},
+  };
+  for (const bool multiUser : {false, true}) {
+    SCOPED_TRACE(multiUser ? "multi-user" : "single-user");
+    testing_support::TempDir dir;
+    DiskDatabase file(dir.File("order.vsx"), multiUser);
+    {
+      TVSXFieldDefs fields;
+      AddField(fields, "ID", atInteger);
+      AddField(fields, "GRP", atInteger);
+      AddField(fields, "NAME", atString, 16);
+      TVSXIndexDefs indexes;
+      AddIndex(indexes, "PK_ID", "ID", true, true);
+      AddIndex(indexes, "UX_NAME", "NAME", true, false);
+      TVSXConstraintDefs constraints;
+      CreateConstraintFromIndexDef(indexes.GetIndexDef(1), constraints);
+      TVSXConstraintDefCheck& check = constraints.AddCheck();
+      check.ObjectRef().Name = "GRP";
+      check.MinValue().SetAsInteger(0);
+      check.MaxValue().SetAsInteger(10);
+      CreateConstraintFromIndexDef(indexes.GetIndexDef(0), constraints);
+      constraints.AddNotNull().ObjectRef().Name = "NAME";
+      file.NewCursor(kItems)->CreateTable(fields, indexes, constraints);
+    }
+    ItemsCursor items(file);
+    items.Insert({1, 1, "one"});
+    const Snapshot before = Take(file, items);
+    // A post's steps, as the engine's cursor makes them.
+    const auto post = [&] {
+      items.Table().ConstraintManager()->CheckConstraints(items.Session(), items.buffer, nullptr, true, {}, true);
+      items.Table().InsertRecord(*items.cursor);
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      items.Fill(c.row);
+      if (c.nullName) items.cursor->SetFieldValue(TVSXVariant(), kNameField, true, items.buffer);
+      const std::string text = RaisedBy(post).message;
+      EXPECT_TRUE(Contains(text, std::string("'") + c.name + "'")) << text;
+      EXPECT_TRUE(Contains(text, "Native error: " + std::to_string(c.code))) << text;
+      ExpectSame(Take(file, items), before);
+    }
+    items.Insert({2, 2, "two"});
+    EXPECT_EQ(items.Walk("UX_NAME").size(), 2u);
     items.CheckIndexIntegrity();
   }
 }
