@@ -1,12 +1,14 @@
 #include "engine/storage/table/record_key_ref.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "engine/sql/values/compare_values.h"
 #include "engine/sql/values/value_bytes.h"
+#include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/field_defs.h"
@@ -63,6 +65,99 @@ bool PrefixOrderHolds(std::uint8_t type, const std::byte* value1, const std::byt
   return (order < 0 ? length1 : length2) < capacity;
 }
 
+// How a column's values are ordered. Fixed-size values are compared here
+// straight from their bytes, as CompareValueBuffers orders them (integers,
+// DATE and TIME signed; BYTE, WORD, CARDINAL unsigned; DATETIME by date then
+// time; floats and CURRENCY numerically with unordered values equal; LOGICAL
+// false < true): a bulk build compares each entry some twenty times, and the
+// general comparison's conversions cost more than the values themselves.
+// Texts and every other type take the general comparison.
+enum class TValueOrder : std::uint8_t {
+  kGeneral,
+  kInt8,
+  kInt16,
+  kInt32,
+  kInt64,
+  kUInt8,
+  kUInt16,
+  kUInt32,
+  kSingle,
+  kDouble,
+  kDateTime,
+  kLogical,
+};
+
+TValueOrder ValueOrderOf(std::uint8_t type) noexcept {
+  switch (type) {
+    case btShortint:
+      return TValueOrder::kInt8;
+    case btSmallint:
+      return TValueOrder::kInt16;
+    case btInteger:
+    case btDate:
+    case btTime:
+      return TValueOrder::kInt32;
+    case btLargeint:
+      return TValueOrder::kInt64;
+    case btByte:
+      return TValueOrder::kUInt8;
+    case btWord:
+      return TValueOrder::kUInt16;
+    case btCardinal:
+      return TValueOrder::kUInt32;
+    case btSingle:
+      return TValueOrder::kSingle;
+    case btFloat:
+    case btCurrency:
+      return TValueOrder::kDouble;
+    case btDateTime:
+      return TValueOrder::kDateTime;
+    case btLogical:
+      return TValueOrder::kLogical;
+    default:
+      return TValueOrder::kGeneral;
+  }
+}
+
+template <class T>
+int ThreeWay(T a, T b) noexcept {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Two non-NULL values of a fixed-size order (not kGeneral).
+int CompareFixedValues(TValueOrder order, const std::byte* a, const std::byte* b) noexcept {
+  switch (order) {
+    case TValueOrder::kInt8:
+      return ThreeWay(static_cast<std::int8_t>(a[0]), static_cast<std::int8_t>(b[0]));
+    case TValueOrder::kInt16:
+      return ThreeWay(codec::LoadLE<std::int16_t>(a), codec::LoadLE<std::int16_t>(b));
+    case TValueOrder::kInt32:
+      return ThreeWay(codec::LoadLE<std::int32_t>(a), codec::LoadLE<std::int32_t>(b));
+    case TValueOrder::kInt64:
+      return ThreeWay(codec::LoadLE<std::int64_t>(a), codec::LoadLE<std::int64_t>(b));
+    case TValueOrder::kUInt8:
+      return ThreeWay(static_cast<std::uint8_t>(a[0]), static_cast<std::uint8_t>(b[0]));
+    case TValueOrder::kUInt16:
+      return ThreeWay(codec::LoadLE<std::uint16_t>(a), codec::LoadLE<std::uint16_t>(b));
+    case TValueOrder::kUInt32:
+      return ThreeWay(codec::LoadLE<std::uint32_t>(a), codec::LoadLE<std::uint32_t>(b));
+    case TValueOrder::kSingle:
+      return ThreeWay(std::bit_cast<float>(codec::LoadLE<std::uint32_t>(a)),
+                      std::bit_cast<float>(codec::LoadLE<std::uint32_t>(b)));
+    case TValueOrder::kDouble:
+      return ThreeWay(codec::LoadF64LE(a), codec::LoadF64LE(b));
+    case TValueOrder::kDateTime: {
+      const int date = ThreeWay(codec::LoadI32LE(a), codec::LoadI32LE(b));
+      return date != 0 ? date : ThreeWay(codec::LoadI32LE(a + 4), codec::LoadI32LE(b + 4));
+    }
+    case TValueOrder::kLogical:
+      return ThreeWay(codec::LoadLE<std::int16_t>(a) != 0, codec::LoadLE<std::int16_t>(b) != 0);
+    case TValueOrder::kGeneral:
+      break;
+  }
+  return 0;
+}
+
 bool IsNullFlag(const std::byte* column) noexcept {
   return *column == std::byte{1};
 }
@@ -89,6 +184,7 @@ TVSXRecordKeyRef::TVSXRecordKeyRef() {
 void TVSXRecordKeyRef::SetKeyColumnCount(std::int32_t count) {
   TVSXBTreeKeyRef::SetKeyColumnCount(count);
   m_compareLengths.assign(m_columns.size(), -1);
+  m_valueOrders.assign(m_columns.size(), static_cast<std::uint8_t>(TValueOrder::kGeneral));
 }
 
 void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* table) {
@@ -131,6 +227,7 @@ void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* tab
     }
     m_keySize += column.KeyColumnSize;
     m_fullKeySize += column.FullColumnSize;
+    m_valueOrders[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ValueOrderOf(column.DataType));
   }
   m_columnCount = GetKeyColumnCount();
 }
@@ -193,6 +290,11 @@ void TVSXRecordKeyRef::SetCompareLengths(const std::byte* record, bool enable) {
 
 int TVSXRecordKeyRef::CompareColumn(std::int32_t index, const std::byte* value1, bool null1, const std::byte* value2,
                                     bool null2, std::int32_t valueBytes) const {
+  const auto order = static_cast<TValueOrder>(m_valueOrders[static_cast<std::size_t>(index)]);
+  if (order != TValueOrder::kGeneral) {
+    if (null1 || null2) return null1 == null2 ? 0 : (null1 ? -1 : 1);
+    return CompareFixedValues(order, value1, value2);
+  }
   const TVSXKeyColumn& c = m_columns[static_cast<std::size_t>(index)];
   // Texts are compared within the bytes the column holds: a damaged or cut
   // value without its terminator never leads the collation past them.
