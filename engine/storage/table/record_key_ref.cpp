@@ -125,7 +125,7 @@ int ThreeWay(T a, T b) noexcept {
 }
 
 // Two non-NULL values of a fixed-size order (not kGeneral).
-int CompareFixedValues(TValueOrder order, const std::byte* a, const std::byte* b) noexcept {
+[[gnu::always_inline]] inline int CompareFixedValues(TValueOrder order, const std::byte* a, const std::byte* b) noexcept {
   switch (order) {
     case TValueOrder::kInt8:
       return ThreeWay(static_cast<std::int8_t>(a[0]), static_cast<std::int8_t>(b[0]));
@@ -185,6 +185,7 @@ void TVSXRecordKeyRef::SetKeyColumnCount(std::int32_t count) {
   TVSXBTreeKeyRef::SetKeyColumnCount(count);
   m_compareLengths.assign(m_columns.size(), -1);
   m_valueOrders.assign(m_columns.size(), static_cast<std::uint8_t>(TValueOrder::kGeneral));
+  m_fixedKey = false;
 }
 
 void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* table) {
@@ -229,6 +230,9 @@ void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* tab
     m_fullKeySize += column.FullColumnSize;
     m_valueOrders[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ValueOrderOf(column.DataType));
   }
+  m_fixedKey = std::none_of(m_valueOrders.begin(), m_valueOrders.end(), [](std::uint8_t order) {
+    return static_cast<TValueOrder>(order) == TValueOrder::kGeneral;
+  });
   m_columnCount = GetKeyColumnCount();
 }
 
@@ -340,6 +344,15 @@ int TVSXRecordKeyRef::CompareKeyColumns(const std::byte* key1, const std::byte* 
     const std::byte* column2 = key2 + c.KeyOffset;
     const bool null1 = IsNullFlag(column1);
     const bool null2 = IsNullFlag(column2);
+    const auto order = static_cast<TValueOrder>(m_valueOrders[static_cast<std::size_t>(i)]);
+    if (order != TValueOrder::kGeneral) {
+      // A fixed-size value is never a prefix column: decided here, inline.
+      int fixed = null1 || null2 ? (null1 == null2 ? 0 : (null1 ? -1 : 1))
+                                 : CompareFixedValues(order, column1 + 1, column2 + 1);
+      if (c.Descending) fixed = -fixed;
+      if (fixed != 0) return fixed;
+      continue;
+    }
     int result = CompareColumn(i, column1 + 1, null1, column2 + 1, null2, c.KeyValueSize());
     if (result == 0 && c.IsPrefix() && !null1 && !null2) {
       if (!leafMode) return 0;
@@ -373,6 +386,22 @@ int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* k
 
 int TVSXRecordKeyRef::CompareEntries(const std::byte* key1, const std::byte* full1, const std::byte* ref1,
                                      const std::byte* key2, const std::byte* full2, const std::byte* ref2) {
+  if (m_fixedKey && m_columnCount >= static_cast<std::int32_t>(m_columns.size())) {
+    // Every column a fixed-size value (no prefix, no collation): the loop of
+    // CompareKeyColumns without its per-column cases.
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+      const TVSXKeyColumn& c = m_columns[i];
+      const std::byte* column1 = key1 + c.KeyOffset;
+      const std::byte* column2 = key2 + c.KeyOffset;
+      const bool null1 = IsNullFlag(column1);
+      const bool null2 = IsNullFlag(column2);
+      int result = null1 || null2 ? (null1 == null2 ? 0 : (null1 ? -1 : 1))
+                                  : CompareFixedValues(static_cast<TValueOrder>(m_valueOrders[i]), column1 + 1,
+                                                       column2 + 1);
+      if (result != 0) return c.Descending ? -result : result;
+    }
+    return CompareRefs(ref1, ref2, RefSize());
+  }
   bool undecided = false;
   int result = CompareKeyColumns(key1, key2, /*leafMode=*/true, /*settle=*/true, undecided);
   if (undecided) {
