@@ -47,6 +47,28 @@ std::int32_t SignificantBytes(const std::byte* value, std::int32_t size) noexcep
   return length;
 }
 
+// memcpy for the short pieces of a row (a field, a run of numbers) without a
+// call: two overlapping words cover up to 16 bytes.
+inline void CopyBytes(std::byte* to, const std::byte* from, std::int32_t count) noexcept {
+  if (count > 16) {
+    std::memcpy(to, from, static_cast<std::size_t>(count));
+  } else if (count >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + count - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + count - 8, &tail, 8);
+  } else if (count >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + count - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + count - 4, &tail, 4);
+  } else {
+    for (std::int32_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
 [[noreturn]] void RaiseDamaged() {
   throw EVSXException(10127, "Error retrieving record");
 }
@@ -93,26 +115,21 @@ std::int32_t TVSXCompactRecordForm::Encode(const std::byte* record, std::byte* o
   std::byte* at = out;
   for (const TPiece& piece : m_pieces) {
     const std::byte* value = record + piece.Offset;
-    std::int32_t length = piece.Size;
-    switch (piece.LengthBytes) {
-      case 0:
-        break;
-      case 1:
-        length = SignificantBytes(value, piece.Size);
-        *at++ = static_cast<std::byte>(length);
-        break;
-      case 2:
-        length = SignificantBytes(value, piece.Size);
-        codec::StoreLE(at, static_cast<std::uint16_t>(length));
-        at += 2;
-        break;
-      default:
-        length = SignificantBytes(value, piece.Size);
-        codec::StoreLE(at, static_cast<std::uint32_t>(length));
-        at += 4;
-        break;
+    if (piece.LengthBytes == 0) {
+      CopyBytes(at, value, piece.Size);
+      at += piece.Size;
+      continue;
     }
-    std::memcpy(at, value, static_cast<std::size_t>(length));
+    const std::int32_t length = SignificantBytes(value, piece.Size);
+    if (piece.LengthBytes == 1) {
+      *at = static_cast<std::byte>(length);
+    } else if (piece.LengthBytes == 2) {
+      codec::StoreLE(at, static_cast<std::uint16_t>(length));
+    } else {
+      codec::StoreLE(at, static_cast<std::uint32_t>(length));
+    }
+    at += piece.LengthBytes;
+    CopyBytes(at, value, length);
     at += length;
   }
   return static_cast<std::int32_t>(at - out);
@@ -121,28 +138,24 @@ std::int32_t TVSXCompactRecordForm::Encode(const std::byte* record, std::byte* o
 void TVSXCompactRecordForm::Decode(const std::byte* in, std::int32_t size, std::byte* record) const {
   const std::byte* at = in;
   const std::byte* const end = in + size;
+  // The zeros a trimmed field leaves out, all at once.
+  if (!IsIdentity()) std::memset(record, 0, static_cast<std::size_t>(m_recordSize));
   for (const TPiece& piece : m_pieces) {
     std::int32_t length = piece.Size;
-    if (end - at < piece.LengthBytes) RaiseDamaged();
-    switch (piece.LengthBytes) {
-      case 0:
-        break;
-      case 1:
-        length = static_cast<std::int32_t>(*at++);
-        break;
-      case 2:
+    if (piece.LengthBytes != 0) {
+      if (end - at < piece.LengthBytes) RaiseDamaged();
+      if (piece.LengthBytes == 1) {
+        length = static_cast<std::int32_t>(*at);
+      } else if (piece.LengthBytes == 2) {
         length = codec::LoadLE<std::uint16_t>(at);
-        at += 2;
-        break;
-      default:
+      } else {
         length = static_cast<std::int32_t>(codec::LoadLE<std::uint32_t>(at));
-        at += 4;
-        break;
+      }
+      at += piece.LengthBytes;
+      if (length < 0 || length > piece.Size) RaiseDamaged();
     }
-    if (length < 0 || length > piece.Size || end - at < length) RaiseDamaged();
-    std::byte* value = record + piece.Offset;
-    std::memcpy(value, at, static_cast<std::size_t>(length));
-    if (length < piece.Size) std::memset(value + length, 0, static_cast<std::size_t>(piece.Size - length));
+    if (end - at < length) RaiseDamaged();
+    CopyBytes(record + piece.Offset, at, length);
     at += length;
   }
   if (at != end) RaiseDamaged();
