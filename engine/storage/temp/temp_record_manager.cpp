@@ -126,7 +126,7 @@ bool TVSXTemporaryRecordManager::AppendToMemory(const std::byte* bytes, std::int
   TExtent& extent = m_extents.back();
   std::memcpy(m_chunks[static_cast<std::size_t>(extent.Chunk)].data() + extent.Used, bytes,
               static_cast<std::size_t>(size));
-  m_offsets.push_back(static_cast<std::uint32_t>(extent.Used));
+  m_offsets.Append(static_cast<std::uint32_t>(extent.Used));
   extent.Used += size;
   return true;
 }
@@ -144,7 +144,7 @@ void TVSXTemporaryRecordManager::AppendToFile(const std::byte* bytes, std::int32
   }
   TExtent& extent = m_extents.back();
   std::memcpy(m_writeBuffer.data() + m_bufferedBytes, bytes, static_cast<std::size_t>(size));
-  m_offsets.push_back(static_cast<std::uint32_t>(at - extent.Base));
+  m_offsets.Append(static_cast<std::uint32_t>(at - extent.Base));
   extent.Used += size;
   m_bufferedBytes += size;
   ++m_bufferedRecords;
@@ -163,7 +163,7 @@ void TVSXTemporaryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   m_chunks.clear();
   m_chunkCapacity.clear();
   m_extents.clear();
-  std::vector<std::uint32_t>().swap(m_offsets);
+  m_offsets.Clear();
   m_lastExtent = 0;
   m_memoryRecords = 0;
   m_chunkBytesTotal = 0;
@@ -182,7 +182,7 @@ bool TVSXTemporaryRecordManager::InsertRecord(std::int32_t sessionID, const std:
   const std::int64_t recordNo = RecordCount();
   if (recordNo >= MaxRecordCount()) RaiseCountLimit(recordNo + 1, MaxRecordCount());
   // Room first, so that nothing is stored unless the record is counted.
-  if (m_offsets.size() == m_offsets.capacity()) m_offsets.reserve(std::max<std::size_t>(1024, m_offsets.size() * 2));
+  m_offsets.Reserve();
   const std::byte* bytes = buffer;
   std::int32_t size = RecordSize();
   if (!m_form.IsIdentity()) {
@@ -235,7 +235,7 @@ void TVSXTemporaryRecordManager::TakeBackLastRecord() {
     --m_memoryRecords;
   }
   extent.Used = place.Offset;
-  m_offsets.pop_back();
+  m_offsets.PopBack();
   if (extent.FirstRecord == last) {
     if (extent.Chunk >= 0) {
       m_chunkBytesTotal -= m_chunkCapacity.back();
@@ -364,7 +364,7 @@ std::int64_t TVSXTemporaryRecordManager::GetApproxRecNo(std::int32_t, const TVSX
 void TVSXTemporaryRecordManager::CheckInvariants() const {
   const auto broken = [](int number, const char* what) { BrokenInvariant("temporary record manager", number, what); };
   if (!m_memoryOnly && m_chunkBytesTotal > m_memoryLimitBytes) broken(1, "memory chunks past the bound");
-  if (static_cast<std::int64_t>(m_offsets.size()) != RecordCount()) broken(1, "records without an offset");
+  if (static_cast<std::int64_t>(m_offsets.Size()) != RecordCount()) broken(1, "records without an offset");
   if (!m_extents.empty() && m_extents.front().FirstRecord != 0) broken(1, "records before the first extent");
   if (m_chunks.size() != m_chunkCapacity.size()) broken(1, "chunks without their capacity");
   const std::int64_t pastMemory = RecordCount() - m_memoryRecords;

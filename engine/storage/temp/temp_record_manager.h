@@ -73,6 +73,7 @@
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/table/record_manager.h"
 #include "engine/storage/temp/compact_record_form.h"
+#include "engine/storage/temp/record_offsets.h"
 
 namespace vsx {
 
@@ -192,7 +193,7 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   std::vector<EngineBuffer> m_chunks;
   std::vector<std::int64_t> m_chunkCapacity;
   std::vector<TExtent> m_extents;
-  std::vector<std::uint32_t> m_offsets;  // per record, from its extent's start
+  TVSXRecordOffsets m_offsets;  // per record, from its extent's start
   mutable std::size_t m_lastExtent = 0;  // where the last look-up ended: scans stay in it
   EngineBuffer m_encoded;                // one encoded record
   EngineBuffer m_writeBuffer;
