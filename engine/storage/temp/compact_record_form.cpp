@@ -1,5 +1,6 @@
 #include "engine/storage/temp/compact_record_form.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/storage/base/byte_codec.h"
@@ -34,13 +35,18 @@ std::uint8_t LengthBytesFor(std::int32_t size) noexcept {
 }
 
 // Bytes of value up to its last non-zero byte; a word at a time over the
-// zero padding that usually fills most of a text column.
+// zero padding that usually fills most of a text column, the last non-zero
+// byte of a word found from its leading zero bits.
 std::int32_t SignificantBytes(const std::byte* value, std::int32_t size) noexcept {
   std::int32_t length = size;
   while (length >= 8) {
     std::uint64_t word;
-    std::memcpy(&word, value + length - 8, sizeof word);
-    if (word != 0) break;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, value + length - 8, sizeof word);  // one load, no shifts
+    } else {
+      word = codec::LoadLE<std::uint64_t>(value + length - 8);
+    }
+    if (word != 0) return length - 8 + (63 - std::countl_zero(word)) / 8 + 1;
     length -= 8;
   }
   while (length > 0 && value[length - 1] == std::byte{0}) --length;

@@ -47,6 +47,7 @@ TVSXTemporaryRecordManager::TVSXTemporaryRecordManager(const TVSXCompactRecordFo
   m_bufferRecords = RecordsPerBlock(std::max(bufferRecords, 1), largest);
   m_readAheadRecords = RecordsPerBlock(std::max(kSpillBlockBytes / largest, 1), largest);
   m_readBlockBytes = std::int64_t{m_readAheadRecords} * largest;
+  m_maxRecordCount = ComputeMaxRecordCount();
 }
 
 TVSXTemporaryRecordManager::~TVSXTemporaryRecordManager() = default;
@@ -62,6 +63,10 @@ std::int64_t TVSXTemporaryRecordManager::RecordNoOf(const TVSXRecordID& recordID
 }
 
 std::int64_t TVSXTemporaryRecordManager::MaxRecordCount() const noexcept {
+  return m_maxRecordCount;
+}
+
+std::int64_t TVSXTemporaryRecordManager::ComputeMaxRecordCount() const noexcept {
   if (m_memoryOnly) return kMaxRecordCount;
   const std::int64_t memoryRecords = m_memoryLimitBytes / std::max(m_form.MinEncodedSize(), 1);
   if (memoryRecords >= kMaxRecordCount) return kMaxRecordCount;

@@ -166,6 +166,7 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   void StartExtent(std::int64_t base, std::int32_t chunk);
   TPlace PlaceOf(std::int64_t recordNo) const noexcept;
   std::size_t ExtentIndexOf(std::int64_t recordNo) const noexcept;
+  std::int64_t ComputeMaxRecordCount() const noexcept;
   // Bytes of the file written out and buffered.
   std::int64_t FileBytes() const noexcept { return m_writtenBytes + m_bufferedBytes; }
   void ReadFromFile(std::int64_t recordNo, const TPlace& place, std::byte* buffer);
@@ -173,6 +174,7 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
 
   TVSXCompactRecordForm m_form;
   std::int64_t m_memoryLimitBytes;
+  std::int64_t m_maxRecordCount = 0;
   std::int64_t m_memoryRecords = 0;
   std::int64_t m_chunkBytesTotal = 0;
   std::int32_t m_growStep;
