@@ -53,23 +53,25 @@ std::int32_t SignificantBytes(const std::byte* value, std::int32_t size) noexcep
   return length;
 }
 
+// count bytes (sizeof(Word) to 2 x sizeof(Word)) as two overlapping words.
+template <class Word>
+inline void CopyEnds(std::byte* to, const std::byte* from, std::int32_t count) noexcept {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + count - static_cast<std::int32_t>(sizeof tail), sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + count - static_cast<std::int32_t>(sizeof tail), &tail, sizeof tail);
+}
+
 // memcpy for the short pieces of a row (a field, a run of numbers) without a
-// call: two overlapping words cover up to 16 bytes.
+// call.
 inline void CopyBytes(std::byte* to, const std::byte* from, std::int32_t count) noexcept {
   if (count > 16) {
     std::memcpy(to, from, static_cast<std::size_t>(count));
   } else if (count >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + count - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
+    CopyEnds<std::uint64_t>(to, from, count);
   } else if (count >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + count - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + count - 4, &tail, 4);
+    CopyEnds<std::uint32_t>(to, from, count);
   } else {
     for (std::int32_t i = 0; i < count; ++i) to[i] = from[i];
   }
