@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/exception.h"
@@ -69,14 +70,17 @@ void TMemoryStream::SaveToStream(TStream& dest) const {
 }
 
 std::int64_t CopyStreamToEnd(TStream& source, TStream& dest) {
-  std::vector<std::byte> block(64 * 1024);
+  // Not zero-filled: every byte is read before it is written, and zeroing
+  // 64 KiB for each small value (a memo field read) cost more than the copy.
+  constexpr std::int32_t kBlockBytes = 64 * 1024;
+  const auto block = std::make_unique_for_overwrite<std::byte[]>(kBlockBytes);
   std::int64_t total = 0;
   for (;;) {
-    const std::int32_t got = source.Read(block.data(), static_cast<std::int32_t>(block.size()));
+    const std::int32_t got = source.Read(block.get(), kBlockBytes);
     if (got <= 0) return total;
     std::int32_t done = 0;
     while (done < got) {
-      const std::int32_t written = dest.Write(block.data() + done, got - done);
+      const std::int32_t written = dest.Write(block.get() + done, got - done);
       if (written <= 0) throw Exception("Stream write error");
       done += written;
     }

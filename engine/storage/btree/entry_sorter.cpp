@@ -16,7 +16,7 @@ constexpr std::size_t kDefaultMemoryBound = std::size_t{64} << 20;
 constexpr std::size_t kMinEntriesPerRun = 64;
 // Bytes each run reads ahead while the runs are merged.
 constexpr std::size_t kRunReadBytes = std::size_t{64} << 10;
-// Bytes of entries sorted together before the slices are merged.
+// Bytes of a block of entries, sorted together while it is in the cache.
 constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
 // Native codes of the temporary sort file's writes and reads.
 constexpr int kSortWriteError = 20340;
@@ -74,58 +74,81 @@ class TVSXEntrySorter::TRunReader {
 
 TVSXEntrySorter::TVSXEntrySorter(std::size_t entrySize, TOrder order)
     : m_entrySize(std::max<std::size_t>(entrySize, 1)), m_order(std::move(order)) {
-  // Each entry held costs its bytes twice (held, and sorted) and a pointer.
-  m_entriesPerChunk = std::max(kMinEntriesPerRun, MemoryBound() / (2 * m_entrySize + sizeof(void*)));
+  // Each entry held costs its bytes and, while its block is sorted, a pointer.
+  m_entriesPerChunk = std::max(kMinEntriesPerRun, MemoryBound() / (m_entrySize + sizeof(void*)));
+  m_entriesPerBlock = std::min(m_entriesPerChunk, std::max<std::size_t>(kMinEntriesPerRun, kSliceBytes / m_entrySize));
 }
 
 TVSXEntrySorter::~TVSXEntrySorter() = default;
 
 void TVSXEntrySorter::Add(const std::byte* entry) {
   if (m_inChunk == m_entriesPerChunk) WriteRun();
-  const std::size_t end = (m_inChunk + 1) * m_entrySize;
-  if (m_chunk.size() < end) {
-    // Grows by doubling up to the chunk's bound, never past it.
-    m_chunk.resize(std::min(std::max(end, m_chunk.size() * 2), m_entriesPerChunk * m_entrySize));
+  if (m_blocks.empty() || m_blocks.back().Count == m_entriesPerBlock) {
+    if (!m_blocks.empty()) SortBlock(m_blocks.back());
+    m_blocks.reserve(m_blocks.size() + 1);
+    TBlock block;
+    // The first block grows by doubling (a small index needs little); the
+    // others are allocated whole.
+    if (!m_blocks.empty()) block.Bytes.resize(m_entriesPerBlock * m_entrySize);
+    m_blocks.push_back(std::move(block));
   }
-  std::memcpy(m_chunk.data() + m_inChunk * m_entrySize, entry, m_entrySize);
+  TBlock& block = m_blocks.back();
+  const std::size_t end = (block.Count + 1) * m_entrySize;
+  if (block.Bytes.size() < end)
+    block.Bytes.resize(std::min(std::max(end, block.Bytes.size() * 2), m_entriesPerBlock * m_entrySize));
+  std::memcpy(block.Bytes.data() + block.Count * m_entrySize, entry, m_entrySize);
+  ++block.Count;
   ++m_inChunk;
   ++m_count;
 }
 
-void TVSXEntrySorter::VisitInMemory(const TVisitor& visit) {
-  // Sorted in slices that fit the processor's cache, each copied out in
-  // order, then merged: sorting pointers to the whole buffer at once makes
-  // nearly every comparison a cache miss.
-  const std::size_t perSlice = std::max<std::size_t>(kMinEntriesPerRun, kSliceBytes / m_entrySize);
-  std::vector<std::byte> sorted(m_inChunk * m_entrySize);
-  std::vector<const std::byte*> order;
-  std::vector<TSlice> slices;
-  for (std::size_t first = 0; first < m_inChunk; first += perSlice) {
-    const std::size_t count = std::min(perSlice, m_inChunk - first);
-    order.resize(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = m_chunk.data() + (first + i) * m_entrySize;
-    std::sort(order.begin(), order.end(), [&](const std::byte* a, const std::byte* b) { return m_order(a, b) < 0; });
-    std::byte* to = sorted.data() + first * m_entrySize;
-    for (const std::byte* entry : order) {
-      std::memcpy(to, entry, m_entrySize);
-      to += m_entrySize;
-    }
-    slices.push_back({sorted.data() + first * m_entrySize, sorted.data() + (first + count) * m_entrySize});
+void TVSXEntrySorter::SortBlock(TBlock& block) {
+  std::vector<const std::byte*> order(block.Count);
+  for (std::size_t i = 0; i < block.Count; ++i) order[i] = block.Bytes.data() + i * m_entrySize;
+  std::sort(order.begin(), order.end(), [&](const std::byte* a, const std::byte* b) { return m_order(a, b) < 0; });
+  std::vector<std::byte> sorted(block.Count * m_entrySize);
+  std::byte* to = sorted.data();
+  for (const std::byte* entry : order) {
+    std::memcpy(to, entry, m_entrySize);
+    to += m_entrySize;
   }
-  if (slices.size() == 1) {
-    for (const std::byte* at = slices[0].At; at != slices[0].End; at += m_entrySize) visit(at);
+  block.Bytes.swap(sorted);
+}
+
+void TVSXEntrySorter::VisitInMemory(const TVisitor& visit) {
+  if (m_blocks.empty()) return;
+  SortBlock(m_blocks.back());
+  const auto release = [&](std::size_t b) {
+    m_blocks[b].Bytes = {};
+    m_blocks[b].Count = 0;
+  };
+  if (m_blocks.size() == 1) {
+    const TBlock& block = m_blocks[0];
+    for (std::size_t i = 0; i < block.Count; ++i) visit(block.Bytes.data() + i * m_entrySize);
+    m_blocks.clear();
+    m_inChunk = 0;
     return;
   }
-  auto later = [&](std::size_t a, std::size_t b) { return m_order(slices[a].At, slices[b].At) > 0; };
+  // Merged from each block's next entry: sorting a whole chunk of pointers
+  // at once would make nearly every comparison a cache miss.
+  std::vector<std::size_t> next(m_blocks.size(), 0);
+  auto head = [&](std::size_t b) { return m_blocks[b].Bytes.data() + next[b] * m_entrySize; };
+  auto later = [&](std::size_t a, std::size_t b) { return m_order(head(a), head(b)) > 0; };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heads(later);
-  for (std::size_t i = 0; i < slices.size(); ++i) heads.push(i);
+  for (std::size_t b = 0; b < m_blocks.size(); ++b)
+    if (m_blocks[b].Count > 0) heads.push(b);
   while (!heads.empty()) {
-    const std::size_t slice = heads.top();
+    const std::size_t b = heads.top();
     heads.pop();
-    visit(slices[slice].At);
-    slices[slice].At += m_entrySize;
-    if (slices[slice].At != slices[slice].End) heads.push(slice);
+    visit(head(b));
+    if (++next[b] < m_blocks[b].Count) {
+      heads.push(b);
+    } else {
+      release(b);
+    }
   }
+  m_blocks.clear();
+  m_inChunk = 0;
 }
 
 void TVSXEntrySorter::WriteRun() {
@@ -139,14 +162,14 @@ void TVSXEntrySorter::WriteRun() {
     WriteStreamExact(block.data(), static_cast<std::int32_t>(block.size()), *m_file, kSortWriteError);
     block.clear();
   };
+  const std::size_t entries = m_inChunk;
   VisitInMemory([&](const std::byte* entry) {
     block.insert(block.end(), entry, entry + m_entrySize);
     if (block.size() >= kRunReadBytes) flush();
   });
   if (!block.empty()) flush();
-  m_runs.push_back({m_fileSize, static_cast<std::int64_t>(m_inChunk)});
-  m_fileSize += static_cast<std::int64_t>(m_inChunk * m_entrySize);
-  m_inChunk = 0;
+  m_runs.push_back({m_fileSize, static_cast<std::int64_t>(entries)});
+  m_fileSize += static_cast<std::int64_t>(entries * m_entrySize);
 }
 
 void TVSXEntrySorter::Visit(const TVisitor& visit) {
@@ -155,7 +178,6 @@ void TVSXEntrySorter::Visit(const TVisitor& visit) {
     return;
   }
   WriteRun();
-  m_chunk = {};
   std::vector<std::unique_ptr<TRunReader>> readers;
   readers.reserve(m_runs.size());
   for (const TRun& run : m_runs) readers.push_back(std::make_unique<TRunReader>(*m_file, run, m_entrySize));

@@ -3,11 +3,18 @@
 // in memory up to a bound and in sorted runs on a private temporary file
 // past it (filling a new index from keys read in the table's order).
 //
-//  * Add copies an entry in. Once the entries held in memory reach the
-//    memory bound they are sorted and written out as one run; Visit then
-//    merges the runs (and what is left in memory) and hands every entry to
-//    the visitor once, in ascending order. Entries the order calls equal
-//    come in no particular order among themselves.
+//  * Add copies an entry in. Entries are held in blocks of about 256 KiB,
+//    each sorted in place as it fills (while its entries are still in the
+//    processor's cache), so memory holds the entries once, in blocks
+//    allocated whole (no buffer grown by copying, no second sorted copy).
+//    Once the entries held in memory reach the memory bound they are merged
+//    and written out as one run; Visit then merges the runs (and what is
+//    left in memory) and hands every entry to the visitor once, in
+//    ascending order. Entries the order calls equal come in no particular
+//    order among themselves.
+//  * Visit hands the entries out once: a block of memory is freed as soon
+//    as its last entry has gone to the visitor (the index being built grows
+//    as the sort's memory shrinks); afterwards the sorter is empty.
 //  * The memory bound is process-wide (SetMemoryBound; 0 restores the
 //    default of 64 MiB), read when a sorter is made; a run is never smaller
 //    than 64 entries.
@@ -55,19 +62,23 @@ class TVSXEntrySorter {
     std::int64_t Count = 0;
   };
   class TRunReader;
-  struct TSlice {
-    const std::byte* At;
-    const std::byte* End;
+  // Entries of one block: sorted once full (or when handed out).
+  struct TBlock {
+    std::vector<std::byte> Bytes;
+    std::size_t Count = 0;
   };
 
-  // The entries held in memory, in order.
+  // Sorts the block's entries in place.
+  void SortBlock(TBlock& block);
+  // The entries held in memory, in order; each block freed once visited.
   void VisitInMemory(const TVisitor& visit);
   void WriteRun();
 
   std::size_t m_entrySize;
   TOrder m_order;
-  std::size_t m_entriesPerChunk;
-  std::vector<std::byte> m_chunk;
+  std::size_t m_entriesPerChunk;  // held in memory before a run is written
+  std::size_t m_entriesPerBlock;
+  std::vector<TBlock> m_blocks;
   std::size_t m_inChunk = 0;
   std::int64_t m_count = 0;
   std::vector<TRun> m_runs;

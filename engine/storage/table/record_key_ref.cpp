@@ -1,12 +1,14 @@
 #include "engine/storage/table/record_key_ref.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "engine/sql/values/compare_values.h"
 #include "engine/sql/values/value_bytes.h"
+#include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/field_defs.h"
@@ -63,6 +65,99 @@ bool PrefixOrderHolds(std::uint8_t type, const std::byte* value1, const std::byt
   return (order < 0 ? length1 : length2) < capacity;
 }
 
+// How a column's values are ordered. Fixed-size values are compared here
+// straight from their bytes, as CompareValueBuffers orders them (integers,
+// DATE and TIME signed; BYTE, WORD, CARDINAL unsigned; DATETIME by date then
+// time; floats and CURRENCY numerically with unordered values equal; LOGICAL
+// false < true): a bulk build compares each entry some twenty times, and the
+// general comparison's conversions cost more than the values themselves.
+// Texts and every other type take the general comparison.
+enum class TValueOrder : std::uint8_t {
+  kGeneral,
+  kInt8,
+  kInt16,
+  kInt32,
+  kInt64,
+  kUInt8,
+  kUInt16,
+  kUInt32,
+  kSingle,
+  kDouble,
+  kDateTime,
+  kLogical,
+};
+
+TValueOrder ValueOrderOf(std::uint8_t type) noexcept {
+  switch (type) {
+    case btShortint:
+      return TValueOrder::kInt8;
+    case btSmallint:
+      return TValueOrder::kInt16;
+    case btInteger:
+    case btDate:
+    case btTime:
+      return TValueOrder::kInt32;
+    case btLargeint:
+      return TValueOrder::kInt64;
+    case btByte:
+      return TValueOrder::kUInt8;
+    case btWord:
+      return TValueOrder::kUInt16;
+    case btCardinal:
+      return TValueOrder::kUInt32;
+    case btSingle:
+      return TValueOrder::kSingle;
+    case btFloat:
+    case btCurrency:
+      return TValueOrder::kDouble;
+    case btDateTime:
+      return TValueOrder::kDateTime;
+    case btLogical:
+      return TValueOrder::kLogical;
+    default:
+      return TValueOrder::kGeneral;
+  }
+}
+
+template <class T>
+int ThreeWay(T a, T b) noexcept {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Two non-NULL values of a fixed-size order (not kGeneral).
+[[gnu::always_inline]] inline int CompareFixedValues(TValueOrder order, const std::byte* a, const std::byte* b) noexcept {
+  switch (order) {
+    case TValueOrder::kInt8:
+      return ThreeWay(static_cast<std::int8_t>(a[0]), static_cast<std::int8_t>(b[0]));
+    case TValueOrder::kInt16:
+      return ThreeWay(codec::LoadLE<std::int16_t>(a), codec::LoadLE<std::int16_t>(b));
+    case TValueOrder::kInt32:
+      return ThreeWay(codec::LoadLE<std::int32_t>(a), codec::LoadLE<std::int32_t>(b));
+    case TValueOrder::kInt64:
+      return ThreeWay(codec::LoadLE<std::int64_t>(a), codec::LoadLE<std::int64_t>(b));
+    case TValueOrder::kUInt8:
+      return ThreeWay(static_cast<std::uint8_t>(a[0]), static_cast<std::uint8_t>(b[0]));
+    case TValueOrder::kUInt16:
+      return ThreeWay(codec::LoadLE<std::uint16_t>(a), codec::LoadLE<std::uint16_t>(b));
+    case TValueOrder::kUInt32:
+      return ThreeWay(codec::LoadLE<std::uint32_t>(a), codec::LoadLE<std::uint32_t>(b));
+    case TValueOrder::kSingle:
+      return ThreeWay(std::bit_cast<float>(codec::LoadLE<std::uint32_t>(a)),
+                      std::bit_cast<float>(codec::LoadLE<std::uint32_t>(b)));
+    case TValueOrder::kDouble:
+      return ThreeWay(codec::LoadF64LE(a), codec::LoadF64LE(b));
+    case TValueOrder::kDateTime: {
+      const int date = ThreeWay(codec::LoadI32LE(a), codec::LoadI32LE(b));
+      return date != 0 ? date : ThreeWay(codec::LoadI32LE(a + 4), codec::LoadI32LE(b + 4));
+    }
+    case TValueOrder::kLogical:
+      return ThreeWay(codec::LoadLE<std::int16_t>(a) != 0, codec::LoadLE<std::int16_t>(b) != 0);
+    case TValueOrder::kGeneral:
+      break;
+  }
+  return 0;
+}
+
 bool IsNullFlag(const std::byte* column) noexcept {
   return *column == std::byte{1};
 }
@@ -89,6 +184,8 @@ TVSXRecordKeyRef::TVSXRecordKeyRef() {
 void TVSXRecordKeyRef::SetKeyColumnCount(std::int32_t count) {
   TVSXBTreeKeyRef::SetKeyColumnCount(count);
   m_compareLengths.assign(m_columns.size(), -1);
+  m_valueOrders.assign(m_columns.size(), static_cast<std::uint8_t>(TValueOrder::kGeneral));
+  m_fixedKey = false;
 }
 
 void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* table) {
@@ -131,7 +228,11 @@ void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* tab
     }
     m_keySize += column.KeyColumnSize;
     m_fullKeySize += column.FullColumnSize;
+    m_valueOrders[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ValueOrderOf(column.DataType));
   }
+  m_fixedKey = std::none_of(m_valueOrders.begin(), m_valueOrders.end(), [](std::uint8_t order) {
+    return static_cast<TValueOrder>(order) == TValueOrder::kGeneral;
+  });
   m_columnCount = GetKeyColumnCount();
 }
 
@@ -193,6 +294,11 @@ void TVSXRecordKeyRef::SetCompareLengths(const std::byte* record, bool enable) {
 
 int TVSXRecordKeyRef::CompareColumn(std::int32_t index, const std::byte* value1, bool null1, const std::byte* value2,
                                     bool null2, std::int32_t valueBytes) const {
+  const auto order = static_cast<TValueOrder>(m_valueOrders[static_cast<std::size_t>(index)]);
+  if (order != TValueOrder::kGeneral) {
+    if (null1 || null2) return null1 == null2 ? 0 : (null1 ? -1 : 1);
+    return CompareFixedValues(order, value1, value2);
+  }
   const TVSXKeyColumn& c = m_columns[static_cast<std::size_t>(index)];
   // Texts are compared within the bytes the column holds: a damaged or cut
   // value without its terminator never leads the collation past them.
@@ -238,6 +344,15 @@ int TVSXRecordKeyRef::CompareKeyColumns(const std::byte* key1, const std::byte* 
     const std::byte* column2 = key2 + c.KeyOffset;
     const bool null1 = IsNullFlag(column1);
     const bool null2 = IsNullFlag(column2);
+    const auto order = static_cast<TValueOrder>(m_valueOrders[static_cast<std::size_t>(i)]);
+    if (order != TValueOrder::kGeneral) {
+      // A fixed-size value is never a prefix column: decided here, inline.
+      int fixed = null1 || null2 ? (null1 == null2 ? 0 : (null1 ? -1 : 1))
+                                 : CompareFixedValues(order, column1 + 1, column2 + 1);
+      if (c.Descending) fixed = -fixed;
+      if (fixed != 0) return fixed;
+      continue;
+    }
     int result = CompareColumn(i, column1 + 1, null1, column2 + 1, null2, c.KeyValueSize());
     if (result == 0 && c.IsPrefix() && !null1 && !null2) {
       if (!leafMode) return 0;
@@ -271,6 +386,22 @@ int TVSXRecordKeyRef::CompareSearchKey(const std::byte* key1, const std::byte* k
 
 int TVSXRecordKeyRef::CompareEntries(const std::byte* key1, const std::byte* full1, const std::byte* ref1,
                                      const std::byte* key2, const std::byte* full2, const std::byte* ref2) {
+  if (m_fixedKey && m_columnCount >= static_cast<std::int32_t>(m_columns.size())) {
+    // Every column a fixed-size value (no prefix, no collation): the loop of
+    // CompareKeyColumns without its per-column cases.
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+      const TVSXKeyColumn& c = m_columns[i];
+      const std::byte* column1 = key1 + c.KeyOffset;
+      const std::byte* column2 = key2 + c.KeyOffset;
+      const bool null1 = IsNullFlag(column1);
+      const bool null2 = IsNullFlag(column2);
+      int result = null1 || null2 ? (null1 == null2 ? 0 : (null1 ? -1 : 1))
+                                  : CompareFixedValues(static_cast<TValueOrder>(m_valueOrders[i]), column1 + 1,
+                                                       column2 + 1);
+      if (result != 0) return c.Descending ? -result : result;
+    }
+    return CompareRefs(ref1, ref2, RefSize());
+  }
   bool undecided = false;
   int result = CompareKeyColumns(key1, key2, /*leafMode=*/true, /*settle=*/true, undecided);
   if (undecided) {

@@ -102,6 +102,10 @@ class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
   TVSXIndexedTable* m_table = nullptr;
   const std::byte* m_recordBuffer = nullptr;
   std::vector<std::int32_t> m_compareLengths;
+  // Per column, how its values are ordered (record_key_ref.cpp's TValueOrder).
+  std::vector<std::uint8_t> m_valueOrders;
+  // Every column orders by a fixed-size value.
+  bool m_fixedKey = false;
 };
 
 }  // namespace vsx

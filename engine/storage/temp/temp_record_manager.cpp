@@ -29,14 +29,25 @@ std::int32_t RecordsPerBlock(std::int32_t wanted, std::int32_t recordSize) noexc
 TVSXTemporaryRecordManager::TVSXTemporaryRecordManager(std::int32_t recordSize, bool memoryOnly,
                                                        std::int32_t growStep, std::int32_t bufferRecords,
                                                        std::int64_t memoryBoundBytes)
-    : TVSXBaseRecordManager(recordSize),
-      m_memoryLimit(recordSize > 0 ? std::max<std::int64_t>(memoryBoundBytes, 0) / recordSize : 0),
+    : TVSXTemporaryRecordManager(TVSXCompactRecordForm(recordSize), memoryOnly, growStep, bufferRecords,
+                                 memoryBoundBytes) {}
+
+TVSXTemporaryRecordManager::TVSXTemporaryRecordManager(const TVSXCompactRecordForm& form, bool memoryOnly,
+                                                       std::int32_t growStep, std::int32_t bufferRecords,
+                                                       std::int64_t memoryBoundBytes)
+    : TVSXBaseRecordManager(form.RecordSize()),
+      m_form(form),
+      m_memoryLimitBytes(std::max<std::int64_t>(memoryBoundBytes, 0)),
       m_growStep(std::max(growStep, 1)),
-      m_chunkRecords(recordSize > 0 ? RecordsPerBlock(std::max(growStep, 1), recordSize) : 1),
-      m_bufferRecords(recordSize > 0 ? RecordsPerBlock(std::max(bufferRecords, 1), recordSize) : 1),
-      m_readAheadRecords(recordSize > 0 ? RecordsPerBlock(std::max(kSpillBlockBytes / recordSize, 1), recordSize) : 1),
       m_memoryOnly(memoryOnly) {
-  if (recordSize <= 0) throw EVSXException(10124, "Invalid record size = 0");
+  if (form.RecordSize() <= 0) throw EVSXException(10124, "Invalid record size = 0");
+  const std::int32_t largest = form.MaxEncodedSize();
+  m_chunkRecords = RecordsPerBlock(m_growStep, largest);
+  m_chunkBytes = std::int64_t{m_chunkRecords} * largest;
+  m_bufferRecords = RecordsPerBlock(std::max(bufferRecords, 1), largest);
+  m_readAheadRecords = RecordsPerBlock(std::max(kSpillBlockBytes / largest, 1), largest);
+  m_readBlockBytes = std::int64_t{m_readAheadRecords} * largest;
+  m_maxRecordCount = ComputeMaxRecordCount();
 }
 
 TVSXTemporaryRecordManager::~TVSXTemporaryRecordManager() = default;
@@ -51,39 +62,103 @@ std::int64_t TVSXTemporaryRecordManager::RecordNoOf(const TVSXRecordID& recordID
                                    (static_cast<std::uint64_t>(recordID.SlotNo) << 32));
 }
 
-std::int64_t TVSXTemporaryRecordManager::FileOffsetOf(std::int64_t recordNo, std::int64_t memoryLimit,
-                                                      std::int32_t recordSize) noexcept {
-  return (recordNo - memoryLimit) * std::int64_t{recordSize};
-}
-
 std::int64_t TVSXTemporaryRecordManager::MaxRecordCount() const noexcept {
-  if (m_memoryOnly || m_memoryLimit >= kMaxRecordCount) return kMaxRecordCount;
+  return m_maxRecordCount;
+}
+
+std::int64_t TVSXTemporaryRecordManager::ComputeMaxRecordCount() const noexcept {
+  if (m_memoryOnly) return kMaxRecordCount;
+  const std::int64_t memoryRecords = m_memoryLimitBytes / std::max(m_form.MinEncodedSize(), 1);
+  if (memoryRecords >= kMaxRecordCount) return kMaxRecordCount;
   // The last file record must still end at an offset a stream can address.
-  const std::int64_t fileRecords = kMaxOffset / RecordSize();
-  return fileRecords >= kMaxRecordCount - m_memoryLimit ? kMaxRecordCount : m_memoryLimit + fileRecords;
+  const std::int64_t fileRecords = kMaxOffset / m_form.MaxEncodedSize();
+  return fileRecords >= kMaxRecordCount - memoryRecords ? kMaxRecordCount : memoryRecords + fileRecords;
 }
 
-std::byte* TVSXTemporaryRecordManager::MemorySlot(std::int64_t recordNo) const noexcept {
-  const auto& chunk = m_chunks[static_cast<std::size_t>(recordNo / m_chunkRecords)];
-  return chunk.data() + (recordNo % m_chunkRecords) * std::int64_t{RecordSize()};
+std::int64_t TVSXTemporaryRecordManager::StoredMemoryBytes() const noexcept {
+  std::int64_t bytes = 0;
+  for (const TExtent& extent : m_extents)
+    if (extent.Chunk >= 0) bytes += extent.Used;
+  return bytes;
 }
 
-bool TVSXTemporaryRecordManager::MemoryHasRoom() {
-  if (m_memoryRecords < m_memoryCapacity) return true;
-  // Once a record went to the file, memory is full for good: records stay in
-  // number order, memory first.
-  if (!m_memoryOnly && m_memoryCapacity >= m_memoryLimit) return false;
-  std::int64_t records = m_chunkRecords;
-  if (!m_memoryOnly) records = std::min(records, m_memoryLimit - m_memoryCapacity);
-  m_chunks.reserve(m_chunks.size() + 1);
-  m_chunks.emplace_back(records * RecordSize());
-  m_memoryCapacity += records;
+void TVSXTemporaryRecordManager::StartExtent(std::int64_t base, std::int32_t chunk) {
+  TExtent extent;
+  extent.FirstRecord = RecordCount();
+  extent.Base = base;
+  extent.Chunk = chunk;
+  m_extents.push_back(extent);
+}
+
+std::size_t TVSXTemporaryRecordManager::ExtentIndexOf(std::int64_t recordNo) const noexcept {
+  const auto holds = [&](std::size_t index) {
+    return m_extents[index].FirstRecord <= recordNo &&
+           (index + 1 == m_extents.size() || recordNo < m_extents[index + 1].FirstRecord);
+  };
+  // A scan stays in one extent, or moves to the next.
+  if (m_lastExtent < m_extents.size() && holds(m_lastExtent)) return m_lastExtent;
+  if (m_lastExtent + 1 < m_extents.size() && holds(m_lastExtent + 1)) return ++m_lastExtent;
+  const auto after = std::upper_bound(m_extents.begin(), m_extents.end(), recordNo,
+                                      [](std::int64_t n, const TExtent& extent) { return n < extent.FirstRecord; });
+  m_lastExtent = static_cast<std::size_t>(after - m_extents.begin()) - 1;
+  return m_lastExtent;
+}
+
+TVSXTemporaryRecordManager::TPlace TVSXTemporaryRecordManager::PlaceOf(std::int64_t recordNo) const noexcept {
+  const std::size_t index = ExtentIndexOf(recordNo);
+  const TExtent& extent = m_extents[index];
+  const std::int64_t offset = m_offsets[static_cast<std::size_t>(recordNo)];
+  const bool nextInExtent = recordNo + 1 < RecordCount() &&
+                            (index + 1 == m_extents.size() || recordNo + 1 < m_extents[index + 1].FirstRecord);
+  const std::int64_t end = nextInExtent ? m_offsets[static_cast<std::size_t>(recordNo + 1)] : extent.Used;
+  return {&extent, offset, static_cast<std::int32_t>(end - offset)};
+}
+
+bool TVSXTemporaryRecordManager::AppendToMemory(const std::byte* bytes, std::int32_t size) {
+  if (m_extents.empty() || m_extents.back().Chunk < 0 ||
+      m_chunkCapacity[static_cast<std::size_t>(m_extents.back().Chunk)] - m_extents.back().Used < size) {
+    std::int64_t capacity = m_chunkBytes;
+    if (!m_memoryOnly) capacity = std::min(capacity, m_memoryLimitBytes - m_chunkBytesTotal);
+    if (capacity < size) return false;
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_chunkCapacity.reserve(m_chunks.size() + 1);
+    m_extents.reserve(m_extents.size() + 1);
+    m_chunks.emplace_back(capacity);
+    m_chunkCapacity.push_back(capacity);
+    m_chunkBytesTotal += capacity;
+    StartExtent(0, static_cast<std::int32_t>(m_chunks.size() - 1));
+  }
+  TExtent& extent = m_extents.back();
+  std::memcpy(m_chunks[static_cast<std::size_t>(extent.Chunk)].data() + extent.Used, bytes,
+              static_cast<std::size_t>(size));
+  m_offsets.Append(static_cast<std::uint32_t>(extent.Used));
+  extent.Used += size;
   return true;
+}
+
+void TVSXTemporaryRecordManager::AppendToFile(const std::byte* bytes, std::int32_t size) {
+  if (!m_writeBuffer) m_writeBuffer = EngineBuffer(std::int64_t{m_bufferRecords} * m_form.MaxEncodedSize());
+  if (!m_stream) m_stream = TVSXFileStream::CreateTemporary();
+  if (m_bufferedRecords >= m_bufferRecords) WriteOutBuffer();
+  const std::int64_t at = FileBytes();
+  // An extent's offsets are 32-bit: a file past 4 GiB goes on in a new one.
+  if (m_extents.empty() || m_extents.back().Chunk >= 0 ||
+      at + size - m_extents.back().Base > std::numeric_limits<std::uint32_t>::max()) {
+    m_extents.reserve(m_extents.size() + 1);
+    StartExtent(at, -1);
+  }
+  TExtent& extent = m_extents.back();
+  std::memcpy(m_writeBuffer.data() + m_bufferedBytes, bytes, static_cast<std::size_t>(size));
+  m_offsets.Append(static_cast<std::uint32_t>(at - extent.Base));
+  extent.Used += size;
+  m_bufferedBytes += size;
+  ++m_bufferedRecords;
 }
 
 void TVSXTemporaryRecordManager::ForgetReadBlock() noexcept {
   m_readBlockFirst = 0;
   m_readBlockRecords = 0;
+  m_readBlockOffset = 0;
   m_lastFileRead = -1;
 }
 
@@ -91,10 +166,17 @@ void TVSXTemporaryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   ForgetReadBlock();
   m_readBlock = EngineBuffer();
   m_chunks.clear();
+  m_chunkCapacity.clear();
+  m_extents.clear();
+  m_offsets.Clear();
+  m_lastExtent = 0;
   m_memoryRecords = 0;
-  m_memoryCapacity = 0;
+  m_chunkBytesTotal = 0;
   m_bufferedRecords = 0;
+  m_bufferedBytes = 0;
+  m_writtenBytes = 0;
   m_writeBuffer = EngineBuffer();
+  m_encoded = EngineBuffer();
   m_stream.reset();  // the file goes with its descriptor
   CountDeleteAll();
   if constexpr (kCheckInvariants) CheckInvariants();
@@ -104,16 +186,20 @@ bool TVSXTemporaryRecordManager::InsertRecord(std::int32_t sessionID, const std:
                                               TVSXRecordID& recordID) {
   const std::int64_t recordNo = RecordCount();
   if (recordNo >= MaxRecordCount()) RaiseCountLimit(recordNo + 1, MaxRecordCount());
-  if (MemoryHasRoom()) {
-    std::memcpy(MemorySlot(recordNo), buffer, static_cast<std::size_t>(RecordSize()));
+  // Room first, so that nothing is stored unless the record is counted.
+  m_offsets.Reserve();
+  const std::byte* bytes = buffer;
+  std::int32_t size = RecordSize();
+  if (!m_form.IsIdentity()) {
+    if (!m_encoded) m_encoded = EngineBuffer(m_form.MaxEncodedSize());
+    size = m_form.Encode(buffer, m_encoded.data());
+    bytes = m_encoded.data();
+  }
+  // Memory comes first: a record goes there only while the file holds none.
+  if (recordNo == m_memoryRecords && AppendToMemory(bytes, size)) {
     ++m_memoryRecords;
   } else {
-    if (!m_writeBuffer) m_writeBuffer = EngineBuffer(std::int64_t{m_bufferRecords} * RecordSize());
-    if (!m_stream) m_stream = TVSXFileStream::CreateTemporary();
-    if (m_bufferedRecords >= m_bufferRecords) WriteOutBuffer();
-    std::memcpy(m_writeBuffer.data() + std::int64_t{m_bufferedRecords} * RecordSize(), buffer,
-                static_cast<std::size_t>(RecordSize()));
-    ++m_bufferedRecords;
+    AppendToFile(bytes, size);
   }
   recordID = RecordIDOf(recordNo);
   CountInsert(sessionID);
@@ -124,11 +210,12 @@ bool TVSXTemporaryRecordManager::InsertRecord(std::int32_t sessionID, const std:
 void TVSXTemporaryRecordManager::WriteOutBuffer() {
   if (m_bufferedRecords == 0) return;
   if (m_bufferedRecords > m_bufferRecords) RaiseCountLimit(m_bufferedRecords, m_bufferRecords);
-  const std::int64_t first = RecordCount() - m_bufferedRecords;
-  SeekStreamExact(*m_stream, 10128, FileOffsetOf(first, m_memoryLimit, RecordSize()));
+  SeekStreamExact(*m_stream, 10128, m_writtenBytes);
   // At most one engine block: fits the stream's 32-bit count.
-  const auto bytes = static_cast<std::int32_t>(std::int64_t{m_bufferedRecords} * RecordSize());
+  const auto bytes = static_cast<std::int32_t>(m_bufferedBytes);
   if (m_stream->Write(m_writeBuffer.data(), bytes) != bytes) throw EVSXException(10125, "Error writing to stream");
+  m_writtenBytes += m_bufferedBytes;
+  m_bufferedBytes = 0;
   m_bufferedRecords = 0;
 }
 
@@ -137,13 +224,31 @@ void TVSXTemporaryRecordManager::TakeBackLastRecord() {
   if (count == 0) return;
   // The block may hold the record taken back, whose number comes again.
   ForgetReadBlock();
-  if (m_bufferedRecords > 0) {
-    --m_bufferedRecords;
-  } else if (count > m_memoryRecords) {
-    // Written out already (a read in the same operation flushed it).
-    m_stream->SetSize(FileOffsetOf(count - 1, m_memoryLimit, RecordSize()));
+  const std::int64_t last = count - 1;
+  const TPlace place = PlaceOf(last);
+  TExtent& extent = m_extents.back();
+  if (last >= m_memoryRecords) {
+    if (m_bufferedRecords > 0) {
+      --m_bufferedRecords;
+      m_bufferedBytes -= place.Size;
+    } else {
+      // Written out already (a read in the same operation flushed it).
+      m_writtenBytes = extent.Base + place.Offset;
+      m_stream->SetSize(m_writtenBytes);
+    }
   } else {
     --m_memoryRecords;
+  }
+  extent.Used = place.Offset;
+  m_offsets.PopBack();
+  if (extent.FirstRecord == last) {
+    if (extent.Chunk >= 0) {
+      m_chunkBytesTotal -= m_chunkCapacity.back();
+      m_chunkCapacity.pop_back();
+      m_chunks.pop_back();
+    }
+    m_extents.pop_back();
+    m_lastExtent = 0;
   }
   RestoreCounters(count - 1, ChangeCount());
   if constexpr (kCheckInvariants) CheckInvariants();
@@ -151,33 +256,56 @@ void TVSXTemporaryRecordManager::TakeBackLastRecord() {
 
 void TVSXTemporaryRecordManager::ReadRecord(std::int64_t recordNo, std::byte* buffer) {
   if (recordNo < 0 || recordNo >= RecordCount()) throw EVSXException(10127, "Error retrieving record");
+  const TPlace place = PlaceOf(recordNo);
   if (recordNo < m_memoryRecords) {
-    std::memcpy(buffer, MemorySlot(recordNo), static_cast<std::size_t>(RecordSize()));
+    m_form.Decode(m_chunks[static_cast<std::size_t>(place.Extent->Chunk)].data() + place.Offset, place.Size, buffer);
     return;
   }
+  ReadFromFile(recordNo, place, buffer);
+}
+
+void TVSXTemporaryRecordManager::ReadFromFile(std::int64_t recordNo, const TPlace& place, std::byte* buffer) {
   WriteOutBuffer();
-  const std::int64_t size = RecordSize();
+  const std::int64_t at = place.Extent->Base + place.Offset;
   if (recordNo >= m_readBlockFirst && recordNo < m_readBlockFirst + m_readBlockRecords) {
-    std::memcpy(buffer, m_readBlock.data() + (recordNo - m_readBlockFirst) * size, static_cast<std::size_t>(size));
+    m_form.Decode(m_readBlock.data() + (at - m_readBlockOffset), place.Size, buffer);
     m_lastFileRead = recordNo;
     return;
   }
-  SeekStreamExact(*m_stream, 10129, FileOffsetOf(recordNo, m_memoryLimit, RecordSize()));
+  SeekStreamExact(*m_stream, 10129, at);
   ++m_fileReads;
   const bool scan = recordNo == m_lastFileRead + 1 || recordNo == m_memoryRecords;
   if (!scan || m_readAheadRecords <= 1) {
-    ReadStreamExact(buffer, RecordSize(), *m_stream, 10130);
+    if (m_form.IsIdentity()) {
+      ReadStreamExact(buffer, place.Size, *m_stream, 10130);
+    } else {
+      if (!m_encoded) m_encoded = EngineBuffer(m_form.MaxEncodedSize());
+      ReadStreamExact(m_encoded.data(), place.Size, *m_stream, 10130);
+      m_form.Decode(m_encoded.data(), place.Size, buffer);
+    }
     m_lastFileRead = recordNo;
     return;
   }
-  // A scan: the records from here on, as many as the block holds.
-  const auto records = static_cast<std::int32_t>(std::min<std::int64_t>(m_readAheadRecords, RecordCount() - recordNo));
-  if (!m_readBlock) m_readBlock = EngineBuffer(std::int64_t{m_readAheadRecords} * size);
+  // A scan: the whole records from here on of the same extent that the
+  // block holds.
+  const std::size_t index = static_cast<std::size_t>(place.Extent - m_extents.data());
+  const std::int64_t extentEnd = index + 1 < m_extents.size() ? m_extents[index + 1].FirstRecord : RecordCount();
+  std::int64_t next = recordNo + 1;
+  std::int64_t end = place.Offset + place.Size;
+  while (next < extentEnd) {
+    const std::int64_t nextEnd =
+        next + 1 < extentEnd ? m_offsets[static_cast<std::size_t>(next + 1)] : place.Extent->Used;
+    if (nextEnd - place.Offset > m_readBlockBytes) break;
+    end = nextEnd;
+    ++next;
+  }
+  if (!m_readBlock) m_readBlock = EngineBuffer(m_readBlockBytes);
   ForgetReadBlock();
-  ReadStreamExact(m_readBlock.data(), static_cast<std::int32_t>(records * size), *m_stream, 10130);
+  ReadStreamExact(m_readBlock.data(), static_cast<std::int32_t>(end - place.Offset), *m_stream, 10130);
   m_readBlockFirst = recordNo;
-  m_readBlockRecords = records;
-  std::memcpy(buffer, m_readBlock.data(), static_cast<std::size_t>(size));
+  m_readBlockRecords = static_cast<std::int32_t>(next - recordNo);
+  m_readBlockOffset = at;
+  m_form.Decode(m_readBlock.data(), place.Size, buffer);
   m_lastFileRead = recordNo;
 }
 
@@ -240,18 +368,21 @@ std::int64_t TVSXTemporaryRecordManager::GetApproxRecNo(std::int32_t, const TVSX
 
 void TVSXTemporaryRecordManager::CheckInvariants() const {
   const auto broken = [](int number, const char* what) { BrokenInvariant("temporary record manager", number, what); };
-  if (m_memoryRecords > m_memoryCapacity) broken(1, "more records in memory than room");
-  if (!m_memoryOnly && m_memoryCapacity > m_memoryLimit) broken(1, "memory room past the limit");
+  if (!m_memoryOnly && m_chunkBytesTotal > m_memoryLimitBytes) broken(1, "memory chunks past the bound");
+  if (static_cast<std::int64_t>(m_offsets.Size()) != RecordCount()) broken(1, "records without an offset");
+  if (!m_extents.empty() && m_extents.front().FirstRecord != 0) broken(1, "records before the first extent");
+  if (m_chunks.size() != m_chunkCapacity.size()) broken(1, "chunks without their capacity");
   const std::int64_t pastMemory = RecordCount() - m_memoryRecords;
-  if (pastMemory > 0 && (m_memoryRecords != m_memoryLimit || !m_stream || m_memoryOnly))
-    broken(2, "records past memory before memory is full, or without a file");
+  if (pastMemory > 0 && (!m_stream || m_memoryOnly || m_extents.back().Chunk >= 0))
+    broken(2, "records past memory without a file, or in a chunk");
   if (m_bufferedRecords > m_bufferRecords || m_bufferedRecords > pastMemory)
     broken(3, "more buffered records than the buffer or the records past memory");
-  if (m_stream && m_stream->Size() != (pastMemory - m_bufferedRecords) * RecordSize())
-    broken(3, "the file does not hold exactly the records written out");
+  if (m_stream && m_stream->Size() != m_writtenBytes) broken(3, "the file does not hold exactly the records written out");
+  if (pastMemory > 0 && m_extents.back().Base + m_extents.back().Used != FileBytes())
+    broken(3, "the last record does not end the file");
   if (m_readBlockRecords > 0 &&
       (m_readBlockFirst < m_memoryRecords || m_readBlockFirst + m_readBlockRecords > RecordCount() - m_bufferedRecords ||
-       m_readBlockRecords > m_readAheadRecords || !m_readBlock))
+       !m_readBlock))
     broken(4, "the read block holds records the file does not");
 }
 

@@ -3,40 +3,49 @@
 // "TEMP" (query results, sorted copies). Rows are only ever appended; they
 // are never changed nor deleted one by one, only all at once.
 //
-// Storage of record n (0-based; RecordSize bytes each, in memory form):
-//   n < MemoryRecords   in memory, in chunks of ChunkRecords records (one
-//                       engine block each, so that growing never copies what
-//                       is stored and no block passes the memory manager's
-//                       block limit): chunk n div ChunkRecords, at
-//                       (n mod ChunkRecords) x RecordSize.
-//   otherwise           in a private temporary file (TVSXFileStream::
-//                       CreateTemporary: unlinked at once, so nothing is left
-//                       after close or a crash), made at the first record
-//                       that does not fit in memory, at byte
-//                       (n - MemoryLimit) x RecordSize; the last
-//                       BufferedRecords of them may still wait in WriteBuffer.
-//                       A read of the record after the one read last
-//                       (a scan) reads a block of up to kSpillBlockBytes of
-//                       records at once into ReadBlock, and the following
-//                       reads inside it cost no system call; any other read
-//                       of the file reads its one record.
-// MemoryLimit = memory bound (bytes, temp_memory_bound.h) div RecordSize:
-// records kept in memory. MemoryOnly keeps every record in memory whatever
-// the bound. Every count, size and offset is 64-bit.
+// Storage: each record in its compact form (compact_record_form.h, the
+// identity form when the manager is made from a size alone), back to back;
+// records 0 .. MemoryRecords-1 in memory, the rest in a file:
+//   memory   chunks (one engine block each, ChunkRecords x MaxEncodedSize
+//            bytes but never past what is left of the memory bound, so that
+//            growing never copies what is stored and no block passes the
+//            memory manager's block limit); a record never straddles two
+//            chunks: one that does not fit opens the next.
+//   file     a private temporary file (TVSXFileStream::CreateTemporary:
+//            unlinked at once, so nothing is left after close or a crash),
+//            made at the first record that does not fit in memory, records
+//            back to back from byte 0; the last BufferedRecords of them may
+//            still wait in WriteBuffer. A read of the record after the one
+//            read last (a scan) reads a block of up to kSpillBlockBytes of
+//            whole records at once into ReadBlock, and the following reads
+//            inside it cost no system call; any other read of the file reads
+//            its one record.
+// Where record n lies: its extent (a memory chunk, or a stretch of the file
+// of less than 4 GiB), found from the first record numbers of the extents,
+// and its 32-bit offset from the extent's start; its size is the distance
+// to the next record of the extent, or to the extent's end. So a record
+// costs its compact bytes and 4 bytes of offset.
+// Memory is full when a record does not fit in the last chunk and a new
+// chunk would pass the memory bound (bytes, temp_memory_bound.h); from then
+// on every record goes to the file while the file holds any. MemoryOnly
+// keeps every record in memory whatever the bound. Every count, size and
+// offset is 64-bit.
 // A record's TVSXRecordID is the low 6 bytes of n: PageNo the low 4 (as a
 // signed value), SlotNo the next 2.
 //
 // Invariants (CheckInvariants(), engine/storage/base/invariants.h; constant
 // time, so a debug build checks them all after every change)
-//  1. MemoryRecords <= MemoryCapacity; without MemoryOnly MemoryCapacity <=
-//     MemoryLimit.
-//  2. Records MemoryRecords.. exist only when MemoryRecords == MemoryLimit
-//     (memory is filled before the file is used), and then Stream exists.
+//  1. Chunk bytes <= the memory bound unless MemoryOnly; the extents hold
+//     the records in order, memory chunks first, each extent's first record
+//     counted.
+//  2. Records MemoryRecords.. exist only in file extents, and then Stream
+//     exists.
 //  3. BufferedRecords <= BufferRecords and <= the records past memory; the
-//     file holds exactly the records past memory less the buffered ones.
+//     file holds exactly the bytes of the records past memory less the
+//     buffered ones.
 //  4. ReadBlock holds only records the file holds (ReadBlockFirst >=
 //     MemoryRecords, ReadBlockFirst + ReadBlockRecords <= RecordCount -
-//     BufferedRecords), at most ReadAheadRecords of them.
+//     BufferedRecords), in at most its block's bytes.
 //
 // Errors (EVSXException):
 //  10124 "Invalid record size = 0" (RecordSize not above 0, at construction)
@@ -63,6 +72,8 @@
 #include "engine/storage/base/file_stream.h"
 #include "engine/storage/base/memory_manager.h"
 #include "engine/storage/table/record_manager.h"
+#include "engine/storage/temp/compact_record_form.h"
+#include "engine/storage/temp/record_offsets.h"
 
 namespace vsx {
 
@@ -77,8 +88,12 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
 
   // growStep below 1 grows by one record; bufferRecords below 1 buffers one.
   // memoryBoundBytes: bytes of records kept in memory (TemporaryMemoryBound()
-  // in the engine; tests give small ones).
+  // in the engine; tests give small ones). Records of recordSize bytes kept
+  // as they are.
   TVSXTemporaryRecordManager(std::int32_t recordSize, bool memoryOnly, std::int32_t growStep,
+                             std::int32_t bufferRecords, std::int64_t memoryBoundBytes);
+  // Records kept in form (its RecordSize is the memory form's).
+  TVSXTemporaryRecordManager(const TVSXCompactRecordForm& form, bool memoryOnly, std::int32_t growStep,
                              std::int32_t bufferRecords, std::int64_t memoryBoundBytes);
   ~TVSXTemporaryRecordManager() override;
 
@@ -104,18 +119,21 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
 
   static TVSXRecordID RecordIDOf(std::int64_t recordNo) noexcept;
   static std::int64_t RecordNoOf(const TVSXRecordID& recordID) noexcept;
-  // Byte of the temporary file where record recordNo (>= memoryLimit) lies.
-  static std::int64_t FileOffsetOf(std::int64_t recordNo, std::int64_t memoryLimit, std::int32_t recordSize) noexcept;
 
   std::int32_t RecordSize() const noexcept { return RecordBufferSize(); }
-  std::int64_t MemoryLimit() const noexcept { return m_memoryLimit; }
+  const TVSXCompactRecordForm& Form() const noexcept { return m_form; }
+  // The memory bound in bytes (0 .. with MemoryOnly: not applied).
+  std::int64_t MemoryLimitBytes() const noexcept { return m_memoryLimitBytes; }
   std::int64_t MemoryRecords() const noexcept { return m_memoryRecords; }
-  std::int64_t MemoryCapacity() const noexcept { return m_memoryCapacity; }
+  // Bytes of the memory chunks, and of the records in them.
+  std::int64_t MemoryBytes() const noexcept { return m_chunkBytesTotal; }
+  std::int64_t StoredMemoryBytes() const noexcept;
   std::int32_t ChunkRecords() const noexcept { return m_chunkRecords; }
   std::int32_t GrowStep() const noexcept { return m_growStep; }
   std::int32_t BufferRecords() const noexcept { return m_bufferRecords; }
   std::int32_t BufferedRecords() const noexcept { return m_bufferedRecords; }
   bool MemoryOnly() const noexcept { return m_memoryOnly; }
+  // Records of the largest size one read block holds.
   std::int32_t ReadAheadRecords() const noexcept { return m_readAheadRecords; }
   std::int64_t ReadBlockFirst() const noexcept { return m_readBlockFirst; }
   std::int32_t ReadBlockRecords() const noexcept { return m_readBlockRecords; }
@@ -128,24 +146,58 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   void CheckInvariants() const;
 
  private:
-  bool MemoryHasRoom();
-  std::byte* MemorySlot(std::int64_t recordNo) const noexcept;
+  // A stretch of records back to back: a memory chunk (Chunk >= 0) or a
+  // part of the file starting at byte Base.
+  struct TExtent {
+    std::int64_t FirstRecord = 0;
+    std::int64_t Base = 0;
+    std::int64_t Used = 0;  // bytes of its records
+    std::int32_t Chunk = -1;
+  };
+  struct TPlace {
+    const TExtent* Extent;
+    std::int64_t Offset;  // from the extent's start
+    std::int32_t Size;
+  };
+
+  // Puts encoded bytes in memory; false when memory is full for them.
+  bool AppendToMemory(const std::byte* bytes, std::int32_t size);
+  void AppendToFile(const std::byte* bytes, std::int32_t size);
+  void StartExtent(std::int64_t base, std::int32_t chunk);
+  TPlace PlaceOf(std::int64_t recordNo) const noexcept;
+  std::size_t ExtentIndexOf(std::int64_t recordNo) const noexcept;
+  std::int64_t ComputeMaxRecordCount() const noexcept;
+  // Bytes of the file written out and buffered.
+  std::int64_t FileBytes() const noexcept { return m_writtenBytes + m_bufferedBytes; }
+  void ReadFromFile(std::int64_t recordNo, const TPlace& place, std::byte* buffer);
   void ForgetReadBlock() noexcept;
 
-  std::int64_t m_memoryLimit;
+  TVSXCompactRecordForm m_form;
+  std::int64_t m_memoryLimitBytes;
+  std::int64_t m_maxRecordCount = 0;
   std::int64_t m_memoryRecords = 0;
-  std::int64_t m_memoryCapacity = 0;
+  std::int64_t m_chunkBytesTotal = 0;
   std::int32_t m_growStep;
   std::int32_t m_chunkRecords;
+  std::int64_t m_chunkBytes;
   std::int32_t m_bufferRecords;
   std::int32_t m_bufferedRecords = 0;
+  std::int64_t m_bufferedBytes = 0;
+  std::int64_t m_writtenBytes = 0;
   std::int32_t m_readAheadRecords;
+  std::int64_t m_readBlockBytes;
   std::int64_t m_readBlockFirst = 0;
   std::int32_t m_readBlockRecords = 0;
+  std::int64_t m_readBlockOffset = 0;  // file byte of ReadBlock's first record
   std::int64_t m_lastFileRead = -1;
   std::int64_t m_fileReads = 0;
   bool m_memoryOnly;
   std::vector<EngineBuffer> m_chunks;
+  std::vector<std::int64_t> m_chunkCapacity;
+  std::vector<TExtent> m_extents;
+  TVSXRecordOffsets m_offsets;  // per record, from its extent's start
+  mutable std::size_t m_lastExtent = 0;  // where the last look-up ended: scans stay in it
+  EngineBuffer m_encoded;                // one encoded record
   EngineBuffer m_writeBuffer;
   EngineBuffer m_readBlock;
   std::unique_ptr<TVSXFileStream> m_stream;

@@ -65,8 +65,12 @@ void TVSXTemporaryTableData::CreateRecordManager() {
   const std::int32_t recordSize = GetRecordBufferSize();
   const std::int32_t bufferRecords =
       std::max(m_bufferRecords, TVSXTemporaryRecordManager::kSpillBlockBytes / std::max(recordSize, 1));
-  m_recordManager = std::make_unique<TVSXTemporaryRecordManager>(recordSize, m_memoryOnly, m_growStep, bufferRecords,
-                                                                  m_memoryBound);
+  // Rows kept compact (texts without their padding); a layout that does not
+  // match the record buffer keeps them as they are.
+  TVSXCompactRecordForm form = TVSXCompactRecordForm::ForFields(Fields().FieldDefs());
+  if (form.RecordSize() != recordSize) form = TVSXCompactRecordForm(recordSize);
+  m_recordManager =
+      std::make_unique<TVSXTemporaryRecordManager>(form, m_memoryOnly, m_growStep, bufferRecords, m_memoryBound);
 }
 
 void TVSXTemporaryTableData::SetFieldDefs(TVSXFieldDefs& fieldDefs) {

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/field_defs.h"
 #include "platform/file_faults.h"
 #include "tests/support/engine_error_util.h"
 
@@ -22,6 +24,35 @@ Row RowOf(std::int32_t size, std::uint64_t value) {
   Row row(static_cast<std::size_t>(size));
   for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::byte>((value * 131 + i * 7) & 0xFF);
   std::memcpy(row.data(), &value, std::min(sizeof value, row.size()));
+  return row;
+}
+
+// A result's row layout: ID INTEGER, T VARCHAR(30), W WIDEVARCHAR(100).
+const TVSXFieldDefs& TextLayout() {
+  static const TVSXFieldDefs fields = [] {
+    TVSXFieldDefs defs;
+    const std::pair<std::uint8_t, std::int32_t> columns[] = {{atInteger, 0}, {atString, 30}, {atWideString, 100}};
+    for (const auto& [type, size] : columns) {
+      TVSXFieldDef& field = defs.AddCreated();
+      field.SetName("F" + std::to_string(defs.GetCount()));
+      field.SetDataType(type, size);
+    }
+    defs.CalcOffsets();
+    return defs;
+  }();
+  return fields;
+}
+
+// A row of TextLayout whose texts hold a length of their own (0 to full),
+// zeros after it.
+Row TextRowOf(std::uint64_t value) {
+  const TVSXFieldDefs& fields = TextLayout();
+  Row row = RowOf(fields.GetMemoryRecordSize(), value);
+  for (std::int32_t i = 1; i < fields.GetCount(); ++i) {
+    const TVSXFieldDef& field = fields.GetFieldDef(i);
+    const std::uint64_t length = (value * (i == 1 ? 7 : 13)) % static_cast<std::uint64_t>(field.MemoryDataSize() + 1);
+    std::memset(row.data() + field.MemoryOffset() + length, 0, static_cast<std::size_t>(field.MemoryDataSize()) - length);
+  }
   return row;
 }
 
@@ -48,7 +79,7 @@ TEST(TempRecordManagerTest, RecordsPastTheMemoryLimitAreBufferedThenWrittenInOrd
   // RecordSize 100 and a bound of 300 bytes: three records in memory, a
   // write buffer of one record.
   TVSXTemporaryRecordManager records(100, false, 2, 1, 300);
-  ASSERT_EQ(records.MemoryLimit(), 3);
+  ASSERT_EQ(records.MemoryLimitBytes(), 300);
   for (int n = 0; n < 3; ++n) Insert(records, RowOf(100, n));
   EXPECT_EQ(records.MemoryRecords(), 3);
   EXPECT_EQ(records.Stream(), nullptr);
@@ -212,10 +243,11 @@ TEST(TempRecordManagerTest, CountsAndOffsetsAre64Bit) {
   EXPECT_EQ(records.CompareRecordIDs(TVSXTemporaryRecordManager::RecordIDOf(0x100000000),
                                      TVSXTemporaryRecordManager::RecordIDOf(0xFFFFFFFF)),
             1);
-  // Three billion records of 2000 bytes past a limit of 5: six terabytes in.
-  EXPECT_EQ(TVSXTemporaryRecordManager::FileOffsetOf(3'000'000'005, 5, 2000), 6'000'000'000'000);
-  // A bound of a terabyte keeps 2^37 records of 8 bytes in memory.
-  EXPECT_EQ(TVSXTemporaryRecordManager(8, false, 10, 10, std::int64_t{1} << 40).MemoryLimit(), std::int64_t{1} << 37);
+  // A bound of a terabyte stays whole, and with it the records it allows:
+  // 1024 gigabyte records in memory, then as many as the file's offsets.
+  EXPECT_EQ(TVSXTemporaryRecordManager(8, false, 10, 10, std::int64_t{1} << 40).MemoryLimitBytes(), std::int64_t{1} << 40);
+  EXPECT_EQ(TVSXTemporaryRecordManager(1 << 30, false, 10, 10, std::int64_t{1} << 40).MaxRecordCount(),
+            1024 + std::numeric_limits<std::int64_t>::max() / (1 << 30));
   // The file's offsets bound the count of huge records; the RecordID's six
   // bytes bound the rest.
   EXPECT_EQ(TVSXTemporaryRecordManager(1 << 30, false, 10, 10, 0).MaxRecordCount(),
@@ -268,6 +300,9 @@ struct ModelCase {
   std::int32_t growStep;
   std::int32_t bufferRecords;
   bool memoryOnly;
+  // Rows of TextLayout kept in their compact form (recordSize is then
+  // TextLayout's).
+  bool compact = false;
 };
 
 class TempRecordModelTest : public ::testing::TestWithParam<ModelCase> {};
@@ -277,14 +312,18 @@ TEST_P(TempRecordModelTest, AgreesWithAVectorOfRows) {
   const unsigned seed = 20240611u + static_cast<unsigned>(c.recordSize);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  TVSXTemporaryRecordManager records(c.recordSize, c.memoryOnly, c.growStep, c.bufferRecords, c.boundBytes);
+  const TVSXCompactRecordForm form =
+      c.compact ? TVSXCompactRecordForm::ForFields(TextLayout()) : TVSXCompactRecordForm(c.recordSize);
+  ASSERT_EQ(form.RecordSize(), c.recordSize);
+  TVSXTemporaryRecordManager records(form, c.memoryOnly, c.growStep, c.bufferRecords, c.boundBytes);
+  const auto rowOf = [&](std::uint64_t value) { return c.compact ? TextRowOf(value) : RowOf(c.recordSize, value); };
   std::vector<Row> model;
   std::uint64_t next = 1;
   bool spilled = false;
   for (int step = 0; step < 3000; ++step) {
     const unsigned action = random() % 100;
     if (action < 60) {
-      const Row row = RowOf(c.recordSize, next++);
+      const Row row = rowOf(next++);
       const TVSXRecordID id = Insert(records, row);
       EXPECT_EQ(TVSXTemporaryRecordManager::RecordNoOf(id), static_cast<std::int64_t>(model.size()));
       model.push_back(row);
@@ -321,7 +360,8 @@ TEST_P(TempRecordModelTest, AgreesWithAVectorOfRows) {
     ASSERT_NO_THROW(records.CheckInvariants()) << "step " << step;
     ASSERT_EQ(records.RecordCount(), static_cast<std::int64_t>(model.size()));
   }
-  EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes / c.recordSize < 1000);
+  if (!c.compact) EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes / c.recordSize < 1000);
+  if (c.compact) EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes < 1000 * form.MinEncodedSize());
   for (std::size_t n = 0; n < model.size(); ++n) ASSERT_EQ(Read(records, static_cast<std::int64_t>(n)), model[n]);
 }
 
@@ -330,7 +370,11 @@ INSTANTIATE_TEST_SUITE_P(Configurations, TempRecordModelTest,
                                            ModelCase{"SmallBoundSmallSteps", 17, 17 * 50, 7, 3, false},
                                            ModelCase{"BoundNotAMultiple", 40, 40 * 100 + 39, 1000, 1, false},
                                            ModelCase{"MemoryOnlyTinyBound", 12, 12, 5, 10, true},
-                                           ModelCase{"EverythingFits", 9, 1 << 20, 64, 10, false}),
+                                           ModelCase{"EverythingFits", 9, 1 << 20, 64, 10, false},
+                                           ModelCase{"CompactRowsSpill", 238, 238 * 20, 8, 3, false, true},
+                                           ModelCase{"CompactRowsAllInFile", 238, 0, 10, 10, false, true},
+                                           ModelCase{"CompactRowsMemoryOnly", 238, 238, 5, 10, true, true},
+                                           ModelCase{"CompactRowsFit", 238, 1 << 20, 64, 10, false, true}),
                          [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
