@@ -51,11 +51,10 @@ bool TDataSet::TakeBackDefaultFields() {
     FreeKeptDefaultFields();
     return false;
   }
-  std::vector<TKeptField> kept;
-  kept.swap(m_keptFields);
+  m_fields.m_list.reserve(m_keptFields.size());
   try {
     for (int i = 0; i < count; ++i) {
-      TField& field = *kept[static_cast<std::size_t>(i)].field;
+      TField& field = *m_keptFields[static_cast<std::size_t>(i)].field;
       field.ResetProperties();
       m_fieldDefs->Items(i)->SetUpField(field);
       // The names are the definitions' own, one each: no clash to look for.
@@ -63,17 +62,18 @@ bool TDataSet::TakeBackDefaultFields() {
     }
   } catch (...) {
     // Those not yet back in the list go; the caller frees the list's.
-    for (const TKeptField& each : kept)
+    for (const TKeptField& each : m_keptFields)
       if (each.field->DataSet() == nullptr) delete each.field;
+    m_keptFields.clear();
     throw;
   }
+  m_keptFields.clear();
   return true;
 }
 
 void TDataSet::FreeKeptDefaultFields() noexcept {
-  std::vector<TKeptField> kept;
-  kept.swap(m_keptFields);
-  for (const TKeptField& each : kept) delete each.field;
+  for (const TKeptField& each : m_keptFields) delete each.field;
+  m_keptFields.clear();
 }
 
 }  // namespace platform

@@ -213,9 +213,12 @@ void TVSXDataSet::InternalOpen() {
   // The calculated fields ride behind the cursor's own part of each buffer.
   m_cursor->RecordBufferSize = m_cursor->CalcFieldsOffset + CalcFieldsSize();
   ApplyFilter(Filtered());
-  for (std::byte*& key : m_keyBuffers) {
-    key = m_cursor->AllocKeyBuffer();
-    InitKeyBuffer(key);
+  // Only a table finds keys and sets ranges through key buffers.
+  if (!IsQuery()) {
+    for (std::byte*& key : m_keyBuffers) {
+      key = m_cursor->AllocKeyBuffer();
+      InitKeyBuffer(key);
+    }
   }
   ResetRange();
   m_cursorListsFresh = false;
