@@ -247,6 +247,8 @@ int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ende
 
 bool SameTextIgnoringCaseA(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
+  // Names are mostly compared with themselves (a field with its definition).
+  if (a == b) return true;
   // For single bytes the collation's case-blind equality is equality of
   // their Windows-1252 upper case (checked on every pair of bytes).
   const std::array<char, 256>& upper = GetCollationTables().ansiUpper;

@@ -120,6 +120,8 @@ class TComponent : public TPersistent {
   std::intptr_t Tag = 0;
 
   bool HearsOwnersNews() const noexcept { return m_hearsOwnersNews; }
+  // Whether another component holds a FreeNotification link with this one.
+  bool HasFreeNotifications() const noexcept { return !m_freeNotifies.empty(); }
 
  protected:
   virtual void Notification(TComponent* component, TOperation operation);

@@ -1,6 +1,8 @@
 // platform/data_access/blob_fields.cpp
 #include "platform/data_access/blob_fields.h"
 
+#include <algorithm>
+
 #include "platform/code_page.h"
 #include "platform/collation.h"
 #include "platform/data_access/data_set.h"
@@ -39,6 +41,34 @@ void TBlobField::CheckTypeSize(int size) const {
   if (size < 0) DatabaseError(db_text::kInvalidFieldSize);
 }
 
+template <class Bytes>
+Bytes TBlobField::ReadAll() const {
+  if (TField::IsNull() && !Modified) return {};
+  const auto stream = OpenStream(bmRead);
+  if (!stream) return {};
+  // Read straight into the result, sized by the stream: no block buffer and
+  // no copy through a memory stream. A stream that turns out longer than it
+  // said is read on to its end.
+  Bytes bytes(static_cast<std::size_t>(std::max<std::int64_t>(stream->Size(), 0)), {});
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t room = std::min<std::size_t>(bytes.size() - done, 1 << 30);
+    const std::int32_t got = stream->Read(bytes.data() + done, static_cast<std::int32_t>(room));
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  if (done < bytes.size()) {
+    bytes.resize(done);
+    return bytes;
+  }
+  typename Bytes::value_type block[4096];
+  for (;;) {
+    const std::int32_t got = stream->Read(block, static_cast<std::int32_t>(sizeof block));
+    if (got <= 0) return bytes;
+    bytes.insert(bytes.end(), block, block + got);
+  }
+}
+
 std::unique_ptr<TStream> TBlobField::OpenStream(TBlobStreamMode mode) const {
   CheckDataSet();
   return DataSet()->CreateBlobStream(const_cast<TBlobField*>(this), mode);
@@ -56,14 +86,7 @@ bool TBlobField::IsNull() const {
 
 void TBlobField::Clear() { SetAsBytes({}); }
 
-std::vector<std::byte> TBlobField::GetAsBytes() const {
-  if (TField::IsNull() && !Modified) return {};
-  const auto stream = OpenStream(bmRead);
-  if (!stream) return {};
-  TMemoryStream contents;
-  CopyStreamToEnd(*stream, contents);
-  return contents.TakeBytes();
-}
+std::vector<std::byte> TBlobField::GetAsBytes() const { return ReadAll<std::vector<std::byte>>(); }
 
 void TBlobField::SetAsBytes(std::span<const std::byte> value) {
   auto stream = OpenStream(bmWrite);
@@ -79,10 +102,7 @@ void TBlobField::SetAsBytes(std::span<const std::byte> value) {
   stream.reset();
 }
 
-std::string TBlobField::GetAsString() const {
-  const std::vector<std::byte> bytes = GetAsBytes();
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
+std::string TBlobField::GetAsString() const { return ReadAll<std::string>(); }
 
 void TBlobField::SetAsString(const std::string& value) {
   SetAsBytes(std::span<const std::byte>(reinterpret_cast<const std::byte*>(value.data()), value.size()));

@@ -66,6 +66,9 @@ class TBlobField : public TField {
 
  private:
   std::unique_ptr<TStream> OpenStream(TBlobStreamMode mode) const;
+  // The whole value, as bytes or as text.
+  template <class Bytes>
+  Bytes ReadAll() const;
 };
 
 class TMemoField : public TBlobField {

@@ -21,6 +21,11 @@ TBooleanField::TBooleanField(TComponent* owner) : TField(owner) {
   SetDisplayValues("");
 }
 
+void TBooleanField::ResetProperties() {
+  TField::ResetProperties();
+  SetDisplayValues("");
+}
+
 void TBooleanField::SetDisplayValues(const std::string& values) {
   m_displayValues = values;
   if (values.empty()) {

@@ -26,6 +26,7 @@ class TBooleanField : public TField {
 
   const std::string& DisplayValues() const noexcept { return m_displayValues; }
   void SetDisplayValues(const std::string& values);
+  void ResetProperties() override;
   bool GetValue(bool& value) const;
 
   bool GetAsBoolean() const override;

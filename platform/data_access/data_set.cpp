@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/application_exception.h"
+#include "platform/collation.h"
 #include "platform/data_access/data_source.h"
 #include "platform/data_access/database_error.h"
 #include "platform/data_access/date_time_fields.h"
@@ -32,6 +33,7 @@ TDataSet::~TDataSet() {
   for (TDataSource* source : std::vector<TDataSource*>(m_dataSources)) source->SetDataSet(nullptr);
   // The class library frees every field of the list, persistent ones included.
   m_fields.Clear();
+  FreeKeptDefaultFields();
 }
 
 void TDataSet::CheckActive() const {
@@ -201,7 +203,11 @@ void TDataSet::DestroyFields() { m_fields.Clear(); }
 void TDataSet::BindFields(bool binding) {
   m_calcFieldsSize = 0;
   m_internalCalcFields = false;
+  int position = 0;
   for (TField* field : m_fields) {
+    // Default fields stand in their definitions' order: try the definition
+    // at the field's own place before searching by name.
+    const int place = position++;
     if (!binding) {
       field->Bind(false);
       field->m_fieldNo = 0;
@@ -212,7 +218,9 @@ void TDataSet::BindFields(bool binding) {
       field->m_offset = m_calcFieldsSize;
       m_calcFieldsSize += field->DataSize() + 1;
     } else {
-      const int index = m_fieldDefs->IndexOf(field->FieldName());
+      const bool inPlace =
+          place < m_fieldDefs->Count() && SameTextIgnoringCaseA(m_fieldDefs->Items(place)->Name, field->FieldName());
+      const int index = inPlace ? place : m_fieldDefs->IndexOf(field->FieldName());
       if (index < 0) DatabaseErrorFmt(db_text::kFieldNotFound, {field->DisplayName()}, this);
       const TFieldDef* def = m_fieldDefs->Items(index);
       const bool blobs = field->IsBlobField() && IsBlobFieldType(def->DataType);

@@ -373,6 +373,25 @@ class TDataSet : public TComponent {
   // Creates a field for every FieldDef (the default fields).
   virtual void CreateFields();
   virtual void DestroyFields();
+  // Default fields kept between a close and the next open while the field
+  // definitions stay the same (data_set_kept_fields.cpp), for a dataset
+  // opened again and again such as a prepared query run per lookup.
+  // SetAsideDefaultFields empties the field list as DestroyFields does (its
+  // data links hear deFieldListChange) but keeps the fields nothing outside
+  // the dataset holds on to: owned by the dataset, no name, no
+  // FreeNotification link (a lookup dataset, a control watching the field),
+  // owning nothing, not loading or designing; the others are freed.
+  // TakeBackDefaultFields, with an empty field list, gives the kept fields
+  // back when they are exactly one per definition in order, each with its
+  // definition's name (case included), type and the size it was made from:
+  // each is reset to a new field's properties (TField::ResetProperties) and
+  // set up from its definition as CreateFields would; otherwise it frees
+  // them and answers false. Between the two, a field a caller held belongs
+  // to no dataset, as a freed one would no longer; after the open it may be
+  // the same object again, with nothing of what was set on it before.
+  void SetAsideDefaultFields();
+  bool TakeBackDefaultFields();
+  void FreeKeptDefaultFields() noexcept;
   // Binds the fields to FieldDefs (FieldNo, types) and lays out the
   // calculated-fields area; unbinds with false.
   void BindFields(bool binding);
@@ -441,6 +460,12 @@ class TDataSet : public TComponent {
   std::vector<TDataSource*> m_dataSources;
   TFields m_fields;
   std::unique_ptr<TFieldDefs> m_fieldDefs;
+  // SetAsideDefaultFields' fields with the definition size each was made from.
+  struct TKeptField {
+    TField* field;
+    int defSize;
+  };
+  std::vector<TKeptField> m_keptFields;
 };
 
 }  // namespace platform

@@ -55,6 +55,11 @@ TDateTimeField::TDateTimeField(TComponent* owner) : TDateTimeField(owner, ftDate
 
 TDateTimeField::TDateTimeField(TComponent* owner, TFieldType type) : TField(owner) { SetDataType(type); }
 
+void TDateTimeField::ResetProperties() {
+  TField::ResetProperties();
+  DisplayFormat.clear();
+}
+
 bool TDateTimeField::GetValue(TDateTime& value) const { return GetData(&value, false); }
 
 TDateTime TDateTimeField::GetAsDateTime() const {
@@ -120,6 +125,11 @@ void TDateTimeField::GetText(std::string& text, bool displayText) const {
 }
 
 TSQLTimeStampField::TSQLTimeStampField(TComponent* owner) : TField(owner) { SetDataType(ftTimeStamp); }
+
+void TSQLTimeStampField::ResetProperties() {
+  TField::ResetProperties();
+  DisplayFormat.clear();
+}
 
 bool TSQLTimeStampField::GetValue(TSQLTimeStamp& value) const { return GetData(&value, false); }
 

@@ -43,6 +43,7 @@ class TDateTimeField : public TField {
   std::string ClassName() const override { return "TDateTimeField"; }
 
   std::string DisplayFormat;
+  void ResetProperties() override;
   bool GetValue(TDateTime& value) const;
 
   TDateTime GetAsDateTime() const override;
@@ -86,6 +87,7 @@ class TSQLTimeStampField : public TField {
   std::string ClassName() const override { return "TSQLTimeStampField"; }
 
   std::string DisplayFormat;
+  void ResetProperties() override;
   bool GetValue(TSQLTimeStamp& value) const;
 
   TSQLTimeStamp GetAsSQLTimeStamp() const override;

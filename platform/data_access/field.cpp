@@ -56,6 +56,32 @@ void TField::SetFieldName(const std::string& name) {
   if (m_dataSet != nullptr) m_dataSet->DataEvent(deFieldListChange, 0);
 }
 
+void TField::ResetProperties() {
+  Tag = 0;
+  m_displayLabel.clear();
+  m_displayWidth = 0;
+  ReadOnly = false;
+  Required = false;
+  Visible = true;
+  DefaultExpression.clear();
+  CustomConstraint.clear();
+  ConstraintErrorMessage.clear();
+  SetLookupDataSet(nullptr);
+  KeyFields.clear();
+  LookupKeyFields.clear();
+  LookupResultField.clear();
+  OnChange = nullptr;
+  OnValidate = nullptr;
+  OnGetText = nullptr;
+  OnSetText = nullptr;
+  m_validateBuffer = nullptr;
+  m_validating = false;
+  m_fieldKind = fkData;
+  m_fieldNo = 0;
+  m_offset = 0;
+  FreeBuffers();
+}
+
 void TField::SetFieldKind(TFieldKind kind) {
   if (kind == m_fieldKind) return;
   if (m_dataSet != nullptr) m_dataSet->CheckInactive();

@@ -171,6 +171,14 @@ class TField : public TComponent, public TFieldValue {
   // cancelled or deleted and when it closes.
   virtual void FreeBuffers() {}
 
+  // Puts every property a caller may set back to the value a new field of
+  // its class has (labels, flags, formats, ranges, events, lookup settings,
+  // Tag; FieldKind back to fkData), keeping its name, type and size. A
+  // dataset that keeps its default fields for its next open calls it, so a
+  // kept field shows nothing a caller set before the close. Each class
+  // resets the properties it adds and calls its base.
+  virtual void ResetProperties();
+
  protected:
   friend class TDataSet;
   friend class TFields;

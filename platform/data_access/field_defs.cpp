@@ -28,18 +28,22 @@ TField* TFieldDef::CreateField(TComponent* owner) {
   TField* field = CreateFieldOfType(DataType, owner);
   if (field == nullptr) DatabaseErrorFmt(db_text::kUnsupportedFieldType, {Name}, dataSet);
   try {
-    if (DataType != ftGuid && !IsBlobFieldType(DataType) && field->Size() != 0) field->SetSize(Size);
-    if (IsBlobFieldType(DataType) && Size > 0) field->SetSize(Size);
-    field->SetFieldName(Name);
-    field->Required = Required();
-    field->ReadOnly = (Attributes & faReadonly) != 0;
-    if (InternalCalcField) field->SetFieldKind(fkInternalCalc);
+    SetUpField(*field);
     field->SetDataSet(dataSet);
   } catch (...) {
     delete field;
     throw;
   }
   return field;
+}
+
+void TFieldDef::SetUpField(TField& field) const {
+  if (DataType != ftGuid && !IsBlobFieldType(DataType) && field.Size() != 0) field.SetSize(Size);
+  if (IsBlobFieldType(DataType) && Size > 0) field.SetSize(Size);
+  field.SetFieldName(Name);
+  field.Required = Required();
+  field.ReadOnly = (Attributes & faReadonly) != 0;
+  if (InternalCalcField) field.SetFieldKind(fkInternalCalc);
 }
 
 void TFieldDef::Assign(const TPersistent& source) {

@@ -52,6 +52,9 @@ class TFieldDef : public TPersistent {
   int Index() const;
   // The field for this definition, added to the list's dataset.
   TField* CreateField(TComponent* owner);
+  // What CreateField gives a new field of the definition's class: size,
+  // name, Required, ReadOnly and kind.
+  void SetUpField(TField& field) const;
   void Assign(const TPersistent& source) override;
 
  private:

@@ -67,6 +67,14 @@ void TFields::Clear() {
   m_dataSet->DataEvent(deFieldListChange, 0);
 }
 
+std::vector<TField*> TFields::Release() {
+  std::vector<TField*> released;
+  released.swap(m_list);
+  for (TField* field : released) field->m_dataSet = nullptr;
+  m_dataSet->DataEvent(deFieldListChange, 0);
+  return released;
+}
+
 void TFields::Add(TField* field) {
   m_list.push_back(field);
   field->m_dataSet = m_dataSet;

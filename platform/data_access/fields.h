@@ -43,6 +43,9 @@ class TFields {
   friend class TField;
   void Add(TField* field);
   void Remove(TField* field);
+  // Empties the list without freeing its fields (they leave the dataset),
+  // telling the dataset's links as Clear does.
+  std::vector<TField*> Release();
 
   TDataSet* m_dataSet;
   std::vector<TField*> m_list;

@@ -30,6 +30,18 @@ bool RoundToInt64(double value, std::int64_t& result) {
 
 }  // namespace
 
+void TNumericField::ResetProperties() {
+  TField::ResetProperties();
+  DisplayFormat.clear();
+  EditFormat.clear();
+}
+
+void TIntegerField::ResetProperties() {
+  TNumericField::ResetProperties();
+  MinValue = 0;
+  MaxValue = 0;
+}
+
 TIntegerField::TIntegerField(TComponent* owner) : TIntegerField(owner, ftInteger, INT32_MIN, INT32_MAX) {}
 
 TIntegerField::TIntegerField(TComponent* owner, TFieldType type, std::int64_t minRange, std::int64_t maxRange)
@@ -149,6 +161,12 @@ void TIntegerField::GetText(std::string& text, bool displayText) const {
 
 TLargeintField::TLargeintField(TComponent* owner) : TNumericField(owner) { SetDataType(ftLargeint); }
 
+void TLargeintField::ResetProperties() {
+  TNumericField::ResetProperties();
+  MinValue = 0;
+  MaxValue = 0;
+}
+
 bool TLargeintField::GetValue(std::int64_t& value) const {
   std::byte buffer[8] = {};
   if (!GetData(buffer)) return false;
@@ -223,6 +241,14 @@ TFloatField::TFloatField(TComponent* owner) : TFloatField(owner, ftFloat) {}
 
 TFloatField::TFloatField(TComponent* owner, TFieldType type) : TNumericField(owner) { SetDataType(type); }
 
+void TFloatField::ResetProperties() {
+  TNumericField::ResetProperties();
+  MinValue = 0;
+  MaxValue = 0;
+  Precision = 15;
+  Currency = false;
+}
+
 bool TFloatField::GetValue(double& value) const {
   std::byte buffer[8] = {};
   if (!GetData(buffer)) return false;
@@ -290,5 +316,10 @@ void TFloatField::GetText(std::string& text, bool displayText) const {
 }
 
 TCurrencyField::TCurrencyField(TComponent* owner) : TFloatField(owner, ftCurrency) { Currency = true; }
+
+void TCurrencyField::ResetProperties() {
+  TFloatField::ResetProperties();
+  Currency = true;
+}
 
 }  // namespace platform

@@ -34,6 +34,7 @@ class TNumericField : public TField {
   std::string ClassName() const override { return "TNumericField"; }
   std::string DisplayFormat;
   std::string EditFormat;
+  void ResetProperties() override;
 
  protected:
   // The picture for the text asked for, "" for none.
@@ -49,6 +50,7 @@ class TIntegerField : public TNumericField {
 
   std::int32_t MinValue = 0;
   std::int32_t MaxValue = 0;
+  void ResetProperties() override;
   bool GetValue(std::int32_t& value) const;
 
   std::string GetAsString() const override;
@@ -95,6 +97,7 @@ class TLargeintField : public TNumericField {
 
   std::int64_t MinValue = 0;
   std::int64_t MaxValue = 0;
+  void ResetProperties() override;
   bool GetValue(std::int64_t& value) const;
 
   std::string GetAsString() const override;
@@ -123,6 +126,7 @@ class TFloatField : public TNumericField {
   int Precision = 15;
   // Shown in the currency style.
   bool Currency = false;
+  void ResetProperties() override;
   bool GetValue(double& value) const;
 
   std::string GetAsString() const override;
@@ -143,6 +147,7 @@ class TCurrencyField : public TFloatField {
  public:
   explicit TCurrencyField(TComponent* owner);
   std::string ClassName() const override { return "TCurrencyField"; }
+  void ResetProperties() override;
 };
 
 }  // namespace platform

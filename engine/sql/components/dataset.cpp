@@ -147,18 +147,28 @@ void TVSXDataSet::SetActive(bool value) {
 }
 
 void TVSXDataSet::InternalInitFieldDefs() {
-  FieldDefs().Clear();
-  if (m_cursor != nullptr) LoadFieldDefsFrom(*m_cursor);
+  if (m_cursor == nullptr) {
+    FieldDefs().Clear();
+    return;
+  }
+  LoadFieldDefsFrom(*m_cursor);
 }
 
+// The definitions are replaced only when they differ (EngineDefsToFieldDefs).
 void TVSXDataSet::LoadFieldDefsFrom(TVSXCursor& cursor) {
-  FieldDefs().Clear();
   // A statement that has just run built its result cursor's lists: building
   // them again from the table would give the same (and costs each run of a
   // prepared query as much as the lookup itself).
   const bool fresh = m_cursorListsFresh && &cursor == m_cursor && cursor.FieldDefs && cursor.TableFieldDefs;
   m_cursorListsFresh = false;
-  if (!fresh) cursor.InitFieldDefs();
+  if (!fresh) {
+    try {
+      cursor.InitFieldDefs();
+    } catch (...) {
+      FieldDefs().Clear();
+      throw;
+    }
+  }
   const TVSXConstraintDefs noConstraints;
   const TVSXConstraintDefs& constraints = cursor.ConstraintDefs ? *cursor.ConstraintDefs : noConstraints;
   EngineDefsToFieldDefs(*cursor.FieldDefs, constraints, FieldDefs());
@@ -192,16 +202,23 @@ void TVSXDataSet::InternalOpen() {
     if (FieldDefs()[i]->DataType == platform::ftGuid) FieldDefs()[i]->Size = 38;
   if (DefaultFields()) DestroyFields();
   if (Fields().Count() == 0) {
-    CreateFields();
+    // The last close's fields when the columns are the same (a prepared
+    // query run again), else new ones.
+    if (!TakeBackDefaultFields()) CreateFields();
     SetDefaultFields(true);
+  } else {
+    FreeKeptDefaultFields();
   }
   BindFields(true);
   // The calculated fields ride behind the cursor's own part of each buffer.
   m_cursor->RecordBufferSize = m_cursor->CalcFieldsOffset + CalcFieldsSize();
   ApplyFilter(Filtered());
-  for (std::byte*& key : m_keyBuffers) {
-    key = m_cursor->AllocKeyBuffer();
-    InitKeyBuffer(key);
+  // Only a table finds keys and sets ranges through key buffers.
+  if (!IsQuery()) {
+    for (std::byte*& key : m_keyBuffers) {
+      key = m_cursor->AllocKeyBuffer();
+      InitKeyBuffer(key);
+    }
   }
   ResetRange();
   m_cursorListsFresh = false;
@@ -215,7 +232,7 @@ void TVSXDataSet::InternalClose() {
   }
   BindFields(false);
   if (DefaultFields()) {
-    DestroyFields();
+    SetAsideDefaultFields();
     SetDefaultFields(false);
   }
   m_pendingListsCursor = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/sql/components/field_def_conversions.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/storage/base/compression.h"
 #include "engine/storage/base/sql_types.h"
@@ -73,25 +74,64 @@ void EngineDefsToAdvFieldDefs(const TVSXFieldDefs& engineFieldDefs, const TVSXFi
                         [&advDefs](std::int32_t i) -> TVSXColumnDefinition& { return advDefs.Items(i); });
 }
 
-void EngineDefsToFieldDefs(const TVSXFieldDefs& engineFieldDefs, const TVSXConstraintDefs& constraintDefs,
-                           platform::TFieldDefs& fieldDefs) {
-  fieldDefs.Clear();
+namespace {
+
+// A field definition as the conversion makes it.
+struct TShownFieldDef {
+  platform::TFieldType type;
+  std::int32_t size;
+  bool required;
+};
+
+std::vector<TShownFieldDef> ShownFieldDefs(const TVSXFieldDefs& engineFieldDefs,
+                                           const TVSXConstraintDefs& constraintDefs) {
+  std::vector<TShownFieldDef> shown;
+  shown.reserve(static_cast<std::size_t>(engineFieldDefs.GetCount()));
   for (std::int32_t i = 0; i < engineFieldDefs.GetCount(); ++i) {
     const TVSXFieldDef& field = engineFieldDefs.GetFieldDef(i);
     const std::int32_t size = IsStringOrBytesAdvancedType(field.AdvancedType()) ? field.Size() : 0;
-    fieldDefs.Add(field.Name(), AdvancedTypeToFieldType(field.AdvancedType()), size, false);
+    shown.push_back({AdvancedTypeToFieldType(field.AdvancedType()), size, false});
   }
   for (std::int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
     const TVSXConstraintDef& constraint = constraintDefs.GetConstraintDef(i);
     if (constraint.ConstraintType() != ctNotNull) continue;
     for (std::int32_t k = 0; k < engineFieldDefs.GetCount(); ++k) {
-      const TVSXFieldDef& field = engineFieldDefs.GetFieldDef(k);
-      if (field.ObjectID() != constraint.ObjectRef().ID) continue;
-      const int index = fieldDefs.IndexOf(field.Name());
-      if (index == -1) continue;
-      platform::TFieldDef& def = *fieldDefs.Items(index);
-      if (def.DataType != platform::ftAutoInc) def.SetRequired(true);
+      TShownFieldDef& def = shown[static_cast<std::size_t>(k)];
+      if (engineFieldDefs.GetFieldDef(k).ObjectID() == constraint.ObjectRef().ID && def.type != platform::ftAutoInc)
+        def.required = true;
     }
+  }
+  return shown;
+}
+
+// Whether the list holds exactly what Add would make of each shown definition.
+bool SaysAlready(const platform::TFieldDefs& fieldDefs, const TVSXFieldDefs& engineFieldDefs,
+                 const std::vector<TShownFieldDef>& shown) {
+  if (fieldDefs.Count() != static_cast<int>(shown.size())) return false;
+  for (int i = 0; i < fieldDefs.Count(); ++i) {
+    const platform::TFieldDef& def = *fieldDefs.Items(i);
+    const TShownFieldDef& expected = shown[static_cast<std::size_t>(i)];
+    const platform::TFieldAttributes attributes = expected.required ? platform::TFieldAttributes{platform::faRequired} : 0;
+    if (def.DataType != expected.type || def.Size != expected.size || def.Attributes != attributes ||
+        def.FieldNo != i + 1 || def.Precision != 0 || def.InternalCalcField ||
+        def.Name != engineFieldDefs.GetFieldDef(i).Name())
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void EngineDefsToFieldDefs(const TVSXFieldDefs& engineFieldDefs, const TVSXConstraintDefs& constraintDefs,
+                           platform::TFieldDefs& fieldDefs) {
+  const std::vector<TShownFieldDef> shown = ShownFieldDefs(engineFieldDefs, constraintDefs);
+  // A result opened again with the same columns keeps its definitions (and
+  // the dataset its default fields made from them).
+  if (SaysAlready(fieldDefs, engineFieldDefs, shown)) return;
+  fieldDefs.Clear();
+  for (std::int32_t i = 0; i < engineFieldDefs.GetCount(); ++i) {
+    const TShownFieldDef& def = shown[static_cast<std::size_t>(i)];
+    fieldDefs.Add(engineFieldDefs.GetFieldDef(i).Name(), def.type, def.size, def.required);
   }
 }
 

@@ -57,6 +57,8 @@
 //   then each NOT NULL constraint whose field id is in engineFieldDefs makes
 //   the dataset definition of that field's name Required, unless it is
 //   ftAutoInc (an autoinc column is filled by the engine, never by the user).
+//   A list that already holds exactly those definitions (numbered 1..n, no
+//   other attribute) is left as it is, its definitions the same objects.
 //  FieldDefExists: a dataset definition whose name equals name after both
 //   are upper-cased (Windows-1252).
 // Threads: pure functions over the lists given; the caller owns them.

@@ -81,12 +81,26 @@ const TSQLFieldType* FirstRow(Pred pred) noexcept {
   return nullptr;
 }
 
+// The first row of each advanced (or base) type number, found once: the
+// conversions run per column every time a dataset opens.
+using RowIndex = std::array<const TSQLFieldType*, 256>;
+
+template <std::uint8_t TSQLFieldType::*Type>
+RowIndex FirstRowOfEachType() noexcept {
+  RowIndex index{};
+  for (const TSQLFieldType& row : SQLTypeTable)
+    if (index[row.*Type] == nullptr) index[row.*Type] = &row;
+  return index;
+}
+
 const TSQLFieldType* RowOfAdvanced(std::uint8_t t) noexcept {
-  return FirstRow([t](const TSQLFieldType& r) { return r.AdvancedType == t; });
+  static const RowIndex index = FirstRowOfEachType<&TSQLFieldType::AdvancedType>();
+  return index[t];
 }
 
 const TSQLFieldType* RowOfBase(std::uint8_t t) noexcept {
-  return FirstRow([t](const TSQLFieldType& r) { return r.BaseType == t; });
+  static const RowIndex index = FirstRowOfEachType<&TSQLFieldType::BaseType>();
+  return index[t];
 }
 
 bool InRange(std::uint8_t v, int low, int high) noexcept {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/sql/components/query.h"
+#include "platform/data_access/database_error.h"
 #include "platform/data_access/field.h"
+#include "platform/data_access/numeric_fields.h"
 #include "tests/engine/sql/components/database_fixture.h"
 
 namespace vsx::componenttest {
@@ -323,6 +325,157 @@ TEST_F(QueryRerunTest, ARunAfterAChangedTableAFailedRunOrAFilterShowsOnlyWhatItA
   lookup->Open();
   EXPECT_EQ(lookup->FieldCount(), 3);
   EXPECT_EQ(WalkIDs(*lookup), std::vector<int>{1});
+  lookup->Close();
+}
+
+// A component that notes the components it hears have gone.
+class GoneWatcher : public platform::TComponent {
+ public:
+  GoneWatcher() : platform::TComponent(nullptr) {}
+  std::vector<platform::TComponent*> gone;
+
+ protected:
+  void Notification(platform::TComponent* component, platform::TOperation operation) override {
+    platform::TComponent::Notification(component, operation);
+    if (operation == platform::opRemove) gone.push_back(component);
+  }
+};
+
+// What a caller may have set on a default field, as text: nothing of it may
+// be seen after the query is opened again.
+std::string Settings(const platform::TField& field) {
+  std::string text = field.DisplayLabel() + "|" + std::to_string(field.DisplayWidth()) + "|" +
+                     std::to_string(field.ReadOnly) + std::to_string(field.Required) + std::to_string(field.Visible) +
+                     "|" + std::to_string(field.Tag) + "|" + std::to_string(bool(field.OnGetText)) +
+                     std::to_string(bool(field.OnChange)) + "|" + std::to_string(field.FieldKind()) + "|" +
+                     field.DefaultExpression + "|" + field.DisplayText();
+  if (const auto* numeric = dynamic_cast<const platform::TNumericField*>(&field))
+    text += "|" + numeric->DisplayFormat + "|" + numeric->EditFormat;
+  return text;
+}
+
+// Opened again with the same columns, a prepared query's default fields
+// show nothing a caller set on them during the run before (labels, flags,
+// formats, events, Tag); their values are the new run's. A field held
+// across the close belongs to no dataset while the query is closed.
+TEST_F(QueryRerunTest, EveryRunsDefaultFieldsShowNothingSetOnThoseOfTheRunBefore) {
+  auto lookup = Query("SELECT ID, Name, Note FROM P WHERE ID = :ID");
+  lookup->Prepare();
+  auto fresh = Query("SELECT ID, Name, Note FROM P WHERE ID = :ID");
+  fresh->ParamByName("ID")->SetAsInteger(1);
+  std::vector<platform::TField*> firstRun;
+  for (int id : {3, 8, 3}) {
+    SCOPED_TRACE(id);
+    lookup->ParamByName("ID")->SetAsInteger(id);
+    lookup->Open();
+    ASSERT_EQ(lookup->FieldCount(), 3);
+    // The fields are those of the run before, kept (else this would test nothing).
+    if (firstRun.empty()) firstRun.assign(lookup->Fields().begin(), lookup->Fields().end());
+    EXPECT_TRUE(std::equal(firstRun.begin(), firstRun.end(), lookup->Fields().begin()));
+    fresh->ParamByName("ID")->SetAsInteger(id);
+    fresh->Open();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Settings(*lookup->Fields()[i]), Settings(*fresh->Fields()[i])) << i;
+      EXPECT_EQ(lookup->Fields()[i]->FieldName(), fresh->Fields()[i]->FieldName());
+      EXPECT_EQ(lookup->Fields()[i]->ClassName(), fresh->Fields()[i]->ClassName());
+      EXPECT_EQ(lookup->Fields()[i]->Size(), fresh->Fields()[i]->Size());
+    }
+    EXPECT_EQ(lookup->FieldByName("ID")->GetAsInteger(), id);
+    EXPECT_EQ(lookup->FieldByName("Name")->GetAsString(), "name " + std::to_string(id));
+    EXPECT_EQ(lookup->FieldByName("Note")->GetAsString(), NoteOf(id));
+    for (platform::TField* field : lookup->Fields()) {
+      field->SetDisplayLabel("Shown");
+      field->SetDisplayWidth(3);
+      field->ReadOnly = true;
+      field->Required = true;
+      field->Visible = false;
+      field->Tag = 5;
+      field->DefaultExpression = "0";
+      field->OnGetText = [](platform::TField&, std::string& text, bool) { text = "hidden"; };
+      field->OnChange = [](platform::TField&) {};
+      if (auto* numeric = dynamic_cast<platform::TNumericField*>(field)) {
+        numeric->DisplayFormat = "000";
+        numeric->EditFormat = "0";
+      }
+    }
+    EXPECT_EQ(lookup->FieldByName("Name")->DisplayText(), "hidden");
+    platform::TField* held = lookup->FieldByName("ID");
+    lookup->Close();
+    EXPECT_EQ(lookup->FieldCount(), 0);
+    EXPECT_EQ(held->DataSet(), nullptr);
+    EXPECT_THROW(held->GetAsInteger(), platform::EDatabaseError);
+    fresh->Close();
+  }
+}
+
+// Between runs the result's columns may change in name (also in case only),
+// type, size or order: each run's fields are of its own columns, as a new
+// query's would be.
+TEST_F(QueryRerunTest, EveryRunsDefaultFieldsAreThoseOfItsOwnColumns) {
+  Run("CREATE TABLE W (ID INTEGER, Name VARCHAR(40), Note MEMO, Amount FLOAT)");
+  Run("INSERT INTO W (ID, Name, Note, Amount) VALUES (3, 'wide name', 'w note', 2.5)");
+  const char* texts[] = {
+      "SELECT ID, Name, Note FROM P WHERE ID = 3",
+      "SELECT ID, Name, Note FROM W WHERE ID = 3",      // a longer Name
+      "SELECT ID, Note AS Name, Name AS Note FROM P WHERE ID = 3",  // types swapped
+      "SELECT id, NAME, Note FROM P WHERE ID = 3",      // names in another case
+      "SELECT ID, Amount AS Name, Note FROM W WHERE ID = 3",
+      "SELECT ID AS K, Amount AS V FROM W WHERE ID = 3",
+      "SELECT Amount AS K, ID AS V FROM W WHERE ID = 3",  // types swapped, sizes alike
+      "SELECT ID, Name FROM P WHERE ID = 3",
+      "SELECT ID, Name, Note FROM P WHERE ID = 3",
+  };
+  auto query = Query(texts[0]);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    query->SetSQLText(text);
+    query->Open();
+    auto fresh = Query(text);
+    fresh->Open();
+    ASSERT_EQ(query->FieldCount(), fresh->FieldCount());
+    for (int i = 0; i < fresh->FieldCount(); ++i) {
+      const platform::TField& got = *query->Fields()[i];
+      const platform::TField& want = *fresh->Fields()[i];
+      EXPECT_EQ(got.FieldName(), want.FieldName());
+      EXPECT_EQ(got.ClassName(), want.ClassName());
+      EXPECT_EQ(got.DataType(), want.DataType());
+      EXPECT_EQ(got.Size(), want.Size());
+      EXPECT_EQ(got.Required, want.Required);
+      EXPECT_EQ(got.FieldNo(), want.FieldNo());
+      EXPECT_EQ(got.GetAsString(), want.GetAsString());
+    }
+    query->Close();
+  }
+}
+
+// A default field that something outside the query holds on to is freed at
+// the close as before: a component watching it hears it go, a name given to
+// it is free again, and the next run's field is a new one.
+TEST_F(QueryRerunTest, ADefaultFieldSomethingHoldsOnToGoesAtTheClose) {
+  auto lookup = Query("SELECT ID, Name FROM P WHERE ID = :ID");
+  lookup->Prepare();
+  lookup->ParamByName("ID")->SetAsInteger(2);
+  GoneWatcher watcher;
+  lookup->Open();
+  platform::TField* watched = lookup->FieldByName("Name");
+  watcher.FreeNotification(watched);
+  lookup->FieldByName("ID")->SetName("IDField");
+  lookup->Close();
+  EXPECT_EQ(watcher.gone, std::vector<platform::TComponent*>{watched});
+  EXPECT_EQ(lookup->FindComponent("IDField"), nullptr);
+  lookup->Open();
+  EXPECT_EQ(lookup->FieldByName("ID")->Name(), "");
+  EXPECT_EQ(lookup->FieldByName("Name")->GetAsString(), "name 2");
+  // Fields of the caller's own, added while closed, replace the default ones.
+  lookup->Close();
+  auto* own = new platform::TIntegerField(lookup.get());
+  own->SetFieldName("ID");
+  own->SetDataSet(lookup.get());
+  lookup->ParamByName("ID")->SetAsInteger(6);
+  lookup->Open();
+  ASSERT_EQ(lookup->FieldCount(), 1);
+  EXPECT_EQ(lookup->Fields()[0], own);
+  EXPECT_EQ(own->GetAsInteger(), 6);
   lookup->Close();
 }
 
