@@ -64,8 +64,11 @@ template <class List, class Fresh = void (*)(TVSXMetaObjectDef&)>
 void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source, Fresh fresh = [](TVSXMetaObjectDef&) {}) {
   const std::int32_t count = source.GetCount();
   bool sameClasses = list.GetCount() == count;
-  for (std::int32_t i = 0; sameClasses && i < count; ++i)
-    sameClasses = typeid(list.GetItem(i)) == typeid(source.GetItem(i));
+  for (std::int32_t i = 0; sameClasses && i < count; ++i) {
+    const auto& mine = list.GetItem(i);
+    const auto& theirs = source.GetItem(i);
+    sameClasses = typeid(mine) == typeid(theirs);
+  }
   if (!sameClasses) {
     list.Assign(source);
     return;
