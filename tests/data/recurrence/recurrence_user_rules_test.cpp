@@ -194,7 +194,9 @@ TEST_P(RecurrenceUserRulesTest, TheEditorsRuleGivesTheseOccurrencesInEveryView) 
     ASSERT_LT(i, shownByMonth.size()) << r.name;
     EXPECT_EQ(shownByMonth[i], r.first[i]) << r.name << " occurrence " << i;
   }
-  if (r.end == E::AfterCount || r.until != nullptr) EXPECT_EQ(shownByMonth.size(), r.first.size()) << r.name;
+  if (r.end == E::AfterCount || r.until != nullptr) {
+    EXPECT_EQ(shownByMonth.size(), r.first.size()) << r.name;
+  }
 
   for (const int weekStart : {0, 1}) {
     // Week after week from the one holding the start: every occurrence once.

@@ -231,7 +231,9 @@ TEST_F(QueryRerunTest, EveryRunShowsItsSelectListAndItsDefinitionLists) {
       EXPECT_EQ(lookup->AdvFieldDefs().Count(), static_cast<std::int32_t>(c.names.size()));
       EXPECT_EQ(lookup->EngineFieldDefs().GetCount(), static_cast<std::int32_t>(c.names.size()));
       EXPECT_EQ(lookup->FieldByName("ID")->GetAsInteger(), id);
-      if (lookup->FindField("Note") != nullptr) EXPECT_EQ(lookup->FieldByName("Note")->GetAsString(), NoteOf(id));
+      if (lookup->FindField("Note") != nullptr) {
+        EXPECT_EQ(lookup->FieldByName("Note")->GetAsString(), NoteOf(id));
+      }
       lookup->Close();
       EXPECT_EQ(lookup->AdvFieldDefs().Count(), 0);
       EXPECT_EQ(lookup->RestructureFieldDefs().Count(), 0);

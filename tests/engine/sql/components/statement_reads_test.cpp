@@ -152,7 +152,7 @@ TEST_F(StatementReadsTest, AnotherProcessWritesOnceTheRowsAreMadeAndAfterAFailed
     } else {
       query.Open();
       EXPECT_EQ(RowsOf(query), c.rows);
-      if (c.sum >= 0) EXPECT_EQ(LastColumnSum(query), c.sum);
+      if (c.sum >= 0) { EXPECT_EQ(LastColumnSum(query), c.sum); }
     }
     writer.Send('w');
     EXPECT_EQ(writer.Receive(), '1') << "the table is left free for another process";
@@ -179,7 +179,7 @@ TEST_F(StatementReadsTest, AKeptJoinOrGroupingLeavesTheTableFreeAfterEachRun) {
       query.Open();
       // Row 1's GU goes up by one with each write of the other process.
       const long long sum = LastColumnSum(query);
-      if (before >= 0) EXPECT_EQ(sum, before + 1);
+      if (before >= 0) { EXPECT_EQ(sum, before + 1); }
       before = sum;
       writer.Send('w');
       EXPECT_EQ(writer.Receive(), '1') << "the table is left free for another process";

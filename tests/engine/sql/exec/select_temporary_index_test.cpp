@@ -120,7 +120,7 @@ TEST_F(SelectTemporaryIndexTest, AKeptMergeJoinLeavesTheTablesIndexesAsTheyWereA
     EXPECT_EQ(exectest::CursorRows(*cursor), std::string(id) == "3" ? std::vector<std::string>{}
                                                                      : std::vector<std::string>{"2|4"});
     EXPECT_EQ(IndexCount(), before);
-    if (kept) EXPECT_EQ(processor.Command(), kept);
+    if (kept) { EXPECT_EQ(processor.Command(), kept); }
     kept = processor.Command();
     processor.Params().Clear();
   }

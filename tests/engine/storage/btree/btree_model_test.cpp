@@ -146,7 +146,9 @@ class BTreeModelTest : public ::testing::TestWithParam<Config> {
         TVSXKeyPath path;
         const bool found = tree->Locate(forward, kind, key.data(), path);
         ASSERT_EQ(found, want.has_value()) << "kind " << int(kind) << (forward ? " forward" : " backward");
-        if (found) ASSERT_EQ(RefID(tree->At(path).ref), *want) << "kind " << int(kind) << (forward ? " fwd" : " bwd");
+        if (found) {
+          ASSERT_EQ(RefID(tree->At(path).ref), *want) << "kind " << int(kind) << (forward ? " fwd" : " bwd");
+        }
       }
     }
   }

@@ -360,8 +360,8 @@ TEST_P(TempRecordModelTest, AgreesWithAVectorOfRows) {
     ASSERT_NO_THROW(records.CheckInvariants()) << "step " << step;
     ASSERT_EQ(records.RecordCount(), static_cast<std::int64_t>(model.size()));
   }
-  if (!c.compact) EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes / c.recordSize < 1000);
-  if (c.compact) EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes < 1000 * form.MinEncodedSize());
+  if (!c.compact) { EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes / c.recordSize < 1000); }
+  if (c.compact) { EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes < 1000 * form.MinEncodedSize()); }
   for (std::size_t n = 0; n < model.size(); ++n) ASSERT_EQ(Read(records, static_cast<std::int64_t>(n)), model[n]);
 }
 
