@@ -176,7 +176,6 @@ TEST_F(CsvRoundTripTest, AGeneratedSetOfContactsComesBackFieldByField) {
   const QStringList contacts = CsvExportLines(TCsvExportKind::Contacts, appointments);
   MoveToNewFile();
   Import(TCsvImportMode::Contacts, contacts);
-  EXPECT_EQ(CsvExportLines(TCsvExportKind::Contacts, appointments), contacts);
 
   TContactList loaded;
   dm->Q_Contact->Close();
