@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -113,6 +114,13 @@ TEST_F(OnScreenContactSet, AContactTypedInTheEditorTakesItsPlaceAndComesBackFrom
       QTest::mouseClick(editor.DT_BirthDateCheck, Qt::LeftButton);
       EXPECT_TRUE(editor.DT_BirthDate->isEnabled());
       editor.DT_BirthDate->setDate(QDate(1840, 2, 29));
+      // Notes on the Details tab, partly bold, in another script.
+      editor.E_Notes->setFocus();
+      TypeText(editor.E_Notes, QStringLiteral("Любит "));
+      QTest::keyClick(editor.E_Notes, Qt::Key_B, Qt::ControlModifier);
+      TypeText(editor.E_Notes, QStringLiteral("чай"));
+      QTest::keyClick(editor.E_Notes, Qt::Key_B, Qt::ControlModifier);
+      TypeText(editor.E_Notes, QStringLiteral(" и кофе"));
       test::SaveScreenshot(test::GrabFromScreen(editor), "contact_set_editor_filled");
       QTest::mouseClick(editor.Button1, Qt::LeftButton);
     }};
@@ -163,6 +171,7 @@ TEST_F(OnScreenContactSet, AContactTypedInTheEditorTakesItsPlaceAndComesBackFrom
   EXPECT_TRUE(test::WaitUntil([&] { return CardCaptions(cards) == expected; }));
   ClickCard(cards, RowOf(cards, name));
   QStringList reopened;
+  bool notesBold = false;
   {
     TModalScript script{[&](QDialog& dialog) {
       auto& editor = static_cast<TfrmContactProperties&>(dialog);
@@ -170,7 +179,13 @@ TEST_F(OnScreenContactSet, AContactTypedInTheEditorTakesItsPlaceAndComesBackFrom
                << editor.E_DisplayAs->currentText() << editor.E_Address1->text() << editor.E_Address2->text()
                << editor.E_City->text() << editor.E_Country->currentText() << editor.E_Company->text()
                << editor.DT_BirthDate->date().toString(Qt::ISODate)
-               << QString::number(editor.DT_BirthDateCheck->isChecked());
+               << QString::number(editor.DT_BirthDateCheck->isChecked()) << editor.E_Notes->toPlainText()
+               << editor.E_NotesFull->toPlainText();
+      QTextCursor cursor(editor.E_NotesFull->document());
+      cursor.setPosition(8);
+      notesBold = cursor.charFormat().fontWeight() >= QFont::Bold;
+      cursor.setPosition(3);
+      notesBold = notesBold && cursor.charFormat().fontWeight() < QFont::Bold;
       QTest::mouseClick(editor.Button2, Qt::LeftButton);
     }};
     QTest::keyClick(&cards, Qt::Key_Return);
@@ -179,7 +194,9 @@ TEST_F(OnScreenContactSet, AContactTypedInTheEditorTakesItsPlaceAndComesBackFrom
                                    name, QStringLiteral("21 bis, rue de Bruxelles"),
                                    QStringLiteral("Bâtiment B"), QStringLiteral("Paris"), QStringLiteral("France"),
                                    QStringLiteral("Éditions Charpentier"), QStringLiteral("1840-02-29"),
-                                   QStringLiteral("1")}));
+                                   QStringLiteral("1"), QStringLiteral("Любит чай и кофе"),
+                                   QStringLiteral("Любит чай и кофе")}));
+  EXPECT_TRUE(notesBold);
 }
 
 // The attributes at a position of the memo.
