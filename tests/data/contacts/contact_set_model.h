@@ -146,6 +146,16 @@ inline std::vector<TContact> GenerateContacts(unsigned seed, int count) {
   return contacts;
 }
 
+// The notes the generator writes, as a reader sees them: two lines, the
+// second ending in the contact's number. Empty without notes.
+inline QStringList NotesModelLines(const TContact& c) {
+  if (c.Notes.isEmpty()) return {};
+  const QString second = c.Notes.value(1);
+  const qsizetype at = second.lastIndexOf(QStringLiteral("number ")) + 7;
+  return {QStringLiteral("Met at the fair, likes tea."),
+          QStringLiteral("Second line Да number ") + second.mid(at, second.indexOf(u'\\', at) - at)};
+}
+
 // ---- the order of the cards ------------------------------------------------
 // As an address book sorts names: letters by their base letter whatever the
 // case or accents (é beside e, Ö beside O), then accents (none first), then

@@ -22,10 +22,6 @@ namespace {
 
 using namespace contactmodel;
 
-QString NotesModelText(int number) {
-  return QStringLiteral("Met at the fair, likes tea.\r\nSecond line Да number %1\r\n").arg(number);
-}
-
 class ContactSetTest : public ItemFileTest {
  protected:
   void SetUp() override {
@@ -49,12 +45,11 @@ class ContactSetTest : public ItemFileTest {
             QString::number(c.Birthdate), QString::number(c.Assignee), QString::number(c.RemindOnBirthday)};
   }
 
-  // The notes' number (the generator writes the contact's index into them).
+  // The notes' text as the find window reads it: each line and CR LF.
   static QString ModelNotesText(const TContact& c) {
-    if (c.Notes.isEmpty()) return {};
-    const QString second = c.Notes.value(1);
-    const int at = second.lastIndexOf(QStringLiteral("number ")) + 7;
-    return NotesModelText(second.mid(at, second.indexOf(u'\\', at) - at).toInt());
+    QString text;
+    for (const QString& line : NotesModelLines(c)) text += line + QStringLiteral("\r\n");
+    return text;
   }
 
   TContactList Loaded() {

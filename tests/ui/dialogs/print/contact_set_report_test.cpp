@@ -63,12 +63,8 @@ QStringList ModelLines(const TContact& c) {
   line(QStringLiteral("User Field 2:"), c.User2);
   line(QStringLiteral("User Field 3:"), c.User3);
   line(QStringLiteral("User Field 4:"), c.User4);
-  if (!c.Notes.isEmpty()) {
-    const QString second = c.Notes.value(1);
-    const int at = second.lastIndexOf(QStringLiteral("number ")) + 7;
-    texts << QStringLiteral("Notes: Met at the fair, likes tea.")
-          << QStringLiteral("Second line Да number ") + second.mid(at, second.indexOf(u'\\', at) - at);
-  }
+  const QStringList notes = NotesModelLines(c);
+  if (!notes.isEmpty()) texts << QStringLiteral("Notes: ") + notes.first() << notes.mid(1);
   return texts;
 }
 
