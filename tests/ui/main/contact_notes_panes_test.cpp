@@ -32,6 +32,7 @@
 #include "ui/dialogs/attachments_frame.h"
 #include "ui/dialogs/attachments_window.h"
 #include "ui/dialogs/contact_editor.h"
+#include "ui/dialogs/input_quick_note.h"
 #include "ui/main/contacts_pane.h"
 #include "ui/main/notes_pane.h"
 
@@ -102,6 +103,41 @@ TEST(NotesPaneTest, TypingIntoTheEmptyPaneMakesANoteThatComesBackWithItsFormatti
   cursor.setPosition(2);
   EXPECT_TRUE(cursor.charFormat().fontWeight() >= QFont::Bold);
   cursor.setPosition(8);
+  EXPECT_FALSE(cursor.charFormat().fontWeight() >= QFont::Bold);
+}
+
+// "New Quick Note" from the tray menu: the dialog's text, formatted and in
+// other scripts, becomes a note that a restart brings back as typed.
+TEST(NotesPaneTest, ANoteFromTheNewNoteDialogKeepsItsFormattingAndScript) {
+  TContactNotesWorld world;
+  Activate(*world.window);
+  TNotesPane& pane = world.window->NotesPane();
+  {
+    TModalScript script{[&](QDialog& dialog) {
+      auto& form = static_cast<TfrmNewQuickNote&>(dialog);
+      QTextEdit& memo = form.Memo();
+      memo.setFocus();
+      test::TypeText(&memo, QStringLiteral("Купить "));
+      QTest::keyClick(&memo, Qt::Key_B, Qt::ControlModifier);
+      test::TypeText(&memo, QStringLiteral("γάλα"));
+      QTest::keyClick(&memo, Qt::Key_B, Qt::ControlModifier);
+      QTest::keyClick(&memo, Qt::Key_Return);
+      test::TypeText(&memo, QStringLiteral("和面包"));
+      QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    }};
+    pane.ANewNoteTray->trigger();
+  }
+  ASSERT_EQ(world.window->QuickNotes().Count(), 1);
+  EXPECT_EQ(pane.Memo1().toPlainText(), QStringLiteral("Купить γάλα\n和面包"));
+  world.Restart();
+  ASSERT_EQ(world.window->QuickNotes().Count(), 1);
+  TNotesPane& again = world.window->NotesPane();
+  again.ShowNote(world.window->QuickNotes()[0]);
+  EXPECT_EQ(again.Memo1().toPlainText(), QStringLiteral("Купить γάλα\n和面包"));
+  QTextCursor cursor(again.Memo1().document());
+  cursor.setPosition(9);
+  EXPECT_TRUE(cursor.charFormat().fontWeight() >= QFont::Bold);
+  cursor.setPosition(3);
   EXPECT_FALSE(cursor.charFormat().fontWeight() >= QFont::Bold);
 }
 
