@@ -20,16 +20,20 @@ QStringList FindWords(const QString& text, TFindMode mode) {
     if (!word.isEmpty()) words << word;
     word.clear();
   };
-  for (const QChar c : text) {
+  // A quote groups a phrase only where a word begins, and closes it only
+  // where the phrase ends (before a blank or at the end): an apostrophe
+  // inside a name (O'Brien, don't) is part of the word.
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const bool wordEnds = i + 1 == text.size() || text[i + 1] == QLatin1Char(' ');
     if (!quote.isNull()) {
-      if (c == quote) {
+      if (c == quote && wordEnds) {
         quote = QChar();
         finish();
       } else {
         word += c;
       }
-    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-      finish();
+    } else if ((c == QLatin1Char('"') || c == QLatin1Char('\'')) && word.isEmpty()) {
       quote = c;
     } else if (c == QLatin1Char(' ')) {
       finish();

@@ -5,7 +5,9 @@
 //
 // Words (FindWords): "Exact phrase" takes the whole text as one word; the
 // other modes split at blanks, skip empty words (two blanks in a row) and
-// let double or single quotes group a phrase (the quotes are not searched).
+// let double or single quotes group a phrase (the quotes are not searched);
+// a quote groups only where a word begins and closes only where one ends,
+// so an apostrophe inside a word (O'Brien) is part of it.
 // A text of blanks only gives no words, so nothing is found.
 // Verdict (CandidateMatches): "All words" needs every word in some text of
 // the candidate (each word may match in another text); the other modes one

@@ -394,6 +394,7 @@ TfrmContactProperties::TfrmContactProperties(TContact& contact, TContactEditSess
   connect(ADeleteAllLinks, &QAction::triggered, this, [this] { DeleteAllLinks(); });
 
   FillCompletions();
+  LimitToColumns();
   resize(sizeHint().expandedTo(QSize(kMinimumWidth, 0)));
   RestoreFormBounds(*this, kBoundsName);
   FillFields();
@@ -430,6 +431,25 @@ void TfrmContactProperties::FillCompletions() {
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::InlineCompletion);
     edit->setCompleter(completer);
+  }
+}
+
+// Each field takes no more characters than its column keeps: saving would
+// otherwise cut a longer text unseen.
+void TfrmContactProperties::LimitToColumns() {
+  if (DM == nullptr || !DM->Q_Contact->Active()) return;
+  const std::pair<const char*, QLineEdit*> columns[] = {
+      {"FirstName", E_FirstName}, {"MiddleName", E_MiddleName}, {"LastName", E_LastName},
+      {"Initials", E_Initials},   {"DisplayAs", E_DisplayAs->lineEdit()}, {"Email", E_Email},
+      {"Web", E_Web},             {"PhoneHome", E_PhoneHome},   {"PhoneWork", E_PhoneWork},
+      {"PhoneMobile", E_PhoneMobile}, {"Fax", E_Fax},           {"PostAddr1", E_Address1},
+      {"PostAddr2", E_Address2},  {"City", E_City},             {"Zip", E_Zip},
+      {"State", E_State},         {"Country", E_Country->lineEdit()}, {"Company", E_Company},
+      {"JobTitle", E_JobTitle},   {"User1", E_User[0]},         {"User2", E_User[1]},
+      {"User3", E_User[2]},       {"User4", E_User[3]}};
+  for (const auto& [column, edit] : columns) {
+    const platform::TField* field = DM->Q_Contact->FindField(column);
+    if (field != nullptr && field->Size() > 0) edit->setMaxLength(field->Size());
   }
 }
 

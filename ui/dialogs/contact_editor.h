@@ -139,6 +139,7 @@ class TfrmContactProperties : public QDialog {
   void NamesChanged();
   void UpdateButtons();
   void FillCompletions();
+  void LimitToColumns();
   void CopyNotes(QTextEdit& from, QTextEdit& to);
   std::int32_t SelectedTaskID() const;
   void EditSelectedTask();

@@ -31,6 +31,12 @@ TEST(FindWordsTest, SplittingInEveryMode) {
       {"   ", TFindMode::AnyWord, {}},
       {"   ", TFindMode::ExactPhrase, {}},
       {"\"\"", TFindMode::AnyWord, {}},
+      // An apostrophe inside a word belongs to it (it split "O'Brien" into
+      // "O" and "Brien", so "Any word" found every contact with an o).
+      {"O'Brien", TFindMode::AnyWord, {"O'Brien"}},
+      {"don't panic", TFindMode::AllWords, {"don't", "panic"}},
+      {"'O'Brien family' x", TFindMode::AnyWord, {"O'Brien family", "x"}},
+      {"\"half open", TFindMode::AnyWord, {"half open"}},
   };
   for (const Case& c : cases) EXPECT_EQ(FindWords(QString::fromUtf8(c.text), c.mode), c.words) << c.text;
 }

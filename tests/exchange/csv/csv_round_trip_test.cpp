@@ -9,6 +9,8 @@
 #include "exchange/csv/csv_fields.h"
 #include "exchange/csv/csv_import.h"
 #include "platform/date_time.h"
+#include "data/items/item_text.h"
+#include "tests/data/contacts/contact_set_model.h"
 #include "tests/exchange/exchange_test_support.h"
 
 namespace zelvane {
@@ -155,6 +157,50 @@ TEST_F(CsvRoundTripTest, EveryKindComesBackTheSame) {
   EXPECT_EQ(Count("TCategory"), 2);
   EXPECT_EQ(question.asked.size(), 2);
   EXPECT_EQ(Count("TContact"), 2);
+}
+
+// A few hundred contacts with the edges users meet (empty names, only a
+// company, accented and non-Latin names, fields at their columns' sizes,
+// line-broken addresses, 29 February, duplicates) come back field by field
+// in a new file; notes as their plain text; what the import fills in for a
+// contact without initials or display name is the Part's rule.
+TEST_F(CsvRoundTripTest, AGeneratedSetOfContactsComesBackFieldByField) {
+  dm->RefreshAllDatasets();
+  std::vector<TContact> generated = contactmodel::GenerateContacts(9001, 260);
+  QHash<QString, const TContact*> byUID;
+  for (const TContact& c : generated) {
+    TContact saved = c;
+    saved.SaveToDataset(*dm->Q_Contact);
+    byUID.insert(c.UID, &c);
+  }
+  const QStringList contacts = CsvExportLines(TCsvExportKind::Contacts, appointments);
+  MoveToNewFile();
+  Import(TCsvImportMode::Contacts, contacts);
+
+  TContactList loaded;
+  dm->Q_Contact->Close();
+  dm->Q_Contact->Open();
+  loaded.LoadFromDataset(*dm->Q_Contact);
+  ASSERT_EQ(loaded.Count(), static_cast<int>(generated.size()));
+  for (int i = 0; i < loaded.Count(); ++i) {
+    const TContact& c = *loaded[i];
+    const TContact* m = byUID.value(c.UID);
+    ASSERT_NE(m, nullptr) << c.UID.toStdString();
+    QString initials = m->Initials;
+    if (initials.isEmpty()) initials = m->FirstName.left(1) + m->MiddleName.left(1) + m->LastName.left(1);
+    const QString displayAs = m->DisplayAs.isEmpty() ? m->LastName + QStringLiteral(", ") + m->FirstName : m->DisplayAs;
+    const QStringList actual{c.FirstName, c.MiddleName, c.LastName, c.Initials, c.DisplayAs, c.Email, c.Web,
+                             c.PhoneHome, c.PhoneWork, c.PhoneMobile, c.Fax, c.PostAddr1, c.PostAddr2, c.City,
+                             c.Zip, c.State, c.Country, c.Company, c.JobTitle, c.User1, c.User2, c.User3, c.User4,
+                             QString::number(c.Birthdate), QString::number(c.Assignee),
+                             QString::number(c.RemindOnBirthday), NotesPlainText(c.Notes)};
+    const QStringList expected{m->FirstName, m->MiddleName, m->LastName, initials, displayAs, m->Email, m->Web,
+                               m->PhoneHome, m->PhoneWork, m->PhoneMobile, m->Fax, m->PostAddr1, m->PostAddr2, m->City,
+                               m->Zip, m->State, m->Country, m->Company, m->JobTitle, m->User1, m->User2, m->User3,
+                               m->User4, QString::number(m->Birthdate), QString::number(m->Assignee),
+                               QString::number(m->RemindOnBirthday), NotesPlainText(m->Notes)};
+    EXPECT_EQ(actual, expected) << "row " << i;
+  }
 }
 
 TEST_F(CsvRoundTripTest, TheTwentyFiveHourTaskKeepsItsMinutesInTheFile) {

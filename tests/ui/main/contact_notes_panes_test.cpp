@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "data/items/contact.h"
 #include "data/items/note.h"
 #include "data/items/note_list.h"
 #include "data/notes/quick_notes_model.h"
@@ -31,6 +32,7 @@
 #include "ui/dialogs/attachments_frame.h"
 #include "ui/dialogs/attachments_window.h"
 #include "ui/dialogs/contact_editor.h"
+#include "ui/dialogs/input_quick_note.h"
 #include "ui/main/contacts_pane.h"
 #include "ui/main/notes_pane.h"
 
@@ -101,6 +103,41 @@ TEST(NotesPaneTest, TypingIntoTheEmptyPaneMakesANoteThatComesBackWithItsFormatti
   cursor.setPosition(2);
   EXPECT_TRUE(cursor.charFormat().fontWeight() >= QFont::Bold);
   cursor.setPosition(8);
+  EXPECT_FALSE(cursor.charFormat().fontWeight() >= QFont::Bold);
+}
+
+// "New Quick Note" from the tray menu: the dialog's text, formatted and in
+// other scripts, becomes a note that a restart brings back as typed.
+TEST(NotesPaneTest, ANoteFromTheNewNoteDialogKeepsItsFormattingAndScript) {
+  TContactNotesWorld world;
+  Activate(*world.window);
+  TNotesPane& pane = world.window->NotesPane();
+  {
+    TModalScript script{[&](QDialog& dialog) {
+      auto& form = static_cast<TfrmNewQuickNote&>(dialog);
+      QTextEdit& memo = form.Memo();
+      memo.setFocus();
+      test::TypeText(&memo, QStringLiteral("Купить "));
+      QTest::keyClick(&memo, Qt::Key_B, Qt::ControlModifier);
+      test::TypeText(&memo, QStringLiteral("γάλα"));
+      QTest::keyClick(&memo, Qt::Key_B, Qt::ControlModifier);
+      QTest::keyClick(&memo, Qt::Key_Return);
+      test::TypeText(&memo, QStringLiteral("和面包"));
+      QTest::mouseClick(&test::Child<QPushButton>(form, "Button1"), Qt::LeftButton);
+    }};
+    pane.ANewNoteTray->trigger();
+  }
+  ASSERT_EQ(world.window->QuickNotes().Count(), 1);
+  EXPECT_EQ(pane.Memo1().toPlainText(), QStringLiteral("Купить γάλα\n和面包"));
+  world.Restart();
+  ASSERT_EQ(world.window->QuickNotes().Count(), 1);
+  TNotesPane& again = world.window->NotesPane();
+  again.ShowNote(world.window->QuickNotes()[0]);
+  EXPECT_EQ(again.Memo1().toPlainText(), QStringLiteral("Купить γάλα\n和面包"));
+  QTextCursor cursor(again.Memo1().document());
+  cursor.setPosition(9);
+  EXPECT_TRUE(cursor.charFormat().fontWeight() >= QFont::Bold);
+  cursor.setPosition(3);
   EXPECT_FALSE(cursor.charFormat().fontWeight() >= QFont::Bold);
 }
 
@@ -301,6 +338,46 @@ TEST(ContactEditorTest, TextThe8BitFieldsCannotKeepIsNamedBeforeSaving) {
   names.SetSQLText("SELECT FirstName FROM TContact");
   names.Open();
   EXPECT_EQ(QString::fromStdU16String(names.Fields().Items(0)->GetAsWideString()), QString::fromUtf8("Иван"));
+}
+
+// A text longer than its column stops at what the data file keeps, where the
+// user sees it (before: the editor took any length and saving cut it
+// unseen, so a long name or company came back shorter).
+TEST(ContactEditorTest, AFieldTakesNoMoreThanItsColumnKeeps) {
+  TContactNotesWorld world;
+  Activate(*world.window);
+  const QString longName = QString(60, u'Ł');
+  QString shownCompany;
+  QString shownDisplayAs;
+  {
+    TModalScript script{[&](QDialog& dialog) {
+      auto& editor = static_cast<TfrmContactProperties&>(dialog);
+      editor.E_FirstName->setFocus();
+      test::TypeText(editor.E_FirstName, longName);
+      editor.E_Company->setFocus();
+      editor.E_Company->insert(QString(80, u'c'));  // pasted
+      editor.E_DisplayAs->lineEdit()->selectAll();
+      editor.E_DisplayAs->lineEdit()->insert(QString(150, u'd'));
+      editor.E_State->setFocus();
+      QTest::keyClicks(editor.E_State, QString(40, u's'));
+      shownCompany = editor.E_Company->text();
+      shownDisplayAs = editor.E_DisplayAs->currentText();
+      QTest::mouseClick(editor.Button1, Qt::LeftButton);
+    }};
+    QTest::keyClick(world.window.get(), Qt::Key_K, Qt::ControlModifier);
+  }
+  EXPECT_EQ(shownCompany, QString(50, u'c'));
+  EXPECT_EQ(shownDisplayAs, QString(100, u'd'));
+  ASSERT_EQ(world.Count("SELECT COUNT(*) FROM TContact"), 1);
+  TContactList contacts;
+  DM->Q_Contact->Close();
+  DM->Q_Contact->Open();
+  contacts.LoadFromDataset(*DM->Q_Contact);
+  ASSERT_EQ(contacts.Count(), 1);
+  EXPECT_EQ(contacts[0]->FirstName, longName.left(50));
+  EXPECT_EQ(contacts[0]->Company, shownCompany);
+  EXPECT_EQ(contacts[0]->DisplayAs, shownDisplayAs);
+  EXPECT_EQ(contacts[0]->State, QString(30, u's'));
 }
 
 TEST(ContactEditorTest, ALinkDeletedAndThenCancelledStays) {
