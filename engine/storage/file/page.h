@@ -76,8 +76,8 @@ class TVSXPage {
   // The same, from a caller that knows the page's layout: before the change
   // nothing at or past usedBytes from the buffer's start (usedDataBytes from
   // the data's start) means anything to a reader of that layout, so an open
-  // savepoint keeps only the bytes before it. A value past the page is the
-  // whole page.
+  // savepoint keeps only the bytes before it (of a buffer of the page's own;
+  // a lent buffer is kept whole). A value past the page is the whole page.
   std::byte* ChangeBuffer(std::int64_t usedBytes);
   std::byte* ChangeData(std::int64_t usedDataBytes);
   std::byte* RawBuffer() const noexcept { return m_buffer; }

@@ -82,13 +82,16 @@ void TVSXPageSavepointMark::AddImage(const TVSXPage& page, bool changed, std::in
   image.PageNo = page.PageNo();
   image.WasChanged = changed;
   // A clean page with a buffer of its own is undone by forgetting the
-  // session's version; anything else needs its bytes back.
+  // session's version; anything else needs its bytes back: the used part of
+  // the session's own version, every byte of a buffer the storage lends (it
+  // is the stored page itself, and gets back exactly what it held).
   const std::byte* from = page.GetBuffer();
   if ((changed || !page.OwnsBuffer()) && from) {
     const std::int64_t pageSize = page.GetPageSize();
+    const bool usedPartOnly = page.OwnsBuffer() && usedBytes > 0 && usedBytes < pageSize;
     image.HasBytes = true;
     image.Offset = Bytes.size();
-    image.Length = static_cast<std::size_t>(usedBytes > 0 && usedBytes < pageSize ? usedBytes : pageSize);
+    image.Length = static_cast<std::size_t>(usedPartOnly ? usedBytes : pageSize);
   }
   Changed.push_back(image);
   try {

@@ -42,9 +42,9 @@
 //    without throwing (a failure marks the session as above).
 // Cost: one copy of the used part of each distinct page changed while a
 //  savepoint is open (the whole page when its changer does not say how much
-//  of it is used; none for a clean page with its own buffer, nor for an
-//  added page); a repeated change of the same page costs a comparison;
-//  nothing while none is open.
+//  of it is used, or when the storage lends the buffer; none for a clean
+//  page with its own buffer, nor for an added page); a repeated change of
+//  the same page costs a comparison; nothing while none is open.
 // Threads: as the page manager: under the database's critical section.
 #pragma once
 
@@ -116,8 +116,9 @@ class TVSXPageSavepoint {
 // The hooks of the page and the page manager.
 // Page is about to change: every open savepoint of its session that has not
 // seen it records it (a cheap test when the innermost one has), keeping its
-// first usedBytes (the page's layout gives no meaning to the rest, which is
-// then left as the undone operation wrote it; see TVSXPage::ChangeBuffer).
+// first usedBytes (the page's layout gives no meaning to the rest, which a
+// rollback leaves as the undone operation wrote it; see
+// TVSXPage::ChangeBuffer) unless the storage lends the buffer.
 void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page, std::int64_t usedBytes);
 // Page was just added by the session: no open savepoint needs its bytes.
 void NoteSavepointAdd(TVSXPageSessionEntry& session, TVSXPage& page) noexcept;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "engine/storage/base/engine_error.h"
@@ -444,7 +445,8 @@ TEST(PageSavepointModelTest, RandomNestedSavepointsOverLentBuffersMatchAModel) {
 // counters pages do): data byte 0 counts the entries, bytes 1.. hold them,
 // the rest means nothing. A savepoint keeps only the used part; rolled back,
 // every page reads its entries as before, whatever an undone change left
-// past them (an entry appended, then the count put back).
+// past them (an entry appended, then the count put back). A storage that
+// lends its buffers gets every byte back: they are the stored pages.
 template <class Manager>
 std::vector<std::uint8_t> Entries(Manager& pm, std::int32_t pageNo) {
   TVSXPage& page = pm.GetPage(kSession, pageNo, false, TVSXPage::kAnyPageType);
@@ -480,8 +482,17 @@ void RunUsedPartModel(std::uint32_t seed) {
     pm.ReleasePage(page);
   }
   pm.ApplyChanges(kSession);
+  constexpr bool kLends = std::is_same_v<Manager, LendingPageManager>;
+  auto storedBytes = [&] {
+    std::map<std::int32_t, std::vector<std::byte>> bytes;
+    if constexpr (kLends)
+      for (const auto& [pageNo, entries] : model)
+        bytes[pageNo].assign(pm.buffers.at(pageNo).data(), pm.buffers.at(pageNo).data() + pm.PageSize());
+    return bytes;
+  };
   std::vector<std::unique_ptr<TVSXPageSavepoint>> open;
   std::vector<std::map<std::int32_t, std::vector<std::uint8_t>>> saved;
+  std::vector<std::map<std::int32_t, std::vector<std::byte>>> savedBytes;
   for (int step = 0; step < 300; ++step) {
     const int what = static_cast<int>(random() % 10);
     auto it = model.begin();
@@ -499,16 +510,20 @@ void RunUsedPartModel(std::uint32_t seed) {
     } else if (what == 6 || open.empty()) {
       open.push_back(std::make_unique<TVSXPageSavepoint>(pm, kSession));
       saved.push_back(model);
+      savedBytes.push_back(storedBytes());
     } else if (what == 7) {
       open.back()->Release();
       open.pop_back();
       saved.pop_back();
+      savedBytes.pop_back();
     } else if (what >= 8) {
       open.back()->Rollback();
       open.pop_back();
       model = saved.back();
       saved.pop_back();
       for (const auto& [pageNo, kept] : model) ASSERT_EQ(Entries(pm, pageNo), kept) << "page " << pageNo;
+      ASSERT_TRUE(storedBytes() == savedBytes.back());
+      savedBytes.pop_back();
     }
   }
   while (!open.empty()) {
