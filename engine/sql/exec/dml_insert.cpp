@@ -12,6 +12,8 @@
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/sql_types.h"
 #include "engine/storage/table/cursor.h"
+#include "engine/storage/table/field_defs.h"
+#include "engine/storage/table/meta_object_def.h"
 
 namespace vsx {
 namespace {
@@ -184,17 +186,31 @@ void TVSXSQLInsert::ParseQuery() {
   }
 }
 
-std::vector<std::int32_t> TVSXSQLInsert::TargetFields(const TVSXCursor& target, std::size_t count) const {
-  std::vector<std::int32_t> fields;
+bool TVSXSQLInsert::KeptFieldsStillMatch(const TVSXCursor& target) const {
+  if (m_targetFields.size() != Columns.size() || !target.TableFieldDefs) return false;
+  const TVSXFieldDefs& defs = *target.TableFieldDefs;
+  for (std::size_t i = 0; i < Columns.size(); ++i) {
+    const std::int32_t fieldNo = m_targetFields[i];
+    if (fieldNo >= defs.GetCount() || !SameDefinitionName(defs.GetFieldDef(fieldNo).Name(), Columns[i])) return false;
+  }
+  return true;
+}
+
+const std::vector<std::int32_t>& TVSXSQLInsert::TargetFields(const TVSXCursor& target, std::size_t count) {
   if (!Columns.empty()) {
     if (Columns.size() != count) RaiseCountMismatch(Columns.size(), count, m_start);
-    for (const std::string& name : Columns) fields.push_back(TableFieldNo(target, name));
-    return fields;
+    // Names are unique in a table: a kept field that still has its
+    // column's name is the one a look-up would find.
+    if (KeptFieldsStillMatch(target)) return m_targetFields;
+    m_targetFields.clear();
+    for (const std::string& name : Columns) m_targetFields.push_back(TableFieldNo(target, name));
+    return m_targetFields;
   }
   const auto fieldCount = static_cast<std::size_t>(target.TableFieldDefs->GetCount());
   if (count > fieldCount) RaiseCountMismatch(fieldCount, count, m_start);
-  for (std::size_t i = 0; i < count; ++i) fields.push_back(static_cast<std::int32_t>(i));
-  return fields;
+  m_targetFields.resize(count);
+  for (std::size_t i = 0; i < count; ++i) m_targetFields[i] = static_cast<std::int32_t>(i);
+  return m_targetFields;
 }
 
 void TVSXSQLInsert::Execute(TVSXStatementContext* query, bool isRoot, bool /*requestLive*/,
@@ -225,7 +241,7 @@ void TVSXSQLInsert::Execute(TVSXStatementContext* query, bool isRoot, bool /*req
 
 void TVSXSQLInsert::InsertValues(TVSXCursor& target) {
   for (auto& row : Rows) {
-    const std::vector<std::int32_t> fields = TargetFields(target, row.size());
+    const std::vector<std::int32_t>& fields = TargetFields(target, row.size());
     InsertRow(target, [&] {
       for (std::size_t j = 0; j < row.size(); ++j) {
         const TVSXVariant* value = row[j]->GetResultValue(true);
@@ -246,7 +262,7 @@ void TVSXSQLInsert::InsertQueryRows(TVSXCursor& target) {
   if (!rows) RaiseNilPointer(30545);
   TVSXCursor& source = rows->Cursor();
   const TVSXFieldDefs& shown = source.FieldDefs ? *source.FieldDefs : *source.TableFieldDefs;
-  const std::vector<std::int32_t> fields = TargetFields(target, static_cast<std::size_t>(shown.GetCount()));
+  const std::vector<std::int32_t>& fields = TargetFields(target, static_cast<std::size_t>(shown.GetCount()));
   TVSXVariant value;
   std::string blob;
   for (rows->First(); !rows->Eof(); rows->Next()) {

@@ -28,7 +28,8 @@
 // when it cannot be had, one implicit transaction), so they are inserted all
 // or none. RowsAffected counts the rows inserted.
 // An INSERT ... VALUES without a subquery can run again on its parse: each
-// run opens the target and matches the columns afresh.
+// run opens the target; the listed columns' fields found at one run are
+// checked by name at the next and looked up again when a name differs.
 // Threads: one statement's thread.
 #pragma once
 
@@ -69,13 +70,18 @@ class TVSXSQLInsert : public TVSXSQLCommand {
   void ParseQuery();
   [[noreturn]] void RaiseEndAt(int code, const TToken& at) const;
   [[noreturn]] void RaiseCountMismatch(std::size_t names, std::size_t values, const TToken& at) const;
-  // Field numbers of the target receiving count values in order.
-  std::vector<std::int32_t> TargetFields(const TVSXCursor& target, std::size_t count) const;
+  // Field numbers of the target receiving count values in order. The listed
+  // columns' numbers are kept for the next row and run, and looked up again
+  // when the field kept for a column no longer has its name (the table was
+  // changed between runs).
+  const std::vector<std::int32_t>& TargetFields(const TVSXCursor& target, std::size_t count);
+  bool KeptFieldsStillMatch(const TVSXCursor& target) const;
   void InsertValues(TVSXCursor& target);
   void InsertQueryRows(TVSXCursor& target);
 
   TToken m_start;  // the INSERT token, where execution errors point
   bool m_canRunAgain = false;
+  std::vector<std::int32_t> m_targetFields;
 };
 
 std::unique_ptr<TVSXSQLCommand> MakeInsertStatement(TVSXLexer& lexer, TVSXStatementContext* query);

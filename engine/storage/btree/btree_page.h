@@ -172,9 +172,13 @@ class TVSXBTreePage final : public TVSXPageController {
   void StartOperation();
   // The data area, read through the page each time: a resize moves it.
   // Changes go through ChangeData, so an open operation savepoint keeps the
-  // page's earlier bytes first.
+  // page's earlier bytes first: its headers and entries, all that a reader
+  // of the page looks at (bytes past the last entry mean nothing).
   const std::byte* Data() const noexcept { return m_pageImage.GetBuffer() + m_pageHeaderSize; }
-  std::byte* ChangeData() { return m_pageImage.ChangeBuffer() + m_pageHeaderSize; }
+  std::byte* ChangeData() { return m_pageImage.ChangeBuffer(UsedBytes()) + m_pageHeaderSize; }
+  std::int64_t UsedBytes() const noexcept {
+    return m_pageHeaderSize + std::int64_t{HeaderSize()} + std::int64_t{EntryCount()} * EntrySize();
+  }
   std::uint8_t ByteAt(std::int32_t offset) const noexcept { return static_cast<std::uint8_t>(Data()[offset]); }
   void SetByteAt(std::int32_t offset, std::uint8_t value);
   const std::byte* EntryAt(std::int32_t i) const noexcept { return Data() + HeaderSize() + i * EntrySize(); }

@@ -302,6 +302,9 @@ class TVSXDiskTableData final : public TVSXTableData, public TVSXDiskTableAccess
   bool m_openedExclusively = false;
   bool m_structureOperation = false;
   std::int32_t m_storedChangeCount = -1;
+  // The MostUpdated block as SaveMostUpdated builds it, its room kept: every
+  // row change writes it.
+  std::vector<std::byte> m_countersBlock;
   // Whose the counters in memory are, as the MostUpdated block held them
   // when that session last read or wrote it: the table's change stamp then,
   // and the serial of the lock keeping other writers out (1 in single-user

@@ -99,7 +99,8 @@ void TVSXDiskTableData::NoteCountersHeld(std::int32_t sessionID, std::optional<s
 void TVSXDiskTableData::SaveMostUpdated(std::int32_t sessionID, std::optional<std::uint64_t> writerSerial) {
   if (!m_files.MostUpdated) RaisePointerIsNil(20176);
   const std::size_t limit = (static_cast<std::size_t>(Fields().FieldDefs().GetCount()) * 8 + 8) * 4;
-  std::vector<std::byte> block;
+  std::vector<std::byte>& block = m_countersBlock;
+  block.clear();
   block.reserve(limit);
   Fields().SaveAutoincValues(block);
   Records().SaveCounters(block);

@@ -30,8 +30,24 @@ bool TVSXSmallRecordPage::IsSlotUsed(std::int32_t slot) const noexcept {
   return (std::to_integer<unsigned>(m_data[slot / 8]) >> (slot % 8)) & 1u;
 }
 
+std::int64_t TVSXSmallRecordPage::UsedDataBytes() const noexcept {
+  // The bitmap and the slots up to the last used one: a free slot's bytes
+  // are never read.
+  for (std::int32_t byte = m_bitmapSize; byte-- > 0;) {
+    const unsigned bits = std::to_integer<unsigned>(m_data[byte]);
+    if (bits == 0) continue;
+    const std::int32_t last = byte * 8 + (std::bit_width(bits) - 1);
+    return m_bitmapSize + std::int64_t{std::min(last + 1, m_recordsPerPage)} * m_recordSize;
+  }
+  return m_bitmapSize;
+}
+
+std::byte* TVSXSmallRecordPage::ChangeData() {
+  return m_page.ChangeData(UsedDataBytes());
+}
+
 void TVSXSmallRecordPage::SetSlotUsed(std::int32_t slot, bool used) {
-  std::byte* data = m_page.ChangeData();
+  std::byte* data = ChangeData();
   const std::byte mask{static_cast<unsigned char>(1u << (slot % 8))};
   if (used)
     data[slot / 8] |= mask;
@@ -44,7 +60,7 @@ const std::byte* TVSXSmallRecordPage::SlotBytes(std::int32_t slot) const noexcep
 }
 
 std::byte* TVSXSmallRecordPage::ChangeSlotBytes(std::int32_t slot) {
-  return m_page.ChangeData() + m_bitmapSize + static_cast<std::ptrdiff_t>(slot) * m_recordSize;
+  return ChangeData() + m_bitmapSize + static_cast<std::ptrdiff_t>(slot) * m_recordSize;
 }
 
 bool TVSXSmallRecordPage::Names(const TVSXRecordID& recordID) const noexcept {
@@ -64,7 +80,7 @@ void TVSXSmallRecordPage::AddRecord(const std::byte* row, TVSXRecordID& recordID
     while ((bits >> bit) & 1u) ++bit;
     const std::int32_t slot = byte * 8 + bit;
     if (slot >= m_recordsPerPage) break;
-    std::byte* data = m_page.ChangeData();
+    std::byte* data = ChangeData();
     data[byte] |= std::byte{static_cast<unsigned char>(1u << bit)};
     std::memcpy(data + m_bitmapSize + static_cast<std::ptrdiff_t>(slot) * m_recordSize, row,
                 static_cast<std::size_t>(m_recordSize));

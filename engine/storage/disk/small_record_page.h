@@ -68,6 +68,10 @@ class TVSXSmallRecordPage {
   TVSXPage& Page() const noexcept { return m_page; }
 
  private:
+  // The page's data for a change: an open savepoint keeps the bitmap and the
+  // slots up to the last used one (UsedDataBytes), all a reader looks at.
+  std::byte* ChangeData();
+  std::int64_t UsedDataBytes() const noexcept;
   void SetSlotUsed(std::int32_t slot, bool used);
   const std::byte* SlotBytes(std::int32_t slot) const noexcept;
   // The slot's bytes for a change (TVSXPage::ChangeData).

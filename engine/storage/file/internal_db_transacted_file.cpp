@@ -194,14 +194,17 @@ void TVSXInternalDBTransactedAccessFile::WriteFile(std::int32_t sessionID, std::
 
 bool TVSXInternalDBTransactedAccessFile::OverwriteOnFirstPage(std::int32_t sessionID,
                                                               std::span<const std::byte> bytes) {
-  const auto size = static_cast<std::int32_t>(bytes.size());
-  const std::vector<TVSXInternalFileRun> runs = InternalFileRuns(0, size, m_pageManager.PageDataSize());
-  if (runs.size() != 1 || runs.front().ChainPage != 0) return false;
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  // All of the file on its first page, after the file header.
+  if (size <= 0 || kInternalFileHeaderSize + size > m_pageManager.PageDataSize()) return false;
   TVSXPagePin first(m_pageManager,
                     m_pageManager.GetPage(sessionID, m_startPage, true, static_cast<std::uint8_t>(m_pageType)));
   const TVSXInternalFileHeader old = DecodeInternalFileHeader(HeaderBytes(first.Page()));
   if (old.StoredSize != size || old.UncompressedSize != size || old.Compression != kCompressionNone) return false;
-  std::copy(bytes.begin(), bytes.end(), first.Page().ChangeData() + runs.front().DataOffset);
+  // The file's header and bytes are all the page holds (its chain link is
+  // in the page header).
+  std::byte* data = first.Page().ChangeData(kInternalFileHeaderSize + size);
+  std::copy(bytes.begin(), bytes.end(), data + kInternalFileHeaderSize);
   first.Page().SetModified(true);
   return true;
 }

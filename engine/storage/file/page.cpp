@@ -11,10 +11,10 @@ namespace vsx {
 
 TVSXPage::TVSXPage(TVSXPageManager& manager) : m_manager(&manager) {}
 
-void TVSXPage::BeforeChange() {
+void TVSXPage::BeforeChange(std::int64_t usedBytes) {
   // Pages outside the cache's lists (being read, added or detached) are
   // nobody's undo business.
-  if (m_list && m_manager->SavepointsOpen()) NoteSavepointChange(*m_manager, *this);
+  if (m_list && m_manager->SavepointsOpen()) NoteSavepointChange(*m_manager, *this, usedBytes);
 }
 
 std::byte* TVSXPage::ChangeBuffer() {
@@ -25,6 +25,17 @@ std::byte* TVSXPage::ChangeBuffer() {
 std::byte* TVSXPage::ChangeData() {
   BeforeChange();
   return m_buffer ? m_buffer + GetHeaderSize() : nullptr;
+}
+
+std::byte* TVSXPage::ChangeBuffer(std::int64_t usedBytes) {
+  BeforeChange(usedBytes);
+  return m_buffer;
+}
+
+std::byte* TVSXPage::ChangeData(std::int64_t usedDataBytes) {
+  const std::int32_t header = GetHeaderSize();
+  BeforeChange(usedDataBytes >= kWholePage - header ? kWholePage : header + usedDataBytes);
+  return m_buffer ? m_buffer + header : nullptr;
 }
 
 void TVSXPage::AllocateBuffer() {

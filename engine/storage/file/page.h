@@ -73,6 +73,13 @@ class TVSXPage {
   // The bytes for a change (see Contract); nullptr without a buffer.
   std::byte* ChangeBuffer();
   std::byte* ChangeData();
+  // The same, from a caller that knows the page's layout: before the change
+  // nothing at or past usedBytes from the buffer's start (usedDataBytes from
+  // the data's start) means anything to a reader of that layout, so an open
+  // savepoint keeps only the bytes before it (of a buffer of the page's own;
+  // a lent buffer is kept whole). A value past the page is the whole page.
+  std::byte* ChangeBuffer(std::int64_t usedBytes);
+  std::byte* ChangeData(std::int64_t usedDataBytes);
   std::byte* RawBuffer() const noexcept { return m_buffer; }
   std::int32_t GetDataSize() const noexcept;
   std::int32_t GetPageSize() const noexcept;
@@ -119,7 +126,8 @@ class TVSXPage {
   };
 
   void CheckHeader() const;
-  void BeforeChange();
+  void BeforeChange(std::int64_t usedBytes = kWholePage);
+  static constexpr std::int64_t kWholePage = INT64_MAX;
 
   TVSXPageManager* m_manager;
   std::int32_t m_pageNo = -1;

@@ -11,55 +11,29 @@
 namespace vsx {
 namespace {
 
-// Images and marks of ended savepoints kept for the next ones: each row
-// operation takes a mark per page manager of its table and an image per page
-// it changes, and fresh blocks each time cost as much as the copy. Per
-// thread, as sessions of other threads have managers of their own.
-constexpr std::size_t kSpareImages = 16;
+// Marks of ended savepoints kept for the next ones: each row operation takes
+// a mark per page manager of its table, and a fresh one (with fresh lists
+// and image bytes) each time costs as much as the copies. Per thread, as
+// sessions of other threads have managers of their own.
 constexpr std::size_t kSpareMarks = 8;
+// A mark that held more image bytes than this gives the block back.
+constexpr std::size_t kKeptImageBytes = 256 * 1024;
 
 // Sessions still open at exit close in static destructors, which run after
-// this thread's spares are gone: from then on every block is fresh. The flag
+// this thread's spares are gone: from then on every mark is fresh. The flag
 // is trivially destructible, so it stays readable to the end.
 thread_local bool t_sparesGone = false;
 
-struct SpareBlocks {
-  std::vector<EngineBuffer> Images;
+struct SpareMarks {
   std::vector<std::unique_ptr<TVSXPageSavepointMark>> Marks;
-  ~SpareBlocks() { t_sparesGone = true; }
+  ~SpareMarks() { t_sparesGone = true; }
 };
-thread_local SpareBlocks t_spares;
+thread_local SpareMarks t_spares;
 
-SpareBlocks* Spares() noexcept { return t_sparesGone ? nullptr : &t_spares; }
-
-EngineBuffer TakeImageBuffer(std::int64_t size) {
-  if (SpareBlocks* spares = Spares()) {
-    while (!spares->Images.empty()) {
-      EngineBuffer spare = std::move(spares->Images.back());
-      spares->Images.pop_back();
-      if (spare.size() == size) return spare;
-    }
-  }
-  return EngineBuffer(size);
-}
-
-void KeepImageBuffers(TVSXPageSavepointMark& mark) noexcept {
-  if (SpareBlocks* spares = Spares()) {
-    for (TVSXPageSavepointMark::Image& image : mark.Changed) {
-      if (!image.Bytes || spares->Images.size() >= kSpareImages) continue;
-      try {
-        spares->Images.push_back(std::move(image.Bytes));
-      } catch (...) {
-        // Not kept: the block goes with the image.
-      }
-    }
-  }
-  mark.Changed.clear();
-  mark.ChangedPageNos.clear();  // a number without its image would stop the next one
-}
+SpareMarks* Spares() noexcept { return t_sparesGone ? nullptr : &t_spares; }
 
 std::unique_ptr<TVSXPageSavepointMark> TakeMark() {
-  SpareBlocks* spares = Spares();
+  SpareMarks* spares = Spares();
   if (spares == nullptr || spares->Marks.empty()) return std::make_unique<TVSXPageSavepointMark>();
   std::unique_ptr<TVSXPageSavepointMark> mark = std::move(spares->Marks.back());
   spares->Marks.pop_back();
@@ -67,9 +41,8 @@ std::unique_ptr<TVSXPageSavepointMark> TakeMark() {
 }
 
 void KeepMark(std::unique_ptr<TVSXPageSavepointMark> mark) noexcept {
-  KeepImageBuffers(*mark);
   mark->Clear();
-  SpareBlocks* spares = Spares();
+  SpareMarks* spares = Spares();
   if (spares == nullptr || spares->Marks.size() >= kSpareMarks) return;
   try {
     spares->Marks.push_back(std::move(mark));
@@ -81,22 +54,9 @@ void KeepMark(std::unique_ptr<TVSXPageSavepointMark> mark) noexcept {
 // Lists longer than this are searched through a set of page numbers.
 constexpr std::size_t kShortImageList = 16;
 
-TVSXPageSavepointMark::Image ImageOf(const TVSXPage& page, bool changed) {
-  TVSXPageSavepointMark::Image image;
-  image.PageNo = page.PageNo();
-  image.WasChanged = changed;
-  // A clean page with a buffer of its own is undone by forgetting the
-  // session's version; anything else needs its bytes back.
-  if ((changed || !page.OwnsBuffer()) && page.GetBuffer()) {
-    image.Bytes = TakeImageBuffer(page.GetPageSize());
-    std::memcpy(image.Bytes.data(), page.GetBuffer(), static_cast<std::size_t>(page.GetPageSize()));
-  }
-  return image;
-}
-
-void RestoreBytes(TVSXPage& page, const TVSXPageSavepointMark::Image& image) {
-  if (image.Bytes && page.GetBuffer())
-    std::memcpy(page.RawBuffer(), image.Bytes.data(), static_cast<std::size_t>(page.GetPageSize()));
+void RestoreBytes(TVSXPage& page, const TVSXPageSavepointMark& mark, const TVSXPageSavepointMark::Image& image) {
+  if (image.HasBytes && page.GetBuffer())
+    std::memcpy(page.RawBuffer(), mark.Bytes.data() + image.Offset, image.Length);
 }
 
 bool SessionHasPins(TVSXPageManager& manager, const TVSXPageSessionEntry& session) {
@@ -117,34 +77,60 @@ bool TVSXPageSavepointMark::HasImageOf(std::int32_t pageNo) const {
   return std::any_of(Changed.begin(), Changed.end(), [&](const Image& image) { return image.PageNo == pageNo; });
 }
 
-void TVSXPageSavepointMark::AddImage(Image image) {
-  const std::int32_t pageNo = image.PageNo;
-  Changed.push_back(std::move(image));
-  if (Changed.size() <= kShortImageList) return;
+void TVSXPageSavepointMark::AddImage(const TVSXPage& page, bool changed, std::int64_t usedBytes) {
+  Image image;
+  image.PageNo = page.PageNo();
+  image.WasChanged = changed;
+  // A clean page with a buffer of its own is undone by forgetting the
+  // session's version; anything else needs its bytes back: the used part of
+  // the session's own version, every byte of a buffer the storage lends (it
+  // is the stored page itself, and gets back exactly what it held).
+  const std::byte* from = page.GetBuffer();
+  if ((changed || !page.OwnsBuffer()) && from) {
+    const std::int64_t pageSize = page.GetPageSize();
+    const bool usedPartOnly = page.OwnsBuffer() && usedBytes > 0 && usedBytes < pageSize;
+    image.HasBytes = true;
+    image.Offset = Bytes.size();
+    image.Length = static_cast<std::size_t>(usedPartOnly ? usedBytes : pageSize);
+  }
+  Changed.push_back(image);
   try {
-    if (ChangedPageNos.empty())
-      for (const Image& each : Changed) ChangedPageNos.insert(each.PageNo);
-    else
-      ChangedPageNos.insert(pageNo);
+    if (image.HasBytes) Bytes.insert(Bytes.end(), from, from + image.Length);
+    if (Changed.size() > kShortImageList) {
+      if (ChangedPageNos.empty())
+        for (const Image& each : Changed) ChangedPageNos.insert(each.PageNo);
+      else
+        ChangedPageNos.insert(image.PageNo);
+    }
   } catch (...) {
-    // The image without its number would be taken twice: neither is kept.
+    // An image without its bytes or its number would be taken for one:
+    // neither is kept.
     Changed.pop_back();
+    Bytes.resize(image.Offset);
     ChangedPageNos.clear();
     throw;
   }
+}
+
+void TVSXPageSavepointMark::DropImages() noexcept {
+  Changed.clear();
+  ChangedPageNos.clear();  // a number without its image would stop the next one
+  Bytes.clear();
 }
 
 void TVSXPageSavepointMark::Clear() noexcept {
   Serial = 0;
   AddedCount = 0;
   RemovedCount = 0;
-  Changed.clear();
+  DropImages();
   if (Changed.capacity() > 4 * kShortImageList) std::vector<Image>().swap(Changed);
-  std::unordered_set<std::int32_t>().swap(ChangedPageNos);
+  if (Bytes.capacity() > kKeptImageBytes) std::vector<std::byte>().swap(Bytes);
+  // A set that grew gives its buckets back; an unused one has none.
+  if (ChangedPageNos.bucket_count() > 1) std::unordered_set<std::int32_t>().swap(ChangedPageNos);
   Ended = false;
 }
 
-void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page) {
+void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page, std::int64_t usedBytes) {
   TVSXPageSessionEntry* session = manager.Session(page.SessionID());
   if (!session || session->Savepoints.empty()) return;
   const TVSXPageSavepointMark& innermost = *session->Savepoints.back();
@@ -152,9 +138,10 @@ void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page) {
   // (a page is recorded in all of them at once); an ended innermost one
   // means every one is ended.
   if (page.SavepointSerial() == innermost.Serial || innermost.Ended) return;
+  const bool changed = page.Modified();
   for (TVSXPageSavepointMark* mark : session->Savepoints) {
     if (mark->Ended || mark->HasImageOf(page.PageNo())) continue;
-    mark->AddImage(ImageOf(page, page.Modified()));
+    mark->AddImage(page, changed, usedBytes);
   }
   page.SetSavepointSerial(innermost.Serial);
 }
@@ -167,7 +154,7 @@ void NoteSavepointAdd(TVSXPageSessionEntry& session, TVSXPage& page) noexcept {
 void EndSavepoints(TVSXPageSessionEntry& session) noexcept {
   for (TVSXPageSavepointMark* mark : session.Savepoints) {
     mark->Ended = true;
-    KeepImageBuffers(*mark);
+    mark->DropImages();
   }
 }
 
@@ -253,10 +240,10 @@ void TVSXPageSavepoint::Rollback() {
     const std::int32_t pageNo = image.PageNo;
     if (std::find(added.begin(), added.end(), pageNo) != added.end()) continue;
     if (TVSXPage* page = session->ChangedPages.Find(pageNo)) {
-      RestoreBytes(*page, image);
+      RestoreBytes(*page, *m_mark, image);
       if (!image.WasChanged) m_manager.DropPage(session->ChangedPages, pageNo);
     } else if (TVSXPage* sharedPage = m_manager.SharedCache().Find(pageNo); sharedPage && !image.WasChanged) {
-      RestoreBytes(*sharedPage, image);  // a lent buffer changed without being marked
+      RestoreBytes(*sharedPage, *m_mark, image);  // a lent buffer changed without being marked
     }
   }
 

@@ -40,19 +40,20 @@
 //    undone" until DiscardChanges, so half an operation is never written.
 //  * The destructor rolls back a savepoint neither released nor rolled back,
 //    without throwing (a failure marks the session as above).
-// Cost: one page copy per distinct page changed while a savepoint is open
-//  (none for a clean page with its own buffer, nor for an added page); a
-//  repeated change of the same page costs a comparison; nothing while none
-//  is open.
+// Cost: one copy of the used part of each distinct page changed while a
+//  savepoint is open (the whole page when its changer does not say how much
+//  of it is used, or when the storage lends the buffer; none for a clean
+//  page with its own buffer, nor for an added page); a repeated change of
+//  the same page costs a comparison; nothing while none is open.
 // Threads: as the page manager: under the database's critical section.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
-#include "engine/storage/base/memory_manager.h"
 
 namespace vsx {
 
@@ -64,7 +65,9 @@ struct TVSXPageSavepointMark {
   struct Image {
     std::int32_t PageNo = 0;
     bool WasChanged = false;  // the page was modified when first changed under the savepoint
-    EngineBuffer Bytes;       // its bytes then, when they are needed to undo
+    bool HasBytes = false;    // its bytes then are kept (needed to undo)
+    std::size_t Offset = 0;   // where they are in Bytes
+    std::size_t Length = 0;   // how many: the part of the page its layout gave meaning to
   };
 
   std::uint64_t Serial = 0;  // unique within the page manager
@@ -75,10 +78,15 @@ struct TVSXPageSavepointMark {
   // (a large operation) through ChangedPageNos, filled once it grows.
   std::vector<Image> Changed;
   std::unordered_set<std::int32_t> ChangedPageNos;
+  // The kept bytes of every image, one after another: one block that a
+  // reused mark keeps, instead of a page-sized block per image.
+  std::vector<std::byte> Bytes;
   bool Ended = false;  // the session's changes were applied or discarded
 
   bool HasImageOf(std::int32_t pageNo) const;
-  void AddImage(Image image);
+  void AddImage(const TVSXPage& page, bool changed, std::int64_t usedBytes);
+  // The images go (the session's changes were applied or discarded).
+  void DropImages() noexcept;
   // Ready for another savepoint, its lists' room kept.
   void Clear() noexcept;
 };
@@ -107,8 +115,11 @@ class TVSXPageSavepoint {
 
 // The hooks of the page and the page manager.
 // Page is about to change: every open savepoint of its session that has not
-// seen it records it (a cheap test when the innermost one has).
-void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page);
+// seen it records it (a cheap test when the innermost one has), keeping its
+// first usedBytes (the page's layout gives no meaning to the rest, which a
+// rollback leaves as the undone operation wrote it; see
+// TVSXPage::ChangeBuffer) unless the storage lends the buffer.
+void NoteSavepointChange(TVSXPageManager& manager, TVSXPage& page, std::int64_t usedBytes);
 // Page was just added by the session: no open savepoint needs its bytes.
 void NoteSavepointAdd(TVSXPageSessionEntry& session, TVSXPage& page) noexcept;
 // The session's changes were applied or discarded.

@@ -200,6 +200,68 @@ TEST_F(QueryTest, APreparedInsertRunAgainWritesEachRunsValuesIntoTheTableAsItIsN
   EXPECT_EQ(Column(*other, "Note"), (std::vector<std::string>{"x"}));
 }
 
+// A prepared INSERT keeps the fields it found for its listed columns and
+// checks them at each run: a table made again between two runs, its columns
+// elsewhere or one of them gone, gets each value in its column or the
+// missing column's error, as a freshly parsed INSERT would.
+TEST_F(QueryTest, APreparedInsertFindsItsColumnsAgainWhenTheTableIsMadeAgainBetweenRuns) {
+  query->SetSQLText("INSERT INTO T (Name, ID) VALUES (:Name, :ID)");
+  query->Prepare();
+  auto other = NewQuery();
+  auto run = [&](int id, const char* name) {
+    query->ParamByName("ID")->SetAsInteger(id);
+    query->ParamByName("Name")->SetAsString(name);
+    query->ExecSQL();
+  };
+  auto rows = [&] {
+    other->SetSQLText("SELECT * FROM T ORDER BY ID");
+    other->Open();
+    std::vector<std::string> seen;
+    for (other->First(); !other->Eof(); other->Next()) {
+      std::string row;
+      for (int i = 0; i < other->Fields().Count(); ++i) {
+        platform::TField* field = other->Fields()[i];
+        row += field->FieldName() + "=" + (field->IsNull() ? "NULL" : field->GetAsString()) + " ";
+      }
+      seen.push_back(row);
+    }
+    other->Close();
+    return seen;
+  };
+  struct Case {
+    const char* create;  // T made again with this before the run; empty: as it is
+    int id;
+    const char* name;
+    bool refused;
+    std::vector<std::string> rows;  // T after the run
+  };
+  const std::vector<Case> cases = {
+      {"", 4, "four", false, {"ID=1 Name=one ", "ID=2 Name=two ", "ID=3 Name=three ", "ID=4 Name=four "}},
+      {"CREATE TABLE T (Name VARCHAR(20), Extra INTEGER, ID INTEGER)", 5, "five", false,
+       {"Name=five Extra=NULL ID=5 "}},
+      {"", 6, "six", false, {"Name=five Extra=NULL ID=5 ", "Name=six Extra=NULL ID=6 "}},
+      {"CREATE TABLE T (ID INTEGER, Label VARCHAR(20))", 7, "seven", true, {}},
+      {"CREATE TABLE T (Extra INTEGER, ID INTEGER, Name VARCHAR(20))", 8, "eight", false,
+       {"Extra=NULL ID=8 Name=eight "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    if (*c.create) {
+      other->SetSQLText("DROP TABLE T");
+      other->ExecSQL();
+      other->SetSQLText(c.create);
+      other->ExecSQL();
+    }
+    if (c.refused) {
+      EXPECT_ANY_THROW(run(c.id, c.name));
+    } else {
+      run(c.id, c.name);
+      EXPECT_EQ(query->RowsAffected(), 1);
+    }
+    EXPECT_EQ(rows(), c.rows);
+  }
+}
+
 TEST_F(QueryTest, AnOpenWhoseLastStatementGivesNoCursorFailsAfterTheTextRan) {
   query->SetSQLText("START TRANSACTION");
   EXPECT_EQ(testutil::NativeErrorOf([&] { query->Open(); }), 20001);

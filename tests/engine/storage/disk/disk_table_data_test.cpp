@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,58 @@ TEST_F(DiskTableDataTest, AnInsertRefusedByItsSecondUniqueIndexLeavesEverythingA
   ExpectSame(Take(file, items), before);
   items.Insert({100, 1, "n100"});
   EXPECT_EQ(items.cursor->GetRecordCount(), 31);
+}
+
+// Inside a transaction every page a row changes was changed before, so a
+// refused insert is undone from the kept used part of each page (the row
+// page up to its last used slot, the B-tree pages up to their last entry):
+// refusals among inserts and deletes, as row pages fill, leave free slots
+// and leaves split, each leave the table, its indexes and counters as
+// before, and the rows committed at the end are the ones a model holds.
+TEST_F(DiskTableDataTest, InsertsRefusedInsideATransactionLeaveEverythingAsBeforeEachTime) {
+  DiskDatabase file(m_name);
+  CreateItems(file, {.uniqueName = true});
+  std::map<std::int32_t, Item> model;
+  std::map<std::int32_t, TVSXRecordID> positions;
+  {
+    ItemsCursor items(file);
+    file.session->StartTransaction();
+    std::mt19937 random(7);
+    for (std::int32_t id = 1; id <= 400; ++id) {
+      const Item item{id, id % 11, "n" + std::to_string((id * 37) % 1000), ""};
+      positions[id] = items.Insert(item);
+      model[id] = item;
+      if (id % 4 == 0) {
+        auto victim = model.begin();
+        std::advance(victim, random() % model.size());
+        items.Delete(positions[victim->first]);
+        positions.erase(victim->first);
+        model.erase(victim);
+      }
+      if (id % 9 != 0) continue;
+      SCOPED_TRACE("refused after " + std::to_string(id) + " inserts");
+      const Snapshot before = Take(file, items);
+      const Item taken = std::next(model.begin(), static_cast<std::ptrdiff_t>(random() % model.size()))->second;
+      EXPECT_NE(NativeErrorOf([&] {
+                  items.Fill({1000 + id, 3, taken.name, ""});
+                  items.cursor->Post(true);
+                }),
+                0);
+      ExpectSame(Take(file, items), before);
+      if (HasFailure()) return;
+    }
+    items.CheckIndexIntegrity();
+    file.session->Commit(false);
+  }
+  file.Close();
+  file.Open(false);
+  ItemsCursor items(file);
+  std::vector<Item> expected;
+  for (const auto& [id, item] : model) expected.push_back(item);
+  EXPECT_EQ(items.Walk("PK_ID"), expected);
+  EXPECT_EQ(items.cursor->GetRecordCount(), static_cast<std::int64_t>(model.size()));
+  items.Table().DiskRecords()->CheckRecordCount(items.Session());
+  items.CheckIndexIntegrity();
 }
 
 // Every read of the file fails in turn from some point of an insert on (a

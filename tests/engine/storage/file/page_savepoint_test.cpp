@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "engine/storage/base/engine_error.h"
@@ -438,6 +439,109 @@ TEST(PageSavepointModelTest, RandomNestedSavepointsMatchAModel) {
 TEST(PageSavepointModelTest, RandomNestedSavepointsOverLentBuffersMatchAModel) {
   for (const int pages : {8, 60})
     for (std::uint32_t seed = 1; seed <= 20; ++seed) RunSavepointModel<LendingPageManager>(seed, pages);
+}
+
+// Pages whose changers say how much of them is used (as the B-tree, row and
+// counters pages do): data byte 0 counts the entries, bytes 1.. hold them,
+// the rest means nothing. A savepoint keeps only the used part; rolled back,
+// every page reads its entries as before, whatever an undone change left
+// past them (an entry appended, then the count put back). A storage that
+// lends its buffers gets every byte back: they are the stored pages.
+template <class Manager>
+std::vector<std::uint8_t> Entries(Manager& pm, std::int32_t pageNo) {
+  TVSXPage& page = pm.GetPage(kSession, pageNo, false, TVSXPage::kAnyPageType);
+  const std::byte* data = page.GetData();
+  std::vector<std::uint8_t> entries;
+  for (int i = 1; i <= std::to_integer<int>(data[0]); ++i) entries.push_back(std::to_integer<std::uint8_t>(data[i]));
+  pm.ReleasePage(page);
+  return entries;
+}
+
+template <class Manager>
+void ChangeEntries(Manager& pm, std::int32_t pageNo, const std::vector<std::uint8_t>& entries) {
+  TVSXPage& page = pm.GetPage(kSession, pageNo, false, TVSXPage::kAnyPageType);
+  const std::int64_t used = 1 + std::to_integer<int>(page.GetData()[0]);
+  std::byte* data = page.ChangeData(used);
+  data[0] = std::byte{static_cast<std::uint8_t>(entries.size())};
+  for (std::size_t i = 0; i < entries.size(); ++i) data[i + 1] = std::byte{entries[i]};
+  page.SetModified(true);
+  pm.ReleasePage(page);
+}
+
+template <class Manager>
+void RunUsedPartModel(std::uint32_t seed) {
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  Manager pm;
+  std::map<std::int32_t, std::vector<std::uint8_t>> model;
+  for (int p = 0; p < 6; ++p) {
+    TVSXPage& page = pm.AddPage(kSession, 10);
+    page.ChangeData()[0] = std::byte{0};
+    page.SetModified(true);
+    model[page.PageNo()] = {};
+    pm.ReleasePage(page);
+  }
+  pm.ApplyChanges(kSession);
+  constexpr bool kLends = std::is_same_v<Manager, LendingPageManager>;
+  auto storedBytes = [&] {
+    std::map<std::int32_t, std::vector<std::byte>> bytes;
+    if constexpr (kLends)
+      for (const auto& [pageNo, entries] : model)
+        bytes[pageNo].assign(pm.buffers.at(pageNo).data(), pm.buffers.at(pageNo).data() + pm.PageSize());
+    return bytes;
+  };
+  std::vector<std::unique_ptr<TVSXPageSavepoint>> open;
+  std::vector<std::map<std::int32_t, std::vector<std::uint8_t>>> saved;
+  std::vector<std::map<std::int32_t, std::vector<std::byte>>> savedBytes;
+  for (int step = 0; step < 300; ++step) {
+    const int what = static_cast<int>(random() % 10);
+    auto it = model.begin();
+    std::advance(it, random() % model.size());
+    std::vector<std::uint8_t>& entries = it->second;
+    if (what < 3 && entries.size() < 40) {
+      entries.push_back(static_cast<std::uint8_t>(random() % 250 + 1));
+      ChangeEntries(pm, it->first, entries);
+    } else if (what < 5 && !entries.empty()) {
+      entries.resize(random() % entries.size());  // shorter: the old entries stay past the count
+      ChangeEntries(pm, it->first, entries);
+    } else if (what == 5 && !entries.empty()) {
+      entries[random() % entries.size()] = static_cast<std::uint8_t>(random() % 250 + 1);
+      ChangeEntries(pm, it->first, entries);
+    } else if (what == 6 || open.empty()) {
+      open.push_back(std::make_unique<TVSXPageSavepoint>(pm, kSession));
+      saved.push_back(model);
+      savedBytes.push_back(storedBytes());
+    } else if (what == 7) {
+      open.back()->Release();
+      open.pop_back();
+      saved.pop_back();
+      savedBytes.pop_back();
+    } else if (what >= 8) {
+      open.back()->Rollback();
+      open.pop_back();
+      model = saved.back();
+      saved.pop_back();
+      for (const auto& [pageNo, kept] : model) ASSERT_EQ(Entries(pm, pageNo), kept) << "page " << pageNo;
+      ASSERT_TRUE(storedBytes() == savedBytes.back());
+      savedBytes.pop_back();
+    }
+  }
+  while (!open.empty()) {
+    open.back()->Rollback();
+    open.pop_back();
+    model = saved.back();
+    saved.pop_back();
+  }
+  pm.ApplyChanges(kSession);
+  pm.DiscardChanges(kSession);
+  for (const auto& [pageNo, kept] : model) ASSERT_EQ(Entries(pm, pageNo), kept) << "page " << pageNo;
+}
+
+TEST(PageSavepointModelTest, PagesKeptByTheirUsedPartReadAsBeforeAfterARollback) {
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    RunUsedPartModel<FakePageManager>(seed);
+    RunUsedPartModel<LendingPageManager>(seed);
+  }
 }
 
 // A session still open when the program ends closes in a static destructor,
