@@ -355,9 +355,14 @@ void TVSXAOJoin::BuildInnerRows() {
     cursor.SetIndexName("");
     cursor.ResetRecordBitmap();
   }
+  // The build reads the inner table alone from start to end: one read scope
+  // for all of it, nested inside the driving table's (nothing reads the
+  // driving table until it ends).
+  cursor.HoldReads(true);
   if (keysOnly) cursor.SQLFilter = nullptr;
   std::swap(cursor.KeyOnlyFields, keyOnly);
   auto restore = [&]() noexcept {
+    cursor.HoldReads(false);
     std::swap(cursor.KeyOnlyFields, keyOnly);
     cursor.SQLFilter = filter;
   };
@@ -385,9 +390,11 @@ void TVSXAOJoin::BuildInnerRows() {
     throw;
   }
   restore();
-  // Partners of one key keep the inner's order.
-  std::stable_sort(m_innerRows.begin(), m_innerRows.end(),
-                   [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; });
+  // Partners of one key keep the inner's order. Keys read in their index's
+  // order are sorted already: one pass tells.
+  const auto byKey = [](const TInnerRow& a, const TInnerRow& b) { return a.Key < b.Key; };
+  if (!std::is_sorted(m_innerRows.begin(), m_innerRows.end(), byKey))
+    std::stable_sort(m_innerRows.begin(), m_innerRows.end(), byKey);
   IndexKeysByOffset();
 }
 

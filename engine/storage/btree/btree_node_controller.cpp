@@ -108,8 +108,15 @@ void TVSXBTreeNodeController::GetChildRange(std::int32_t sessionID, const std::b
   };
   switch (conditionKind) {
     case sckEqual: {
-      first = search(kSearchFirstEqual) - 1;
-      last = code == kSearchFound ? search(kSearchLastEqual) : first;
+      // One search: the separators equal to the key stand side by side after
+      // the first of them, so the last is found by stepping on from there.
+      const std::int32_t firstEqual = search(kSearchFirstEqual);
+      first = firstEqual - 1;
+      last = first;
+      if (code == kSearchFound) {
+        last = firstEqual;
+        while (last + 1 < count && CompareKeyWithEntry(/*leafMode=*/false, sessionID, last + 1, key) == 0) ++last;
+      }
       break;
     }
     case sckLess:

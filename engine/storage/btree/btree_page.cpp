@@ -72,11 +72,41 @@ void TVSXBTreePage::CheckKeyFitsPage(const TVSXBTreeKeyRef& keyRef, std::int32_t
     RaiseKeyTooLarge();
 }
 
+namespace {
+
+// Whether a data area of dataSize bytes holds count entries of entrySize
+// after its header, with the layout's key size (Load's check).
+bool EntriesFit(std::int64_t dataSize, std::int32_t keySize, std::int32_t layoutKeySize, std::int32_t headerSize,
+                std::int32_t count, std::int32_t entrySize) noexcept {
+  return dataSize >= btree_page::kFixedHeaderSize && keySize == layoutKeySize &&
+         headerSize + std::int64_t{count} * entrySize <= dataSize;
+}
+
+}  // namespace
+
 void TVSXBTreePage::Check() const {
-  const std::int64_t dataSize = PageDataSize();
-  if (dataSize < btree_page::kFixedHeaderSize || KeySize() != m_keyRef.KeySize() ||
-      HeaderSize() + std::int64_t{EntryCount()} * EntrySize() > dataSize || (!IsLeaf() && EntryCount() == 0))
+  if (!EntriesFit(PageDataSize(), KeySize(), m_keyRef.KeySize(), HeaderSize(), EntryCount(), EntrySize()) ||
+      (!IsLeaf() && EntryCount() == 0))
     RaiseDamagedIndexPage(GetPageNo());
+}
+
+TVSXBTreePage::TLeafEntry TVSXBTreePage::ReadPinnedLeafEntry(const TVSXPageManager& pageManager,
+                                                            const TVSXBTreeKeyRef& keyRef, const TVSXPage& page,
+                                                            std::int32_t entryNo) {
+  const std::byte* data = page.GetBuffer() + pageManager.PageHeaderSize();
+  const std::int64_t dataSize = pageManager.PageDataSize();
+  if (dataSize < btree_page::kFixedHeaderSize) RaiseDamagedIndexPage(page.PageNo());
+  const bool leaf = data[btree_page::kIsLeaf] != std::byte{0};
+  const std::int32_t keySize = codec::LoadU16LE(data + btree_page::kKeySize);
+  const std::int32_t count = codec::LoadU16LE(data + btree_page::kEntryCount);
+  const std::int32_t headerSize = btree_page::kFixedHeaderSize + codec::LoadU16LE(data + btree_page::kExtraHeaderSize);
+  const std::int32_t entrySize = keySize + (leaf ? keyRef.RefSize() : btree_page::kNodeRefSize) +
+                                 (data[btree_page::kEntryExtension] != std::byte{0} ? btree_page::kExtensionSize : 0);
+  if (!EntriesFit(dataSize, keySize, keyRef.KeySize(), headerSize, count, entrySize) || (!leaf && count == 0))
+    RaiseDamagedIndexPage(page.PageNo());
+  if (!leaf || entryNo < 0 || entryNo >= count) return {};
+  const std::byte* key = data + headerSize + std::int64_t{entryNo} * entrySize;
+  return {key, key + keySize};
 }
 
 TVSXBTreePagePtr TVSXBTreePage::LoadChild(std::int32_t sessionID, std::int32_t entryNo, bool skipVisited) {

@@ -54,16 +54,16 @@ class TVSXBTreePage final : public TVSXPageController {
   // vouches that its bytes are still current.
   static TVSXBTreePagePtr LoadReadPinned(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID,
                                          std::int32_t pageNo, TVSXPage* readPinned);
-  // visit(view) over a page the caller keeps alive and vouches is current (a
-  // read pin), with no pin of the view's own: for reading within one call
-  // only. Checked as Load checks.
-  template <class Visit>
-  static decltype(auto) VisitUnpinned(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, TVSXPage& page,
-                                      Visit&& visit) {
-    const TVSXBTreePage view(pageManager, keyRef, page);
-    view.Check();
-    return visit(view);
-  }
+  // Entry entryNo of a leaf the caller keeps alive and vouches is current (a
+  // read pin), read from its bytes with no view and no pin of its own: valid
+  // until the page's bytes change. The page is checked as Load checks it;
+  // Key null when it is no leaf or holds no entry entryNo.
+  struct TLeafEntry {
+    const std::byte* Key = nullptr;
+    const std::byte* Ref = nullptr;
+  };
+  static TLeafEntry ReadPinnedLeafEntry(const TVSXPageManager& pageManager, const TVSXBTreeKeyRef& keyRef,
+                                        const TVSXPage& page, std::int32_t entryNo);
   // A view over a newly added page of type 12, Init done.
   static TVSXBTreePagePtr New(TVSXPageManager& pageManager, TVSXBTreeKeyRef& keyRef, std::int32_t sessionID);
   // Raises 20301 when two entries of the layout do not fit a page.

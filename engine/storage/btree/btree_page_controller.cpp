@@ -85,8 +85,10 @@ std::int32_t TVSXBTreePageController::BinarySearch(bool leafMode, std::int32_t s
   std::int32_t hi = count - 1;
   // Keys that arrive in order (an autoincrement, a growing page number) land
   // past the last entry: one comparison settles them, and otherwise the last
-  // entry is simply out of the range still to search.
-  if (lo < hi) {
+  // entry is simply out of the range still to search. Only an entry's own
+  // place is looked for so (an insert or removal names its reference); a
+  // lookup's keys come in any order and would pay the comparison per level.
+  if (lo < hi && ref != nullptr) {
     int c = CompareKeyWithEntry(leafMode, sessionID, hi, key);
     if (c == 0 && ref != nullptr) c = CompareWithEntry(leafMode, sessionID, hi, ref, key);
     if (c > 0) {

@@ -87,13 +87,11 @@ bool TVSXBTreeRecordIndex::StepWithinLeaf(std::int32_t sessionID, TVSXNavigation
   TVSXKeyPathLevel& at = positionCache.Path.Deepest();
   const std::int32_t entryNo = at.EntryNo + (forward ? 1 : -1);
   if (leafPage->PageNo() != at.PageNo || entryNo < 0 || entryNo >= at.EntryCount) return false;
-  TVSXRecordID recordID;
-  const bool fromKey = TVSXBTreePage::VisitUnpinned(Pages(), KeyRef(), *leafPage, [&](const TVSXBTreePage& leaf) {
-    if (!leaf.IsLeaf() || entryNo >= leaf.EntryCount()) throw EVSXException(20068, "Index error: invalid position");
-    recordID = record_index::RecordIDOf(leaf.EntryRef(entryNo));
-    return AnswerFromKey(navigationInfo, leaf.EntryKey(entryNo), recordID);
-  });
-  if (!fromKey) ReadAnswerRow(sessionID, navigationInfo);
+  // The pinned leaf's bytes are read in place: no view is made per step.
+  const TVSXBTreePage::TLeafEntry entry = TVSXBTreePage::ReadPinnedLeafEntry(Pages(), KeyRef(), *leafPage, entryNo);
+  if (entry.Key == nullptr) throw EVSXException(20068, "Index error: invalid position");
+  const TVSXRecordID recordID = record_index::RecordIDOf(entry.Ref);
+  if (!AnswerFromKey(navigationInfo, entry.Key, recordID)) ReadAnswerRow(sessionID, navigationInfo);
   at.EntryNo = entryNo;
   positionCache.RecordID = recordID;
   return true;

@@ -183,7 +183,9 @@ class TVSXCursor {
   // BeginRead and EndRead for a statement's whole scan instead of one per
   // row) until released or the table closes. For a reader that never edits,
   // inside a statement that holds the table for its run, while no other
-  // cursor holds one in the same session. The base keeps nothing.
+  // cursor holds one in the same session, or nested inside another cursor's
+  // hold for a stretch in which only this cursor reads (the disk layer
+  // checks pages against the innermost table read). The base keeps nothing.
   virtual void HoldReads(bool /*hold*/) {}
 
   // Index choice.

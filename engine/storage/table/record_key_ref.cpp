@@ -230,6 +230,9 @@ void TVSXRecordKeyRef::Setup(const TVSXIndexDef& indexDef, TVSXIndexedTable* tab
     m_fullKeySize += column.FullColumnSize;
     m_valueOrders[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(ValueOrderOf(column.DataType));
   }
+  m_wholeFields.assign(static_cast<std::size_t>(std::max(fields->GetCount(), 0)), 0);
+  for (const TVSXKeyColumn& c : m_columns)
+    if (!c.IsPrefix()) m_wholeFields[static_cast<std::size_t>(c.FieldNo)] = 1;
   m_fixedKey = std::none_of(m_valueOrders.begin(), m_valueOrders.end(), [](std::uint8_t order) {
     return static_cast<TValueOrder>(order) == TValueOrder::kGeneral;
   });
@@ -258,17 +261,21 @@ void TVSXRecordKeyRef::ReadFullKey(const TVSXRecordID& recordPos, std::byte* key
 
 bool TVSXRecordKeyRef::HoldsWhole(const std::vector<std::int32_t>& fieldNos) const {
   return std::all_of(fieldNos.begin(), fieldNos.end(), [&](std::int32_t fieldNo) {
-    return std::any_of(m_columns.begin(), m_columns.end(),
-                       [&](const TVSXKeyColumn& c) { return c.FieldNo == fieldNo && !c.IsPrefix(); });
+    return fieldNo >= 0 && static_cast<std::size_t>(fieldNo) < m_wholeFields.size() &&
+           m_wholeFields[static_cast<std::size_t>(fieldNo)] != 0;
   });
 }
 
 void TVSXRecordKeyRef::ReadKeyColumns(const std::byte* key, std::byte* record) const {
   const TVSXFieldDefs* fields = m_table != nullptr ? m_table->IndexedFieldDefs() : nullptr;
   if (fields == nullptr) throw EVSXException(20170, "Cannot retrieve record for index");
-  // Every field NULL: the bitmap's bits set, up to the last field's.
+  // Every field NULL: the bitmap's bits set, up to the last field's. The
+  // record ends where the last field's value does (the laid-out offsets),
+  // read per row rather than summed over every field.
   const std::int32_t count = fields->GetCount();
-  std::memset(record, 0, static_cast<std::size_t>(fields->GetMemoryRecordSize()));
+  if (count == 0) return;
+  const TVSXFieldDef& last = fields->GetFieldDef(count - 1);
+  std::memset(record, 0, static_cast<std::size_t>(last.MemoryOffset() + last.MemoryDataSize()));
   std::memset(record, 0xFF, static_cast<std::size_t>(count / 8));
   if (count % 8 != 0) record[count / 8] = static_cast<std::byte>((1u << (count % 8)) - 1u);
   for (const TVSXKeyColumn& c : m_columns) {

@@ -104,6 +104,9 @@ class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
   std::vector<std::int32_t> m_compareLengths;
   // Per column, how its values are ordered (record_key_ref.cpp's TValueOrder).
   std::vector<std::uint8_t> m_valueOrders;
+  // Per field of the table (its number), 1 when a whole column of the key
+  // holds it (HoldsWhole's answer, made once at Setup).
+  std::vector<std::uint8_t> m_wholeFields;
   // Every column orders by a fixed-size value.
   bool m_fixedKey = false;
 };

@@ -30,7 +30,9 @@ class StatementReadsTest : public ComponentLayerTest {
     TVSXQuery query(nullptr);
     query.SetDatabaseName("creator");
     for (const char* sql : {"CREATE TABLE T (ID INTEGER, G INTEGER, GU INTEGER, Name VARCHAR(8), INDEX ByG (G))",
-                            "CREATE TABLE D (ID INTEGER, Name VARCHAR(8), PRIMARY KEY PK (ID))"}) {
+                            "CREATE TABLE D (ID INTEGER, Name VARCHAR(8), PRIMARY KEY PK (ID))",
+                            // A MEMO keeps a join from copying its rows.
+                            "CREATE TABLE M (ID INTEGER, V INTEGER, Note MEMO, PRIMARY KEY PKM (ID))"}) {
       query.SetSQLText(sql);
       query.ExecSQL();
     }
@@ -47,6 +49,12 @@ class StatementReadsTest : public ComponentLayerTest {
       query.ParamByName("Name")->SetAsString("d" + std::to_string(id));
       query.ExecSQL();
     }
+    query.SetSQLText("INSERT INTO M (ID, V, Note) VALUES (:ID, :ID, :Note)");
+    for (int id = 0; id < 4; ++id) {
+      query.ParamByName("ID")->SetAsInteger(id);
+      query.ParamByName("Note")->SetAsString("note " + std::to_string(id));
+      query.ExecSQL();
+    }
     query.Close();
     db->Close();
   }
@@ -55,8 +63,8 @@ class StatementReadsTest : public ComponentLayerTest {
     db->SetMultiUser(true);
     return db;
   }
-  // Another process's UPDATE of T each time it is asked ('w'): '1' done,
-  // '0' refused.
+  // Another process's UPDATE of T ('w') or of M ('m') each time it is
+  // asked: '1' done, '0' refused.
   static int Writer(const std::string& path, ChildChannel& ch) {
     auto db = std::make_unique<TVSXDatabase>(nullptr);
     db->SetDatabaseName("writer");
@@ -65,9 +73,9 @@ class StatementReadsTest : public ComponentLayerTest {
     db->Open();
     TVSXQuery query(nullptr);
     query.SetDatabaseName("writer");
-    query.SetSQLText("UPDATE T SET GU = GU + 1 WHERE ID = 1");
-    while (ch.Receive() == 'w') {
+    for (char ask = ch.Receive(); ask == 'w' || ask == 'm'; ask = ch.Receive()) {
       try {
+        query.SetSQLText(ask == 'w' ? "UPDATE T SET GU = GU + 1 WHERE ID = 1" : "UPDATE M SET V = V + 1 WHERE ID = 1");
         query.ExecSQL();
         ch.Send('1');
       } catch (const std::exception&) {
@@ -185,6 +193,39 @@ TEST_F(StatementReadsTest, AKeptJoinOrGroupingLeavesTheTableFreeAfterEachRun) {
       EXPECT_EQ(writer.Receive(), '1') << "the table is left free for another process";
       query.Close();
     }
+  }
+  writer.Send('q');
+}
+
+// A join whose inner rows are not copied (a MEMO) reads the inner's keys
+// once into a key table, in one read of the inner table nested inside the
+// driving table's, and each partner by its position: both tables are free
+// for the other process once the rows are made, and each run of the kept
+// plan sees the inner row the other process changed.
+TEST_F(StatementReadsTest, AJoinThroughAKeyTableOfAnUncopiedTableLeavesBothTablesFree) {
+  StartReading();
+  ChildProcess& writer = *this->writer;
+  TVSXQuery& query = *this->query;
+  query.SetSQLText("SELECT T.ID, M.Note, M.V FROM T INNER JOIN M ON M.ID = T.G WHERE T.GU >= :Least");
+  long long before = -1;
+  for (int run = 0; run < 3; ++run) {
+    query.ParamByName("Least")->SetAsInteger(0);
+    query.Open();
+    EXPECT_EQ(RowsOf(query), 240);
+    int notes = 0;
+    for (query.First(); !query.Eof(); query.Next())
+      notes += query.FieldByName("Note")->GetAsString() == "note " + query.FieldByName("V")->GetAsString() ? 1 : 0;
+    // From the second run on, M's row 1 has the V the other process raised.
+    EXPECT_EQ(notes, run == 0 ? 240 : 180);
+    // M's row 1 pairs with 60 rows of T; its V goes up by one per write.
+    const long long sum = LastColumnSum(query);
+    if (before >= 0) { EXPECT_EQ(sum, before + 60); }
+    before = sum;
+    for (const char table : {'m', 'w'}) {
+      writer.Send(table);
+      EXPECT_EQ(writer.Receive(), '1') << "the table " << table << " is left free for another process";
+    }
+    query.Close();
   }
   writer.Send('q');
 }
