@@ -6,6 +6,15 @@ namespace vsx {
 
 int TVSXVariant::Compare(const TVSXVariant& other, bool rawNullCodes, bool caseInsensitive,
                          bool limitToLength) const {
+  // Two values of one integer-coded type (a column against a constant of its
+  // type, the common case of a search) compare as numbers without the
+  // general promotion; a LOGICAL compares by truth, as the general path does.
+  if (m_dataType == other.m_dataType && !IsNull() && !other.IsNull()) {
+    std::int64_t a = 0;
+    std::int64_t b = 0;
+    if (IntegerOrderKey(m_dataType, m_data, m_size, a) && IntegerOrderKey(m_dataType, other.m_data, other.m_size, b))
+      return OrderCode(a, b);
+  }
   const std::int32_t length = limitToLength ? other.GetStringLength() : -1;
   // Each value's own size bounds what is read of it (a BYTES value has no
   // terminator, and a borrowed field value ends where its field ends).
