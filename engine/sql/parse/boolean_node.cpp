@@ -94,11 +94,14 @@ TVSXVariant& TVSXExprNodeBoolean::Evaluate() {
       EvaluateLike();
       break;
     case ekIsNull:
-      result.SetAsBoolean(Operand(0).Evaluate().IsNull());
+    case ekIsNotNull: {
+      // A column of the row answers from its null bit.
+      bool isNull = false;
+      TVSXExprNodeField* column = Operand(0).AsField();
+      if (!column || !column->RowNullFlag(isNull)) isNull = Operand(0).Evaluate().IsNull();
+      result.SetAsBoolean(isNull == (Kind() == ekIsNull));
       break;
-    case ekIsNotNull:
-      result.SetAsBoolean(!Operand(0).Evaluate().IsNull());
-      break;
+    }
     default:
       throw EVSXException::CreateFmt(30116, "Unknown operator: '%s'", {std::string(OperatorText(Kind()))});
   }
@@ -143,7 +146,8 @@ void TVSXExprNodeBoolean::EvaluateIn() {
     int order = column ? RowKeyOrder(key, column->BaseType(), item) : -1;
     if (order < 0) {
       if (!value) value = &Operand(0).Evaluate();
-      order = value->Compare(item, true, true, false);
+      const int equal = value->TextEquality(item, true);
+      order = equal >= 0 ? 1 - equal : value->Compare(item, true, true, false);
     }
     found = order == 0;
   }

@@ -64,7 +64,11 @@ TVSXVariant& TVSXExprNodeComparison::Evaluate() {
     holds = subquery->EvaluateQuantified(Kind(), m_quantifier, left);
   } else {
     const TVSXVariant& right = Operand(1).Evaluate();
-    holds = ComparisonHolds(Kind(), left.Compare(right, m_strictNulls, CaseInsensitive(), Partial()));
+    // Equality of texts whose bytes decide it needs no collation.
+    const bool equality = (Kind() == ekEqual || Kind() == ekNotEqual) && !Partial();
+    const int equal = equality ? left.TextEquality(right, CaseInsensitive()) : -1;
+    holds = equal >= 0 ? (equal == 1) == (Kind() == ekEqual)
+                       : ComparisonHolds(Kind(), left.Compare(right, m_strictNulls, CaseInsensitive(), Partial()));
   }
   Result().SetAsBoolean(holds);
   return Result();

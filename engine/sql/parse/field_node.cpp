@@ -164,6 +164,12 @@ bool TVSXExprNodeField::RowOrderKey(std::int64_t& key, bool& isNull) const noexc
   return true;
 }
 
+bool TVSXExprNodeField::RowNullFlag(bool& isNull) const noexcept {
+  if (!m_recordBuffer || IsBLOBBaseType(m_baseType)) return false;
+  isNull = IsFieldNull(m_fieldNo, m_recordBuffer);
+  return true;
+}
+
 void TVSXExprNodeField::ReadBlobValue() {
   if (!m_cursor) RaiseNilPointer(30514);
   std::string bytes;

@@ -75,6 +75,10 @@ class TVSXExprNodeField : public TVSXExprNode {
   // NULL. False when the reference reads otherwise (no row buffer, a type
   // that is not integer-coded): Evaluate is then the way.
   bool RowOrderKey(std::int64_t& key, bool& isNull) const noexcept;
+  // Whether the column of the bound row is NULL, from its null bit: false
+  // when the reference reads otherwise (no row buffer, a BLOB type, whose
+  // value comes through the cursor).
+  bool RowNullFlag(bool& isNull) const noexcept;
   void BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor) override;
   void BindToCursor(TVSXCursor* cursor, TVSXAO* op, TVSXCursor* outerCursor) override;
   void BindRecordBuffer(std::byte* buffer, bool outerSide) override;

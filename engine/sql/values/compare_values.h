@@ -86,6 +86,14 @@ inline bool IntegerOrderKey(std::uint8_t type, const std::byte* bytes, std::int3
   return true;
 }
 
+// Whether two 8-bit texts (CHAR, STRING; up to their terminator, at most
+// size bytes, size < 1 meaning to the terminator) are equal under the
+// collation, when their bytes tell: both all ASCII, where the collation's
+// equality is byte equality, or ASCII letters equal whatever their case when
+// case is ignored. 1 equal, 0 not equal, -1 when the collation must decide.
+int AsciiTextsEqual(const std::byte* a, std::int32_t sizeA, const std::byte* b, std::int32_t sizeB,
+                    bool caseInsensitive) noexcept;
+
 // CompareValueBuffers' code (0, 1, 2) of two such numbers.
 constexpr int OrderCode(std::int64_t a, std::int64_t b) noexcept {
   return a < b ? 1 : (b < a ? 2 : 0);

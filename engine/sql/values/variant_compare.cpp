@@ -34,4 +34,10 @@ int TVSXVariant::Compare(const TVSXVariant& other, bool rawNullCodes, bool caseI
   }
 }
 
+int TVSXVariant::TextEquality(const TVSXVariant& other, bool caseInsensitive) const noexcept {
+  const auto ansi = [](std::uint8_t type) { return type == btChar || type == btString; };
+  if (IsNull() || other.IsNull() || !ansi(m_dataType) || !ansi(other.m_dataType)) return -1;
+  return AsciiTextsEqual(m_data, m_size, other.m_data, other.m_size, caseInsensitive);
+}
+
 }  // namespace vsx
