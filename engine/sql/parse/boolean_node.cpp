@@ -57,6 +57,14 @@ TVSXVariant& TVSXExprNodeBoolean::Evaluate() {
   result.SetNull();
   switch (Kind()) {
     case ekNot: {
+      // NOT of a LOGICAL column (a flag such as Deleted) from the row's bytes.
+      std::int64_t key = 0;
+      bool isNull = false;
+      TVSXExprNodeField* column = Operand(0).AsField();
+      if (column && column->BaseType() == btLogical && column->RowOrderKey(key, isNull)) {
+        if (!isNull) result.SetAsBoolean(key == 0);
+        break;
+      }
       const TVSXVariant& value = Operand(0).Evaluate();
       if (!value.IsNull()) result.SetAsBoolean(!value.GetAsBoolean());
       break;
@@ -86,11 +94,14 @@ TVSXVariant& TVSXExprNodeBoolean::Evaluate() {
       EvaluateLike();
       break;
     case ekIsNull:
-      result.SetAsBoolean(Operand(0).Evaluate().IsNull());
+    case ekIsNotNull: {
+      // A column of the row answers from its null bit.
+      bool isNull = false;
+      TVSXExprNodeField* column = Operand(0).AsField();
+      if (!column || !column->RowNullFlag(isNull)) isNull = Operand(0).Evaluate().IsNull();
+      result.SetAsBoolean(isNull == (Kind() == ekIsNull));
       break;
-    case ekIsNotNull:
-      result.SetAsBoolean(!Operand(0).Evaluate().IsNull());
-      break;
+    }
     default:
       throw EVSXException::CreateFmt(30116, "Unknown operator: '%s'", {std::string(OperatorText(Kind()))});
   }
@@ -111,29 +122,54 @@ void TVSXExprNodeBoolean::EvaluateAndOr(bool isAnd) {
   if (!sawNull) Result().SetAsBoolean(isAnd);
 }
 
+// An integer-coded column of the row is read from the row's bytes and
+// compared as a number with each value of its own type; its value is built
+// only for a value of another type.
 void TVSXExprNodeBoolean::EvaluateIn() {
   const bool negate = Kind() == ekNotIn;
-  const TVSXVariant& value = Operand(0).Evaluate();
-  if (TVSXExprNodeSubquery* subquery = SubqueryOperand(*this, 1)) {
+  TVSXExprNodeSubquery* subquery = SubqueryOperand(*this, 1);
+  std::int64_t key = 0;
+  bool isNull = false;
+  TVSXExprNodeField* column = subquery ? nullptr : Operand(0).AsField();
+  if (column && !column->RowOrderKey(key, isNull)) column = nullptr;
+  const TVSXVariant* value = column ? nullptr : &Operand(0).Evaluate();
+  if (subquery) {
     TVSXVariant copy;
-    copy.Assign(value, true);
+    copy.Assign(*value, true);
     Result().SetAsBoolean(subquery->EvaluateIn(copy) != negate);
     return;
   }
-  if (value.IsNull()) return;
+  if (column ? isNull : value->IsNull()) return;
   bool found = false;
-  for (std::int32_t i = 1; i < OperandCount() && !found; ++i)
-    found = value.Compare(Operand(i).Evaluate(), true, true, false) == 0;
+  for (std::int32_t i = 1; i < OperandCount() && !found; ++i) {
+    const TVSXVariant& item = Operand(i).Evaluate();
+    int order = column ? RowKeyOrder(key, column->BaseType(), item) : -1;
+    if (order < 0) {
+      if (!value) value = &Operand(0).Evaluate();
+      const int equal = value->TextEquality(item, true);
+      order = equal >= 0 ? 1 - equal : value->Compare(item, true, true, false);
+    }
+    found = order == 0;
+  }
   Result().SetAsBoolean(found != negate);
 }
 
 void TVSXExprNodeBoolean::EvaluateBetween() {
-  const TVSXVariant& value = Operand(0).Evaluate();
+  std::int64_t key = 0;
+  bool isNull = false;
+  TVSXExprNodeField* column = Operand(0).AsField();
+  if (column && !column->RowOrderKey(key, isNull)) column = nullptr;
+  const TVSXVariant* value = column ? nullptr : &Operand(0).Evaluate();
   const TVSXVariant& low = Operand(1).Evaluate();
   const TVSXVariant& high = Operand(2).Evaluate();
-  if (value.IsNull() || low.IsNull() || high.IsNull()) return;
-  const int fromLow = value.Compare(low, true, true, false);
-  const int toHigh = value.Compare(high, true, true, false);
+  if ((column ? isNull : value->IsNull()) || low.IsNull() || high.IsNull()) return;
+  int fromLow = column ? RowKeyOrder(key, column->BaseType(), low) : -1;
+  int toHigh = column ? RowKeyOrder(key, column->BaseType(), high) : -1;
+  if (fromLow < 0 || toHigh < 0) {
+    if (!value) value = &Operand(0).Evaluate();
+    fromLow = value->Compare(low, true, true, false);
+    toHigh = value->Compare(high, true, true, false);
+  }
   const bool inside = (fromLow == 0 || fromLow == 2) && (toHigh == 0 || toHigh == 1);
   Result().SetAsBoolean(inside != (Kind() == ekNotBetween));
 }

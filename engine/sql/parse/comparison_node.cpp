@@ -41,6 +41,21 @@ TVSXExprNodeComparison::TVSXExprNodeComparison(std::uint8_t kind, TVSXExprNodePt
 }
 
 TVSXVariant& TVSXExprNodeComparison::Evaluate() {
+  // An integer-coded column of the row against a value of its type: decided
+  // from the row's bytes (a NULL column takes the general way, which knows
+  // the NULL rules).
+  if (m_quantifier == kQuantifierNone) {
+    std::int64_t key = 0;
+    bool isNull = false;
+    TVSXExprNodeField* column = Operand(0).AsField();
+    if (column && column->RowOrderKey(key, isNull) && !isNull) {
+      const TVSXVariant& right = Operand(1).Evaluate();
+      int order = RowKeyOrder(key, column->BaseType(), right);
+      if (order < 0) order = Operand(0).Evaluate().Compare(right, m_strictNulls, CaseInsensitive(), Partial());
+      Result().SetAsBoolean(ComparisonHolds(Kind(), order));
+      return Result();
+    }
+  }
   const TVSXVariant& left = Operand(0).Evaluate();
   bool holds = false;
   if (m_quantifier != kQuantifierNone) {
@@ -49,7 +64,11 @@ TVSXVariant& TVSXExprNodeComparison::Evaluate() {
     holds = subquery->EvaluateQuantified(Kind(), m_quantifier, left);
   } else {
     const TVSXVariant& right = Operand(1).Evaluate();
-    holds = ComparisonHolds(Kind(), left.Compare(right, m_strictNulls, CaseInsensitive(), Partial()));
+    // Equality of texts whose bytes decide it needs no collation.
+    const bool equality = (Kind() == ekEqual || Kind() == ekNotEqual) && !Partial();
+    const int equal = equality ? left.TextEquality(right, CaseInsensitive()) : -1;
+    holds = equal >= 0 ? (equal == 1) == (Kind() == ekEqual)
+                       : ComparisonHolds(Kind(), left.Compare(right, m_strictNulls, CaseInsensitive(), Partial()));
   }
   Result().SetAsBoolean(holds);
   return Result();

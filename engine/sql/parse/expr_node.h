@@ -58,6 +58,8 @@
 
 namespace vsx {
 
+class TVSXExprNodeField;
+
 class TVSXAO;
 class TVSXAbstractExpression;
 class TVSXCursor;
@@ -178,6 +180,9 @@ class TVSXExprNode {
 
   virtual void AfterBind();
   virtual TVSXVariant& Evaluate() = 0;
+  // This node as a column reference, else null: the comparisons ask it for
+  // every row, which a type check would cost more.
+  virtual TVSXExprNodeField* AsField() noexcept { return nullptr; }
   virtual void EvaluateRow() {}
   virtual TVSXVariant* GetRowValue(std::int32_t) { return nullptr; }
   virtual bool HasAggregate();

@@ -246,7 +246,9 @@ std::int32_t TVSXExpression::GetSize() {
 }
 
 bool TVSXExpression::IsEmpty() const {
-  return !m_root || (dynamic_cast<TVSXExprNodeBoolean*>(m_root.get()) && m_root->OperandCount() == 0);
+  // The count first: asked for every row a search tests, and the type check
+  // costs more.
+  return !m_root || (m_root->OperandCount() == 0 && dynamic_cast<TVSXExprNodeBoolean*>(m_root.get()));
 }
 
 bool TVSXExpression::IsFieldReference() const noexcept {

@@ -5,6 +5,7 @@
 #include "engine/sql/parse/column_names.h"
 #include "engine/sql/parse/outer_scope.h"
 #include "engine/sql/parse/relational_operator.h"
+#include "engine/sql/values/compare_values.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/integer_array.h"
 #include "engine/storage/base/sql_types.h"
@@ -155,6 +156,18 @@ TVSXVariant& TVSXExprNodeField::Evaluate() {
   }
   result.SetData(m_recordBuffer + m_offset, m_dataSize, m_baseType, false);
   return result;
+}
+
+bool TVSXExprNodeField::RowOrderKey(std::int64_t& key, bool& isNull) const noexcept {
+  if (!m_recordBuffer || !IntegerOrderKey(m_baseType, m_recordBuffer + m_offset, m_dataSize, key)) return false;
+  isNull = IsFieldNull(m_fieldNo, m_recordBuffer);
+  return true;
+}
+
+bool TVSXExprNodeField::RowNullFlag(bool& isNull) const noexcept {
+  if (!m_recordBuffer || IsBLOBBaseType(m_baseType)) return false;
+  isNull = IsFieldNull(m_fieldNo, m_recordBuffer);
+  return true;
 }
 
 void TVSXExprNodeField::ReadBlobValue() {

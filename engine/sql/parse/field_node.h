@@ -43,6 +43,7 @@
 #include <string>
 
 #include "engine/sql/parse/expr_node.h"
+#include "engine/sql/values/compare_values.h"
 
 namespace vsx {
 
@@ -68,6 +69,16 @@ class TVSXExprNodeField : public TVSXExprNode {
   bool VisibleOnly() const noexcept { return m_visibleOnly; }
 
   TVSXVariant& Evaluate() override;
+  TVSXExprNodeField* AsField() noexcept override { return this; }
+  // The column of the bound row as IntegerOrderKey (compare_values.h) gives
+  // it, read from the row's bytes without building its value; isNull for a
+  // NULL. False when the reference reads otherwise (no row buffer, a type
+  // that is not integer-coded): Evaluate is then the way.
+  bool RowOrderKey(std::int64_t& key, bool& isNull) const noexcept;
+  // Whether the column of the bound row is NULL, from its null bit: false
+  // when the reference reads otherwise (no row buffer, a BLOB type, whose
+  // value comes through the cursor).
+  bool RowNullFlag(bool& isNull) const noexcept;
   void BindToOperators(TVSXAO* op, TVSXAO* outerOp, TVSXCursor* outerCursor) override;
   void BindToCursor(TVSXCursor* cursor, TVSXAO* op, TVSXCursor* outerCursor) override;
   void BindRecordBuffer(std::byte* buffer, bool outerSide) override;
@@ -104,5 +115,16 @@ class TVSXExprNodeField : public TVSXExprNode {
   bool m_isOuter = false;
   bool m_visibleOnly = false;
 };
+
+// The order code (0 equal, 1 less, 2 greater) of a column's RowOrderKey
+// against value when value is a non-NULL of the column's type, as
+// TVSXVariant::Compare would give it; -1 when Compare must decide.
+inline int RowKeyOrder(std::int64_t key, std::uint8_t columnType, const TVSXVariant& value) noexcept {
+  std::int64_t other = 0;
+  if (value.DataType() != columnType || value.IsNull() ||
+      !IntegerOrderKey(columnType, value.Data(), value.Size(), other))
+    return -1;
+  return OrderCode(key, other);
+}
 
 }  // namespace vsx

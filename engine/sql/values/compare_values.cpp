@@ -162,6 +162,24 @@ int CompareSizedValueBuffers(const std::byte* buffer1, std::int32_t size1, const
   return CompareSameType(buffer1, size1, buffer2, size2, common, length, caseInsensitive);
 }
 
+int AsciiTextsEqual(const std::byte* a, std::int32_t sizeA, const std::byte* b, std::int32_t sizeB,
+                    bool caseInsensitive) noexcept {
+  if (a == nullptr || b == nullptr) return -1;
+  const std::string_view x = AnsiTextOf(a, sizeA);
+  const std::string_view y = AnsiTextOf(b, sizeB);
+  bool differ = x.size() != y.size();
+  for (std::size_t i = 0; i < x.size() || i < y.size(); ++i) {
+    const auto cx = static_cast<unsigned char>(i < x.size() ? x[i] : 0);
+    const auto cy = static_cast<unsigned char>(i < y.size() ? y[i] : 0);
+    // Beyond ASCII the collation equates other spellings; it decides then.
+    if (cx >= 0x80 || cy >= 0x80) return -1;
+    if (differ || cx == cy) continue;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
+    differ = !caseInsensitive || lower(cx) != lower(cy);
+  }
+  return differ ? 0 : 1;
+}
+
 int CompareValueBuffersAsInt(const std::byte* buffer1, const std::byte* buffer2, std::uint8_t type1,
                              std::uint8_t type2, bool isNull1, bool isNull2, std::int32_t length,
                              bool caseInsensitive, std::uint32_t locale) {

@@ -9,30 +9,6 @@
 
 namespace vsx {
 
-std::int64_t LoadIntegerValue(std::uint8_t baseType, const std::byte* at) noexcept {
-  switch (baseType) {
-    case btShortint:
-      return static_cast<std::int8_t>(at[0]);
-    case btByte:
-      return static_cast<std::uint8_t>(at[0]);
-    case btSmallint:
-    case btLogical:
-      return codec::LoadLE<std::int16_t>(at);
-    case btWord:
-      return codec::LoadLE<std::uint16_t>(at);
-    case btInteger:
-    case btDate:
-    case btTime:
-      return codec::LoadLE<std::int32_t>(at);
-    case btCardinal:
-      return codec::LoadLE<std::uint32_t>(at);
-    case btLargeint:
-      return codec::LoadLE<std::int64_t>(at);
-    default:
-      return 0;
-  }
-}
-
 void StoreIntegerValue(std::uint8_t baseType, std::byte* at, std::int64_t value) noexcept {
   const auto bits = static_cast<std::uint64_t>(value);
   switch (baseType) {

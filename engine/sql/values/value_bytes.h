@@ -21,13 +21,38 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/memory_manager.h"
+#include "engine/storage/base/sql_types.h"
 
 namespace vsx {
 
 // Integer types 5-11, LOGICAL and the 32-bit date types as a 64-bit value:
 // signed types sign-extended, BYTE, WORD and CARDINAL zero-extended.
-std::int64_t LoadIntegerValue(std::uint8_t baseType, const std::byte* at) noexcept;
+// Inline: every comparison and key of an integer column reads through it.
+inline std::int64_t LoadIntegerValue(std::uint8_t baseType, const std::byte* at) noexcept {
+  switch (baseType) {
+    case btShortint:
+      return static_cast<std::int8_t>(at[0]);
+    case btByte:
+      return static_cast<std::uint8_t>(at[0]);
+    case btSmallint:
+    case btLogical:
+      return codec::LoadLE<std::int16_t>(at);
+    case btWord:
+      return codec::LoadLE<std::uint16_t>(at);
+    case btInteger:
+    case btDate:
+    case btTime:
+      return codec::LoadLE<std::int32_t>(at);
+    case btCardinal:
+      return codec::LoadLE<std::uint32_t>(at);
+    case btLargeint:
+      return codec::LoadLE<std::int64_t>(at);
+    default:
+      return 0;
+  }
+}
 // The low bytes of value in the width of baseType (two's complement).
 void StoreIntegerValue(std::uint8_t baseType, std::byte* at, std::int64_t value) noexcept;
 // SINGLE, DOUBLE, EXTENDED, CURRENCY.

@@ -171,6 +171,10 @@ class TVSXVariant {
   // otherwise folded to 1, 2 and 0. limitToLength compares this value on
   // other's string length (a prefix comparison).
   int Compare(const TVSXVariant& other, bool rawNullCodes, bool caseInsensitive, bool limitToLength) const;
+  // Equality of two non-NULL 8-bit texts when their bytes tell it
+  // (AsciiTextsEqual, compare_values.h): 1 equal, 0 not, -1 for Compare to
+  // decide (other types, NULLs, letters beyond ASCII).
+  int TextEquality(const TVSXVariant& other, bool caseInsensitive) const noexcept;
 
   void SaveToStream(platform::TStream& stream) const;
   void LoadFromStream(platform::TStream& stream);

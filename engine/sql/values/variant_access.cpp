@@ -126,6 +126,12 @@ void TVSXVariant::SetAsTime(platform::TDateTime value) {
   SetAsMilliseconds(TimeToMilliseconds(value));
 }
 void TVSXVariant::SetAsBoolean(bool value) {
+  // A condition's result, set again for every row it tests: its own two bytes.
+  if (OwnsBuffer() && m_dataType == btLogical && m_size == 2) {
+    codec::StoreLE(m_data, static_cast<std::int16_t>(value ? -1 : 0));
+    m_nullFlag = 0;
+    return;
+  }
   SetValue(IntegerBytes(static_cast<std::int16_t>(value ? -1 : 0)).bytes, 2, btLogical);
 }
 
@@ -223,6 +229,8 @@ platform::TDateTime TVSXVariant::GetAsDateTime() const {
   return VSXTimeStampToDateTime(GetAsTimeStamp());
 }
 bool TVSXVariant::GetAsBoolean() const {
+  // A condition's own result, read for every row it tests.
+  if (m_dataType == btLogical && !IsNull() && m_size >= 2) return codec::LoadLE<std::int16_t>(m_data) != 0;
   TVSXValueBytes s;
   return LoadIntegerValue(btLogical, ValueAs(btLogical, s)) != 0;
 }

@@ -70,6 +70,9 @@ void TVSXDiskRecordManager::InitRecordManager(std::int32_t recordBufferSize, std
   m_recordsPerPage = rows;
   m_fieldCount = fieldCount;
   m_scratch = EngineBuffer(recordSize, /*zeroed=*/true);
+  // The forms differ only in BLOB fields, each longer in memory.
+  m_formsAlike = fieldCount > 0 && m_fieldDefs.GetCount() == fieldCount &&
+                 m_fieldDefs.GetStoredRecordSize() == recordSize && m_fieldDefs.GetMemoryRecordSize() == recordSize;
   m_pageIndex.SetMaxRecordsPerPage(rows);
   RestoreCounters(0, 0);
 }
@@ -84,11 +87,14 @@ TVSXDiskRecordManager::RowPage TVSXDiskRecordManager::PinRowPage(std::int32_t se
 }
 
 bool TVSXDiskRecordManager::PassesPageCheck(const TVSXPage& page) const {
-  if (LenientRecordPageChecks(m_pageManager)) return true;
+  // The page's own fields first: they pass for every sound page, and asking
+  // whether the checks are lenient costs more (every row read asks).
   const std::span<const std::byte> bytes(page.GetBuffer(), static_cast<std::size_t>(page.GetPageSize()));
-  return page.ChangeCounter() <= kMaxLiveChangeCounter &&
-         page.PageType() == static_cast<std::int16_t>(TVSXPageType::TableRecord) &&
-         PageOwnerObjectId(bytes) == m_tableObjectID;
+  if (page.ChangeCounter() <= kMaxLiveChangeCounter &&
+      page.PageType() == static_cast<std::int16_t>(TVSXPageType::TableRecord) &&
+      PageOwnerObjectId(bytes) == m_tableObjectID)
+    return true;
+  return LenientRecordPageChecks(m_pageManager);
 }
 
 // ---- changes ----
@@ -227,8 +233,13 @@ std::int64_t TVSXDiskRecordManager::GetApproxRecNo(std::int32_t, const TVSXRecor
 void TVSXDiskRecordManager::ReadRow(const TVSXSmallRecordPage& page, const TVSXRecordID& recordID,
                                     TVSXNavigationInfo& info) {
   if (info.RecordBuffer) {
-    if (!page.ReadRecord(recordID, m_scratch.data())) throw EVSXException(20145, "Record not found");
-    ToMemoryForm(m_fieldDefs, m_scratch.data(), info.RecordBuffer);
+    // Without BLOB fields the stored form is the memory form: one copy.
+    if (m_formsAlike && m_fieldDefs.GetCount() == m_fieldCount) {
+      if (!page.ReadRecord(recordID, info.RecordBuffer)) throw EVSXException(20145, "Record not found");
+    } else {
+      if (!page.ReadRecord(recordID, m_scratch.data())) throw EVSXException(20145, "Record not found");
+      ToMemoryForm(m_fieldDefs, m_scratch.data(), info.RecordBuffer);
+    }
   }
   info.RecordID = recordID;
   info.Bof = false;
@@ -267,6 +278,24 @@ void TVSXDiskRecordManager::GetRecord(std::int32_t sessionID, TVSXNavigationInfo
     return;
   }
   ReadRow(page->Records(), at, info);
+}
+
+void TVSXDiskRecordManager::StepRows(std::int32_t sessionID, TVSXNavigationInfo& info, const TVSXRowVisit& visit) {
+  const std::uint8_t mode = info.GetRecordMode;
+  const bool forward = mode == grmNext;
+  for (;;) {
+    // Edges, page changes and gone positions as a single step takes them.
+    GetRecord(sessionID, info);
+    if (info.Result != grrRecordRead || !visit() || mode == grmCurrent) return;
+    std::optional<RowPage> page;
+    if (!PinPositionPage(sessionID, info.RecordID.PageNo, page) || !PassesPageCheck(page->Page())) continue;
+    const TVSXSmallRecordPage& rows = page->Records();
+    TVSXRecordID near = info.RecordID;
+    while (forward ? rows.GetNextRecord(near) : rows.GetPriorRecord(near)) {
+      ReadRow(rows, near, info);
+      if (!visit()) return;
+    }
+  }
 }
 
 bool TVSXDiskRecordManager::PinPositionPage(std::int32_t sessionID, std::int32_t pageNo,

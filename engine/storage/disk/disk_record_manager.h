@@ -98,6 +98,9 @@ class TVSXDiskRecordManager final : public TVSXBaseRecordManager {
   bool UpdateRecord(std::int32_t sessionID, const std::byte* buffer, const TVSXRecordID& recordID) override;
   bool DeleteRecord(std::int32_t sessionID, const TVSXRecordID& recordID) override;
   void GetRecord(std::int32_t sessionID, TVSXNavigationInfo& info) override;
+  // The rows after a step's row on its page are read under one pin of the
+  // page, checked once.
+  void StepRows(std::int32_t sessionID, TVSXNavigationInfo& info, const TVSXRowVisit& visit) override;
   int CompareRecordIDs(const TVSXRecordID& a, const TVSXRecordID& b) const override;
   std::int64_t GetApproxRecNo(std::int32_t sessionID, const TVSXRecordID& recordID) override;
 
@@ -153,6 +156,7 @@ class TVSXDiskRecordManager final : public TVSXBaseRecordManager {
   std::int32_t m_recordsPerPage = 0;
   std::int32_t m_fieldCount = 0;
   EngineBuffer m_scratch;  // RecordSize bytes
+  bool m_formsAlike = false;  // stored and memory forms the same bytes (no BLOB field)
 };
 
 }  // namespace vsx

@@ -27,6 +27,13 @@
 //                     On Result 0 RecordID, Bof and Eof describe the row
 //                     reached and the row is copied into RecordBuffer when
 //                     one is given; otherwise the request keeps its position.
+//  StepRows           GetRecord with the request's mode, again and again:
+//                     each row read is handed to Visit (the request then
+//                     describes it, as after GetRecord) until Visit answers
+//                     false (the request stays at that row) or a step reads
+//                     none (its Result tells why). A kind may read the rows
+//                     of one page under one pin: Visit must not change the
+//                     table's rows. A grmCurrent request reads its one row.
 //  CompareRecordIDs   -1, 0 or 1 in the manager's own order.
 //  GetApproxRecNo     1-based approximate position of a row in that order,
 //                     for cost estimates.
@@ -38,6 +45,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "engine/storage/table/change_count.h"
 #include "engine/storage/table/navigation_info.h"
@@ -57,6 +65,14 @@ class TVSXBaseRecordManager {
   virtual bool UpdateRecord(std::int32_t sessionID, const std::byte* buffer, const TVSXRecordID& recordID) = 0;
   virtual bool DeleteRecord(std::int32_t sessionID, const TVSXRecordID& recordID) = 0;
   virtual void GetRecord(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo) = 0;
+  // Whether to go on: true for the next row.
+  using TVSXRowVisit = std::function<bool()>;
+  virtual void StepRows(std::int32_t sessionID, TVSXNavigationInfo& navigationInfo, const TVSXRowVisit& visit) {
+    for (;;) {
+      GetRecord(sessionID, navigationInfo);
+      if (navigationInfo.Result != grrRecordRead || !visit() || navigationInfo.GetRecordMode == grmCurrent) return;
+    }
+  }
   virtual int CompareRecordIDs(const TVSXRecordID& a, const TVSXRecordID& b) const = 0;
   virtual std::int64_t GetApproxRecNo(std::int32_t sessionID, const TVSXRecordID& recordID) = 0;
 

@@ -469,20 +469,29 @@ bool TVSXTableSearch::ScanRows(TVSXRecordID& found) {
     if (m_cursor.CurrentRecord) std::memcpy(m_row.data(), m_cursor.CurrentRecord, static_cast<std::size_t>(m_keySize));
   }
   const bool checks = NeedsRowChecks();
-  for (;;) {
-    m_table.ReadRow(m_session, navigation, m_records.ChangeStamp(), cache);
-    if (navigation.Result != grrRecordRead) return false;
-    if (checks && !RowPasses(navigation.RecordID)) continue;
+  // Whether the row at navigation ends the search.
+  auto takes = [&] {
+    if (checks && !RowPasses(navigation.RecordID)) return false;
     if (activeIndex != -1) {
       IncludeRowPath(activeIndex, navigation.RecordID, *cache);
     } else if (m_request.Bitmap) {
       m_request.Bitmap->Include(navigation.RecordID);
     }
-    if (!m_request.CollectAll) {
-      found = navigation.RecordID;
-      return true;
-    }
+    return !m_request.CollectAll;
+  };
+  // In physical order the rows of a page are read under one pin; a filter
+  // callback runs the caller's code, which may change the table, so its rows
+  // are read one step at a time.
+  if (activeIndex == -1 && !m_cursor.OnFilterRecord) {
+    m_records.StepRows(m_session, navigation, [&] { return !takes(); });
+  } else {
+    do {
+      m_table.ReadRow(m_session, navigation, m_records.ChangeStamp(), cache);
+    } while (navigation.Result == grrRecordRead && !takes());
   }
+  if (navigation.Result != grrRecordRead) return false;
+  found = navigation.RecordID;
+  return true;
 }
 
 bool TVSXTableSearch::ScanActiveIndex(TVSXRecordID& found) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -83,6 +84,40 @@ const CompareCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CompareValueBuffersTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Text equality told from the bytes agrees with the collation's for every
+// pair it answers, with and without case, and answers every all-ASCII pair:
+// controls, blanks, punctuation, digits, letters, prefixes, a terminator
+// inside a fixed-size buffer; texts beyond ASCII are left to the collation.
+TEST(CompareValueBuffersTest, AsciiTextEqualityAgreesWithTheCollation) {
+  const std::vector<std::string> texts = {"",     "a",   "A",    "ab",   "AB",   "aB",    "abc",  "abd",
+                                          "ab ",  " ab", "a-b",  "a_b",  "ab1",  "AB1",   "\x01", "[",
+                                          "{",    "@",   "`",    "Z",    "z",    "caf\xe9", "CAF\xc9", "stra\xdf" "e",
+                                          "\x81", "\x8d", "ab\x7f", "ab\x7F"};
+  for (const std::string& x : texts) {
+    for (const std::string& y : texts) {
+      // A fixed-size buffer with room after the terminator, as CHAR holds.
+      std::vector<std::byte> a(x.size() + 4, std::byte{0}), b(y.size() + 1, std::byte{0});
+      std::memcpy(a.data(), x.data(), x.size());
+      std::memcpy(b.data(), y.data(), y.size());
+      a.back() = std::byte{'q'};
+      const auto size = [](const std::vector<std::byte>& v) { return static_cast<std::int32_t>(v.size()); };
+      const bool ascii = std::all_of(x.begin(), x.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+                         std::all_of(y.begin(), y.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      for (bool caseInsensitive : {false, true}) {
+        const int told = AsciiTextsEqual(a.data(), size(a), b.data(), size(b), caseInsensitive);
+        const int code = CompareSizedValueBuffers(a.data(), size(a), b.data(), size(b), btString, btString, false,
+                                                  false, -1, caseInsensitive);
+        if (ascii) {
+          ASSERT_NE(told, -1) << x << " / " << y;
+        } else {
+          EXPECT_EQ(told, -1) << x << " / " << y;
+        }
+        if (told >= 0) EXPECT_EQ(told == 1, code == 0) << x << " / " << y << " ignoring case " << caseInsensitive;
+      }
+    }
+  }
+}
 
 TEST(CompareValueBuffersTest, AsIntFoldsNulls) {
   TVSXValueBytes one;

@@ -6,7 +6,9 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "engine/sql/values/compare_values.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/memory_manager.h"
 #include "platform/exception.h"
@@ -314,6 +316,42 @@ TEST(VariantCompareTest, FoldsNullCodesUnlessRaw) {
   EXPECT_EQ(one.Compare(nullValue, true, false, false), 4);
   EXPECT_EQ(nullValue.Compare(nullValue, false, false, false), 0);
   EXPECT_EQ(nullValue.Compare(nullValue, true, false, false), 5);
+}
+
+// Two values of one integer-coded type compare as numbers on a short way;
+// the answer must be the general comparison's for every pair: the types'
+// limits, random bytes (a LOGICAL's any non-zero bytes are true), NULLs.
+TEST(VariantCompareTest, IntegerCodedValuesCompareAsTheGeneralComparisonDoes) {
+  const std::pair<std::uint8_t, std::int32_t> types[] = {
+      {btShortint, 1}, {btByte, 1},     {btSmallint, 2}, {btWord, 2}, {btLogical, 2},
+      {btInteger, 4},  {btCardinal, 4}, {btDate, 4},     {btTime, 4}, {btLargeint, 8}};
+  std::mt19937_64 random(57);
+  for (const auto& [type, width] : types) {
+    std::vector<std::vector<std::byte>> values;
+    for (std::uint64_t bits : {0ull, 1ull, ~0ull, 0x7Full, 0x80ull, 0x7FFFull, 0x8000ull, 0x7FFFFFFFull,
+                               0x80000000ull, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull}) {
+      std::vector<std::byte> bytes(static_cast<std::size_t>(width));
+      std::memcpy(bytes.data(), &bits, bytes.size());
+      values.push_back(bytes);
+    }
+    for (int i = 0; i < 40; ++i) {
+      const std::uint64_t bits = random();
+      std::vector<std::byte> bytes(static_cast<std::size_t>(width));
+      std::memcpy(bytes.data(), &bits, bytes.size());
+      values.push_back(bytes);
+    }
+    for (std::size_t i = 0; i <= values.size(); ++i) {
+      for (std::size_t j = 0; j <= values.size(); ++j) {
+        // The last place stands for a NULL.
+        TVSXVariant a(type), b(type);
+        if (i < values.size()) a.SetData(values[i].data(), width, type, true);
+        if (j < values.size()) b.SetData(values[j].data(), width, type, true);
+        const int general = CompareSizedValueBuffers(a.Data(), a.IsNull() ? -1 : width, b.Data(), b.IsNull() ? -1 : width,
+                                                     type, type, a.IsNull(), b.IsNull(), -1, false);
+        ASSERT_EQ(a.Compare(b, true, false, false), general) << "type " << int(type) << " pair " << i << ", " << j;
+      }
+    }
+  }
 }
 
 TEST(VariantCompareTest, LimitToLengthIsAPrefixComparison) {

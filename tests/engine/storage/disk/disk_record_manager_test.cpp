@@ -130,6 +130,63 @@ TEST_F(HundredByteRows, EdgesAndGapsAnswerWithTheirResults) {
   EXPECT_EQ(Read(grmCurrent, at), grrNoRecord);
 }
 
+// Stepping through the rows with one call (a page's rows under one pin)
+// meets the same rows, in the same order and with the same bytes, as a step
+// at a time does: from either edge and from a row, both ways, over pages
+// with gaps and a page emptied, and it stops at the row its visitor stops on.
+TEST_F(HundredByteRows, SteppingMeetsTheRowsSingleStepsMeet) {
+  for (int i = 0; i < 130; ++i) Insert(static_cast<std::uint8_t>(i));
+  const std::vector<std::int32_t> pages = IndexPages();
+  ASSERT_EQ(pages.size(), 4u);
+  for (std::uint16_t slot : {0, 1, 17, 39}) ASSERT_TRUE(records->DeleteRecord(kSession, {pages[0], slot}));
+  for (std::uint16_t slot = 0; slot < 40; ++slot) ASSERT_TRUE(records->DeleteRecord(kSession, {pages[2], slot}));
+  ASSERT_TRUE(records->DeleteRecord(kSession, {pages[3], 9}));
+  using Seen = std::vector<std::pair<std::pair<std::int32_t, std::uint16_t>, std::uint8_t>>;
+  struct Start {
+    std::uint8_t mode;
+    bool bof;
+    bool eof;
+    TVSXRecordID at;
+  };
+  const Start starts[] = {{grmNext, true, false, {}},          {grmPrior, false, true, {}},
+                          {grmNext, false, false, {pages[0], 17}}, {grmPrior, false, false, {pages[1], 3}},
+                          {grmNext, false, false, {pages[3], 9}},  {grmPrior, false, false, {pages[3], 0}}};
+  for (const Start& start : starts) {
+    Seen single;
+    Bytes row(static_cast<std::size_t>(fields.GetMemoryRecordSize()));
+    TVSXNavigationInfo info{start.mode, -1, start.at, row.data(), start.bof, start.eof};
+    for (;;) {
+      records->GetRecord(kSession, info);
+      if (info.Result != grrRecordRead) break;
+      single.push_back({Key(info.RecordID), std::to_integer<std::uint8_t>(row[1])});
+    }
+    const std::uint8_t endResult = info.Result;
+    Seen stepped;
+    TVSXNavigationInfo all{start.mode, -1, start.at, row.data(), start.bof, start.eof};
+    records->StepRows(kSession, all, [&] {
+      stepped.push_back({Key(all.RecordID), std::to_integer<std::uint8_t>(row[1])});
+      return true;
+    });
+    EXPECT_EQ(stepped, single) << int(start.mode) << " from " << start.at.PageNo << "/" << start.at.SlotNo;
+    EXPECT_EQ(all.Result, endResult);
+    if (single.size() < 50) continue;
+    // Stopped at the 45th row: the request stays there, and stepping on
+    // from it meets the rest.
+    std::size_t visits = 0;
+    TVSXNavigationInfo part{start.mode, -1, start.at, row.data(), start.bof, start.eof};
+    records->StepRows(kSession, part, [&] { return ++visits < 45; });
+    ASSERT_EQ(part.Result, grrRecordRead);
+    EXPECT_EQ(Key(part.RecordID), single[44].first);
+    EXPECT_EQ(std::to_integer<std::uint8_t>(row[1]), single[44].second);
+    Seen rest;
+    records->StepRows(kSession, part, [&] {
+      rest.push_back({Key(part.RecordID), std::to_integer<std::uint8_t>(row[1])});
+      return true;
+    });
+    EXPECT_EQ(rest, Seen(single.begin() + 45, single.end()));
+  }
+}
+
 TEST_F(HundredByteRows, RecordNumbersCountAcrossPages) {
   for (int i = 0; i < 90; ++i) Insert(static_cast<std::uint8_t>(i));
   for (std::uint16_t slot : {0, 5, 39}) ASSERT_TRUE(records->DeleteRecord(kSession, {IndexPages()[0], slot}));
