@@ -101,7 +101,15 @@ class TVSXPageManager {
   // used unpinned pages until it is within it, or only pinned pages are
   // left: at once for SetMaxCachedPages and a page size change, at the next
   // release or commit for a new process-wide byte bound.
-  static constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
+  //
+  // 16 MB by default: what the cache keeps is only what saves a read from the
+  // file, which the operating system caches as well; a database's working
+  // set of about that size still reads from memory (a smaller bound cost
+  // scans a third more and lookups through an index up to three times, one
+  // system call per page), while a larger file no longer makes the process
+  // grow with it (a file of a million rows held 117 MB with the old bound of
+  // 256 MB).
+  static constexpr std::int64_t kMaxCacheBytes = std::int64_t{16} << 20;
   static constexpr std::int64_t kAvailableMemoryShare = 8;
 
   TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize);
