@@ -102,14 +102,12 @@ class TVSXPageManager {
   // left: at once for SetMaxCachedPages and a page size change, at the next
   // release or commit for a new process-wide byte bound.
   //
-  // 16 MB by default: what the cache keeps is only what saves a read from the
-  // file, which the operating system caches as well; a database's working
-  // set of about that size still reads from memory (a smaller bound cost
-  // scans a third more and lookups through an index up to three times, one
-  // system call per page), while a larger file no longer makes the process
-  // grow with it (a file of a million rows held 117 MB with the old bound of
-  // 256 MB).
-  static constexpr std::int64_t kMaxCacheBytes = std::int64_t{16} << 20;
+  // Kept at 256 MB: bounds of 2 to 16 MB were measured and each cost more
+  // than noise somewhere (a miss is a system call per page: 2-8 MB cost
+  // scans a third more and lookups through an index up to three times on
+  // 100,000 rows; 16 MB doubled the organiser's own week and join queries,
+  // whose file is larger).
+  static constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
   static constexpr std::int64_t kAvailableMemoryShare = 8;
 
   TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize);

@@ -537,7 +537,7 @@ TEST(PageManagerSizing, TheCacheIsBoundedByMemoryInPagesOfItsSize) {
   EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 4096), 512);
   EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kMiB, 1024), 2048);
   // At most the byte limit; 64 bits throughout (32 would wrap above 4 GiB).
-  EXPECT_EQ(TVSXPageManager::CachedPagesFor(64 * kGiB + 5 * 65536, 4096), (16 * kMiB) / 4096);
+  EXPECT_EQ(TVSXPageManager::CachedPagesFor(64 * kGiB + 5 * 65536, 4096), (256 * kMiB) / 4096);
   EXPECT_EQ(TVSXPageManager::CachedPagesFor(-1, 4096), 0);
   TVSXPageManager::SetCacheBytesLimit(8 * kMiB);
   EXPECT_EQ(TVSXPageManager::CachedPagesFor(16 * kGiB, 4096), 2048);
