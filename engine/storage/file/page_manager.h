@@ -101,6 +101,12 @@ class TVSXPageManager {
   // used unpinned pages until it is within it, or only pinned pages are
   // left: at once for SetMaxCachedPages and a page size change, at the next
   // release or commit for a new process-wide byte bound.
+  //
+  // Kept at 256 MB: bounds of 2 to 16 MB were measured and each cost more
+  // than noise somewhere (a miss is a system call per page: 2-8 MB cost
+  // scans a third more and lookups through an index up to three times on
+  // 100,000 rows; 16 MB doubled the organiser's own week and join queries,
+  // whose file is larger).
   static constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
   static constexpr std::int64_t kAvailableMemoryShare = 8;
 

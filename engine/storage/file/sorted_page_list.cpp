@@ -74,7 +74,10 @@ TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   const std::size_t at = m_ordered ? LowerBound(pageNo) : m_pageNos.size();
   if (m_ordered ? at < m_pageNos.size() && m_pageNos[at] == pageNo : m_places.count(pageNo) != 0)
     throw std::logic_error("TVSXSortedPageList: page " + std::to_string(pageNo) + " is already listed");
-  if (!m_ordered) m_places.reserve(m_places.size() + 1);
+  // Room in the hash first (a rehash moves no page); a full cache inserts
+  // one page for each it evicts, so the node the last Delete gave up serves.
+  if (!m_ordered && static_cast<float>(m_places.size() + 1) > m_places.max_load_factor() * static_cast<float>(m_places.bucket_count()))
+    m_places.reserve(m_places.size() + 1);
   // Reserve first so that a failed allocation leaves both arrays as they were;
   // by doubling, as a reserve of one more slot moves every page on each
   // insert into a full array.
@@ -85,7 +88,13 @@ TVSXPage& TVSXSortedPageList::Insert(std::unique_ptr<TVSXPage> page) {
   LinkNewest(result);
   m_pageNos.insert(m_pageNos.begin() + static_cast<std::ptrdiff_t>(at), pageNo);
   m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(page), ++m_useCounter});
-  if (!m_ordered) m_places.emplace(pageNo, at);
+  if (!m_ordered && !m_spareNode.empty()) {
+    m_spareNode.key() = pageNo;
+    m_spareNode.mapped() = at;
+    m_places.insert(std::move(m_spareNode));
+  } else if (!m_ordered) {
+    m_places.emplace(pageNo, at);
+  }
   AdjustCapacity(true);
   if constexpr (kCheckInvariants) CheckAround(at, true);
   return result;
@@ -104,7 +113,8 @@ std::unique_ptr<TVSXPage> TVSXSortedPageList::Delete(std::int32_t pageNo) {
     m_pageNos.erase(m_pageNos.begin() + index);
     m_items.erase(m_items.begin() + index);
   } else {
-    m_places.erase(pageNo);
+    auto node = m_places.extract(pageNo);
+    if (m_spareNode.empty()) m_spareNode = std::move(node);
     MoveIntoPlace(static_cast<std::size_t>(index));
   }
   page->m_list = nullptr;

@@ -100,6 +100,9 @@ class TVSXSortedPageList {
   bool m_ordered = true;
   std::vector<std::int32_t> m_pageNos;  // ascending (when ordered), parallel to m_items
   std::unordered_map<std::int32_t, std::size_t> m_places;  // unordered: page number -> index
+  // Unordered: a node of m_places kept from the last Delete for the next
+  // Insert (empty when none).
+  std::unordered_map<std::int32_t, std::size_t>::node_type m_spareNode;
   std::vector<Item> m_items;
   TVSXPage* m_oldest = nullptr;  // the use order's ends
   TVSXPage* m_newest = nullptr;

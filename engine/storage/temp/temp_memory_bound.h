@@ -24,6 +24,7 @@ namespace vsx {
 
 inline constexpr std::int64_t kTemporaryMemoryShare = 10;
 inline constexpr std::int64_t kMaxTemporaryMemoryBytes = std::int64_t{128} << 20;
+inline constexpr std::int64_t kTemporaryRowsKeptBytes = std::int64_t{1} << 20;
 
 // Bytes: min(GetAvailableMemory div 10, TemporaryMemoryLimit()), never
 // negative.
@@ -33,5 +34,10 @@ std::int64_t TemporaryMemoryBound();
 // restores kMaxTemporaryMemoryBytes.
 void SetTemporaryMemoryLimit(std::int64_t bytes) noexcept;
 std::int64_t TemporaryMemoryLimit() noexcept;
+
+// What each temporary table made from now on keeps of its rows as they come;
+// 0 (or less) restores kTemporaryRowsKeptBytes.
+void SetTemporaryRowsKeptLimit(std::int64_t bytes) noexcept;
+std::int64_t TemporaryRowsKeptBytes() noexcept;
 
 }  // namespace vsx

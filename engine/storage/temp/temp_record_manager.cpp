@@ -28,16 +28,17 @@ std::int32_t RecordsPerBlock(std::int32_t wanted, std::int32_t recordSize) noexc
 
 TVSXTemporaryRecordManager::TVSXTemporaryRecordManager(std::int32_t recordSize, bool memoryOnly,
                                                        std::int32_t growStep, std::int32_t bufferRecords,
-                                                       std::int64_t memoryBoundBytes)
+                                                       std::int64_t memoryBoundBytes, std::int64_t keptBytes)
     : TVSXTemporaryRecordManager(TVSXCompactRecordForm(recordSize), memoryOnly, growStep, bufferRecords,
-                                 memoryBoundBytes) {}
+                                 memoryBoundBytes, keptBytes) {}
 
 TVSXTemporaryRecordManager::TVSXTemporaryRecordManager(const TVSXCompactRecordForm& form, bool memoryOnly,
                                                        std::int32_t growStep, std::int32_t bufferRecords,
-                                                       std::int64_t memoryBoundBytes)
+                                                       std::int64_t memoryBoundBytes, std::int64_t keptBytes)
     : TVSXBaseRecordManager(form.RecordSize()),
       m_form(form),
       m_memoryLimitBytes(std::max<std::int64_t>(memoryBoundBytes, 0)),
+      m_keptBytes(keptBytes < 0 ? m_memoryLimitBytes : std::min(keptBytes, m_memoryLimitBytes)),
       m_growStep(std::max(growStep, 1)),
       m_memoryOnly(memoryOnly) {
   if (form.RecordSize() <= 0) throw EVSXException(10124, "Invalid record size = 0");
@@ -118,7 +119,7 @@ bool TVSXTemporaryRecordManager::AppendToMemory(const std::byte* bytes, std::int
   if (m_extents.empty() || m_extents.back().Chunk < 0 ||
       m_chunkCapacity[static_cast<std::size_t>(m_extents.back().Chunk)] - m_extents.back().Used < size) {
     std::int64_t capacity = m_chunkBytes;
-    if (!m_memoryOnly) capacity = std::min(capacity, m_memoryLimitBytes - m_chunkBytesTotal);
+    if (!m_memoryOnly) capacity = std::min(capacity, m_keptBytes - m_chunkBytesTotal);
     if (capacity < size) return false;
     m_chunks.reserve(m_chunks.size() + 1);
     m_chunkCapacity.reserve(m_chunks.size() + 1);
@@ -178,6 +179,7 @@ void TVSXTemporaryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   m_writeBuffer = EngineBuffer();
   m_encoded = EngineBuffer();
   m_stream.reset();  // the file goes with its descriptor
+  m_singleFileReads = 0;
   CountDeleteAll();
   if constexpr (kCheckInvariants) CheckInvariants();
 }
@@ -272,10 +274,16 @@ void TVSXTemporaryRecordManager::ReadFromFile(std::int64_t recordNo, const TPlac
     m_lastFileRead = recordNo;
     return;
   }
+  const bool scan = recordNo == m_lastFileRead + 1 || recordNo == m_memoryRecords;
+  if (!scan && ShouldLoadFile()) {
+    LoadFileIntoMemory();
+    ReadRecord(recordNo, buffer);
+    return;
+  }
   SeekStreamExact(*m_stream, 10129, at);
   ++m_fileReads;
-  const bool scan = recordNo == m_lastFileRead + 1 || recordNo == m_memoryRecords;
   if (!scan || m_readAheadRecords <= 1) {
+    ++m_singleFileReads;
     if (m_form.IsIdentity()) {
       ReadStreamExact(buffer, place.Size, *m_stream, 10130);
     } else {
@@ -307,6 +315,53 @@ void TVSXTemporaryRecordManager::ReadFromFile(std::int64_t recordNo, const TPlac
   m_readBlockOffset = at;
   m_form.Decode(m_readBlock.data(), place.Size, buffer);
   m_lastFileRead = recordNo;
+}
+
+bool TVSXTemporaryRecordManager::ShouldLoadFile() const noexcept {
+  if (m_memoryOnly || m_keptBytes >= m_memoryLimitBytes) return false;
+  const std::int64_t fileBytes = FileBytes();
+  const std::int64_t blocks = (fileBytes + kSpillBlockBytes - 1) / kSpillBlockBytes;
+  return m_singleFileReads >= blocks && m_chunkBytesTotal + fileBytes <= m_memoryLimitBytes &&
+         fileBytes <= TVSXMemoryManager::kMaxBlockSize;
+}
+
+void TVSXTemporaryRecordManager::LoadFileIntoMemory() {
+  WriteOutBuffer();
+  std::vector<EngineBuffer> loaded;
+  loaded.reserve(m_extents.size());
+  m_chunks.reserve(m_chunks.size() + m_extents.size());
+  m_chunkCapacity.reserve(m_chunkCapacity.size() + m_extents.size());
+  // Read everything first: a failed read leaves the manager as it was.
+  for (const TExtent& extent : m_extents) {
+    if (extent.Chunk >= 0) continue;
+    EngineBuffer bytes(std::max<std::int64_t>(extent.Used, 1));
+    SeekStreamExact(*m_stream, 10129, extent.Base);
+    for (std::int64_t done = 0; done < extent.Used;) {
+      const auto step = static_cast<std::int32_t>(std::min<std::int64_t>(extent.Used - done, kSpillBlockBytes));
+      ReadStreamExact(bytes.data() + done, step, *m_stream, 10130);
+      ++m_fileReads;
+      done += step;
+    }
+    loaded.push_back(std::move(bytes));
+  }
+  std::size_t next = 0;
+  for (TExtent& extent : m_extents) {
+    if (extent.Chunk >= 0) continue;
+    m_chunkCapacity.push_back(extent.Used);
+    m_chunkBytesTotal += extent.Used;
+    m_chunks.push_back(std::move(loaded[next++]));
+    extent.Chunk = static_cast<std::int32_t>(m_chunks.size() - 1);
+    extent.Base = 0;
+  }
+  m_memoryRecords = RecordCount();
+  m_writtenBytes = 0;
+  m_singleFileReads = 0;
+  ForgetReadBlock();
+  m_readBlock = EngineBuffer();
+  m_writeBuffer = EngineBuffer();
+  m_stream.reset();
+  ++m_fileLoads;
+  if constexpr (kCheckInvariants) CheckInvariants();
 }
 
 bool TVSXTemporaryRecordManager::UpdateRecord(std::int32_t, const std::byte*, const TVSXRecordID&) {

@@ -20,13 +20,22 @@
 //            whole records at once into ReadBlock, and the following reads
 //            inside it cost no system call; any other read of the file reads
 //            its one record.
+// Rows kept and rows loaded back: records go to memory as they come only up
+// to KeptBytes (a small budget: a result read once from start to end costs
+// little more from the file, which the operating system caches); the rest
+// go to the file. A result read in another order (an ORDER BY walking its
+// index) would make a system call per record; once its single reads of the
+// file have cost as many calls as reading the whole file in blocks would,
+// the file comes back into memory whole, where the memory bound allows, and
+// later reads cost none. Appends after that go to a new file.
 // Where record n lies: its extent (a memory chunk, or a stretch of the file
 // of less than 4 GiB), found from the first record numbers of the extents,
 // and its 32-bit offset from the extent's start; its size is the distance
 // to the next record of the extent, or to the extent's end. So a record
 // costs its compact bytes and 4 bytes of offset.
 // Memory is full when a record does not fit in the last chunk and a new
-// chunk would pass the memory bound (bytes, temp_memory_bound.h); from then
+// chunk would pass KeptBytes (at most the memory bound, bytes,
+// temp_memory_bound.h); from then
 // on every record goes to the file while the file holds any. MemoryOnly
 // keeps every record in memory whatever the bound. Every count, size and
 // offset is 64-bit.
@@ -88,13 +97,15 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
 
   // growStep below 1 grows by one record; bufferRecords below 1 buffers one.
   // memoryBoundBytes: bytes of records kept in memory (TemporaryMemoryBound()
-  // in the engine; tests give small ones). Records of recordSize bytes kept
-  // as they are.
+  // in the engine; tests give small ones); keptBytes: of those, what records
+  // take as they come (the rest waits in the file until loaded back; below
+  // 0, or above the bound: the bound, and nothing is ever loaded back).
+  // Records of recordSize bytes kept as they are.
   TVSXTemporaryRecordManager(std::int32_t recordSize, bool memoryOnly, std::int32_t growStep,
-                             std::int32_t bufferRecords, std::int64_t memoryBoundBytes);
+                             std::int32_t bufferRecords, std::int64_t memoryBoundBytes, std::int64_t keptBytes = -1);
   // Records kept in form (its RecordSize is the memory form's).
   TVSXTemporaryRecordManager(const TVSXCompactRecordForm& form, bool memoryOnly, std::int32_t growStep,
-                             std::int32_t bufferRecords, std::int64_t memoryBoundBytes);
+                             std::int32_t bufferRecords, std::int64_t memoryBoundBytes, std::int64_t keptBytes = -1);
   ~TVSXTemporaryRecordManager() override;
 
   void DeleteAllRecords(std::int32_t sessionID) override;
@@ -124,6 +135,10 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   const TVSXCompactRecordForm& Form() const noexcept { return m_form; }
   // The memory bound in bytes (0 .. with MemoryOnly: not applied).
   std::int64_t MemoryLimitBytes() const noexcept { return m_memoryLimitBytes; }
+  // What records take in memory as they come (<= MemoryLimitBytes).
+  std::int64_t KeptBytes() const noexcept { return m_keptBytes; }
+  // Times the file came back into memory.
+  std::int32_t FileLoads() const noexcept { return m_fileLoads; }
   std::int64_t MemoryRecords() const noexcept { return m_memoryRecords; }
   // Bytes of the memory chunks, and of the records in them.
   std::int64_t MemoryBytes() const noexcept { return m_chunkBytesTotal; }
@@ -171,9 +186,18 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   std::int64_t FileBytes() const noexcept { return m_writtenBytes + m_bufferedBytes; }
   void ReadFromFile(std::int64_t recordNo, const TPlace& place, std::byte* buffer);
   void ForgetReadBlock() noexcept;
+  // Whether single reads have cost what reading the file back would, and
+  // the memory bound holds it.
+  bool ShouldLoadFile() const noexcept;
+  // Every file extent becomes a memory chunk of its bytes (offsets stay
+  // valid: both count from the extent's start); the file goes.
+  void LoadFileIntoMemory();
 
   TVSXCompactRecordForm m_form;
   std::int64_t m_memoryLimitBytes;
+  std::int64_t m_keptBytes;
+  std::int64_t m_singleFileReads = 0;  // since the file was made
+  std::int32_t m_fileLoads = 0;
   std::int64_t m_maxRecordCount = 0;
   std::int64_t m_memoryRecords = 0;
   std::int64_t m_chunkBytesTotal = 0;

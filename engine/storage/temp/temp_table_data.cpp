@@ -8,6 +8,7 @@
 #include "engine/storage/table/base_session.h"
 #include "engine/storage/table/cursor.h"
 #include "engine/storage/table/table_operation.h"
+#include "engine/storage/temp/temp_memory_bound.h"
 
 namespace vsx {
 namespace {
@@ -70,7 +71,8 @@ void TVSXTemporaryTableData::CreateRecordManager() {
   TVSXCompactRecordForm form = TVSXCompactRecordForm::ForFields(Fields().FieldDefs());
   if (form.RecordSize() != recordSize) form = TVSXCompactRecordForm(recordSize);
   m_recordManager =
-      std::make_unique<TVSXTemporaryRecordManager>(form, m_memoryOnly, m_growStep, bufferRecords, m_memoryBound);
+      std::make_unique<TVSXTemporaryRecordManager>(form, m_memoryOnly, m_growStep, bufferRecords, m_memoryBound,
+                                                   TemporaryRowsKeptBytes());
 }
 
 void TVSXTemporaryTableData::SetFieldDefs(TVSXFieldDefs& fieldDefs) {

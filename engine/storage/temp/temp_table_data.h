@@ -46,7 +46,8 @@ namespace vsx {
 class TVSXTemporaryTableData final : public TVSXTableData {
  public:
   // memoryBoundBytes: the memory bound of this table's rows, and of its
-  // pages, each (temp_memory_bound.h).
+  // pages, each (temp_memory_bound.h); the rows take only
+  // TemporaryRowsKeptBytes() of it as they come.
   TVSXTemporaryTableData(TVSXDatabaseData& databaseData, std::int32_t growStep, std::int32_t bufferRecords,
                          std::int64_t memoryBoundBytes);
   // Empties the table, releases its indexes, applies the engine's pending

@@ -110,14 +110,17 @@ std::vector<Param> RowParams(const Row& r) {
           {"V", Param::kFloat, r.v},               {"PAD", Param::kText, 0, r.pad}};
 }
 
-// ZELVANE_BENCH_CACHE_BYTES bounds the engine's page cache and
-// ZELVANE_BENCH_TEMP_BYTES what one temporary result keeps in memory (the
-// price in time of smaller ones); unset, the engine's defaults.
+// ZELVANE_BENCH_CACHE_BYTES bounds the engine's page cache,
+// ZELVANE_BENCH_TEMP_BYTES what one temporary result keeps in memory at most
+// and ZELVANE_BENCH_TEMP_KEPT_BYTES what its rows take as they come (the
+// price in time of other bounds); unset, the engine's defaults.
 void ApplyEngineBounds() {
   if (const char* bytes = std::getenv("ZELVANE_BENCH_CACHE_BYTES"); bytes && *bytes)
     vsx::TVSXPageManager::SetCacheBytesLimit(std::atoll(bytes));
   if (const char* bytes = std::getenv("ZELVANE_BENCH_TEMP_BYTES"); bytes && *bytes)
     vsx::SetTemporaryMemoryLimit(std::atoll(bytes));
+  if (const char* bytes = std::getenv("ZELVANE_BENCH_TEMP_KEPT_BYTES"); bytes && *bytes)
+    vsx::SetTemporaryRowsKeptLimit(std::atoll(bytes));
 }
 
 // The tables S and D of one size on both sides, built once per process.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/storage/temp/temp_database_data.h"
+#include "engine/storage/temp/temp_record_manager.h"
 #include "platform/memory_status.h"
 
 namespace vsx {
@@ -20,6 +21,7 @@ class TempMemoryBoundTest : public ::testing::Test {
   void TearDown() override {
     platform::SetAvailablePhysicalMemoryOverride(std::nullopt);
     SetTemporaryMemoryLimit(0);
+    SetTemporaryRowsKeptLimit(0);
   }
 };
 
@@ -55,6 +57,28 @@ TEST_F(TempMemoryBoundTest, TheTempDatabaseTakesTheLimit) {
   EXPECT_EQ(temp.MemoryBound(), 4096);
   temp.SetMemoryBound(std::nullopt);
   EXPECT_EQ(temp.MemoryBound(), 3 * kMiB);
+}
+
+// What a result's rows take as they come: the default budget unless one is
+// set, and never more than the table's memory bound.
+TEST_F(TempMemoryBoundTest, RowsKeepTheirBudgetWithinTheBound) {
+  struct Case {
+    std::int64_t limit, bound, kept;
+  };
+  const std::vector<Case> cases = {
+      {0, 128 * kMiB, kTemporaryRowsKeptBytes},  // the default budget
+      {-5, 128 * kMiB, kTemporaryRowsKeptBytes},  // a negative limit restores it
+      {3 * kMiB, 128 * kMiB, 3 * kMiB},           // a budget set
+      {3 * kMiB, 2 * kMiB, 2 * kMiB},             // never past the bound
+      {1, 0, 0},                                  // a bound of 0: everything in the file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit) + ", bound " + std::to_string(c.bound));
+    SetTemporaryRowsKeptLimit(c.limit);
+    const TVSXTemporaryRecordManager records(16, false, 10, 10, c.bound, TemporaryRowsKeptBytes());
+    EXPECT_EQ(records.KeptBytes(), c.kept);
+    EXPECT_EQ(records.MemoryLimitBytes(), c.bound);
+  }
 }
 
 }  // namespace

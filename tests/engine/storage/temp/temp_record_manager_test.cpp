@@ -291,6 +291,66 @@ TEST(TempRecordManagerTest, AScanOfTheFileReadsItInBlocks) {
   EXPECT_NO_THROW(records.CheckInvariants());
 }
 
+// Rows past what is kept go to the file as they come; a scan reads them
+// back in blocks and leaves them there, while reads in another order bring
+// the file back into memory once they have cost as many reads as the file
+// has blocks, and only where the memory bound holds it.
+struct LoadBackCase {
+  const char* name;
+  std::int64_t boundBytes;
+  bool scanFirst;
+  bool loads;
+};
+
+class TempRecordLoadBackTest : public ::testing::TestWithParam<LoadBackCase> {};
+
+TEST_P(TempRecordLoadBackTest, ReadsInAnotherOrderBringTheFileBack) {
+  const LoadBackCase& c = GetParam();
+  constexpr std::int32_t kSize = 100;
+  constexpr int kCount = 2000;  // 200,000 bytes: 4 blocks of the file
+  TVSXTemporaryRecordManager records(kSize, false, 10, 10, c.boundBytes, 10 * kSize);
+  ASSERT_EQ(records.KeptBytes(), 10 * kSize);
+  for (int n = 0; n < kCount; ++n) Insert(records, RowOf(kSize, n));
+  EXPECT_EQ(records.MemoryRecords(), 10);
+  if (c.scanFirst) {
+    for (int n = 0; n < kCount; ++n) ASSERT_EQ(Read(records, n), RowOf(kSize, n)) << n;
+    EXPECT_EQ(records.FileLoads(), 0);
+  }
+  const std::int64_t blocks = (std::int64_t{kCount - 10} * kSize + TVSXTemporaryRecordManager::kSpillBlockBytes - 1) /
+                              TVSXTemporaryRecordManager::kSpillBlockBytes;
+  // Steps of two blocks through the file's records (never the next record,
+  // never the block a scan left): every read a single one until the load.
+  const int fileRecords = kCount - 10;
+  const int step = 2 * records.ReadAheadRecords();
+  int n = 1970;
+  for (std::int64_t i = 0; i <= blocks; ++i, n = 10 + (n - 10 + fileRecords - step) % fileRecords)
+    ASSERT_EQ(Read(records, n), RowOf(kSize, n)) << n;
+  EXPECT_EQ(records.FileLoads(), c.loads ? 1 : 0);
+  EXPECT_EQ(records.Stream() == nullptr, c.loads);
+  const std::int64_t reads = records.FileReads();
+  for (int m = kCount - 1; m >= 0; m -= 7) ASSERT_EQ(Read(records, m), RowOf(kSize, m)) << m;
+  if (c.loads) {
+    EXPECT_EQ(records.FileReads(), reads);  // all from memory now
+    EXPECT_EQ(records.MemoryRecords(), kCount);
+    // Appends after the load go to a new file and read back as before.
+    for (int n = kCount; n < kCount + 50; ++n) Insert(records, RowOf(kSize, n));
+    EXPECT_NE(records.Stream(), nullptr);
+    for (int m = kCount + 49; m >= 0; m -= 3) ASSERT_EQ(Read(records, m), RowOf(kSize, m)) << m;
+    records.TakeBackLastRecord();
+    EXPECT_EQ(records.RecordCount(), kCount + 49);
+  } else {
+    EXPECT_GT(records.FileReads(), reads);
+  }
+  EXPECT_NO_THROW(records.CheckInvariants());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TempRecordLoadBackTest,
+                         ::testing::Values(LoadBackCase{"FitsTheBound", 1 << 20, false, true},
+                                           LoadBackCase{"ScannedThenRandom", 1 << 20, true, true},
+                                           LoadBackCase{"JustFits", 2000 * 100, false, true},
+                                           LoadBackCase{"PastTheBound", 2000 * 100 - 1, false, false}),
+                         [](const ::testing::TestParamInfo<LoadBackCase>& info) { return std::string(info.param.name); });
+
 // A run against a plain vector of rows: appends, reads of any row, scans of
 // stretches, steps from any position, and emptying, checked after every step.
 struct ModelCase {
@@ -303,6 +363,8 @@ struct ModelCase {
   // Rows of TextLayout kept in their compact form (recordSize is then
   // TextLayout's).
   bool compact = false;
+  // What records take in memory as they come; below 0: the bound.
+  std::int64_t keptBytes = -1;
 };
 
 class TempRecordModelTest : public ::testing::TestWithParam<ModelCase> {};
@@ -315,7 +377,8 @@ TEST_P(TempRecordModelTest, AgreesWithAVectorOfRows) {
   const TVSXCompactRecordForm form =
       c.compact ? TVSXCompactRecordForm::ForFields(TextLayout()) : TVSXCompactRecordForm(c.recordSize);
   ASSERT_EQ(form.RecordSize(), c.recordSize);
-  TVSXTemporaryRecordManager records(form, c.memoryOnly, c.growStep, c.bufferRecords, c.boundBytes);
+  TVSXTemporaryRecordManager records(form, c.memoryOnly, c.growStep, c.bufferRecords, c.boundBytes, c.keptBytes);
+  const std::int64_t kept = c.keptBytes < 0 ? c.boundBytes : c.keptBytes;
   const auto rowOf = [&](std::uint64_t value) { return c.compact ? TextRowOf(value) : RowOf(c.recordSize, value); };
   std::vector<Row> model;
   std::uint64_t next = 1;
@@ -360,8 +423,10 @@ TEST_P(TempRecordModelTest, AgreesWithAVectorOfRows) {
     ASSERT_NO_THROW(records.CheckInvariants()) << "step " << step;
     ASSERT_EQ(records.RecordCount(), static_cast<std::int64_t>(model.size()));
   }
-  if (!c.compact) { EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes / c.recordSize < 1000); }
-  if (c.compact) { EXPECT_EQ(spilled, !c.memoryOnly && c.boundBytes < 1000 * form.MinEncodedSize()); }
+  if (!c.compact) { EXPECT_EQ(spilled, !c.memoryOnly && kept / c.recordSize < 1000); }
+  if (c.compact) { EXPECT_EQ(spilled, !c.memoryOnly && kept < 1000 * form.MinEncodedSize()); }
+  // Random reads bring a small enough file back; nothing else ever does.
+  EXPECT_EQ(records.FileLoads() > 0, kept < c.boundBytes && !c.memoryOnly) << records.FileLoads();
   for (std::size_t n = 0; n < model.size(); ++n) ASSERT_EQ(Read(records, static_cast<std::int64_t>(n)), model[n]);
 }
 
@@ -374,7 +439,10 @@ INSTANTIATE_TEST_SUITE_P(Configurations, TempRecordModelTest,
                                            ModelCase{"CompactRowsSpill", 238, 238 * 20, 8, 3, false, true},
                                            ModelCase{"CompactRowsAllInFile", 238, 0, 10, 10, false, true},
                                            ModelCase{"CompactRowsMemoryOnly", 238, 238, 5, 10, true, true},
-                                           ModelCase{"CompactRowsFit", 238, 1 << 20, 64, 10, false, true}),
+                                           ModelCase{"CompactRowsFit", 238, 1 << 20, 64, 10, false, true},
+                                           ModelCase{"KeptSmallLoadedBack", 24, 1 << 20, 10, 10, false, false, 24 * 30},
+                                           ModelCase{"KeptNoneLoadedBack", 31, 1 << 20, 7, 3, false, false, 0},
+                                           ModelCase{"CompactKeptSmallLoadedBack", 238, 1 << 20, 8, 3, false, true, 238 * 10}),
                          [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
