@@ -24,7 +24,9 @@ namespace vsx {
 
 inline constexpr std::int64_t kTemporaryMemoryShare = 10;
 inline constexpr std::int64_t kMaxTemporaryMemoryBytes = std::int64_t{128} << 20;
-inline constexpr std::int64_t kTemporaryRowsKeptBytes = std::int64_t{1} << 20;
+// 4 MB keeps a join's intermediate results of 100,000 rows in memory, where
+// sending them to the file cost a tenth of the join's time.
+inline constexpr std::int64_t kTemporaryRowsKeptBytes = std::int64_t{4} << 20;
 
 // Bytes: min(GetAvailableMemory div 10, TemporaryMemoryLimit()), never
 // negative.
