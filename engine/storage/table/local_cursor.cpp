@@ -86,8 +86,7 @@ void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source) {
 // is left as it is.
 void CopyFieldDefs(TVSXFieldDefs& list, const TVSXFieldDefs& source) {
   if (!SameClasses(list, source)) {
-    list.Assign(source);
-    for (std::int32_t i = 0; i < list.GetCount(); ++i) list.GetFieldDef(i).SetFieldNo(0);
+    list.Assign(source);  // new definitions: numbered 0
     return;
   }
   for (std::int32_t i = 0; i < source.GetCount(); ++i) {
