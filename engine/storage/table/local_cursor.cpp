@@ -52,14 +52,8 @@ std::unique_ptr<List> TakeSpare(std::unique_ptr<List>& spare) {
   return std::make_unique<List>();
 }
 
-// Copies source into list as Assign does, but into the definitions list
-// holds when they stand in the same number and are of the same classes: a
-// cursor reopened on a table copies the same lists at every open, and
-// making and freeing every definition each time was most of an open's cost.
-// A definition's Assign copies all of it (a constraint's class follows its
-// kind), and fresh sets what Assign leaves as a new definition has it. The
-// table's own lists hold no two equal names, so Assign's check for them is
-// not repeated.
+// The lists' definitions stand in the same number and are of the same
+// classes.
 template <class List>
 bool SameClasses(const List& list, const TVSXMetaObjectDefs& source) {
   const std::int32_t count = source.GetCount();
@@ -72,6 +66,12 @@ bool SameClasses(const List& list, const TVSXMetaObjectDefs& source) {
   return true;
 }
 
+// Copies source into list as Assign does, but into the definitions list
+// holds when SameClasses: a cursor reopened on a table copies the same lists
+// at every open, and making and freeing every definition each time was most
+// of an open's cost. A definition's Assign copies all of it (a constraint's
+// class follows its kind). The table's own lists hold no two equal names, so
+// Assign's check for them is not repeated.
 template <class List>
 void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source) {
   if (!SameClasses(list, source)) {
