@@ -52,6 +52,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/sql/exec/field_link.h"
@@ -229,7 +230,26 @@ class TVSXAOBase : public TVSXAO {
   std::vector<std::int32_t> m_distinctFieldNos;
 
  private:
-  struct TDirectSource;
+  // A link whose value is a table's field, reached through operator links
+  // only: copied record to record, unless one of the operators on the way
+  // marks that side as missing for the current row.
+  struct TDirectSource {
+    TVSXResultTable* Table = nullptr;
+    std::int32_t FieldNo = -1;
+    std::vector<std::pair<const TVSXAOBase*, bool>> Guards;  // operator, left side
+
+    bool Missing() const noexcept {
+      for (const auto& [op, left] : Guards)
+        if (left ? op->m_leftNull : op->m_rightNull) return true;
+      return false;
+    }
+  };
+  // Where each output field of the result comes from (FillResultTable).
+  struct TFillSources {
+    std::vector<std::int32_t> LinkOfField;
+    std::vector<TDirectSource> Direct;
+    std::vector<bool> IsDirect;
+  };
 
   void CreateResultTable();
   void FillResultTable();
@@ -246,6 +266,10 @@ class TVSXAOBase : public TVSXAO {
   // Where link n's value comes from when it is a table's field reached
   // through operator links only; false for computed links.
   bool ResolveDirectSource(std::int32_t n, TDirectSource& source);
+  void ResolveFillSources(TFillSources& sources);
+  // A kept plan over one table leaf reads the same links from the same
+  // leaf at every run: its sources are resolved once.
+  bool FillSourcesStayTheSame() const noexcept;
   void CheckFieldNo(std::int32_t fieldNo, int code) const;
   [[noreturn]] void RaiseHidden(int code, std::int32_t fieldNo) const;
 
@@ -267,6 +291,9 @@ class TVSXAOBase : public TVSXAO {
   std::vector<TVSXFieldLink> m_otherLinks;
   // The fields of a result without indexes, as the first run made them.
   std::unique_ptr<TVSXFieldDefs> m_resultFields;
+  // The sources FillResultTable resolved at the first run, while
+  // FillSourcesStayTheSame.
+  std::unique_ptr<TFillSources> m_keptFillSources;
   // The result's shown fields and their names, as the run before made them.
   std::vector<std::string> m_shownNames;
   std::vector<std::string> m_shownAliases;

@@ -35,21 +35,6 @@ bool NameTaken(const TVSXFieldDefs& fields, std::string_view name) {
 
 }  // namespace
 
-// A link whose value is a table's field, reached through operator links
-// only: copied record to record, unless one of the operators on the way
-// marks that side as missing for the current row.
-struct TVSXAOBase::TDirectSource {
-  TVSXResultTable* Table = nullptr;
-  std::int32_t FieldNo = -1;
-  std::vector<std::pair<const TVSXAOBase*, bool>> Guards;  // operator, left side
-
-  bool Missing() const noexcept {
-    for (const auto& [op, left] : Guards)
-      if (left ? op->m_leftNull : op->m_rightNull) return true;
-    return false;
-  }
-};
-
 bool TVSXAOBase::ResolveDirectSource(std::int32_t n, TDirectSource& source) {
   const TVSXAOBase* op = this;
   const TVSXFieldLink* link = &Link(n);
@@ -181,20 +166,44 @@ void TVSXAOBase::CreateResultTable() {
   }
 }
 
+void TVSXAOBase::ResolveFillSources(TFillSources& sources) {
+  sources = TFillSources();
+  for (std::int32_t i = 0; i < LinkCount(); ++i) {
+    if (Link(i).Hidden) continue;
+    sources.LinkOfField.push_back(i);
+    TDirectSource source;
+    const bool found = ResolveDirectSource(i, source);
+    sources.IsDirect.push_back(found);
+    sources.Direct.push_back(std::move(source));
+  }
+}
+
+// The leaf's table and links outlive the runs of a kept plan, and the
+// built links come back before each run (RestorePlan): what they resolve
+// to does not change. A child that is no leaf makes its result anew at
+// each run.
+bool TVSXAOBase::FillSourcesStayTheSame() const noexcept {
+  return m_keepsPlan && m_left && m_left->IsTableLeaf() && !m_right;
+}
+
 void TVSXAOBase::FillResultTable() {
   TVSXResultTable& result = *m_resultTable;
   // Per output field: a direct source, or the link's value.
-  std::vector<std::int32_t> linkOfField;
-  std::vector<TDirectSource> direct;
-  std::vector<bool> isDirect;
-  for (std::int32_t i = 0; i < LinkCount(); ++i) {
-    if (Link(i).Hidden) continue;
-    linkOfField.push_back(i);
-    TDirectSource source;
-    const bool found = ResolveDirectSource(i, source);
-    isDirect.push_back(found);
-    direct.push_back(std::move(source));
+  TFillSources fresh;
+  TFillSources* sources = &fresh;
+  if (FillSourcesStayTheSame()) {
+    if (!m_keptFillSources) {
+      m_keptFillSources = std::make_unique<TFillSources>();
+      ResolveFillSources(*m_keptFillSources);
+    }
+    sources = m_keptFillSources.get();
+  } else {
+    m_keptFillSources.reset();
+    ResolveFillSources(fresh);
   }
+  const std::vector<std::int32_t>& linkOfField = sources->LinkOfField;
+  const std::vector<TDirectSource>& direct = sources->Direct;
+  const std::vector<bool>& isDirect = sources->IsDirect;
   // Every field straight from the same fields of one table (through the
   // same operators), laid out alike: each row is one record copy instead of
   // a copy per field.

@@ -45,6 +45,21 @@ void TVSXFieldDef::Assign(const TVSXMetaObjectDef& source) {
   RebuildDefaultExpression();
 }
 
+// Every member Assign copies, in its order.
+bool TVSXFieldDef::HoldsSameAs(const TVSXFieldDef& field) const noexcept {
+  return Name() == field.Name() && ObjectID() == field.ObjectID() && m_baseType == field.m_baseType &&
+         m_advancedType == field.m_advancedType && m_size == field.m_size &&
+         m_storedDataSize == field.m_storedDataSize && m_memoryDataSize == field.m_memoryDataSize &&
+         m_storedOffset == field.m_storedOffset && m_memoryOffset == field.m_memoryOffset &&
+         m_defaultValue.IsNull() && field.m_defaultValue.IsNull() &&
+         m_defaultValue.DataType() == field.m_defaultValue.DataType() && !m_defaultExpression &&
+         m_blobCompressionAlgorithm == field.m_blobCompressionAlgorithm &&
+         m_blobCompressionMode == field.m_blobCompressionMode && m_blobBlockSize == field.m_blobBlockSize &&
+         m_autoincIncrement == field.m_autoincIncrement && m_autoincInitialValue == field.m_autoincInitialValue &&
+         m_autoincMinValue == field.m_autoincMinValue && m_autoincMaxValue == field.m_autoincMaxValue &&
+         m_autoincCycled == field.m_autoincCycled;
+}
+
 void TVSXFieldDef::SetDataType(std::uint8_t advancedType, std::int32_t size) {
   m_advancedType = advancedType;
   m_size = size;

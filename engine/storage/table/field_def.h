@@ -66,6 +66,11 @@ class TVSXFieldDef : public TVSXMetaObjectDef {
   ~TVSXFieldDef() override;
 
   void Assign(const TVSXMetaObjectDef& source) override;
+  // True when Assign(field) would leave this definition as it is (its
+  // FieldNo aside, which Assign does not copy). A default value counts as
+  // the same only when both are NULL: a reopened cursor then keeps its copy
+  // without comparing values.
+  bool HoldsSameAs(const TVSXFieldDef& field) const noexcept;
   void LoadFromStream(platform::TStream& stream) override;
   void SaveToStream(platform::TStream& stream) const override;
 

@@ -52,37 +52,49 @@ std::unique_ptr<List> TakeSpare(std::unique_ptr<List>& spare) {
   return std::make_unique<List>();
 }
 
-// Copies source into list as Assign does, but into the definitions list
-// holds when they stand in the same number and are of the same classes: a
-// cursor reopened on a table copies the same lists at every open, and
-// making and freeing every definition each time was most of an open's cost.
-// A definition's Assign copies all of it (a constraint's class follows its
-// kind), and fresh sets what Assign leaves as a new definition has it. The
-// table's own lists hold no two equal names, so Assign's check for them is
-// not repeated.
-template <class List, class Fresh = void (*)(TVSXMetaObjectDef&)>
-void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source, Fresh fresh = [](TVSXMetaObjectDef&) {}) {
+// The lists' definitions stand in the same number and are of the same
+// classes.
+template <class List>
+bool SameClasses(const List& list, const TVSXMetaObjectDefs& source) {
   const std::int32_t count = source.GetCount();
-  bool sameClasses = list.GetCount() == count;
-  for (std::int32_t i = 0; sameClasses && i < count; ++i) {
+  if (list.GetCount() != count) return false;
+  for (std::int32_t i = 0; i < count; ++i) {
     const auto& mine = list.GetItem(i);
     const auto& theirs = source.GetItem(i);
-    sameClasses = typeid(mine) == typeid(theirs);
+    if (typeid(mine) != typeid(theirs)) return false;
   }
-  if (!sameClasses) {
+  return true;
+}
+
+// Copies source into list as Assign does, but into the definitions list
+// holds when SameClasses: a cursor reopened on a table copies the same lists
+// at every open, and making and freeing every definition each time was most
+// of an open's cost. A definition's Assign copies all of it (a constraint's
+// class follows its kind). The table's own lists hold no two equal names, so
+// Assign's check for them is not repeated.
+template <class List>
+void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source) {
+  if (!SameClasses(list, source)) {
     list.Assign(source);
     return;
   }
-  for (std::int32_t i = 0; i < count; ++i) {
-    TVSXMetaObjectDef& def = list.GetItem(i);
-    def.Assign(source.GetItem(i));
-    fresh(def);
-  }
+  for (std::int32_t i = 0; i < source.GetCount(); ++i) list.GetItem(i).Assign(source.GetItem(i));
 }
 
-// A field's number is not part of what Assign copies: a new definition has 0.
+// A field's number is not part of what Assign copies: a new definition has
+// 0. A field that already holds what the table's holds (the usual reopen)
+// is left as it is.
 void CopyFieldDefs(TVSXFieldDefs& list, const TVSXFieldDefs& source) {
-  CopyDefsInPlace(list, source, [](TVSXMetaObjectDef& def) { static_cast<TVSXFieldDef&>(def).SetFieldNo(0); });
+  if (!SameClasses(list, source)) {
+    list.Assign(source);  // new definitions: numbered 0
+    return;
+  }
+  for (std::int32_t i = 0; i < source.GetCount(); ++i) {
+    TVSXFieldDef& def = list.GetFieldDef(i);
+    const TVSXFieldDef& theirs = source.GetFieldDef(i);
+    if (!def.HoldsSameAs(theirs)) def.Assign(theirs);
+    def.SetFieldNo(0);
+  }
 }
 
 }  // namespace

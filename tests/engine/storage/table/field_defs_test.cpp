@@ -153,6 +153,60 @@ TEST(FieldDefTest, AssignCopiesEverythingButFieldNoAndCopiesTheDefault) {
   EXPECT_NE(copy.DefaultValue().Data(), source.DefaultValue().Data());
 }
 
+// A reopened cursor keeps its copy of a field when HoldsSameAs says the
+// table's field holds the same: a member it misses would show a stale
+// definition. Each case changes one thing Assign copies.
+TEST(FieldDefTest, HoldsSameAsSeesEveryMemberAssignCopies) {
+  struct Case {
+    const char* what;
+    void (*change)(TVSXFieldDef&);
+  };
+  const Case cases[] = {
+      {"name", [](TVSXFieldDef& f) { f.SetName("Other"); }},
+      {"name's letter case", [](TVSXFieldDef& f) { f.SetName("NAME"); }},
+      {"object id", [](TVSXFieldDef& f) { f.SetObjectID(13); }},
+      {"type, same size", [](TVSXFieldDef& f) { f.SetDataType(atChar, 20); }},
+      {"size", [](TVSXFieldDef& f) { f.SetDataType(atString, 21); }},
+      {"offsets", [](TVSXFieldDef& f) { f.SetOffsets(f.StoredOffset() + 1, f.MemoryOffset()); }},
+      {"memory offset", [](TVSXFieldDef& f) { f.SetOffsets(f.StoredOffset(), f.MemoryOffset() + 1); }},
+      {"a default", [](TVSXFieldDef& f) {
+         TVSXVariant value;
+         value.SetAsString("abc");
+         f.SetDefaultValue(value);
+       }},
+      {"compression algorithm", [](TVSXFieldDef& f) { f.SetBLOBCompressionAlgorithm(1); }},
+      {"compression mode", [](TVSXFieldDef& f) { f.SetBLOBCompressionMode(3); }},
+      {"block size", [](TVSXFieldDef& f) { f.SetBLOBBlockSize(512); }},
+      {"increment", [](TVSXFieldDef& f) { f.SetAutoincIncrement(2); }},
+      {"initial value", [](TVSXFieldDef& f) { f.SetAutoincInitialValue(7); }},
+      {"minimum", [](TVSXFieldDef& f) { f.SetAutoincMinValue(-5); }},
+      {"maximum", [](TVSXFieldDef& f) { f.SetAutoincMaxValue(99); }},
+      {"cycled", [](TVSXFieldDef& f) { f.SetAutoincCycled(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVSXFieldDefs defs;
+    AddField(defs, "X", atInteger);
+    TVSXFieldDef& table = AddField(defs, "Name", atString, 20);
+    defs.CalcOffsets();
+    table.SetObjectID(12);
+    TVSXFieldDef copy;
+    copy.Assign(table);
+    copy.SetFieldNo(4);
+    EXPECT_TRUE(copy.HoldsSameAs(table));
+    c.change(table);
+    EXPECT_FALSE(copy.HoldsSameAs(table));
+    EXPECT_FALSE(table.HoldsSameAs(copy));
+    copy.Assign(table);
+    // Equal defaults are copied all the same: only NULL ones count as same.
+    EXPECT_EQ(copy.HoldsSameAs(table), table.DefaultValue().IsNull());
+  }
+  // A member added to the definition needs a case here and a comparison
+  // in HoldsSameAs.
+  EXPECT_EQ(sizeof(TVSXFieldDef), 192u)
+      << "TVSXFieldDef gained or lost a member: update HoldsSameAs and this test";
+}
+
 TEST(FieldDefsTest, NamesCompareIgnoringCase) {
   TVSXFieldDefs defs;
   AddField(defs, "Customer", atInteger).SetObjectID(4);
