@@ -112,7 +112,9 @@ TEST_F(ContactSetTest, SearchFindsWhatTheModelFinds) {
   const TContactList list = Loaded();
   // The notes' text the find window searches is the notes' plain text.
   for (int i = 0; i < list.Count(); ++i) {
-    if (!list[i]->Notes.isEmpty()) EXPECT_EQ(NotesPlainText(list[i]->Notes), ModelNotesText(*list[i]));
+    if (!list[i]->Notes.isEmpty()) {
+      EXPECT_EQ(NotesPlainText(list[i]->Notes), ModelNotesText(*list[i]));
+    }
   }
   const QStringList words{
       QStringLiteral("ann"),     QStringLiteral("ANN"),      QStringLiteral("émile"),  QStringLiteral("ÉMILE"),

@@ -82,7 +82,9 @@ TEST(LegacyRecurrenceRuleTest, EachLegacyTypeGivesItsFrequencyIntervalDaysAndEnd
     EXPECT_EQ(handler.Frequency, c.Frequency) << handler.Rule.toStdString();
     EXPECT_EQ(handler.Interval, 3);
     EXPECT_EQ(handler.Until.date(), SerialToDateTime(45100).date());
-    if (c.WithDays) EXPECT_EQ(handler.Days.to_ulong(), (1u << 1) | (1u << 3) | (1u << 7));
+    if (c.WithDays) {
+      EXPECT_EQ(handler.Days.to_ulong(), (1u << 1) | (1u << 3) | (1u << 7));
+    }
 
     item.RecurringInfo.NoEndDate = true;
     handler.Rule = LegacyRecurrenceRule(item);
@@ -106,7 +108,9 @@ TEST_F(LegacyConversionTest, TaskOrderIsRenumberedByListPositionWithGapsAtSchedu
   RenumberTaskOrder(*dm, items, [&] { ++steps; });
   EXPECT_EQ(steps, 3);
   for (int i = 0; i < items.Count(); ++i) {
-    if (items[i]->IsATask) EXPECT_EQ(items[i]->TaskOrder, (i + 1) * 100.0) << i;
+    if (items[i]->IsATask) {
+      EXPECT_EQ(items[i]->TaskOrder, (i + 1) * 100.0) << i;
+    }
   }
   // The rows hold what the items hold.
   dm->RefreshAllDatasets();

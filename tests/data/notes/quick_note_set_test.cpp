@@ -35,9 +35,9 @@ struct TRun {
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
-  QColor Color;       // invalid: the default
-  QColor Background;  // invalid: none
-  QString Family;     // empty: the document's
+  QColor Color{};       // invalid: the default
+  QColor Background{};  // invalid: none
+  QString Family{};     // empty: the document's
   int Points = 0;     // 0: the document's
 };
 

@@ -58,10 +58,6 @@ namespace {
 using test::At;
 using test::TModalScript;
 
-QDate Day(double serial) {
-  return QDate(1899, 12, 30).addDays(static_cast<qint64>(serial));
-}
-
 // The dialog as EditAppointment makes it, without its modal run.
 struct TOpenDialog {
   TOpenDialog(TAppointment& item, bool aggregated = false) : session(item), form(session, aggregated) {}

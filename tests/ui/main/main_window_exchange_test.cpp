@@ -93,7 +93,9 @@ TEST_F(MainWindowExchange, AFirstSyncSendsTheTasksWithoutSubtasksAndTakesTheDevi
   ASSERT_NE(van, nullptr);
   EXPECT_EQ(van->Description, QStringLiteral("Book the van"));
   for (TAppointment* item : world.window->Appointments()) {
-    if (item->Description == QStringLiteral("Move house")) EXPECT_FALSE(item->UID.startsWith(QStringLiteral("PDA")));
+    if (item->Description == QStringLiteral("Move house")) {
+      EXPECT_FALSE(item->UID.startsWith(QStringLiteral("PDA")));
+    }
   }
   TAppointment* fromPhone = world.window->Appointments().FindByUID(QStringLiteral("PDA1001"));
   ASSERT_NE(fromPhone, nullptr);
@@ -150,7 +152,9 @@ TEST(MainWindowUpdateCheck, TheFirstStartsQuestionTurnsTheDailyCheckOnOrOff) {
     EXPECT_EQ(world.window->RC.Values().GetBool(QStringLiteral("AutoCheck")), answer == mrYes);
     QPointer<TfrmCheckUpdates> check = RunningCheck(*world.window);
     EXPECT_EQ(check.isNull(), answer == mrNo);
-    if (!check.isNull()) EXPECT_TRUE(test::WaitUntil([&] { return check.isNull(); }, 30000));
+    if (!check.isNull()) {
+      EXPECT_TRUE(test::WaitUntil([&] { return check.isNull(); }, 30000));
+    }
   }
 }
 

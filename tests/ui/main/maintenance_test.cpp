@@ -98,7 +98,9 @@ TEST(MaintenanceTest, CompactAndRepairGivesTaskOrderByPositionWithGapsAtSchedule
   std::vector<QString> expected;
   for (int i = 0; i < world.window->Appointments().Count(); ++i) {
     const TAppointment& item = *world.window->Appointments()[i];
-    if (item.IsATask) EXPECT_EQ(item.TaskOrder, (i + 1) * 100.0) << i;
+    if (item.IsATask) {
+      EXPECT_EQ(item.TaskOrder, (i + 1) * 100.0) << i;
+    }
   }
   const std::vector<QString> orders = Column("SELECT TaskOrder FROM TTask WHERE IsATask ORDER BY TaskOrder");
   ASSERT_EQ(orders.size(), 3u);

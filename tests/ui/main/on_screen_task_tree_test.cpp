@@ -188,7 +188,7 @@ TEST_F(OnScreen, TheWindowShowsTheSelectedTasksNotesItsDialogAndItsAttachments) 
   QImage attachments;
   {
     test::TModalScript script{[&](QDialog& form) {
-      QTest::qWaitForWindowExposed(&form);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
       QTest::qWait(100);
       dialog = test::GrabFromScreen(form);
       form.reject();
@@ -199,7 +199,7 @@ TEST_F(OnScreen, TheWindowShowsTheSelectedTasksNotesItsDialogAndItsAttachments) 
   world.Show();
   {
     test::TModalScript script{[&](QDialog& form) {
-      QTest::qWaitForWindowExposed(&form);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
       QTest::qWait(100);
       attachments = test::GrabFromScreen(form);
       form.reject();

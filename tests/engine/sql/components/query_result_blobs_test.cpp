@@ -82,7 +82,9 @@ class QueryResultBlobsTest : public ComponentLayerTest, public ::testing::WithPa
     EXPECT_EQ(query.FieldByName("Name")->GetAsString(), "name " + std::to_string(id));
     const std::optional<std::string> note = NoteOf(id);
     EXPECT_EQ(query.FieldByName("Note")->IsNull(), !note.has_value());
-    if (note) EXPECT_EQ(query.FieldByName("Note")->GetAsString(), *note);
+    if (note) {
+      EXPECT_EQ(query.FieldByName("Note")->GetAsString(), *note);
+    }
     EXPECT_EQ(query.FieldByName("Data")->GetAsString(), DataOf(id));
   }
 

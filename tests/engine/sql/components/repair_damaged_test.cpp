@@ -111,8 +111,12 @@ TEST_P(RepairDamagedTest, NeverEndsTheProcessAndTrueOnlyWithACleanLog) {
   std::string log;
   bool repaired = false;
   ASSERT_NO_THROW(repaired = db->RepairDatabase(log));
-  if (repaired) EXPECT_EQ(log, "");
-  if (!repaired) EXPECT_NE(log, "");
+  if (repaired) {
+    EXPECT_EQ(log, "");
+  }
+  if (!repaired) {
+    EXPECT_NE(log, "");
+  }
   // Whatever could be read is now in a file where every row reads.
   if (log.find("Create database error") != std::string::npos) return;
   DatabaseSnapshot after;

@@ -253,7 +253,8 @@ TEST_F(SubqueryWithRow, InAndQuantifiedTestsAgreeWithARowByRowModel) {
         bool any = false;
         bool every = true;
         for (const auto& column : columnValues) {
-          const bool holds = Holds(test.kind == 0 ? ekEqual : test.kind, value, *column);
+          const bool holds =
+              Holds(test.kind == 0 ? ekEqual : static_cast<decltype(ekEqual)>(test.kind), value, *column);
           any = any || holds;
           every = every && holds;
         }

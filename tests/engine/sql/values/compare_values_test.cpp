@@ -113,7 +113,9 @@ TEST(CompareValueBuffersTest, AsciiTextEqualityAgreesWithTheCollation) {
         } else {
           EXPECT_EQ(told, -1) << x << " / " << y;
         }
-        if (told >= 0) EXPECT_EQ(told == 1, code == 0) << x << " / " << y << " ignoring case " << caseInsensitive;
+        if (told >= 0) {
+          EXPECT_EQ(told == 1, code == 0) << x << " / " << y << " ignoring case " << caseInsensitive;
+        }
       }
     }
   }

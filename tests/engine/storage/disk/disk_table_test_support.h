@@ -71,8 +71,8 @@ inline void CreateItems(DiskDatabase& file, ItemsShape shape = {}) {
 struct Item {
   std::int32_t id = 0;
   std::int32_t group = 0;
-  std::string name;
-  std::string note;
+  std::string name{};
+  std::string note{};
   friend auto operator<=>(const Item&, const Item&) = default;
 };
 

@@ -121,9 +121,10 @@ inline TOutcome CheckOutcome(const std::string& name, const Versions& v, std::in
   const bool isOld = !isNew && Matches(pm, v.before);
   EXPECT_TRUE(isOld || isNew) << where << ": neither the old nor the new content";
   const TPageValues& live = isNew ? v.after : v.before;
-  if (checkUsed)
+  if (checkUsed) {
     EXPECT_EQ(UsedButNotLive(pm, live), isNew ? unusedNew : unusedOld)
         << where << ": pages marked used that nothing uses";
+  }
   try {
     for (std::int32_t p : disk_file_support::AddFilled(pm, 10, 0xEE))
       EXPECT_EQ(live.count(p), 0u) << where << " page " << p;

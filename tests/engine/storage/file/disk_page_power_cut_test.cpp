@@ -179,7 +179,9 @@ class DiskPagePowerCutTest : public ::testing::Test {
           const TOutcome outcome =
               disk_page_outcome::CheckOutcome(m_cut, v, m_unusedOld, m_unusedNew, /*checkUsed=*/true, where);
           EXPECT_NE(outcome, TOutcome::Flagged) << where << ": a lost machine left the file needing repair";
-          if (cut == calls.size()) EXPECT_EQ(outcome, TOutcome::New) << where << ": a returned commit was lost";
+          if (cut == calls.size()) {
+            EXPECT_EQ(outcome, TOutcome::New) << where << ": a returned commit was lost";
+          }
           ++outcomes[static_cast<int>(outcome)];
           ++cases;
           if (HasFailure()) return;

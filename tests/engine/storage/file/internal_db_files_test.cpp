@@ -85,7 +85,9 @@ TEST_P(TransactedFileTest, WrittenRereadAfterReopenTruncatedAndDeletedGivingPage
     start = file.Create(kSession);
     file.WriteFile(kSession, content, 6, c.compression);
     m_pm.ApplyChanges(kSession);
-    if (c.compression == 0) EXPECT_EQ(ChainLength(file), c.pages);
+    if (c.compression == 0) {
+      EXPECT_EQ(ChainLength(file), c.pages);
+    }
   }
   Reopen();
   {

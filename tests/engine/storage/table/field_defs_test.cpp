@@ -227,7 +227,9 @@ TEST(FieldDefsTest, NameKeysAndNameEqualityAgreeWithTheCollationOnEveryPairOfByt
       const std::string a{'N', static_cast<char>(x)}, b{'n', static_cast<char>(y)};
       const bool same = SameDefinitionName(a, b);
       ASSERT_EQ(same, platform::CollateA(a, b, true) == 0) << x << " vs " << y;
-      if (same) ASSERT_EQ(DefinitionNameKey(a), DefinitionNameKey(b)) << x << " vs " << y;
+      if (same) {
+        ASSERT_EQ(DefinitionNameKey(a), DefinitionNameKey(b)) << x << " vs " << y;
+      }
     }
   }
   EXPECT_NE(DefinitionNameKey("ID"), DefinitionNameKey("ID_"));

@@ -103,7 +103,9 @@ TEST_P(RecordKeyCompareTest, ComparesAsTheColumnOptionsSay) {
   EngineBuffer full2 = keyRef.AllocFullKey();
   keyRef.MakeFullKey(first.data(), full1.data());
   keyRef.MakeFullKey(second.data(), full2.data());
-  if (c.leafMode) EXPECT_EQ(keyRef.CompareFullKeys(full1.data(), full2.data()), c.expected);
+  if (c.leafMode) {
+    EXPECT_EQ(keyRef.CompareFullKeys(full1.data(), full2.data()), c.expected);
+  }
 }
 
 const CompareCase kCompareCases[] = {

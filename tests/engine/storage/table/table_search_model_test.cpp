@@ -266,7 +266,9 @@ class TableSearchModelTest : public ::testing::Test {
     finder->SetIndexName(IndexOf(order));
     const bool found = finder->Table().Locate(*finder, locate.get());
     ASSERT_EQ(found, !expected.empty());
-    if (found) EXPECT_EQ(table.Current(*finder), expected.front());
+    if (found) {
+      EXPECT_EQ(table.Current(*finder), expected.front());
+    }
     EXPECT_EQ(locate->Shape(), shape);
   }
 

@@ -183,8 +183,9 @@ TEST_F(TempBlobTest, ValuesReadBackEqualAcrossCompressionSettings) {
       Table().ReadBLOB(*cursor, kDataField, data, header, buffer);
       EXPECT_EQ(header.LogicalSize, static_cast<std::int64_t>(model[copies.size()].size()));
       if (c.compression.algorithm != kCompressionNone && model[copies.size()].size() > 1000 &&
-          copies.size() % 2 == 0)
+          copies.size() % 2 == 0) {
         EXPECT_LT(header.StoredLength, header.LogicalSize) << "compressible text is stored compressed";
+      }
       copies.emplace_back(std::move(data), header);
     }
     ASSERT_EQ(copies.size(), model.size());
