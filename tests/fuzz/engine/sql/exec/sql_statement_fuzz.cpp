@@ -1,8 +1,8 @@
 // Runs arbitrary text as an SQL script through the SQL processor against a
-// small database in MEMORY (tables T and U, three rows each): the lexer, the
-// statement dispatch, SELECT's grammar, the operator tree and its execution
-// with joins, subqueries, ORDER BY, DISTINCT, TOP, INTO and parameters,
-// each text run twice with other parameter values.
+// small database in MEMORY (tables T and U, three rows each, made afresh for
+// every input): the lexer, the statement dispatch, SELECT's grammar, the
+// operator tree and its execution with joins, subqueries, ORDER BY, DISTINCT,
+// TOP, INTO and parameters, each text run twice with other parameter values.
 // Errors the engine reports are fine; crashes, hangs and sanitizer reports
 // are not. Texts with many table references or SELECTs are skipped: their
 // cross products and nested runs grow past any time limit by design.
@@ -22,6 +22,7 @@
 #include "engine/sql/parse/expression_factory.h"
 #include "engine/sql/values/variant.h"
 #include "engine/storage/base/sql_types.h"
+#include "engine/storage/table/local_cursor.h"
 #include "engine/storage/table/local_session.h"
 #include "platform/exception.h"
 #include "tests/engine/sql/exec/filled_table.h"
@@ -40,18 +41,46 @@ void MakeTable(vsx::TVSXLocalSession& session, const char* name, std::uint8_t se
   vsx::exectest::MakeFilledTable(session, name, fields, rows);
 }
 
+vsx::TVSXLocalSession& Session() {
+  static vsx::TVSXLocalSession* session = [] {
+    auto* made = new vsx::TVSXLocalSession;
+    made->DatabaseName = "MEMORY";
+    made->SetConnected(true);
+    return made;
+  }();
+  return *session;
+}
+
+// Every input starts from T and U as made: a table an input made or grew
+// would otherwise grow again under the next one (SELECT ... INTO C FROM C, T
+// quadruples C at each run), until an input that is quick on its own runs
+// past any time limit.
+void MakeStartingTables() {
+  vsx::TVSXLocalSession& session = Session();
+  std::vector<std::string> names;
+  session.GetTableNames(names);
+  for (const std::string& name : names) {
+    vsx::TVSXLocalCursor cursor;
+    cursor.Session = &session;
+    cursor.TableName = name;
+    try {
+      cursor.DeleteTable();
+    } catch (const platform::Exception&) {
+      // A table that cannot go now stays; the next input sees it.
+    }
+  }
+  MakeTable(session, "T", vsx::atString, {{"1", "one"}, {"2", std::nullopt}, {std::nullopt, "Three"}});
+  MakeTable(session, "U", vsx::atFloat, {{"2", "2.5"}, {"3", "-1"}, {"1", std::nullopt}});
+}
+
 vsx::TVSXSQLProcessor& Processor() {
   static vsx::TVSXSQLProcessor* processor = [] {
     vsx::InstallExpressionLayer();
     vsx::InstallStatementLayer();
     vsx::SelectLockWaits().Attempts = 2;
     vsx::SelectLockWaits().Sleep = std::chrono::milliseconds(1);
-    auto* session = new vsx::TVSXLocalSession;
-    session->DatabaseName = "MEMORY";
-    session->SetConnected(true);
-    MakeTable(*session, "T", vsx::atString, {{"1", "one"}, {"2", std::nullopt}, {std::nullopt, "Three"}});
-    MakeTable(*session, "U", vsx::atFloat, {{"2", "2.5"}, {"3", "-1"}, {"1", std::nullopt}});
-    auto* made = new vsx::TVSXLocalSQLProcessor(*session);
+    MakeStartingTables();
+    auto* made = new vsx::TVSXLocalSQLProcessor(Session());
     vsx::TVSXSQLParam* p = made->Params().AddParam();
     p->Name = "P";
     p->SetAsInteger(2);
@@ -105,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p.SetAsInteger(2);
   s.SetAsString("one");
   processor.ClearCommands();
+  MakeStartingTables();
   return 0;
 }
