@@ -24,9 +24,13 @@ namespace vsx {
 
 inline constexpr std::int64_t kTemporaryMemoryShare = 10;
 inline constexpr std::int64_t kMaxTemporaryMemoryBytes = std::int64_t{128} << 20;
-// 4 MB keeps a join's intermediate results of 100,000 rows in memory, where
-// sending them to the file cost a tenth of the join's time.
-inline constexpr std::int64_t kTemporaryRowsKeptBytes = std::int64_t{4} << 20;
+// By default a result's rows stay in memory up to its bound. A smaller budget
+// (SetTemporaryRowsKeptLimit) sends the rest to the file as they come: a
+// scanned result then holds less memory, but each result pays the trip
+// through the file (a full scan of 100,000 rows and a join about 6 % more
+// time at 4 MB), and one read in index order (ORDER BY) comes back whole
+// before it is read (half again as long over 1,000,000 rows).
+inline constexpr std::int64_t kTemporaryRowsKeptBytes = kMaxTemporaryMemoryBytes;
 
 // Bytes: min(GetAvailableMemory div 10, TemporaryMemoryLimit()), never
 // negative.
