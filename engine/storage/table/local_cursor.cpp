@@ -69,32 +69,34 @@ bool SameClasses(const List& list, const TVSXMetaObjectDefs& source) {
 // Copies source into list as Assign does, but into the definitions list
 // holds when SameClasses: a cursor reopened on a table copies the same lists
 // at every open, and making and freeing every definition each time was most
-// of an open's cost. A definition's Assign copies all of it (a constraint's
-// class follows its kind). The table's own lists hold no two equal names, so
-// Assign's check for them is not repeated.
-template <class List>
-void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source) {
+// of an open's cost. copyOne copies one definition over its counterpart
+// (a definition's Assign copies all of it; a constraint's class follows its
+// kind). The table's own lists hold no two equal names, so Assign's check for
+// them is not repeated.
+template <class List, class CopyOne>
+void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source, CopyOne copyOne) {
   if (!SameClasses(list, source)) {
-    list.Assign(source);
+    list.Assign(source);  // new definitions: a field numbered 0
     return;
   }
-  for (std::int32_t i = 0; i < source.GetCount(); ++i) list.GetItem(i).Assign(source.GetItem(i));
+  for (std::int32_t i = 0; i < source.GetCount(); ++i) copyOne(list.GetItem(i), source.GetItem(i));
+}
+
+template <class List>
+void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source) {
+  CopyDefsInPlace(list, source, [](auto& mine, const auto& theirs) { mine.Assign(theirs); });
 }
 
 // A field's number is not part of what Assign copies: a new definition has
 // 0. A field that already holds what the table's holds (the usual reopen)
 // is left as it is.
 void CopyFieldDefs(TVSXFieldDefs& list, const TVSXFieldDefs& source) {
-  if (!SameClasses(list, source)) {
-    list.Assign(source);  // new definitions: numbered 0
-    return;
-  }
-  for (std::int32_t i = 0; i < source.GetCount(); ++i) {
-    TVSXFieldDef& def = list.GetFieldDef(i);
-    const TVSXFieldDef& theirs = source.GetFieldDef(i);
-    if (!def.HoldsSameAs(theirs)) def.Assign(theirs);
+  CopyDefsInPlace(list, source, [](TVSXMetaObjectDef& mine, const TVSXMetaObjectDef& theirs) {
+    auto& def = static_cast<TVSXFieldDef&>(mine);
+    const auto& table = static_cast<const TVSXFieldDef&>(theirs);
+    if (!def.HoldsSameAs(table)) def.Assign(table);
     def.SetFieldNo(0);
-  }
+  });
 }
 
 }  // namespace
