@@ -106,6 +106,24 @@ TEST_F(PluginManagerTest, PluginsAreSortedByNameAndTheirEntriesTagged) {
   EXPECT_EQ(Events().size(), count);
 }
 
+TEST_F(PluginManagerTest, TwoPluginsOfOneNameAreBothListedAndEachEntryStartsItsOwn) {
+  Install({"tp_a", "tp_a_twin"});
+  Plugins().LoadPlugins(Folder());
+  const auto& list = Plugins().PluginList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->Name, QStringLiteral("A"));
+  EXPECT_EQ(list[1]->Name, QStringLiteral("A"));
+  EXPECT_TRUE(list[0]->Enabled && list[1]->Enabled);
+  // Their order is not defined; each entry's tag names its own library.
+  ASSERT_EQ(window.menu.size(), 3u);
+  for (const auto& entry : window.menu) {
+    const bool twin = list[static_cast<std::size_t>(entry.Plugin)]->FileName.endsWith(QStringLiteral("tp_a_twin.so"));
+    EXPECT_EQ(entry.Caption.startsWith(QLatin1Char('T')), twin) << entry.Caption.toStdString();
+    Plugins().RunMenuCommand(PluginMenuTag(entry.Plugin, entry.Entry));
+    EXPECT_EQ(Events().back(), (twin ? "start T " : "start A ") + std::to_string(entry.Entry));
+  }
+}
+
 TEST_F(PluginManagerTest, PluginsThatFailAStepAreListedDisabledWithoutEntries) {
   Install({"tp_no_introduce", "tp_init_zero", "tp_no_init", "tp_no_start", "tp_no_entries", "tp_bad_code"});
   QFile junk(Folder() + QStringLiteral("junk.so"));
