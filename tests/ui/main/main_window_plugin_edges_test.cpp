@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QListWidget>
 #include <QTextEdit>
 #include <string>
 #include <vector>
@@ -24,7 +25,11 @@
 #include "exchange/plugins/plugin_host.h"
 #include "exchange/plugins/plugin_manager.h"
 #include "platform/data_access/field.h"
+#include "ui/dialogs/plugins_dialog.h"
+#include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
+#include "tests/ui/controls/on_screen.h"
+#include "tests/ui/controls/screenshot.h"
 #include "tests/ui/controls/qt_test_app.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/main/notes_pane.h"
@@ -83,8 +88,8 @@ class MainWindowPluginEdgesTest : public ::testing::Test {
                "VALUES (False, 'Old meeting', '2024-06-03', 60)",
                "INSERT INTO TNote (Content) VALUES ('Shown note')"});
     ASSERT_TRUE(world.Start(file));
-    ASSERT_EQ(Plugins().PluginList().size(), 1u);
-    ASSERT_TRUE(Plugins().PluginList()[0]->Enabled) << Plugins().PluginList()[0]->Problem.toStdString();
+    ASSERT_FALSE(Plugins().PluginList().empty());
+    for (const auto& plugin : Plugins().PluginList()) ASSERT_TRUE(plugin->Enabled) << plugin->Problem.toStdString();
   }
   void TearDown() override { Plugins().UnloadPlugins(); }
 
@@ -265,6 +270,68 @@ TEST_F(MainWindowPluginEdgesTest, APluginThatThrowsIsReportedAndWhatItMadeIsSave
   EXPECT_EQ(Tasks().size(), 5);
   EXPECT_EQ(world.window->Appointments().Count(), 5);
   EXPECT_EQ(PluginHost().BlockCount(), 0u);
+}
+
+// On a real display, as a person uses it: the Tools menu opened with the
+// mouse shows the entries of two plug-ins that call themselves A and of the
+// edge plug-in; "Delete shown" is clicked there; the manager lists all three.
+class OnScreenPluginEdges : public MainWindowPluginEdgesTest {
+ protected:
+  void SetUp() override {
+    if (!test::OnRealDisplay()) GTEST_SKIP() << "needs a display: run by CTest as ui_tests.xvfb1 and ui_tests.xvfb2";
+    ASSERT_TRUE(QDir().mkpath(PluginsFolder()));
+    for (const char* twin : {"tp_a", "tp_a_twin"}) {
+      const QString name = QString::fromLatin1(twin) + QStringLiteral(".so");
+      ASSERT_TRUE(QFile::copy(QStringLiteral(ZELVANE_TEST_PLUGIN_DIR "/") + name, PluginsFolder() + name));
+    }
+    MainWindowPluginEdgesTest::SetUp();
+  }
+};
+
+TEST_F(OnScreenPluginEdges, TheToolsMenusEntriesAreClickedAndTheManagerListsTwoPluginsOfOneName) {
+  ASSERT_EQ(Plugins().PluginList().size(), 3u);
+  TfrmZLVMain& window = *world.window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Select({"First"});
+  QMenuBar& bar = *window.menuBar();
+  QMenu* tools = nullptr;
+  for (QAction* top : bar.actions()) {
+    if (top->menu() != nullptr && top->menu()->objectName() == QLatin1String("ToolsMenu")) tools = top->menu();
+  }
+  ASSERT_NE(tools, nullptr);
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(tools->menuAction()).center());
+  ASSERT_TRUE(test::WaitUntil([&] { return tools->isVisible(); }));
+  QTest::qWait(200);
+  const QRect shown = tools->geometry();
+  const QImage menuShot =
+      tools->screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height()).toImage();
+  test::SaveScreenshot(menuShot, QStringLiteral("plugin_entries_tools_menu"));
+  QStringList entries;
+  for (QAction* action : tools->actions()) {
+    if (action->property("PluginTag").toInt() >= 10000) entries << action->text();
+  }
+  EXPECT_EQ(entries.size(), 9) << entries.join(u',').toStdString();  // A: 2, its twin: 1, the edges: 6
+  QAction& remove = Entry(QStringLiteral("Delete shown"));
+  QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(&remove).center());
+  ASSERT_TRUE(test::WaitUntil([&] { return Happened("deleted note=0 tasks=1 readable=0"); })) << Joined();
+  EXPECT_EQ(Tasks(), (QStringList{QStringLiteral("Second"), QStringLiteral("Keep"), QStringLiteral("Old meeting")}));
+  test::SaveScreenshot(test::GrabFromScreen(window), QStringLiteral("plugin_edges_after_delete"));
+
+  TfrmPlugins form;
+  form.FillPluginList();
+  ASSERT_EQ(form.ListBox1().count(), 3);
+  EXPECT_EQ(form.ListBox1().item(0)->text(), QStringLiteral("A"));
+  EXPECT_EQ(form.ListBox1().item(1)->text(), QStringLiteral("A"));
+  form.ListBox1().setCurrentRow(1);
+  const QString second = form.labFilename().text();
+  form.ListBox1().setCurrentRow(0);
+  EXPECT_NE(form.labFilename().text(), second) << "each line shows its own library";
+  form.show();
+  const QImage shot = test::GrabFromScreen(form);
+  test::SaveScreenshot(shot, QStringLiteral("plugins_manager_two_of_one_name"));
+  test::ExpectNothingClipped(form);
+  test::ExpectTextsDrawn(shot, form, {"labName", "labFilename", "labDescription"});
 }
 
 }  // namespace
