@@ -7,16 +7,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
 #include "data/items/item_row.h"
 #include "data/items/item_text.h"
 #include "data/items/note.h"
-#include "data/dm/data_module.h"
 #include "engine/sql/components/query.h"
-#include "platform/data_access/field.h"
 #include "exchange/notes/notes_text.h"
 #include "exchange/plugins/plugin_host.h"
+#include "platform/data_access/field.h"
 
 namespace zelvane {
 

@@ -43,12 +43,6 @@ TFunction Routine(ZelvaneCallbackId id) {
   return function;
 }
 
-int Count(ZelvaneListNode* node) {
-  int count = 0;
-  for (; node != nullptr; node = node->Next) ++count;
-  return count;
-}
-
 std::u16string Wide(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
 }

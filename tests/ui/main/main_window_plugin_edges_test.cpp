@@ -26,6 +26,7 @@
 #include "exchange/plugins/plugin_manager.h"
 #include "platform/data_access/field.h"
 #include "ui/dialogs/plugins_dialog.h"
+#include "tests/exchange/plugins/plugin_events.h"
 #include "tests/ui/controls/layout_check.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
@@ -35,18 +36,6 @@
 #include "ui/main/notes_pane.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_view.h"
-
-namespace {
-std::vector<std::string>& Events() {
-  static std::vector<std::string> events;
-  return events;
-}
-}  // namespace
-
-// Called by the plug-ins of the tests, found by name in this executable.
-extern "C" __attribute__((visibility("default"))) void ZelvaneTestPluginEvent(const char* event) {
-  Events().push_back(event);
-}
 
 namespace zelvane {
 namespace {
@@ -59,6 +48,14 @@ QString BoxText(QDialog& box) {
   QString text;
   for (QLabel* label : box.findChildren<QLabel*>()) text += label->text();
   return text;
+}
+
+// A message box answered with Return, its text kept in `into`.
+TModalScript::TAnswer Note(QString& into) {
+  return [&into](QDialog& box) {
+    into = BoxText(box);
+    QTest::keyClick(&box, Qt::Key_Return);
+  };
 }
 
 void Press(QDialog& box, const QString& caption) {
@@ -75,7 +72,7 @@ void Press(QDialog& box, const QString& caption) {
 class MainWindowPluginEdgesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Events().clear();
+    PluginEvents().clear();
     ASSERT_TRUE(QDir().mkpath(PluginsFolder()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZELVANE_TEST_PLUGIN_DIR "/tp_edges.so"),
                             PluginsFolder() + QStringLiteral("tp_edges.so")));
@@ -138,11 +135,11 @@ class MainWindowPluginEdgesTest : public ::testing::Test {
     return Column("SELECT CAST(Content, WideString) AS Text FROM TNote WHERE NOT Deleted", "Text");
   }
   bool Happened(const std::string& event) const {
-    return std::find(Events().begin(), Events().end(), event) != Events().end();
+    return std::find(PluginEvents().begin(), PluginEvents().end(), event) != PluginEvents().end();
   }
   std::string Joined() const {
     std::string all;
-    for (const std::string& event : Events()) all += event + "\n";
+    for (const std::string& event : PluginEvents()) all += event + "\n";
     return all;
   }
 
@@ -205,10 +202,7 @@ TEST_F(MainWindowPluginEdgesTest, TextsLongerThanTheirColumnsAreRefusedWithOneMe
   {
     // The first refusal is shown once the command is over; the category
     // that cannot be kept is not even asked about.
-    TModalScript script{[&](QDialog& box) {
-      shown = BoxText(box);
-      QTest::keyClick(&box, Qt::Key_Return);
-    }};
+    TModalScript script{Note(shown)};
     Entry(QStringLiteral("Long texts")).trigger();
   }
   EXPECT_TRUE(shown.contains(QStringLiteral("is longer than the 100 characters"))) << shown.toStdString();
@@ -260,10 +254,7 @@ TEST_F(MainWindowPluginEdgesTest, NullsAndEmptiesAreRefusedQuietlyAndEmptyTextsT
 TEST_F(MainWindowPluginEdgesTest, APluginThatThrowsIsReportedAndWhatItMadeIsSaved) {
   QString shown;
   {
-    TModalScript script{[&](QDialog& box) {
-      shown = BoxText(box);
-      QTest::keyClick(&box, Qt::Key_Return);
-    }};
+    TModalScript script{Note(shown)};
     Entry(QStringLiteral("Throws")).trigger();
   }
   EXPECT_TRUE(shown.contains(QStringLiteral("The edge plug-in failed on purpose."))) << shown.toStdString();
