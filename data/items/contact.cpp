@@ -60,10 +60,12 @@ template <std::size_t N>
 void WriteTexts(const TContact& contact, platform::TDataSet& dataSet, const TTextColumn (&columns)[N]) {
   for (const TTextColumn& c : columns) {
     platform::TField& field = *dataSet.FieldByName(c.name);
+    // Only the editor holds its texts to the columns' lengths: any other
+    // caller's longer text is refused, never cut.
     if (c.wide) {
-      SetFieldWideText(field, contact.*c.member);
+      SetFieldWideTextWhole(field, contact.*c.member);
     } else {
-      SetFieldText(field, contact.*c.member);
+      SetFieldTextWhole(field, contact.*c.member);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "data/dm/data_module.h"
 #include "data/items/appointment.h"
+#include "data/items/item_row.h"
 #include "data/shared/text_routines.h"
 #include "data/texts/data_texts.h"
 #include "engine/sql/components/query.h"
@@ -52,8 +53,10 @@ QString WideValue(const vsx::TVSXQuery& query, const QString& field) {
   return QString::fromStdU16String(query.FieldByName(field.toStdString())->GetAsWideString());
 }
 
+// A name the column cannot keep whole is refused: cut, it would never be
+// found by its full text again, and each later use would add it once more.
 void SetWideValue(vsx::TVSXQuery& query, const char* field, const QString& value) {
-  query.FieldByName(field)->SetAsWideString(value.toStdU16String());
+  SetFieldWideTextWhole(*query.FieldByName(field), value);
 }
 
 // Appends a contact (an assignee) or a category named `name`; the private
@@ -61,18 +64,20 @@ void SetWideValue(vsx::TVSXQuery& query, const char* field, const QString& value
 void AddName(vsx::TVSXQuery& query, vsx::TVSXQuery& copy, const QString& fieldName, const QString& name,
              bool contact) {
   copy.Append();
-  if (contact) {
-    const TContactName parts = SplitContactName(name);
-    copy.FieldByName(fieldName.toStdString())->SetAsWideString(parts.Initials.toStdU16String());
-    SetWideValue(copy, "FirstName", parts.FirstName);
-    SetWideValue(copy, "MiddleName", parts.MiddleName);
-    SetWideValue(copy, "LastName", parts.LastName);
-    SetWideValue(copy, "DisplayAs", parts.DisplayAs);
-    copy.FieldByName("Assignee")->SetAsBoolean(true);
-  } else {
-    copy.FieldByName(fieldName.toStdString())->SetAsWideString(name.toStdU16String());
-  }
   try {
+    if (contact) {
+      const TContactName parts = SplitContactName(name);
+      // The name is kept whole in DisplayAs, where it is looked up; the
+      // initials and name parts are made from it and may be shortened.
+      SetFieldWideText(*copy.FieldByName(fieldName.toStdString()), parts.Initials);
+      SetFieldWideText(*copy.FieldByName("FirstName"), parts.FirstName);
+      SetFieldWideText(*copy.FieldByName("MiddleName"), parts.MiddleName);
+      SetFieldWideText(*copy.FieldByName("LastName"), parts.LastName);
+      SetWideValue(copy, "DisplayAs", parts.DisplayAs);
+      copy.FieldByName("Assignee")->SetAsBoolean(true);
+    } else {
+      SetWideValue(copy, fieldName.toStdString().c_str(), name);
+    }
     copy.Post();
   } catch (...) {
     copy.Cancel();
@@ -96,6 +101,8 @@ void NamesToIDs(vsx::TVSXQuery& query, const QString& fieldName, const QString& 
   for (const QString& name : names) {
     bool found = LocateName(copy, fieldName, name) || LocateName(copy, altFieldName, name);
     if (!found && askToAdd && !name.isEmpty() && NameQuestion() != nullptr) {
+      // A name its column cannot keep whole is refused before anyone is asked.
+      CheckTextFits(name, copy.FieldByName(contact ? "DisplayAs" : fieldName.toStdString())->Size());
       const QString question = DataModuleText(contact ? 10 : 11).replace(QStringLiteral("%s"), name);
       if (NameQuestion()->AskToAdd(question)) {
         AddName(query, copy, fieldName, name, contact);

@@ -1,6 +1,8 @@
 #include "data/items/item_row.h"
 
+#include "data/items/appointment.h"
 #include "data/items/item_text.h"
+#include "data/texts/data_module_texts.h"
 #include "platform/data_access/data_set.h"
 #include "platform/data_access/field.h"
 
@@ -59,6 +61,26 @@ QString FieldWideText(const platform::TField& field) {
 
 void SetFieldWideText(platform::TField& field, const QString& text) {
   field.SetAsWideString(text.toStdU16String());
+}
+
+void CheckTextFits(const QString& text, int size) {
+  if (size <= 0 || text.size() <= size) return;
+  const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+  throw EItemError(siLang_DM()
+                       .Text(QStringLiteral("strErrTextTooLong"))
+                       .replace(QStringLiteral("%s"), shown)
+                       .replace(QStringLiteral("%d"), QString::number(size))
+                       .toStdString());
+}
+
+void SetFieldTextWhole(platform::TField& field, const QString& text) {
+  CheckTextFits(text, field.Size());
+  SetFieldText(field, text);
+}
+
+void SetFieldWideTextWhole(platform::TField& field, const QString& text) {
+  CheckTextFits(text, field.Size());
+  SetFieldWideText(field, text);
 }
 
 }  // namespace zelvane

@@ -102,5 +102,13 @@ QString FieldText(const platform::TField& field);
 void SetFieldText(platform::TField& field, const QString& text);
 QString FieldWideText(const platform::TField& field);
 void SetFieldWideText(platform::TField& field, const QString& text);
+// The same for callers whose text is not held to the column's length by an
+// editor: a text longer than the field keeps raises EItemError
+// (strErrTextTooLong) and writes nothing, where a write would cut it.
+void SetFieldTextWhole(platform::TField& field, const QString& text);
+void SetFieldWideTextWhole(platform::TField& field, const QString& text);
+// Raises that error when `text` is longer than `size` characters (0 or less:
+// any length fits).
+void CheckTextFits(const QString& text, int size);
 
 }  // namespace zelvane

@@ -63,6 +63,7 @@ TLocalizedTexts& siLang_DM() {
           {"IDS_10", "Contact \"%s\" does not exist. Do you want to add it now?"},
           {"IDS_11", "Category \"%s\" does not exist. Do you want to add it now?"},
           {"IDS_24", "Database file format invalid"},
+          {"strErrTextTooLong", "\"%s\" is longer than the %d characters kept here. Nothing was changed."},
           // exclusive access
           {"IDS_46", "Locking database..."},
           {"IDS_49", "Reason: "},

@@ -283,11 +283,13 @@ void TPluginHost::ItemsLeaving(const std::vector<TAppointment*>& items) {
     Forget(item);
   }
   m_refreshDue = true;
+  if (TPluginWindow* window = PluginWindow()) window->ItemsLeaving(items);
 }
 
 void TPluginHost::NoteLeaving(TNote* note) {
   Forget(note);
   m_refreshDue = true;
+  if (TPluginWindow* window = PluginWindow()) window->NoteLeaving(note);
 }
 
 void TPluginHost::Rekey(TAppointment* item) {

@@ -77,7 +77,7 @@ class TPluginHost {
   void ItemJoined(TAppointment* item);
   void NoteJoined(TNote* note);
   // Objects about to be freed by a deletion: out of the live set, the touched
-  // list and the handle table; a refresh is due.
+  // list and the handle table, and out of the window's views; a refresh is due.
   void ItemsLeaving(const std::vector<TAppointment*>& items);
   void NoteLeaving(TNote* note);
   // The key of an object changed (a UID written): its handle follows.

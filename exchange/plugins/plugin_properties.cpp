@@ -7,12 +7,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "data/dm/data_module.h"
 #include "data/items/appointment.h"
 #include "data/items/appointment_list.h"
+#include "data/items/item_row.h"
 #include "data/items/item_text.h"
 #include "data/items/note.h"
+#include "engine/sql/components/query.h"
 #include "exchange/notes/notes_text.h"
 #include "exchange/plugins/plugin_host.h"
+#include "platform/data_access/field.h"
 
 namespace zelvane {
 
@@ -89,6 +93,14 @@ bool AcceptableParent(TAppointment& item, std::int32_t id) {
   return true;
 }
 
+// A text longer than its column of TTask keeps is refused (EItemError, shown
+// when the command ends) rather than cut when the item is saved. Without the
+// data module (no file open) no column limits it.
+void CheckFitsTaskColumn(const QString& text, const char* column) {
+  if (DM == nullptr || DM->Q_Task == nullptr) return;
+  if (const platform::TField* field = DM->Q_Task->FindField(column)) CheckTextFits(text, field->Size());
+}
+
 struct TItemProperty {
   const char* Name;
   unsigned Kinds;
@@ -110,6 +122,7 @@ const TItemProperty kItemProperties[] = {
      ZLV_SET {
        const QString uid = FromWindows1252(ReadAnsi(value));
        if (uid.isEmpty()) return;
+       CheckFitsTaskColumn(uid, "UID");
        item.UID = uid;
        host.Rekey(&item);
      }},
@@ -197,7 +210,11 @@ const TItemProperty kItemProperties[] = {
        if (const std::int64_t minutes = ReadInteger(value); minutes >= 0) item.SetDuration(minutes);
      }},
     {"DESCRIPTION", kBoth, ZLV_GET { return host.WideText(item.Description); },
-     ZLV_SET { item.SetDescription(ReadWide(value)); }},
+     ZLV_SET {
+       const QString description = ReadWide(value);
+       CheckFitsTaskColumn(description, "Description");
+       item.SetDescription(description);
+     }},
     {"NOTESRTF", kBoth, ZLV_GET { return host.AnsiText(NotesBytes(item)); },
      ZLV_SET { item.GetNotes() = NotesFromBytes(ReadAnsi(value)); }},
     {"NOTESCLEAN", kBoth, ZLV_GET { return host.WideText(NotesPlainTextForFile(item.GetNotes())); },

@@ -7,7 +7,9 @@
 //
 // Reads give null for a name not in the item's table (or an out-of-range
 // "RECURRING.DAYS" index). Writes of an unknown or read-only name, or of a
-// value out of range, change nothing but still mark the object touched.
+// value out of range, change nothing but still mark the object touched. A
+// text longer than its column keeps ("DESCRIPTION", "UID", a new name in
+// "CATEGORIES" or "ASSIGNEES") raises EItemError and changes nothing.
 // Errors of the item model (a rule text that cannot be read) propagate.
 // Threads: user-interface thread only, inside a plug-in command.
 #pragma once

@@ -38,6 +38,12 @@ class TPluginWindow {
   // The note the notes pane shows, else the one selected in its combo, or null.
   virtual TNote* CurrentNote() { return nullptr; }
 
+  // A command is about to free these objects (a plug-in deleted them; a
+  // task's subtasks come with it): the window lets go of every pointer it
+  // holds to them, since its views are read again only after the command.
+  virtual void ItemsLeaving(const std::vector<TAppointment*>& /*items*/) {}
+  virtual void NoteLeaving(TNote* /*note*/) {}
+
   // After a command that touched items: the ARefresh action.
   virtual void RefreshAfterPlugin() {}
   // The version question (Yes and No); true for Yes.

@@ -129,7 +129,11 @@ typedef void (*ZelvaneSetPropertyFn)(void* item, const char* name, const void* v
 /* Properties (get form; set reads the same form). "ID", "SCHEDULED" and
  * "SCHEDULEDNUMBER" are read only. Values out of range change nothing:
  * "PRIORITY" 0-8, "COMPLETED" 0-100, "DURATION" not negative, "SUBTASKOF"
- * 0 or an existing task that is neither the item nor below it.
+ * 0 or an existing task that is neither the item nor below it. Texts are
+ * kept whole or not at all: "DESCRIPTION" up to 100 characters, "UID" up to
+ * 150, a new category name up to 50 and a new assignee up to 100; a longer
+ * one changes nothing and is reported as an error. A new category or
+ * assignee is added only when the user agrees, as when typed.
  * Tasks: ID UID DATECREATED DATECOMPLETED COLOR SUBTASKOF LINKEDTO PRIORITY
  *   SCHEDULED SCHEDULEDNUMBER COMPLETED DUEDATE RECURRING.YES RECURRING.TYPE
  *   RECURRING.EVERY RECURRING.DAYS RECURRING.NOENDDATE RECURRING.ENDDATE

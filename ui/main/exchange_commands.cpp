@@ -86,24 +86,6 @@ bool IsDataFileName(const QString& fileName) {
   return QFileInfo(fileName).suffix().compare(QLatin1String("zlv"), Qt::CaseInsensitive) == 0;
 }
 
-// While it lives, a name of a category or assignee that an import meets and
-// that does not exist yet is asked about, unless someone asks already.
-class TNameQuestionWhileImporting {
- public:
-  TNameQuestionWhileImporting() : m_previous(NameQuestion()) {
-    if (m_previous == nullptr) SetNameQuestion(&m_ask);
-  }
-  ~TNameQuestionWhileImporting() {
-    if (m_previous == nullptr) SetNameQuestion(nullptr);
-  }
-  TNameQuestionWhileImporting(const TNameQuestionWhileImporting&) = delete;
-  TNameQuestionWhileImporting& operator=(const TNameQuestionWhileImporting&) = delete;
-
- private:
-  TNameQuestion* m_previous;
-  TAskNameQuestion m_ask;
-};
-
 // The File menu's first separator, or null.
 QAction* FirstSeparator(const QMenu& menu) {
   for (QAction* action : menu.actions()) {
@@ -178,7 +160,7 @@ void TExchangeCommands::UpdateStrings() {
 void TExchangeCommands::ImportCsv(TCsvImportMode mode) {
   const QString fileName = ChooseExchangeFile(m_window, false, kCsvFilter, QStringLiteral("csv"));
   if (fileName.isEmpty()) return;
-  const TNameQuestionWhileImporting names;
+  const TNameQuestionWhile names;
   ImportCSVFile(mode, fileName, m_window.Appointments());
   if (mode == TCsvImportMode::Todo) m_window.ApplyTaskFilter();
   if (mode == TCsvImportMode::Scheduled) m_window.FilterScheduleItems();

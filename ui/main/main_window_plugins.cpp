@@ -18,6 +18,7 @@
 #include "exchange/plugins/plugin_manager.h"
 #include "exchange/plugins/plugin_window.h"
 #include "ui/dialogs/message_win.h"
+#include "ui/dialogs/name_question.h"
 #include "ui/dialogs/plugins_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/main_window_commands.h"
@@ -121,6 +122,22 @@ TNote* TMainWindowPlugins::CurrentNote() {
   return row >= 0 ? pane.ComboModel().NoteAt(row) : nullptr;
 }
 
+void TMainWindowPlugins::ItemsLeaving(const std::vector<TAppointment*>& items) {
+  TTaskTreeModel& model = m_window.TaskTree().Model();
+  TNotesPane& notes = m_window.NotesPane();
+  // The nodes go before their items are freed, as when the user deletes.
+  TTaskTreeModel::TChange change(model);
+  for (TAppointment* item : items) {
+    if (notes.ShownItem() == item) notes.ClearShownObject();
+    if (const TNodeId node = model.NodeOf(item); model.IsNode(node)) model.RemoveNode(node);
+  }
+}
+
+void TMainWindowPlugins::NoteLeaving(TNote* note) {
+  TNotesPane& notes = m_window.NotesPane();
+  if (notes.ShownNote() == note) notes.ClearShownObject();
+}
+
 void TMainWindowPlugins::RefreshAfterPlugin() {
   m_window.ARefresh();
 }
@@ -160,7 +177,14 @@ void TMainWindowPlugins::AddPluginMenuItem(int pluginIndex, const QString& capti
   auto* entry = new QAction(caption, menu);
   entry->setObjectName(QStringLiteral("PluginItem%1").arg(tag));
   entry->setProperty(kTagProperty, tag);
-  connect(entry, &QAction::triggered, this, [tag] { RunCommand([tag] { Plugins().RunMenuCommand(tag); }); });
+  connect(entry, &QAction::triggered, this, [tag] {
+    RunCommand([tag] {
+      // A category or assignee the plug-in names that does not exist yet is
+      // asked about, as when a user types it.
+      const TNameQuestionWhile names;
+      Plugins().RunMenuCommand(tag);
+    });
+  });
   menu->addAction(entry);
 }
 

@@ -35,6 +35,8 @@ class TMainWindowPlugins : public QObject, public TPluginWindow {
   bool ItemPassesFilter(TAppointment& task) override;
   TAppointment* CurrentScheduledItem() override;
   TNote* CurrentNote() override;
+  void ItemsLeaving(const std::vector<TAppointment*>& items) override;
+  void NoteLeaving(TNote* note) override;
   void RefreshAfterPlugin() override;
   bool AskPluginQuestion(const QString& text) override;
   void ShowPluginError(const QString& text) override;

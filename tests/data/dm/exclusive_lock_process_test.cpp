@@ -124,6 +124,57 @@ TEST_F(ExclusiveLockProcessTest, ARequestWrittenThreeMinutesAgoIsClearedByTheFir
   EXPECT_EQ(b.Quit(), 0);
 }
 
+TEST_F(ExclusiveLockProcessTest, AnInstanceThatNeverAnswersKeepsTheFileAndGoesOnUntouchedWhenItWakes) {
+  TPeerProcess a, frozen;
+  Open(a);
+  Open(frozen);
+  frozen.Ok("addtask Before the freeze");
+  frozen.ClearEvents();
+  frozen.Signal(SIGSTOP);
+  const auto start = Clock::now();
+  EXPECT_EQ(a.Ok("request 3 Compact"), "0");
+  EXPECT_GE(MsSince(start), 2900);
+  EXPECT_EQ(a.Ok("lockrow"), "|0") << "the request is withdrawn";
+  EXPECT_NE(StateOf(a).find("state=normal connected=1 exclusive=0 timer=1"), std::string::npos) << StateOf(a);
+  frozen.Signal(SIGCONT);
+  // Woken, its polls find no request: it never leaves, and its work goes on.
+  ::usleep(1000000);
+  EXPECT_FALSE(frozen.Saw("overlay"));
+  EXPECT_NE(StateOf(frozen).find("state=normal connected=1"), std::string::npos) << StateOf(frozen);
+  frozen.Ok("addtask After the freeze");
+  a.Ok("refresh");
+  EXPECT_EQ(a.Ok("rows"), "2");
+  EXPECT_EQ(a.Quit(), 0);
+  EXPECT_EQ(frozen.Quit(), 0);
+}
+
+// A request its requester left when it crashed, by its age: a young one is
+// waited out until no requester could still be waiting, an older one is
+// cleared by the first idle poll; in every case the instance comes back.
+TEST_F(ExclusiveLockProcessTest, ARequestLeftByACrashedInstanceIsClearedAtEveryAge) {
+  struct TCase {
+    int secondsAgo;
+    bool waits;
+  };
+  for (const TCase& c : {TCase{0, true}, TCase{2, true}, TCase{20, false}, TCase{180, false}}) {
+    SCOPED_TRACE(c.secondsAgo);
+    TPeerProcess writer, peer;
+    Open(writer);
+    Open(peer);
+    peer.ClearEvents();
+    writer.Ok("writerequest " + std::to_string(c.secondsAgo) + " Left by the dead");
+    EXPECT_EQ(writer.KillHard(), 128 + SIGKILL);
+    if (c.waits) {
+      EXPECT_TRUE(peer.WaitFor(kWaiting, 5000));
+      EXPECT_TRUE(peer.WaitFor("overlay-hidden", 20000));
+    }
+    EXPECT_TRUE(Eventually(peer, "lockrow", "|0", 5000));
+    if (!c.waits) EXPECT_FALSE(peer.Saw("overlay"));
+    EXPECT_NE(StateOf(peer).find("state=normal connected=1"), std::string::npos) << StateOf(peer);
+    EXPECT_EQ(peer.Quit(), 0);
+  }
+}
+
 TEST_F(ExclusiveLockProcessTest, InstancesComeBackWhenTheRequesterDiesBeforeItHoldsTheFile) {
   TPeerProcess requester, busy, waiting;
   Open(requester);

@@ -134,6 +134,10 @@ class TPeerProcess {
     Command("quit", 10000);
     return Reap(10000);
   }
+  // Sends a signal (SIGSTOP: a peer that no longer answers; SIGCONT: it goes on).
+  void Signal(int signal) {
+    if (m_pid > 0) ::kill(m_pid, signal);
+  }
   int KillHard() {
     if (m_pid > 0) ::kill(m_pid, SIGKILL);
     return Reap();

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include "data/items/appointment.h"
 #include "data/items/contact.h"
 #include "data/items/note_list.h"
 #include "data/settings/program_settings.h"
@@ -145,6 +146,41 @@ TEST_F(ContactFileTest, NullNotesLoadEmptyAndAListKeepsTheQueryOrder) {
   EXPECT_EQ(contacts[2]->DisplayAs, QStringLiteral("Charlie"));
   EXPECT_TRUE(contacts[1]->Notes.isEmpty());
   EXPECT_EQ(contacts[1]->UID.size(), 32);
+}
+
+// Only the contact editor holds its fields to the columns' lengths: any other
+// caller that saves a longer text gets an error naming it, and neither the
+// row nor the text is cut.
+TEST_F(ContactFileTest, ATextLongerThanItsColumnIsRefusedWholeAndTheRowKept) {
+  TContact contact;
+  contact.LastName = QStringLiteral("Keeps");
+  contact.SaveToDataset(*dm->Q_Contact);
+  ASSERT_NE(contact.ID, 0);
+  struct TCase {
+    QString TContact::*member;
+    int length;  // the column's
+  };
+  for (const TCase c : {TCase{&TContact::FirstName, 50}, TCase{&TContact::Initials, 3},
+                        TCase{&TContact::DisplayAs, 100}, TCase{&TContact::Email, 50}, TCase{&TContact::State, 30}}) {
+    SCOPED_TRACE(c.length);
+    TContact changed = contact;
+    changed.*c.member = QString(c.length, QLatin1Char('x'));
+    changed.SaveToDataset(*dm->Q_Contact);  // exactly the column's length fits
+    changed.*c.member = QString(c.length, QLatin1Char('y')) + QStringLiteral("ü");
+    try {
+      changed.SaveToDataset(*dm->Q_Contact);
+      ADD_FAILURE() << "a text one longer than its column was saved";
+    } catch (const EItemError& error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("longer than the %1 characters").arg(c.length)))
+          << error.what();
+    }
+    EXPECT_EQ(dm->Q_Contact->State(), platform::dsBrowse);
+    TContact back;
+    back.ID = contact.ID;
+    back.LoadFromDataset(*dm->Q_Contact, true);
+    EXPECT_EQ(back.*c.member, QString(c.length, QLatin1Char('x')));
+  }
+  EXPECT_EQ(Count("TContact"), 1);
 }
 
 }  // namespace

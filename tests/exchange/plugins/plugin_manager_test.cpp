@@ -15,19 +15,8 @@
 
 #include "exchange/plugins/plugin_manager.h"
 #include "platform/checked_library.h"
+#include "tests/exchange/plugins/plugin_events.h"
 #include "tests/exchange/plugins/plugin_world.h"
-
-namespace {
-std::vector<std::string>& Events() {
-  static std::vector<std::string> events;
-  return events;
-}
-}  // namespace
-
-// Called by the test plug-ins, found by name in this executable.
-extern "C" __attribute__((visibility("default"))) void ZelvaneTestPluginEvent(const char* event) {
-  Events().push_back(event);
-}
 
 namespace zelvane::plugintest {
 namespace {
@@ -36,7 +25,7 @@ class PluginManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    Events().clear();
+    PluginEvents().clear();
   }
   void TearDown() override { Plugins().UnloadPlugins(); }
 
@@ -56,7 +45,7 @@ class PluginManagerTest : public ::testing::Test {
     return nullptr;
   }
   bool Happened(const std::string& event) const {
-    return std::find(Events().begin(), Events().end(), event) != Events().end();
+    return std::find(PluginEvents().begin(), PluginEvents().end(), event) != PluginEvents().end();
   }
 
   QTemporaryDir folder;
@@ -98,12 +87,30 @@ TEST_F(PluginManagerTest, PluginsAreSortedByNameAndTheirEntriesTagged) {
   EXPECT_TRUE(Happened("init A 1"));
 
   Plugins().RunMenuCommand(30003);
-  EXPECT_EQ(Events().back(), "start C 3");
+  EXPECT_EQ(PluginEvents().back(), "start C 3");
   Plugins().RunMenuCommand(10001);
-  EXPECT_EQ(Events().back(), "start A 1");
-  const std::size_t count = Events().size();
+  EXPECT_EQ(PluginEvents().back(), "start A 1");
+  const std::size_t count = PluginEvents().size();
   for (const int tag : {9999, 40000, 0, -10000}) Plugins().RunMenuCommand(tag);
-  EXPECT_EQ(Events().size(), count);
+  EXPECT_EQ(PluginEvents().size(), count);
+}
+
+TEST_F(PluginManagerTest, TwoPluginsOfOneNameAreBothListedAndEachEntryStartsItsOwn) {
+  Install({"tp_a", "tp_a_twin"});
+  Plugins().LoadPlugins(Folder());
+  const auto& list = Plugins().PluginList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->Name, QStringLiteral("A"));
+  EXPECT_EQ(list[1]->Name, QStringLiteral("A"));
+  EXPECT_TRUE(list[0]->Enabled && list[1]->Enabled);
+  // Their order is not defined; each entry's tag names its own library.
+  ASSERT_EQ(window.menu.size(), 3u);
+  for (const auto& entry : window.menu) {
+    const bool twin = list[static_cast<std::size_t>(entry.Plugin)]->FileName.endsWith(QStringLiteral("tp_a_twin.so"));
+    EXPECT_EQ(entry.Caption.startsWith(QLatin1Char('T')), twin) << entry.Caption.toStdString();
+    Plugins().RunMenuCommand(PluginMenuTag(entry.Plugin, entry.Entry));
+    EXPECT_EQ(PluginEvents().back(), (twin ? "start T " : "start A ") + std::to_string(entry.Entry));
+  }
 }
 
 TEST_F(PluginManagerTest, PluginsThatFailAStepAreListedDisabledWithoutEntries) {

@@ -30,6 +30,14 @@ if(TARGET exchange_tests)
   zelvane_test_plugin(tp_no_entries NAME Quiet LABEL Q TP_ENTRIES=0 TP_INIT=1)
   zelvane_test_plugin(tp_bad_code NAME BadCode LABEL K TP_ENTRIES=1 TP_INIT=1 TP_CODE=2009)
   zelvane_test_plugin(tp_long NAME Long LABEL L TP_ENTRIES=0 TP_INIT=1 TP_LONG_DESCRIPTION=1)
+  # A second plug-in that calls itself A.
+  zelvane_test_plugin(tp_a_twin NAME A LABEL T TP_ENTRIES=1 TP_INIT=1)
+  # The edges of the host routines (edge_plugin.cpp), in C++ so that it can throw.
+  add_library(tp_edges MODULE ${CMAKE_CURRENT_LIST_DIR}/edge_plugin.cpp)
+  target_include_directories(tp_edges PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(tp_edges PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+    LIBRARY_OUTPUT_DIRECTORY ${test_plugin_dir})
+  add_dependencies(zelvane_test_plugins tp_edges)
   target_compile_definitions(exchange_tests PRIVATE ZELVANE_TEST_PLUGIN_DIR="${test_plugin_dir}")
   target_link_options(exchange_tests PRIVATE
     "LINKER:--export-dynamic-symbol=GetCallbackFunction" "LINKER:--export-dynamic-symbol=ZelvaneTestPluginEvent")
@@ -37,6 +45,7 @@ endif()
 if(TARGET ui_tests AND TARGET exchange_tests)
   target_compile_definitions(ui_tests PRIVATE ZELVANE_TEST_PLUGIN_DIR="${test_plugin_dir}"
     ZELVANE_SAMPLE_PLUGIN="$<TARGET_FILE:ZelvaneSamplePlugin>")
-  target_link_options(ui_tests PRIVATE "LINKER:-u,GetCallbackFunction" "LINKER:--export-dynamic-symbol=GetCallbackFunction")
+  target_link_options(ui_tests PRIVATE "LINKER:-u,GetCallbackFunction" "LINKER:--export-dynamic-symbol=GetCallbackFunction"
+    "LINKER:--export-dynamic-symbol=ZelvaneTestPluginEvent")
   add_dependencies(ui_tests zelvane_test_plugins ZelvaneSamplePlugin)
 endif()

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 
 #include "data/settings/autostart_entry.h"
 #include "data/settings/options_tags.h"
@@ -116,6 +117,92 @@ TEST_F(OptionsDialogTest, EveryKindOfControlShowsItsSettingAndWritesItBack) {
   }
   SetSettings(&m_store);
   EXPECT_EQ(m_reapplied, 1);
+}
+
+// An independent model of the whole dialog: every tagged control is given a
+// value other than the one it shows, the dialog saves, the settings go
+// through the settings file and back into a new store (a restart), and a
+// new dialog shows every value again; the store holds exactly what each
+// control was given.
+TEST_F(OptionsDialogTest, EverySettingTheDialogShowsSurvivesARestartAsTheUserSetIt) {
+  const QString iniFile = m_folder.filePath(QStringLiteral("Zelvane.ini"));
+  std::map<int, QVariant> expected;  // by tag: what the control was given
+  std::map<int, QString> controlOf;
+  {
+    TfrmOptions form;
+    form.LoadAll();
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+      const int tag = control->property("Tag").toInt();
+      const QString name = OptionsSettingName(tag);
+      // The three that are no settings of the store have tests of their own.
+      if (tag <= 0 || name.isEmpty() || tag == kStartWithWindowsTag || tag == kNotesFontTag ||
+          tag == kMinimizeOnCloseTag)
+        continue;
+      ASSERT_TRUE(Values().GetValue(name).isValid()) << name.toStdString() << ": a control without a setting";
+      controlOf[tag] = control->objectName();
+      if (auto* key = dynamic_cast<THotKeyEdit*>(control)) {
+        key->SetCode(0x4000 + 0x70 + (tag % 12));  // Ctrl+F1..F12
+        expected[tag] = key->Code();
+      } else if (auto* swatch = dynamic_cast<TColorSwatch*>(control)) {
+        swatch->SetColor(0x102030 + tag);
+        expected[tag] = static_cast<int>(swatch->Color());
+      } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(!box->isChecked());
+        expected[tag] = box->isChecked();
+      } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        // The layout boxes may all show "<None>"; any other box takes its next entry.
+        combo->setCurrentIndex(control->objectName().startsWith(QLatin1String("CB"))
+                                   ? 0
+                                   : (combo->currentIndex() + 1) % combo->count());
+        expected[tag] = combo->currentIndex();
+      } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        spin->setValue(spin->value() == spin->maximum() ? spin->minimum() : spin->value() + 1);
+        expected[tag] = spin->value();
+      } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(QStringLiteral("Ünï %1 = a;b #c [d] \\e").arg(tag));
+        expected[tag] = edit->text();
+      } else if (auto* group = dynamic_cast<TOptionsRadioGroup*>(control)) {
+        group->SetItemIndex(group->ItemIndex() == 0 ? 1 : 0);
+        expected[tag] = group->ItemIndex();
+      } else {
+        ADD_FAILURE() << name.toStdString() << ": a kind of control the model does not know";
+      }
+    }
+    QTest::mouseClick(&form.Button1(), Qt::LeftButton);  // OK
+  }
+  EXPECT_GE(expected.size(), 80u);
+  ASSERT_TRUE(m_store.SaveToIniFile(iniFile));
+
+  TRegistryCenter restarted;
+  ASSERT_TRUE(restarted.LoadFromIniFile(iniFile));
+  SetSettings(&restarted);
+  for (const auto& [tag, value] : expected) {
+    const QString name = OptionsSettingName(tag);
+    const QVariant stored = restarted.Values().GetValue(name);
+    EXPECT_EQ(stored.toString(), value.toString()) << name.toStdString();
+  }
+  TfrmOptions again;
+  again.LoadAll();
+  for (const auto& [tag, value] : expected) {
+    SCOPED_TRACE(OptionsSettingName(tag).toStdString());
+    QWidget& control = again.Control<QWidget>(controlOf[tag].toLatin1().constData());
+    if (auto* key = dynamic_cast<THotKeyEdit*>(&control)) {
+      EXPECT_EQ(key->Code(), value.toInt());
+    } else if (auto* swatch = dynamic_cast<TColorSwatch*>(&control)) {
+      EXPECT_EQ(static_cast<int>(swatch->Color()), value.toInt());
+    } else if (auto* box = qobject_cast<QCheckBox*>(&control)) {
+      EXPECT_EQ(box->isChecked(), value.toBool());
+    } else if (auto* combo = qobject_cast<QComboBox*>(&control)) {
+      EXPECT_EQ(combo->currentIndex(), value.toInt());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(&control)) {
+      EXPECT_EQ(spin->value(), value.toInt());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
+      EXPECT_EQ(edit->text(), value.toString());
+    } else if (auto* group = dynamic_cast<TOptionsRadioGroup*>(&control)) {
+      EXPECT_EQ(group->ItemIndex(), value.toInt());
+    }
+  }
+  SetSettings(&m_store);
 }
 
 TEST_F(OptionsDialogTest, AChangeMarksItsPageAndEnablesApplyUntilSaved) {

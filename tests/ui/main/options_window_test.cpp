@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include "data/shared/clock.h"
+#include "platform/code_page.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/main/main_window_world.h"
 #include "ui/dialogs/backup_dialog.h"
@@ -206,6 +209,135 @@ TEST(OptionsWindowTest, AProtectedFileAsksForItsPasswordAtTheNextStartUntilThePr
     ASSERT_TRUE(world.Start(file));
   }
   EXPECT_EQ(world.window->ItemLists().Counts().Tasks, 1);
+  SetDMPrompts(nullptr);
+}
+
+}  // namespace
+}  // namespace zelvane
+
+namespace zelvane {
+namespace {
+
+// Every file below `folder` whose bytes hold `text` in any of the forms a
+// password could be written in: Windows-1252, UTF-8, UTF-16.
+QStringList FilesHolding(const QString& folder, const QString& text) {
+  const QByteArray forms[] = {QByteArray::fromStdString(platform::Utf16ToCp1252(text.toStdU16String())), text.toUtf8(),
+                              QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)};
+  QStringList holding;
+  QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    for (const QByteArray& form : forms) {
+      if (bytes.contains(form)) {
+        holding << file.fileName();
+        break;
+      }
+    }
+  }
+  return holding;
+}
+
+// Text beyond ASCII goes in as typed text does (QTest's key clicks know
+// ASCII keys only).
+// The change-password dialog answered with the old and new password.
+TModalScript::TAnswer TypedNewPassword(const QString& oldPassword, const QString& newPassword) {
+  return [=](QDialog& dialog) {
+    auto* form = dynamic_cast<TfrmChangePassword*>(&dialog);
+    ASSERT_NE(form, nullptr) << dialog.objectName().toStdString();
+    form->Edit1().insert(oldPassword);
+    form->Edit2().insert(newPassword);
+    form->Edit3().insert(newPassword);
+    QTest::mouseClick(&form->Button1(), Qt::LeftButton);
+  };
+}
+
+// The password prompt of a start answered with `password`.
+TModalScript::TAnswer TypePassword(const QString& password) {
+  return [password](QDialog& dialog) {
+    auto* prompt = dynamic_cast<TfrmAskPassword*>(&dialog);
+    ASSERT_NE(prompt, nullptr) << dialog.objectName().toStdString();
+    prompt->Edit1().insert(password);
+    QTest::mouseClick(&prompt->Button1(), Qt::LeftButton);
+  };
+}
+
+TEST(OptionsWindowTest, ANonAsciiPasswordSetAfterMistakesOpensTheFileWhereTheOldOneNoLongerDoesAndIsStoredNowhere) {
+  OptionsWindow world;
+  InstallDataModulePrompts();
+  const QString file = world.File(QStringLiteral("Tasks.zlv"));
+  world.MakeDataFile(file, {"INSERT INTO TTask (Description, Deleted, IsATask, Recurring, Remind) VALUES "
+                            "('Kept task', FALSE, TRUE, FALSE, FALSE)"});
+  const QString oldPassword = QStringLiteral("Alt-Paßwort");
+  const QString newPassword = QStringLiteral("Grüße €5");
+  ASSERT_TRUE(world.Start(file));
+  QAction* changePassword = world.window->findChild<QAction*>(QStringLiteral("AChangePassword"));
+  ASSERT_NE(changePassword, nullptr);
+  {
+    TModalScript script{TypedNewPassword(QString(), oldPassword)};
+    changePassword->trigger();
+  }
+  // A wrong old password, then new fields that differ, then right.
+  QStringList messages;
+  {
+    TModalScript script{[&](QDialog& dialog) {
+                          auto& form = dynamic_cast<TfrmChangePassword&>(dialog);
+                          form.Edit1().insert(QStringLiteral("alt-paßwort"));  // the case counts
+                          form.Edit2().insert(newPassword);
+                          form.Edit3().insert(newPassword);
+                          QTest::mouseClick(&form.Button1(), Qt::LeftButton);
+                          EXPECT_TRUE(form.Edit1().text().isEmpty());
+                          form.Edit1().insert(oldPassword);
+                          form.Edit3().setText(newPassword + QLatin1Char('!'));
+                          QTest::mouseClick(&form.Button1(), Qt::LeftButton);
+                          EXPECT_TRUE(form.Edit2().text().isEmpty() && form.Edit3().text().isEmpty());
+                          form.Edit2().insert(newPassword);
+                          form.Edit3().insert(newPassword);
+                          QTest::mouseClick(&form.Button1(), Qt::LeftButton);
+                        },
+                        [&](QDialog& box) {
+                          for (QLabel* label : box.findChildren<QLabel*>()) messages << label->text();
+                          QTest::keyClick(&box, Qt::Key_Return);
+                        },
+                        [&](QDialog& box) {
+                          for (QLabel* label : box.findChildren<QLabel*>()) messages << label->text();
+                          QTest::keyClick(&box, Qt::Key_Return);
+                        }};
+    changePassword->trigger();
+  }
+  EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("Invalid password!"))) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("must be equal"))) << messages.join(u'\n').toStdString();
+  EXPECT_EQ(world.window->ItemLists().Counts().Tasks, 1);
+  world.window->SaveAndShutDown();
+  world.window.reset();
+  frmZLVMain = nullptr;
+  EXPECT_EQ(FilesHolding(world.Folder(), newPassword), QStringList());
+  EXPECT_EQ(FilesHolding(world.Folder(), oldPassword), QStringList());
+
+  // The old password no longer opens the file: asked again, the new one does.
+  {
+    TModalScript script{TypePassword(oldPassword), TypePassword(newPassword)};
+    ASSERT_TRUE(world.Start(file));
+    EXPECT_EQ(script.Answered(), 2);
+  }
+  EXPECT_EQ(world.window->DataFileName(), file);
+  EXPECT_EQ(world.window->ItemLists().Counts().Tasks, 1);
+
+  // The empty password removes the protection: the next start asks nothing.
+  {
+    TModalScript script{TypedNewPassword(newPassword, QString())};
+    world.window->findChild<QAction*>(QStringLiteral("AChangePassword"))->trigger();
+  }
+  world.window->SaveAndShutDown();
+  world.window.reset();
+  frmZLVMain = nullptr;
+  {
+    TModalScript script;
+    ASSERT_TRUE(world.Start(file));
+  }
+  EXPECT_EQ(world.window->ItemLists().Counts().Tasks, 1);
+  EXPECT_EQ(FilesHolding(world.Folder(), newPassword), QStringList());
   SetDMPrompts(nullptr);
 }
 
