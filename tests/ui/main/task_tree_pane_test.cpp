@@ -7,14 +7,15 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 
 #include "data/task_tree/task_columns.h"
 #include "data/task_tree/task_mime.h"
-#include "tests/ui/controls/modal_script.h"
 #include "tests/data/qstring_printer.h"
+#include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
 #include "tests/ui/main/task_tree_window.h"
 #include "ui/main/notes_pane.h"
@@ -302,6 +303,66 @@ TEST(TaskTreePaneTest, ADropOnATaskMakesTheDraggedOneItsSubtaskButNotOntoItsOwnS
   EXPECT_EQ(world.Shape(), QStringList({"Home", "  Mover", "    Inner"}));
   EXPECT_EQ(world.ShownRows(), world.Shape());
   EXPECT_EQ(world.Stored("ID_Parent", "Mover"), world.Stored("ID", "Home"));
+}
+
+// A name typed into the Categories or Assignees cell that the file does not
+// hold yet is asked about, added and linked on Yes, left out on No.
+TEST(TaskTreePaneTest, ANewNameTypedInTheCategoriesOrAssigneesCellIsAskedAboutAndKeptOnYes) {
+  struct TCase {
+    int column;
+    const char* answer;
+    const char* asked;
+    const char* stored;  // the new name's table and column
+    const char* link;    // the task's link table and its name column
+    bool kept;
+  };
+  const TCase cases[] = {
+      {kColCategories, "ButtonYes", "Category \"Errands\" does not exist", "SELECT Name AS N FROM TCategory",
+       "SELECT C.Name AS N FROM TTaskCategory L INNER JOIN TCategory C ON C.ID = L.ID_Category", true},
+      {kColCategories, "ButtonNo", "Category \"Errands\" does not exist", "SELECT Name AS N FROM TCategory",
+       "SELECT C.Name AS N FROM TTaskCategory L INNER JOIN TCategory C ON C.ID = L.ID_Category", false},
+      {kColAssignees, "ButtonYes", "Contact \"Errands\" does not exist",
+       "SELECT DisplayAs AS N FROM TContact",
+       "SELECT C.DisplayAs AS N FROM TTaskContact L INNER JOIN TContact C ON C.ID = L.ID_Contact", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("column ") + std::to_string(c.column) + " " + c.answer);
+    TTaskTreeWindow world({"INSERT INTO TTask (IsATask, Description) VALUES (True, 'Report')"});
+    world.Show();
+    TTaskTreeView& view = world.View();
+    view.setColumnHidden(c.column, false);
+    view.setFocus();
+    QString asked;
+    TModalScript script{[&](QDialog& box) {
+      for (QLabel* label : box.findChildren<QLabel*>()) asked += label->text();
+      QTest::mouseClick(&test::Child<QPushButton>(box, c.answer), Qt::LeftButton);
+    }};
+    world.ClickCell("Report", c.column);
+    QTest::keyClick(&view, Qt::Key_F2);
+    ASSERT_NE(view.findChild<QWidget*>(QStringLiteral("TaskCellEditor")), nullptr) << "no cell editor open";
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Errands"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(test::WaitUntil([&] { return script.Answered() == 1; }));
+    QTest::qWait(20);
+    EXPECT_TRUE(asked.contains(QString::fromUtf8(c.asked))) << asked.toStdString();
+    const auto names = [&](const std::string& sql) {
+      QStringList found;
+      vsx::TVSXQuery query(nullptr);
+      query.SetDatabaseName("DB");
+      query.SetSQLText(sql);
+      query.Open();
+      for (; !query.Eof(); query.Next())
+        found << QString::fromStdString(query.FieldByName("N")->GetAsString());
+      return found;
+    };
+    const QStringList expected = c.kept ? QStringList{QStringLiteral("Errands")} : QStringList{};
+    EXPECT_EQ(names(std::string(c.stored) + " WHERE " + (c.column == kColCategories ? "Name" : "DisplayAs") +
+                    " = 'Errands'"),
+              expected);
+    EXPECT_EQ(names(c.link), expected);
+  }
 }
 
 }  // namespace

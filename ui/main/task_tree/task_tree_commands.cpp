@@ -26,6 +26,7 @@
 #include "ui/dialogs/get_date_time.h"
 #include "ui/dialogs/item_pickers.h"
 #include "ui/dialogs/message_win.h"
+#include "ui/dialogs/name_question.h"
 #include "ui/main/task_tree/task_tree_pane.h"
 #include "ui/main/task_tree/task_tree_texts.h"
 #include "ui/main/task_tree/task_tree_view.h"
@@ -490,6 +491,9 @@ void TTaskTreePane::CommitCell(TNodeId edited, int column, const QString& text) 
     }
   });
   if (targets.empty()) return;
+  // A category or assignee typed here that does not exist yet is asked
+  // about, as in the item dialog; with no question it would be dropped.
+  TNameQuestionWhile askAboutNewNames;
   Run([&] { CommitCellText(*m_model, targets, column, text); });
   if (Hooks.TasksChanged) Hooks.TasksChanged();
   if (m_view->isVisible()) m_view->setFocus();
