@@ -5,6 +5,7 @@
 // open, and after a statement that failed half way through its scan.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,14 @@ class StatementReadsTest : public ComponentLayerTest {
     platform::TField* last = query.Fields()[query.Fields().Count() - 1];
     for (query.First(); !query.Eof(); query.Next()) sum += last->GetAsInteger();
     return sum;
+  }
+
+  // The other process writes each table named (writer's letters) at once.
+  static void ExpectWritable(ChildProcess& writer, std::initializer_list<char> tables) {
+    for (const char table : tables) {
+      writer.Send(table);
+      EXPECT_EQ(writer.Receive(), '1') << "the table " << table << " is left free for another process";
+    }
   }
 
   // The writer process, and a query on this process's shared session.
@@ -224,10 +233,7 @@ TEST_F(StatementReadsTest, AJoinThroughAKeyTableOfAnUncopiedTableLeavesBothTable
     const long long sum = LastColumnSum(query);
     if (before >= 0) { EXPECT_EQ(sum, before + 60); }
     before = sum;
-    for (const char table : {'m', 'w'}) {
-      writer.Send(table);
-      EXPECT_EQ(writer.Receive(), '1') << "the table " << table << " is left free for another process";
-    }
+    ExpectWritable(writer, {'m', 'w'});
     query.Close();
   }
   writer.Send('q');
@@ -267,10 +273,7 @@ TEST_F(StatementReadsTest, AJoinReadingItsPartnersInRunsSeesEachCommitAndLeavesB
     const long long sum = LastColumnSum(query);
     if (before >= 0) { EXPECT_EQ(sum, before + 1); }
     before = sum;
-    for (const char table : {'d', 'w'}) {
-      writer.Send(table);
-      EXPECT_EQ(writer.Receive(), '1') << "the table " << table << " is left free for another process";
-    }
+    ExpectWritable(writer, {'d', 'w'});
     query.Close();
   }
   writer.Send('q');
