@@ -193,6 +193,24 @@ bool SameChar(Unit a, Unit b, bool ignoreCase) noexcept {
   return CompareUnits(t, &a, 1, &b, 1, true) == 0;
 }
 
+// A base letter in a key slot: the primary weight plus one, so that an
+// empty slot (zero) sorts before every letter. Primaries are a group (below
+// 8) over a 16-bit code unit, so 20 bits hold them; a word keeps its top 60.
+constexpr unsigned kBaseKeySlotBits = 20;
+
+template <class Unit>
+void PackBaseLetters(const Unit* text, std::size_t length, std::uint64_t* words, std::size_t wordCount,
+                     std::size_t maxElements) noexcept {
+  std::fill(words, words + wordCount, std::uint64_t{0});
+  ElementReader<Unit> reader(GetCollationTables(), text, text + length);
+  const std::size_t slots = std::min(wordCount * kBaseKeyElementsPerWord, maxElements);
+  Element e{};
+  for (std::size_t i = 0; i < slots && reader.Next(e); ++i) {
+    const unsigned shift = 64 - kBaseKeySlotBits * static_cast<unsigned>(i % kBaseKeyElementsPerWord + 1);
+    words[i / kBaseKeyElementsPerWord] |= static_cast<std::uint64_t>(e.primary + 1) << shift;
+  }
+}
+
 int ToCstr(int r) noexcept {
   return r < 0 ? kCstrLessThan : (r > 0 ? kCstrGreaterThan : kCstrEqual);
 }
@@ -235,6 +253,16 @@ int CompareStringA(std::uint32_t flags, const char* a, int countA, const char* b
 int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const char16_t* b,
                    int countB) noexcept {
   return CompareStringW(flags, Bounded(a, countA), Bounded(b, countB));
+}
+
+void BaseLetterKeyA(std::string_view text, std::uint64_t* words, std::size_t wordCount,
+                    std::size_t maxElements) noexcept {
+  PackBaseLetters(text.data(), text.size(), words, wordCount, maxElements);
+}
+
+void BaseLetterKeyW(std::u16string_view text, std::uint64_t* words, std::size_t wordCount,
+                    std::size_t maxElements) noexcept {
+  PackBaseLetters(text.data(), text.size(), words, wordCount, maxElements);
 }
 
 int CompareBaseLettersA(std::string_view a, std::string_view b, bool& ended) noexcept {

@@ -83,6 +83,21 @@ int CompareStringW(std::uint32_t flags, const char16_t* a, int countA, const cha
 int CompareBaseLettersA(std::string_view a, std::string_view b, bool& ended) noexcept;
 int CompareBaseLettersW(std::u16string_view a, std::u16string_view b, bool& ended) noexcept;
 
+// Base-letter keys, for sorting many texts (an index build compares each
+// text some twenty times): the base letters (level 1) of a text's first
+// elements, at most maxElements of them, packed kBaseKeyElementsPerWord to a
+// word, the first in the high bits; the words after the text's last element
+// are zero. For any two texts whose keys differ (compared word by word as
+// unsigned numbers), CollateA/W orders them the same way, with case or
+// without: the first differing base letter, or the text whose letters end
+// first, decides at level 1. Equal keys decide nothing (the texts may differ
+// further on, or in accents and case).
+inline constexpr std::size_t kBaseKeyElementsPerWord = 3;
+void BaseLetterKeyA(std::string_view text, std::uint64_t* words, std::size_t wordCount,
+                    std::size_t maxElements) noexcept;
+void BaseLetterKeyW(std::u16string_view text, std::uint64_t* words, std::size_t wordCount,
+                    std::size_t maxElements) noexcept;
+
 // Whether CollateA(a, b, true) is 0, without building elements: ignoring
 // case equates exactly the texts whose characters have the same simple upper
 // case, one by one (level 4 above), so texts of different lengths never

@@ -1,6 +1,7 @@
 #include "engine/sql/exec/join.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <string>
 #include <utility>
@@ -38,6 +39,30 @@ std::int64_t UnfilteredRowCount(TVSXAOBase& child) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::size_t kDefaultInnerCopyBytes = std::size_t{32} << 20;
+constexpr std::size_t kDefaultRunRows = 256;
+std::atomic<std::size_t> g_innerCopyBytes{0};
+std::atomic<std::size_t> g_runRows{0};
+
+std::size_t InnerCopyBytes() noexcept {
+  const std::size_t bytes = g_innerCopyBytes.load(std::memory_order_relaxed);
+  return bytes == 0 ? kDefaultInnerCopyBytes : bytes;
+}
+
+std::size_t RunRows() noexcept {
+  const std::size_t rows = g_runRows.load(std::memory_order_relaxed);
+  return rows == 0 ? kDefaultRunRows : rows;
+}
+
+}  // namespace
+
+void TVSXAOJoin::SetCopyBounds(std::size_t copyBytes, std::size_t runRows) noexcept {
+  g_innerCopyBytes.store(copyBytes, std::memory_order_relaxed);
+  g_runRows.store(runRows, std::memory_order_relaxed);
+}
 
 TVSXAOJoin::TKeyColumn TVSXAOJoin::KeyColumnOf(TVSXResultTable* table, std::int32_t tableFieldNo) {
   if (!table || tableFieldNo < 0 || tableFieldNo >= table->FieldCount()) return {};
@@ -234,6 +259,10 @@ void TVSXAOJoin::FreeInnerRows() noexcept {
   std::vector<std::byte>().swap(m_innerCopies);
   std::vector<std::uint32_t>().swap(m_keyStarts);
   m_hashBuilt = false;
+  EndRun();
+  m_runs = false;
+  std::vector<TRunRow>().swap(m_runRows);
+  std::vector<std::byte>().swap(m_runOuterCopies);
 }
 
 // The next run chooses its sides from the statement's order, as the first
@@ -325,7 +354,7 @@ bool TVSXAOJoin::CopiesInnerRows() {
   TVSXResultTable& table = *Inner().ResultTable();
   for (std::int32_t i = 0; i < table.FieldCount(); ++i)
     if (IsBLOBBaseType(table.Field(i).BaseType())) return false;
-  return m_innerEstimate >= 0 && static_cast<std::uint64_t>(m_innerEstimate) * table.RowBytes() <= kInnerCopyBytes;
+  return m_innerEstimate >= 0 && static_cast<std::uint64_t>(m_innerEstimate) * table.RowBytes() <= InnerCopyBytes();
 }
 
 void TVSXAOJoin::BuildInnerRows() {
@@ -336,6 +365,7 @@ void TVSXAOJoin::BuildInnerRows() {
   TVSXResultTable& table = *Inner().ResultTable();
   TVSXCursor& cursor = table.Cursor();
   const bool copies = CopiesInnerRows();
+  m_copiesOff = !copies;
   // Without copies, the key alone: a read in the key index's order reads
   // its leaves, not the rows. The inner's filter is set aside for it: each
   // partner is read by position later, and that read tests the filter (a
@@ -433,6 +463,82 @@ void TVSXAOJoin::FindPartners(std::int64_t key, std::size_t& from, std::size_t& 
   to = static_cast<std::size_t>(last - m_innerRows.begin());
 }
 
+bool TVSXAOJoin::ReadOuterKey(std::int64_t& key) {
+  if (m_outerKeyColumn.Table) return ReadIntegerKey(m_outerKeyColumn, key);
+  GetFieldValue(m_leftValue, (m_kind == jkRight ? m_rightKeys : m_leftKeys)[0], true);
+  if (m_leftValue.IsNull()) return false;
+  key = m_leftValue.GetAsLargeint();
+  return true;
+}
+
+bool TVSXAOJoin::RunsServe() {
+  if (!m_copiesOff || m_innerRows.empty() || m_kind == jkFull || m_kind == jkCross) return false;
+  TVSXAOBase& outer = Outer();
+  if (!outer.IsTableLeaf() || !outer.ResultTable()) return false;
+  // A row's BLOB value is read through a cache entry filed in its bytes,
+  // which a copy must not outlive: the driving rows of a run are copies.
+  const TVSXResultTable& table = *outer.ResultTable();
+  for (std::int32_t i = 0; i < table.FieldCount(); ++i)
+    if (IsBLOBBaseType(table.Field(i).BaseType())) return false;
+  return true;
+}
+
+void TVSXAOJoin::StartRun() {
+  TVSXAOBase& outer = Outer();
+  TVSXResultTable& outerTable = *outer.ResultTable();
+  const std::size_t outerBytes = outerTable.RowBytes();
+  m_runRows.clear();
+  m_runOuterCopies.clear();
+  // The driving rows first, read on under the driving table's scope.
+  const std::size_t runRows = RunRows();
+  while (m_runRows.size() < runRows && !outer.Eof()) {
+    TRunRow& row = m_runRows.emplace_back();
+    row.Position = outerTable.SavePosition().Position;
+    row.Copy = m_runOuterCopies.size();
+    m_runOuterCopies.insert(m_runOuterCopies.end(), outerTable.CurrentRowBytes(),
+                            outerTable.CurrentRowBytes() + outerBytes);
+    std::int64_t key = 0;
+    if (ReadOuterKey(key)) FindPartners(key, row.From, row.To);
+    outer.Next();
+  }
+  m_runResume = outer.Eof() ? TVSXResultPosition{} : outerTable.SavePosition();
+  // Then the run's joined rows, from the driving rows' copies: only the
+  // inner table reads meanwhile, under one read scope nested in the
+  // driving table's.
+  m_runSize = m_runRows.size();
+  m_runAt = 0;
+  outerTable.ShowRowCopy(m_runOuterCopies.data() + m_runRows[0].Copy, m_runRows[0].Position);
+  Inner().ResultTable()->Cursor().HoldReads(true);
+  m_innerHeld = true;
+}
+
+void TVSXAOJoin::EndRun() noexcept {
+  m_runSize = 0;
+  if (!m_innerHeld) return;
+  m_innerHeld = false;
+  try {
+    Inner().ResultTable()->Cursor().HoldReads(false);
+  } catch (...) {
+    // The hold goes with the table's cursor.
+  }
+}
+
+void TVSXAOJoin::AdvanceOuter() {
+  if (m_runSize == 0) {
+    Outer().Next();
+    return;
+  }
+  TVSXResultTable& outerTable = *Outer().ResultTable();
+  if (++m_runAt < m_runSize) {
+    const TRunRow& row = m_runRows[m_runAt];
+    outerTable.ShowRowCopy(m_runOuterCopies.data() + row.Copy, row.Position);
+    return;
+  }
+  // The run is over: the driving side stands where its reading stopped.
+  EndRun();
+  outerTable.RestorePosition(m_runResume);
+}
+
 void TVSXAOJoin::ReadHashedInner() {
   TVSXResultTable& table = *Inner().ResultTable();
   if (m_hashAt == m_hashEnd) {
@@ -458,6 +564,7 @@ bool TVSXAOJoin::SeekInner() {
   if (m_hashInner) {
     if (!m_hashBuilt) {
       BuildInnerRows();
+      m_runs = RunsServe();
       // The outer key straight from the row the outer side reads, when its
       // link names a table's field.
       const TVSXFieldLink& link = Link(outerKeys[0]);
@@ -468,14 +575,16 @@ bool TVSXAOJoin::SeekInner() {
           m_outerKeyColumn = KeyColumnOf(source.SourceTable, source.SourceFieldNo);
       }
     }
-    std::int64_t key = 0;
-    if (m_outerKeyColumn.Table) {
-      if (!ReadIntegerKey(m_outerKeyColumn, key)) return false;
-    } else {
-      GetFieldValue(m_leftValue, outerKeys[0], true);
-      if (m_leftValue.IsNull()) return false;
-      key = m_leftValue.GetAsLargeint();
+    if (m_runs) {
+      if (m_runSize == 0) StartRun();
+      const TRunRow& row = m_runRows[m_runAt];
+      m_hashAt = row.From;
+      m_hashEnd = row.To;
+      ReadHashedInner();
+      return !Inner().Eof();
     }
+    std::int64_t key = 0;
+    if (!ReadOuterKey(key)) return false;
     FindPartners(key, m_hashAt, m_hashEnd);
     ReadHashedInner();
     return !Inner().Eof();
@@ -642,6 +751,7 @@ void TVSXAOJoin::InternalFirst() {
   m_innerMatched.clear();
   m_leftNull = false;
   m_rightNull = false;
+  EndRun();
   m_left->First();
   m_right->First();
   m_innerOrdinal = 0;
@@ -657,7 +767,7 @@ void TVSXAOJoin::InternalNext() {
     m_leftNull = false;
     m_rightNull = false;
     if (m_advanceOuter) {
-      outer.Next();
+      AdvanceOuter();
       m_advanceOuter = false;
       m_scanning = false;
     }

@@ -22,8 +22,10 @@
 // unique). With a one-column key and an inner side at most
 // kKeyTablePerDrivingRow times the driving one, the inner's keys are read
 // once from its index into a table of row positions sorted by key, and each
-// outer row reads its partners by position (no search per row); when the
-// inner rows hold no BLOB and their copies fit in kInnerCopyBytes, the build
+// outer row reads its partners by position (no search per row), a run of
+// driving rows at a time, the run's partners under one read scope (below,
+// Runs); when the
+// inner rows hold no BLOB and their copies fit in a bound (SetCopyBounds), the build
 // reads them whole and each partner is a copy put in front (no read, lock,
 // page or decode per outer row): a partner's row is then as it was when the
 // join started. Execute chooses before the inputs run, so the driving side is
@@ -96,6 +98,12 @@ class TVSXAOJoin : public TVSXAOBase {
   void ReorderLinks(std::span<const std::int32_t> order);
   // Renames link k to names[k] (names stay unique).
   void RenameLinks(std::span<const std::string> names);
+
+  // Process-wide bounds of the lookup's copies: the inner's rows are copied
+  // whole while they take at most copyBytes (0: the default, 32 MiB), and a
+  // run reads at most runRows driving rows (0: the default, 256). Tests set
+  // them small to send every keyed lookup through runs of a few rows.
+  static void SetCopyBounds(std::size_t copyBytes, std::size_t runRows) noexcept;
 
   std::uint8_t Kind() const noexcept { return m_kind; }
   bool HasKeys() const noexcept { return !m_leftKeys.empty(); }
@@ -187,7 +195,6 @@ class TVSXAOJoin : public TVSXAOBase {
   // The inner's rows by key (the lookup's table), in the inner's order
   // within a key; Copy: the row's bytes in m_innerCopies, or kNoCopy.
   static constexpr std::size_t kNoCopy = static_cast<std::size_t>(-1);
-  static constexpr std::size_t kInnerCopyBytes = std::size_t{32} << 20;
   static constexpr std::int64_t kKeyTablePerDrivingRow = 4;
   static constexpr std::int64_t kSearchesBeforeBuild = 16;
   static constexpr std::int64_t kInnerRowsPerSearch = 32;
@@ -218,6 +225,38 @@ class TVSXAOJoin : public TVSXAOBase {
   void FindPartners(std::int64_t key, std::size_t& from, std::size_t& to) const;
   std::size_t m_hashAt = 0;
   std::size_t m_hashEnd = 0;
+
+  // Runs: where partners are read by position (the inner's rows not copied
+  // whole) and the driving side is a table without BLOB columns, its next
+  // rows (a run's bound) are read and kept as copies, and the run's joined
+  // rows are made from the copies while the inner's partners are read under
+  // one read scope of the inner table (instead of one per partner), nested
+  // in the driving table's: only the inner reads meanwhile. Then the driving
+  // side goes on from where its reading stopped. Both sides are read within
+  // the statement's hold of their tables, as before.
+  struct TRunRow {
+    TVSXRecordID Position;
+    std::size_t Copy = 0;  // in m_runOuterCopies
+    std::size_t From = 0;  // the partners in m_innerRows
+    std::size_t To = 0;
+  };
+  bool ReadOuterKey(std::int64_t& key);
+  bool RunsServe();
+  // Reads a run from the driving side's current row on, shows its first
+  // row and holds the inner's reads.
+  void StartRun();
+  // Lets the inner's reads go; no run is shown.
+  void EndRun() noexcept;
+  // The driving side's next row: the run's next copy, else the table's.
+  void AdvanceOuter();
+  bool m_copiesOff = false;  // the key table keeps positions, not copies
+  bool m_runs = false;
+  bool m_innerHeld = false;
+  std::vector<TRunRow> m_runRows;
+  std::size_t m_runAt = 0;
+  std::size_t m_runSize = 0;  // 0: no run is shown
+  TVSXResultPosition m_runResume;
+  std::vector<std::byte> m_runOuterCopies;
 };
 
 }  // namespace vsx

@@ -72,8 +72,10 @@ class TVSXEntrySorter::TRunReader {
   std::size_t m_at = 0;
 };
 
-TVSXEntrySorter::TVSXEntrySorter(std::size_t entrySize, TOrder order)
-    : m_entrySize(std::max<std::size_t>(entrySize, 1)), m_order(std::move(order)) {
+TVSXEntrySorter::TVSXEntrySorter(std::size_t entrySize, TOrder order, std::size_t keyWords)
+    : m_entrySize(std::max<std::size_t>(entrySize, 1)),
+      m_order(std::move(order)),
+      m_keyWords(std::min(keyWords, m_entrySize / sizeof(std::uint64_t))) {
   // Each entry held costs its bytes and, while its block is sorted, a pointer.
   m_entriesPerChunk = std::max(kMinEntriesPerRun, MemoryBound() / (m_entrySize + sizeof(void*)));
   m_entriesPerBlock = std::min(m_entriesPerChunk, std::max<std::size_t>(kMinEntriesPerRun, kSliceBytes / m_entrySize));
@@ -102,10 +104,21 @@ void TVSXEntrySorter::Add(const std::byte* entry) {
   ++m_count;
 }
 
+int TVSXEntrySorter::Compare(const std::byte* a, const std::byte* b) const {
+  for (std::size_t w = 0; w < m_keyWords; ++w) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + w * sizeof x, sizeof x);
+    std::memcpy(&y, b + w * sizeof y, sizeof y);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return m_order(a, b);
+}
+
 void TVSXEntrySorter::SortBlock(TBlock& block) {
   std::vector<const std::byte*> order(block.Count);
   for (std::size_t i = 0; i < block.Count; ++i) order[i] = block.Bytes.data() + i * m_entrySize;
-  std::sort(order.begin(), order.end(), [&](const std::byte* a, const std::byte* b) { return m_order(a, b) < 0; });
+  std::sort(order.begin(), order.end(), [&](const std::byte* a, const std::byte* b) { return Compare(a, b) < 0; });
   std::vector<std::byte> sorted(block.Count * m_entrySize);
   std::byte* to = sorted.data();
   for (const std::byte* entry : order) {
@@ -133,7 +146,7 @@ void TVSXEntrySorter::VisitInMemory(const TVisitor& visit) {
   // at once would make nearly every comparison a cache miss.
   std::vector<std::size_t> next(m_blocks.size(), 0);
   auto head = [&](std::size_t b) { return m_blocks[b].Bytes.data() + next[b] * m_entrySize; };
-  auto later = [&](std::size_t a, std::size_t b) { return m_order(head(a), head(b)) > 0; };
+  auto later = [&](std::size_t a, std::size_t b) { return Compare(head(a), head(b)) > 0; };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heads(later);
   for (std::size_t b = 0; b < m_blocks.size(); ++b)
     if (m_blocks[b].Count > 0) heads.push(b);
@@ -182,7 +195,7 @@ void TVSXEntrySorter::Visit(const TVisitor& visit) {
   readers.reserve(m_runs.size());
   for (const TRun& run : m_runs) readers.push_back(std::make_unique<TRunReader>(*m_file, run, m_entrySize));
   // The run with the smallest current entry on top.
-  auto later = [&](std::size_t a, std::size_t b) { return m_order(readers[a]->Current(), readers[b]->Current()) > 0; };
+  auto later = [&](std::size_t a, std::size_t b) { return Compare(readers[a]->Current(), readers[b]->Current()) > 0; };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heads(later);
   for (std::size_t i = 0; i < readers.size(); ++i)
     if (!readers[i]->AtEnd()) heads.push(i);

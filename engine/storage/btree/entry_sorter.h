@@ -19,6 +19,13 @@
 //    default of 64 MiB), read when a sorter is made; a run is never smaller
 //    than 64 entries.
 //  * Count() is the number of entries added.
+//  * Key words (keyWords > 0): each entry begins with that many 64-bit
+//    words (in the machine's byte order: entries never leave the process,
+//    runs on the file included) that the order agrees with
+//    wherever they differ, so entries are compared by the words first
+//    (unsigned, the first word first) and the order is asked only when
+//    every word is equal. Such words are made once per entry (a text's base
+//    letters, say) where the order would redo that work per comparison.
 // Errors: the temporary file's errors: platform::EOSError when it cannot be
 //  made, 20340 on a short write and 20350 on a short read (the stream's
 //  exact-transfer messages); the order's and the visitor's errors pass
@@ -42,7 +49,7 @@ class TVSXEntrySorter {
   using TOrder = std::function<int(const std::byte* a, const std::byte* b)>;
   using TVisitor = std::function<void(const std::byte* entry)>;
 
-  TVSXEntrySorter(std::size_t entrySize, TOrder order);
+  TVSXEntrySorter(std::size_t entrySize, TOrder order, std::size_t keyWords = 0);
   ~TVSXEntrySorter();
   TVSXEntrySorter(const TVSXEntrySorter&) = delete;
   TVSXEntrySorter& operator=(const TVSXEntrySorter&) = delete;
@@ -68,6 +75,9 @@ class TVSXEntrySorter {
     std::size_t Count = 0;
   };
 
+  // Negative, zero or positive as a sorts before, with or after b: the key
+  // words, then the order.
+  int Compare(const std::byte* a, const std::byte* b) const;
   // Sorts the block's entries in place.
   void SortBlock(TBlock& block);
   // The entries held in memory, in order; each block freed once visited.
@@ -76,6 +86,7 @@ class TVSXEntrySorter {
 
   std::size_t m_entrySize;
   TOrder m_order;
+  std::size_t m_keyWords;
   std::size_t m_entriesPerChunk;  // held in memory before a run is written
   std::size_t m_entriesPerBlock;
   std::vector<TBlock> m_blocks;

@@ -78,22 +78,29 @@ void TVSXBTreeRecordIndex::CreateIndex(TVSXCursor* cursor, TVSXIndexDef& indexDe
 
 void TVSXBTreeRecordIndex::FillFromTable(TVSXCursor& cursor, std::int32_t sessionID) {
   TVSXRecordKeyRef& keyRef = KeyRef();
-  // An entry: the on-page key, the reference, and the full key when a prefix
-  // tie must be settled by the whole values.
+  // An entry: the sort words (a text key's base letters, made once here
+  // instead of in every comparison), the on-page key, the reference, and
+  // the full key when a prefix tie must be settled by the whole values.
+  const std::size_t wordCount = keyRef.SortWordCount();
+  const std::size_t keyAt = wordCount * sizeof(std::uint64_t);
   const std::size_t keySize = static_cast<std::size_t>(keyRef.KeySize());
-  const std::size_t refSize = TVSXRecordID::kSize;
+  const std::size_t refAt = keyAt + keySize;
+  const std::size_t fullAt = refAt + TVSXRecordID::kSize;
   const std::size_t fullSize = keyRef.HasPrefixColumns() ? static_cast<std::size_t>(keyRef.FullKeySize()) : 0;
-  const std::size_t fullAt = keySize + refSize;
-  TVSXEntrySorter sorter(keySize + refSize + fullSize, [&](const std::byte* a, const std::byte* b) {
-    return keyRef.CompareEntries(a, fullSize ? a + fullAt : nullptr, a + keySize, b, fullSize ? b + fullAt : nullptr,
-                                 b + keySize);
-  });
-  std::vector<std::byte> entry(keySize + refSize + fullSize);
+  TVSXEntrySorter sorter(
+      fullAt + fullSize,
+      [&](const std::byte* a, const std::byte* b) {
+        return keyRef.CompareEntries(a + keyAt, fullSize ? a + fullAt : nullptr, a + refAt, b + keyAt,
+                                     fullSize ? b + fullAt : nullptr, b + refAt);
+      },
+      wordCount);
+  std::vector<std::byte> entry(fullAt + fullSize);
   try {
     ScanTableRows(cursor, IndexManager().TableData(), [&](const std::byte* record, const TVSXRecordID& recordID) {
-      keyRef.MakeKey(record, entry.data());
-      recordID.Store(std::span<std::byte, TVSXRecordID::kSize>(entry.data() + keySize, TVSXRecordID::kSize));
+      keyRef.MakeKey(record, entry.data() + keyAt);
+      recordID.Store(std::span<std::byte, TVSXRecordID::kSize>(entry.data() + refAt, TVSXRecordID::kSize));
       if (fullSize) keyRef.MakeFullKey(record, entry.data() + fullAt);
+      if (wordCount) keyRef.MakeSortWords(entry.data() + keyAt, entry.data());
       sorter.Add(entry.data());
     });
   } catch (...) {
@@ -105,14 +112,14 @@ void TVSXBTreeRecordIndex::FillFromTable(TVSXCursor& cursor, std::int32_t sessio
   TVSXBTreePagePtr root = LoadRoot(sessionID, 20127);
   if (TVSXBTreeBulkBuild::Serves(*root)) {
     TVSXBTreeBulkBuild build(*root, sessionID, sorter.Count());
-    sorter.Visit([&](const std::byte* sorted) { build.Add(sorted, sorted + keySize); });
+    sorter.Visit([&](const std::byte* sorted) { build.Add(sorted + keyAt, sorted + refAt); });
     build.Finish();
   } else {
     // Keys too wide for the bottom-up build: inserted one by one, in order.
     TVSXKeyPath path;
     sorter.Visit([&](const std::byte* sorted) {
       path.Clear();
-      root->InsertKey(sessionID, sorted, path, sorted + keySize);
+      root->InsertKey(sessionID, sorted + keyAt, path, sorted + refAt);
     });
   }
   root.reset();

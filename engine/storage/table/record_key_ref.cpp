@@ -418,6 +418,49 @@ int TVSXRecordKeyRef::CompareEntries(const std::byte* key1, const std::byte* ful
   return result != 0 ? result : CompareRefs(ref1, ref2, RefSize());
 }
 
+namespace {
+
+// Words of base letters an entry's sort words hold: nine letters, enough to
+// tell most texts apart before the full comparison is needed.
+constexpr std::size_t kSortWords = 3;
+
+}  // namespace
+
+std::size_t TVSXRecordKeyRef::SortWordCount() const {
+  if (m_columns.empty() || m_columnCount < static_cast<std::int32_t>(m_columns.size())) return 0;
+  if (m_compareLengths[0] >= 0) return 0;
+  const TVSXKeyColumn& c = m_columns[0];
+  const bool narrow = c.DataType == btChar || c.DataType == btString || c.DataType == btBytes;
+  const bool wide = c.DataType == btWideChar || c.DataType == btWideString;
+  // A wide prefix that fills its bytes may stand for more letters than it
+  // shows (combining marks add none): what follows it may decide.
+  if (!narrow && !(wide && !c.IsPrefix())) return 0;
+  if (TextCapacity(c.DataType, c.KeyValueSize()) < 1) return 0;
+  return kSortWords;
+}
+
+void TVSXRecordKeyRef::MakeSortWords(const std::byte* key, std::byte* words) const {
+  const TVSXKeyColumn& c = m_columns[0];
+  const std::byte* column = key + c.KeyOffset;
+  std::uint64_t packed[kSortWords] = {};
+  // NULL sorts before every text: all zero, as the empty text, which it
+  // then ties with (the order decides).
+  if (!IsNullFlag(column)) {
+    const std::int32_t capacity = TextCapacity(c.DataType, c.KeyValueSize());
+    // A narrow prefix that fills its bytes has at least one letter per byte:
+    // no more letters than that are taken, so it never seems to end early.
+    const std::size_t letters = static_cast<std::size_t>(capacity);
+    if (IsWideStringBaseType(c.DataType)) {
+      platform::BaseLetterKeyW(WideTextOf(column + 1, capacity * 2), packed, kSortWords, letters);
+    } else {
+      platform::BaseLetterKeyA(AnsiTextOf(column + 1, capacity), packed, kSortWords, letters);
+    }
+  }
+  if (c.Descending)
+    for (std::uint64_t& w : packed) w = ~w;
+  std::memcpy(words, packed, sizeof packed);
+}
+
 int TVSXRecordKeyRef::CompareFullKeys(const std::byte* key1, const std::byte* key2) {
   const std::int32_t count = std::min(m_columnCount, GetKeyColumnCount());
   for (std::int32_t i = 0; i < count; ++i) {

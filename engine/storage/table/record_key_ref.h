@@ -83,6 +83,17 @@ class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
   int CompareEntries(const std::byte* key1, const std::byte* full1, const std::byte* ref1, const std::byte* key2,
                      const std::byte* full2, const std::byte* ref2);
 
+  // Sort words for a bulk build (TVSXEntrySorter's key words): how many
+  // words MakeSortWords writes for this layout, 0 where none serve. They
+  // serve when the first column is a text ordered by the collation (a whole
+  // column, or an 8-bit prefix column), every column takes part and no
+  // partial key is set; they hold the NULL flag and the base letters of the
+  // column's first characters (inverted for a descending column), so that
+  // two entries whose words differ are ordered by them as CompareEntries
+  // orders them.
+  std::size_t SortWordCount() const;
+  void MakeSortWords(const std::byte* key, std::byte* words) const;
+
   TVSXIndexedTable* Table() const noexcept { return m_table; }
   const std::byte* RecordBuffer() const noexcept { return m_recordBuffer; }
   void SetRecordBuffer(const std::byte* record) noexcept { m_recordBuffer = record; }

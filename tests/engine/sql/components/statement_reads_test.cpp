@@ -5,10 +5,12 @@
 // open, and after a statement that failed half way through its scan.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "engine/sql/components/query.h"
+#include "engine/sql/exec/join.h"
 #include "platform/data_access/field.h"
 #include "tests/engine/sql/components/database_fixture.h"
 #include "tests/platform/child_process.h"
@@ -63,8 +65,8 @@ class StatementReadsTest : public ComponentLayerTest {
     db->SetMultiUser(true);
     return db;
   }
-  // Another process's UPDATE of T ('w') or of M ('m') each time it is
-  // asked: '1' done, '0' refused.
+  // Another process's UPDATE of T ('w'), of M ('m') or of D ('d') each
+  // time it is asked: '1' done, '0' refused.
   static int Writer(const std::string& path, ChildChannel& ch) {
     auto db = std::make_unique<TVSXDatabase>(nullptr);
     db->SetDatabaseName("writer");
@@ -73,9 +75,11 @@ class StatementReadsTest : public ComponentLayerTest {
     db->Open();
     TVSXQuery query(nullptr);
     query.SetDatabaseName("writer");
-    for (char ask = ch.Receive(); ask == 'w' || ask == 'm'; ask = ch.Receive()) {
+    for (char ask = ch.Receive(); ask == 'w' || ask == 'm' || ask == 'd'; ask = ch.Receive()) {
       try {
-        query.SetSQLText(ask == 'w' ? "UPDATE T SET GU = GU + 1 WHERE ID = 1" : "UPDATE M SET V = V + 1 WHERE ID = 1");
+        query.SetSQLText(ask == 'w'   ? "UPDATE T SET GU = GU + 1 WHERE ID = 1"
+                         : ask == 'm' ? "UPDATE M SET V = V + 1 WHERE ID = 1"
+                                      : "UPDATE D SET Name = Name || 'x' WHERE ID = 1");
         query.ExecSQL();
         ch.Send('1');
       } catch (const std::exception&) {
@@ -94,6 +98,14 @@ class StatementReadsTest : public ComponentLayerTest {
     platform::TField* last = query.Fields()[query.Fields().Count() - 1];
     for (query.First(); !query.Eof(); query.Next()) sum += last->GetAsInteger();
     return sum;
+  }
+
+  // The other process writes each table named (writer's letters) at once.
+  static void ExpectWritable(ChildProcess& writer, std::initializer_list<char> tables) {
+    for (const char table : tables) {
+      writer.Send(table);
+      EXPECT_EQ(writer.Receive(), '1') << "the table " << table << " is left free for another process";
+    }
   }
 
   // The writer process, and a query on this process's shared session.
@@ -221,10 +233,47 @@ TEST_F(StatementReadsTest, AJoinThroughAKeyTableOfAnUncopiedTableLeavesBothTable
     const long long sum = LastColumnSum(query);
     if (before >= 0) { EXPECT_EQ(sum, before + 60); }
     before = sum;
-    for (const char table : {'m', 'w'}) {
-      writer.Send(table);
-      EXPECT_EQ(writer.Receive(), '1') << "the table " << table << " is left free for another process";
+    ExpectWritable(writer, {'m', 'w'});
+    query.Close();
+  }
+  writer.Send('q');
+}
+
+// A join whose partners are read by position in runs of a few driving rows
+// (the inner's rows not copied whole: bounds set so), the driving side
+// filtered (searches first, then the key table): each run of the kept plan
+// sees what the other process committed to either table since the last,
+// and both tables are free for it once the rows are made.
+TEST_F(StatementReadsTest, AJoinReadingItsPartnersInRunsSeesEachCommitAndLeavesBothTablesFree) {
+  struct Bounds {
+    Bounds() { TVSXAOJoin::SetCopyBounds(1, 7); }
+    ~Bounds() { TVSXAOJoin::SetCopyBounds(0, 0); }
+  } bounds;
+  StartReading();
+  ChildProcess& writer = *this->writer;
+  TVSXQuery& query = *this->query;
+  query.SetSQLText("SELECT T.ID, D.Name, T.GU FROM T INNER JOIN D ON D.ID = T.G WHERE T.GU >= :Least");
+  long long before = -1;
+  for (int run = 0; run < 3; ++run) {
+    query.ParamByName("Least")->SetAsInteger(0);
+    query.Open();
+    // T's rows with G 0 to 3 pair with D's row of that ID; row 1 of T pairs
+    // with D's row 1, whose name gains an "x" per write.
+    int rows = 0;
+    int named = 0;
+    for (query.First(); !query.Eof(); query.Next()) {
+      ++rows;
+      const int id = query.FieldByName("ID")->GetAsInteger();
+      const std::string expected = "d" + std::to_string(id % 5) + (id % 5 == 1 ? std::string(run, 'x') : "");
+      named += query.FieldByName("Name")->GetAsString() == expected ? 1 : 0;
     }
+    EXPECT_EQ(rows, 240);
+    EXPECT_EQ(named, 240);
+    // Row 1's GU goes up by one with each write of the other process.
+    const long long sum = LastColumnSum(query);
+    if (before >= 0) { EXPECT_EQ(sum, before + 1); }
+    before = sum;
+    ExpectWritable(writer, {'d', 'w'});
     query.Close();
   }
   writer.Send('q');

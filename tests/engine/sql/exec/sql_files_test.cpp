@@ -4,8 +4,8 @@
 // memory: a page cache of a few pages, and results whose rows go to their
 // temporary file at once (brought back to memory when read out of order,
 // or, with TEMP's memory bound tiny as well, read from the file row by row
-// with the temporary indexes' pages on file too); they must give the same
-// answers.
+// with the temporary indexes' pages on file too), and with every keyed
+// join reading its partners in runs; they must give the same answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "engine/storage/file/page_manager.h"
 #include "engine/storage/temp/temp_memory_bound.h"
 
+#include "engine/sql/exec/join.h"
 #include "engine/sql/exec/select_cursor_command.h"
 #include "tests/engine/sql/exec/processor_file_runner.h"
 #include "tests/engine/sql/exec/sql_test_file.h"
@@ -83,6 +84,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<std::string, TightMemory>>& info) {
       return TestNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
+
+// Every keyed lookup whose partners are read by position, in runs of two
+// driving rows (no inner rows copied whole): the same answers.
+class SqlFileJoinRunsTest : public SqlFileTest {
+ protected:
+  void SetUp() override {
+    SqlFileTest::SetUp();
+    TVSXAOJoin::SetCopyBounds(1, 2);
+  }
+  void TearDown() override {
+    TVSXAOJoin::SetCopyBounds(0, 0);
+    SqlFileTest::TearDown();
+  }
+};
+
+TEST_P(SqlFileJoinRunsTest, GivesTheSameRowsAndErrors) {
+  TProcessorFileRunner runner(GetParam());
+  for (const std::string& failure : runner.Run()) ADD_FAILURE() << failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SqlFileJoinRunsTest, ::testing::ValuesIn(SqlTestFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return TestNameOf(info.param); });
 
 }  // namespace
 }  // namespace vsx::sqltest

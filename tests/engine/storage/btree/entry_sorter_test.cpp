@@ -71,5 +71,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntrySorterTest,
                                            SortCase{"RunsOfTheLeastSize", 300, 1000, 1, true}),
                          [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
+// Key words ahead of each entry: two words that agree with the order where
+// they differ (the first one coarse, with its top bit set for half the
+// entries, so a signed comparison would misplace them), equal for many
+// entries, whose ties the order settles. The entries come out in the
+// order's order, in memory and through runs on a file.
+TEST(EntrySorterKeyWordsTest, KeyWordsDecideWhereTheyDifferAndTheOrderWhereTheyTie) {
+  constexpr std::size_t kEntrySize = 2 * 8 + 8;
+  // The value an entry stands for: in its last 8 bytes.
+  const auto value = [](const std::byte* e) {
+    std::uint64_t v;
+    std::memcpy(&v, e + 16, 8);
+    return v;
+  };
+  const auto order = [&](const std::byte* a, const std::byte* b) {
+    const std::uint64_t x = value(a);
+    const std::uint64_t y = value(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  };
+  for (const std::size_t bound : {std::size_t{0}, std::size_t{1}}) {
+    TVSXEntrySorter::SetMemoryBound(bound);
+    std::mt19937_64 random(77);
+    TVSXEntrySorter sorter(kEntrySize, order, 2);
+    std::vector<std::uint64_t> model;
+    for (int i = 0; i < 3000; ++i) {
+      const std::uint64_t v = random() % 100000;
+      std::byte entry[kEntrySize];
+      // Word 0: the value's top part, shifted to the top bit; word 1: its
+      // middle part; the low part is left to the order.
+      const std::uint64_t w0 = (v / 10000) << 60;
+      const std::uint64_t w1 = (v / 100) % 100;
+      std::memcpy(entry, &w0, 8);
+      std::memcpy(entry + 8, &w1, 8);
+      std::memcpy(entry + 16, &v, 8);
+      sorter.Add(entry);
+      model.push_back(v);
+    }
+    std::vector<std::uint64_t> out;
+    sorter.Visit([&](const std::byte* entry) { out.push_back(value(entry)); });
+    std::sort(model.begin(), model.end());
+    EXPECT_EQ(out, model) << "memory bound " << bound;
+  }
+  TVSXEntrySorter::SetMemoryBound(0);
+}
+
 }  // namespace
 }  // namespace vsx

@@ -2,8 +2,10 @@
 // must hold exactly the entries, in exactly the order, of the same index
 // kept up to date row by row while the rows went in: every key type, NULLs,
 // duplicates, descending and case-insensitive columns, texts cut to a
-// prefix whose ties only the whole values settle, and sorts that spill
-// their runs to a temporary file.
+// prefix whose ties only the whole values settle, texts that the collation
+// equates or tells apart only by accents, case or letters past the first
+// nine (a text key's sort words hold nine base letters), 8-bit and wide,
+// and sorts that spill their runs to a temporary file.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -48,7 +50,16 @@ class IndexBuildTest : public ::testing::TestWithParam<BuildCase> {
   void Fill(TableHandle& table, int rows) {
     static const char* const kTexts[] = {"ab",       "AB",       "Ab",       "abc",      "abcdefgh", "abcdefgz",
                                          "ABCDEFGH", "abcdeFGH", "b",        "",         "zz",       "abd",
-                                         "abcdefghij", "abcdefgh0"};
+                                         "abcdefghij", "abcdefgh0",
+                                         // Past the sort words' nine letters; accents, ß and æ
+                                         // (Windows-1252), which sort as their letters.
+                                         "abcdefghijk1", "abcdefghijk2", "ABCDEFGHIJK1", "abcdefghijk",
+                                         "\xE9t\xE9", "ete", "ETE", "\xC9t\xE9", "stra\xDF" "e", "strasse",
+                                         "STRASSE", "\xE6on", "aeon", "aeoz", "a", "A"};
+    // Wide texts: a combining accent equals the precomposed letter.
+    static const char16_t* const kWideTexts[] = {u"e\u0301t\u00E9", u"\u00E9t\u00E9", u"ete", u"ETE",
+                                                 u"\u0301", u"\u0301a", u"abcdefghijk1", u"abcdefghijk2",
+                                                 u"\u00DF", u"ss", u"\u0394\u03B1", u"\u03B4\u03B1", u""};
     std::mt19937 rng(20261217);
     for (int i = 0; i < rows; ++i) {
       Bytes row = table.NewRow();
@@ -60,6 +71,11 @@ class IndexBuildTest : public ::testing::TestWithParam<BuildCase> {
         table.Set(row, "F", f);
       }
       if (rng() % 8 != 0) table.SetInt(row, "L", static_cast<std::int64_t>(rng() % 5) << 40);
+      if (rng() % 10 != 0) {
+        TVSXVariant w;
+        w.SetAsWideString(kWideTexts[rng() % std::size(kWideTexts)]);
+        table.Set(row, "W", w);
+      }
       table.Insert(row);
     }
   }
@@ -67,7 +83,7 @@ class IndexBuildTest : public ::testing::TestWithParam<BuildCase> {
 
 TEST_P(IndexBuildTest, HoldsTheEntriesOfTheIndexKeptRowByRow) {
   IndexedKind kind(512);
-  auto table = kind.Create("T", {{"N", atInteger}, {"T", atString, 12}, {"F", atFloat}, {"L", atLargeint}});
+  auto table = kind.Create("T", {{"N", atInteger}, {"T", atString, 12}, {"F", atFloat}, {"L", atLargeint}, {"W", atWideString, 12}});
   const std::unique_ptr<TVSXIndexDef> kept = MakeIndex("KEPT", GetParam().columns);
   table->Table().AddIndex(*kept, table->Cursor());
   Fill(*table, 700);
@@ -106,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildCase{"TextPrefix", {{"T", false, false, 3}}, kInMemory},
                       BuildCase{"TextPrefixRuns", {{"T", false, false, 3}, {"N", true}}, kTinyRuns},
                       BuildCase{"TextPrefixNoCase", {{"T", false, true, 5}, {"F"}}, kInMemory},
+                      BuildCase{"TextPrefixLongerThanSortWords", {{"T", false, false, 10}}, kInMemory},
+                      BuildCase{"TextPrefixDescendingRuns", {{"T", true, false, 11}, {"N"}}, kTinyRuns},
+                      BuildCase{"TextNoCaseRuns", {{"T", false, true}, {"F", true}}, kTinyRuns},
+                      BuildCase{"WideText", {{"W"}}, kInMemory},
+                      BuildCase{"WideTextNoCaseDescending", {{"W", true, true}, {"N"}}, kTinyRuns},
+                      BuildCase{"WideTextPrefix", {{"W", false, false, 6}}, kInMemory},
                       BuildCase{"FloatLargeint", {{"F", true}, {"L"}}, kInMemory},
                       BuildCase{"FourColumnsRuns", {{"L"}, {"T", false, true}, {"N", true}, {"F"}}, kTinyRuns}),
     [](const auto& info) { return std::string(info.param.name); });
