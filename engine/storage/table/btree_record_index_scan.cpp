@@ -64,11 +64,14 @@ bool TVSXBTreeRecordIndex::PositionScan(std::int32_t sessionID, bool first, TVSX
 }
 
 bool TVSXBTreeRecordIndex::EndAtLoneEqualEntry(std::int32_t sessionID, bool forward,
-                                               const TVSXScanSearchCondition& equality, TVSXIndexScanState& state) {
+                                               const TVSXScanSearchCondition& equality, TVSXIndexScanState& state,
+                                               TVSXRecordID& current) {
   // Equal keys stand side by side, so a neighbour of another key in the same
   // leaf closes the range (the usual case of a key that is unique).
   TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, state.CurrentPath, 20068);
-  const std::int32_t neighbour = state.CurrentPath.Deepest().EntryNo + (forward ? 1 : -1);
+  const std::int32_t entryNo = state.CurrentPath.Deepest().EntryNo;
+  current = record_index::RecordIDOf(leaf->EntryRef(entryNo));
+  const std::int32_t neighbour = entryNo + (forward ? 1 : -1);
   if (neighbour < 0 || neighbour >= leaf->EntryCount()) return false;
   TVSXKeyNarrowing narrowing(KeyRef(), equality.KeyFieldCount);
   const TVSXRecordKey key(KeyRef(), equality.KeyRecord());
@@ -96,13 +99,17 @@ bool TVSXBTreeRecordIndex::ScanNext(std::int32_t sessionID, bool first, TVSXInde
   if (!state) RaisePointerIsNil(20077);
   if (first && state->Started) throw EVSXException(20078, "Index error: invalid params");
   bool inRange = true;
+  // The first entry's row when the leaf was at hand for it already.
+  bool haveRow = false;
+  TVSXRecordID atFirst;
   if (first || !state->Started)
     inRange = PositionScan(sessionID, first, *state, recordID, buffer, startCondition, forward);
   if (inRange && !state->Started) {
     // A scan from the start of an equality's range stands on its first entry.
-    const bool lone = first && startCondition && startCondition->Kind == sckEqual &&
-                      (!stopCondition || stopCondition == startCondition) &&
-                      EndAtLoneEqualEntry(sessionID, forward, *startCondition, *state);
+    const bool equality = first && startCondition && startCondition->Kind == sckEqual &&
+                          (!stopCondition || stopCondition == startCondition);
+    const bool lone = equality && EndAtLoneEqualEntry(sessionID, forward, *startCondition, *state, atFirst);
+    haveRow = equality;
     if (!lone) inRange = SetScanEnd(sessionID, forward, startCondition, stopCondition, *state);
   }
   if (inRange && !first)
@@ -112,7 +119,7 @@ bool TVSXBTreeRecordIndex::ScanNext(std::int32_t sessionID, bool first, TVSXInde
     inRange = forward ? order <= 0 : order >= 0;
   }
   if (!inRange) return false;
-  recordID = GetPathRecordID(sessionID, state->CurrentPath);
+  recordID = haveRow ? atFirst : GetPathRecordID(sessionID, state->CurrentPath);
   if (!state->Started) {
     state->Forward = forward;
     state->Started = true;
