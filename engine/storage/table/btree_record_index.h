@@ -174,6 +174,11 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
   // the check loads.
   bool EndAtLoneEqualEntry(std::int32_t sessionID, bool forward, const TVSXScanSearchCondition& equality,
                            TVSXIndexScanState& state, TVSXRecordID& current);
+  // Whether the entry next to path's in the direction lies in its leaf and
+  // holds a key other than key (made for the comparisons under way); current,
+  // when given, gets the row of path's entry.
+  bool NeighbourHasOtherKey(std::int32_t sessionID, const TVSXKeyPath& path, bool forward, const std::byte* key,
+                            TVSXRecordID* current);
   // The first entry of a condition in the scan direction, onto path.
   bool LocateCondition(std::int32_t sessionID, bool forward, TVSXKeyPath& path, const TVSXScanSearchCondition& key,
                        bool partialKey);
