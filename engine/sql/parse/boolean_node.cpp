@@ -197,7 +197,7 @@ void TVSXExprNodeBoolean::EvaluateLike() {
 
 TVSXExprNodeField* TVSXExprNodeBoolean::ValueListField(std::int32_t first, const TVSXIndexDef& indexDef,
                                                        std::int32_t sessionID) {
-  auto* field = OperandCount() > first ? dynamic_cast<TVSXExprNodeField*>(&Operand(0)) : nullptr;
+  auto* field = OperandCount() > first ? Operand(0).AsField() : nullptr;
   if (!field || field->IsOuterReference()) return nullptr;
   if (!FieldNamesIndexColumn(*field, indexDef, 0, sessionID) || IsBLOBBaseType(field->BaseType())) return nullptr;
   const bool isString = IsStringBaseType(field->BaseType());
@@ -221,6 +221,19 @@ bool TVSXExprNodeBoolean::CanUseBetweenIndex(std::int32_t columnNo, const TVSXIn
   return ValueListField(1, indexDef, sessionID) != nullptr;
 }
 
+bool TVSXExprNodeBoolean::IndexDecidesBetween(const TVSXExprNodeField& field) {
+  // Texts stay tested: the term compares them without regard to case, the
+  // column by its collation, and a range of collation-equal texts need not
+  // be the term's. A NULL bound matches no row, though a NULL key bound
+  // would take every one.
+  if (Kind() != ekBetween || IsStringBaseType(field.BaseType()) || OperandCount() != 3) return false;
+  for (std::int32_t i = 1; i <= 2; ++i) {
+    TVSXExprNodeConst* bound = Operand(i).AsConst();
+    if (!bound || bound->Result().IsNull()) return false;
+  }
+  return true;
+}
+
 bool TVSXExprNodeBoolean::CanUseInListIndex(const TVSXIndexDef& indexDef, std::int32_t sessionID) {
   if (Kind() != ekIn || OperandCount() < 2 || SubqueryOperand(*this, 1)) return false;
   return ValueListField(1, indexDef, sessionID) != nullptr;
@@ -228,7 +241,7 @@ bool TVSXExprNodeBoolean::CanUseInListIndex(const TVSXIndexDef& indexDef, std::i
 
 void TVSXExprNodeBoolean::AddInListKeys(TVSXScanSearchConditionArray& keys, const TVSXIndexDef& indexDef,
                                         TVSXAbstractExpression* expression) {
-  auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(0));
+  auto* field = Operand(0).AsField();
   if (!field) RaisePointerIsNil(20254);
   for (std::int32_t i = 1; i < OperandCount(); ++i) {
     const TVSXVariant& value = Operand(i).Evaluate();
@@ -239,7 +252,7 @@ void TVSXExprNodeBoolean::AddInListKeys(TVSXScanSearchConditionArray& keys, cons
 }
 
 bool TVSXExprNodeBoolean::LikePrefix(TVSXVariant& prefix) {
-  auto* constant = OperandCount() == 2 ? dynamic_cast<TVSXExprNodeConst*>(&Operand(1)) : nullptr;
+  auto* constant = OperandCount() == 2 ? Operand(1).AsConst() : nullptr;
   if (!constant || constant->Result().IsNull() || !IsStringBaseType(constant->Result().DataType())) return false;
   const TVSXVariant& pattern = constant->Result();
   const bool hasEscape = !m_escape.empty();
@@ -258,7 +271,7 @@ bool TVSXExprNodeBoolean::LikePrefix(TVSXVariant& prefix) {
 
 bool TVSXExprNodeBoolean::CanUseLikeIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef,
                                           std::int32_t sessionID) {
-  auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(0));
+  auto* field = Operand(0).AsField();
   if (columnNo != 0 || OperandCount() != 2 || !field || field->IsOuterReference()) return false;
   if (!FieldNamesIndexColumn(*field, indexDef, 0, sessionID) || !IsStringBaseType(field->BaseType())) return false;
   // Texts that begin with the prefix case-insensitively form no range of a
@@ -288,15 +301,20 @@ void TVSXExprNodeBoolean::AddScanCondition(TVSXScanSearchConditionArray& conditi
   const bool descending = indexDef.GetColumnCount() > 0 && indexDef.GetColumn(0).Descending;
   if (Kind() == ekBetween) {
     if (!FindBetweenSide(*this, sides)) RaisePointerIsNil(20254);
-    // Unrecorded: the term stays and decides each row of the range.
+    // Recorded on both bounds when the range of the two answers exactly for
+    // the term (the search then leaves it out of the rows' tests); else the
+    // term stays and decides each row of the range.
+    TVSXExprNode* recordNode = IndexDecidesBetween(*sides.Field) ? this : nullptr;
     AddKeyCondition(conditions, indexDef, *sides.Field, descending ? sckLessOrEqual : sckGreaterOrEqual, false,
-                    &Operand(1).Evaluate(), expression, nullptr, 20254, 20255);
+                    &Operand(1).Evaluate(), expression, recordNode, 20254, 20255);
+    conditions[conditions.Count() - 1].NodesNeedPair = true;
     AddKeyCondition(conditions, indexDef, *sides.Field, descending ? sckGreaterOrEqual : sckLessOrEqual, false,
-                    &Operand(2).Evaluate(), expression, nullptr, 20254, 20255);
+                    &Operand(2).Evaluate(), expression, recordNode, 20254, 20255);
+    conditions[conditions.Count() - 1].NodesNeedPair = true;
     return;
   }
   if (Kind() == ekLike) {
-    auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(0));
+    auto* field = Operand(0).AsField();
     TVSXVariant prefix;
     if (!field || !LikePrefix(prefix)) RaisePointerIsNil(20254);
     // A prefix key, widened by the search into the range of every text that

@@ -72,6 +72,9 @@ class TVSXExprNodeBoolean : public TVSXExprNode {
 
  private:
   bool CanUseBetweenIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef, std::int32_t sessionID);
+  // Whether the index range of this BETWEEN's bounds holds exactly the rows
+  // the term takes (non-text column, bounds non-NULL constants).
+  bool IndexDecidesBetween(const TVSXExprNodeField& field);
   bool CanUseLikeIndex(std::int32_t columnNo, const TVSXIndexDef& indexDef, std::int32_t sessionID);
   // The literal start of a constant LIKE pattern, in the pattern's text
   // type; false when the pattern starts with a wildcard or is no constant.

@@ -78,8 +78,8 @@ void TVSXExprNodeComparison::AfterBind() {
   // An ANSI field against a wide constant: comparing in ANSI spares a wide
   // conversion of the field on every row.
   for (int i = 0; i < 2 && OperandCount() == 2; ++i) {
-    auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(i));
-    auto* constant = dynamic_cast<TVSXExprNodeConst*>(&Operand(1 - i));
+    TVSXExprNodeField* field = Operand(i).AsField();
+    TVSXExprNodeConst* constant = Operand(1 - i).AsConst();
     if (!field || !constant) continue;
     const std::uint8_t fieldType = field->BaseType();
     const std::uint8_t constType = constant->Result().DataType();
@@ -124,7 +124,7 @@ namespace {
 // The index alone decides the term's rows: see search_terms.h.
 bool IndexDecides(TVSXExprNodeComparison& node, const TVSXSearchSides& sides) {
   if (!node.StrictNulls()) return true;
-  auto* constant = dynamic_cast<TVSXExprNodeConst*>(sides.Value);
+  TVSXExprNodeConst* constant = sides.Value->AsConst();
   if (!constant || constant->Result().IsNull()) return false;
   const std::uint8_t seen = KindSeenFromField(node.Kind(), sides.FieldOnRight);
   return seen == ekEqual || seen == ekGreater || seen == ekGreaterOrEqual;
@@ -158,7 +158,7 @@ bool TVSXExprNodeComparison::IsJoinFieldPair(TVSXAO* leftOp, TVSXAO* rightOp) {
   if (Kind() != ekEqual || m_quantifier != kQuantifierNone || OperandCount() != 2) return false;
   TVSXAO* owners[2] = {nullptr, nullptr};
   for (int i = 0; i < 2; ++i) {
-    auto* field = dynamic_cast<TVSXExprNodeField*>(&Operand(i));
+    auto* field = Operand(i).AsField();
     if (!field || field->IsOuterReference()) return false;
     const std::int32_t inLeft = leftOp ? leftOp->FindFields(field->FieldName(), field->TableName(), false, nullptr, false, false) : 0;
     const std::int32_t inRight =

@@ -21,6 +21,7 @@ class TVSXExprNodeConst : public TVSXExprNode {
   static std::unique_ptr<TVSXExprNodeConst> NullOf(std::uint8_t baseType);
 
   TVSXVariant& Evaluate() override { return Result(); }
+  TVSXExprNodeConst* AsConst() noexcept override { return this; }
   std::uint8_t GetDataType() override;
   std::int32_t GetSize() override;
   bool CanEvaluateIn(TVSXAO*, TVSXAO*, TVSXCursor*, bool) override { return true; }

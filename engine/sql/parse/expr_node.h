@@ -58,6 +58,7 @@
 
 namespace vsx {
 
+class TVSXExprNodeConst;
 class TVSXExprNodeField;
 
 class TVSXAO;
@@ -183,6 +184,9 @@ class TVSXExprNode {
   // This node as a column reference, else null: the comparisons ask it for
   // every row, which a type check would cost more.
   virtual TVSXExprNodeField* AsField() noexcept { return nullptr; }
+  // This node as a constant, else null (the search's planning asks it of
+  // every comparison at every run).
+  virtual TVSXExprNodeConst* AsConst() noexcept { return nullptr; }
   virtual void EvaluateRow() {}
   virtual TVSXVariant* GetRowValue(std::int32_t) { return nullptr; }
   virtual bool HasAggregate();

@@ -187,7 +187,7 @@ bool TVSXExpression::ApplyIndexToScanCondition(TVSXScanSearchCondition& conditio
 void TVSXExpression::RemoveConditionNodes(TVSXScanSearchConditionArray& conditions, std::int32_t index1,
                                           std::int32_t index2) {
   auto removeNodesOf = [&](std::int32_t index) {
-    if (index < 0 || index > 255 || index >= conditions.Count()) return;
+    if (!conditions.NodesLeave(index, index1, index2)) return;
     const TVSXScanSearchCondition& condition = conditions.Item(index);
     for (std::size_t k = 0; k < condition.Nodes.size() && k < condition.Owners.size(); ++k) {
       if (condition.Owners[k] != this) continue;

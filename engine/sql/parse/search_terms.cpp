@@ -18,7 +18,7 @@ namespace vsx {
 namespace {
 
 TVSXExprNodeField* InnerField(TVSXExprNode& node) {
-  auto* field = dynamic_cast<TVSXExprNodeField*>(&node);
+  TVSXExprNodeField* field = node.AsField();
   return field && !field->IsOuterReference() ? field : nullptr;
 }
 
@@ -36,7 +36,7 @@ TVSXExprNodeField* SearchableField(TVSXExprNode& node, std::uint8_t& caseFunctio
 // Under UPPER (LOWER) only a string constant that is its own upper-case
 // (lower-case) form can be looked up case-insensitively.
 bool FitsCaseFunction(TVSXExprNode& value, std::uint8_t caseFunction) {
-  auto* constant = dynamic_cast<TVSXExprNodeConst*>(&value);
+  TVSXExprNodeConst* constant = value.AsConst();
   if (!constant || constant->Result().IsNull() || !IsStringBaseType(constant->Result().DataType())) return false;
   const TVSXVariant& v = constant->Result();
   if (IsWideStringBaseType(v.DataType())) {
@@ -82,8 +82,8 @@ bool FitsIntegerType(std::uint8_t type, std::int64_t value) noexcept {
 }  // namespace
 
 bool IsSearchValue(TVSXExprNode& node) {
-  if (dynamic_cast<TVSXExprNodeConst*>(&node)) return true;
-  auto* field = dynamic_cast<TVSXExprNodeField*>(&node);
+  if (node.AsConst()) return true;
+  TVSXExprNodeField* field = node.AsField();
   return field && field->IsOuterReference();
 }
 
@@ -132,12 +132,12 @@ bool ValueKeepsFieldOrder(const TVSXExprNodeField& field, TVSXExprNode& value) {
   const std::uint8_t fieldType = field.BaseType();
   std::uint8_t valueType = 0;
   const TVSXVariant* constant = nullptr;
-  if (auto* c = dynamic_cast<TVSXExprNodeConst*>(&value)) {
+  if (TVSXExprNodeConst* c = value.AsConst()) {
     constant = &c->Result();
     // A NULL key orders as the non-strict comparison orders a NULL value.
     if (constant->IsNull()) return true;
     valueType = constant->DataType();
-  } else if (auto* outer = dynamic_cast<TVSXExprNodeField*>(&value)) {
+  } else if (TVSXExprNodeField* outer = value.AsField()) {
     valueType = outer->BaseType();
   }
   if (valueType == 0) return false;
@@ -205,16 +205,21 @@ void AddKeyCondition(TVSXScanSearchConditionArray& conditions, const TVSXIndexDe
   TVSXCursor* cursor = field.BoundCursor();
   if (!cursor || field.FieldNo() < 0) RaisePointerIsNil(nilCode);
   if (indexDef.GetColumnCount() == 0) throw EVSXException(indexCode, "Invalid index for search");
-  TVSXScanSearchCondition condition;
-  condition.Kind = searchKind;
-  cursor->InitKeyBuffer(condition.NewKey(cursor->KeyBufferSize));
-  condition.KeyFieldCount = 0;
-  condition.IndexID = indexDef.ObjectID();
-  condition.FromExpression = true;
-  condition.PartialKey = partialKey;
-  condition.NullKeysMatch = nullKeysMatch;
-  ExtendKeyCondition(condition, field, value, owner, recordNode, nilCode);
-  conditions.AddCondition(condition);
+  // Built in place: a condition made aside would be copied, key and all.
+  TVSXScanSearchCondition& condition = conditions.AddEmpty();
+  try {
+    condition.Kind = searchKind;
+    cursor->InitKeyBuffer(condition.NewKey(cursor->KeyBufferSize));
+    condition.KeyFieldCount = 0;
+    condition.IndexID = indexDef.ObjectID();
+    condition.FromExpression = true;
+    condition.PartialKey = partialKey;
+    condition.NullKeysMatch = nullKeysMatch;
+    ExtendKeyCondition(condition, field, value, owner, recordNode, nilCode);
+  } catch (...) {
+    conditions.Delete(conditions.Count() - 1);
+    throw;
+  }
 }
 
 }  // namespace vsx

@@ -170,8 +170,15 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
   // path) is followed in its leaf by an entry of another key has that one
   // entry as its range: sets the end path to it without a second search
   // from the root. False, nothing set, when that cannot be told in the leaf.
+  // Either way current is the row of the current entry, read from the leaf
+  // the check loads.
   bool EndAtLoneEqualEntry(std::int32_t sessionID, bool forward, const TVSXScanSearchCondition& equality,
-                           TVSXIndexScanState& state);
+                           TVSXIndexScanState& state, TVSXRecordID& current);
+  // Whether the entry next to path's in the direction lies in its leaf and
+  // holds a key other than key (made for the comparisons under way); current,
+  // when given, gets the row of path's entry.
+  bool NeighbourHasOtherKey(std::int32_t sessionID, const TVSXKeyPath& path, bool forward, const std::byte* key,
+                            TVSXRecordID* current);
   // The first entry of a condition in the scan direction, onto path.
   bool LocateCondition(std::int32_t sessionID, bool forward, TVSXKeyPath& path, const TVSXScanSearchCondition& key,
                        bool partialKey);

@@ -64,20 +64,27 @@ bool TVSXBTreeRecordIndex::PositionScan(std::int32_t sessionID, bool first, TVSX
 }
 
 bool TVSXBTreeRecordIndex::EndAtLoneEqualEntry(std::int32_t sessionID, bool forward,
-                                               const TVSXScanSearchCondition& equality, TVSXIndexScanState& state) {
+                                               const TVSXScanSearchCondition& equality, TVSXIndexScanState& state,
+                                               TVSXRecordID& current) {
   // Equal keys stand side by side, so a neighbour of another key in the same
   // leaf closes the range (the usual case of a key that is unique).
-  TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, state.CurrentPath, 20068);
-  const std::int32_t neighbour = state.CurrentPath.Deepest().EntryNo + (forward ? 1 : -1);
-  if (neighbour < 0 || neighbour >= leaf->EntryCount()) return false;
   TVSXKeyNarrowing narrowing(KeyRef(), equality.KeyFieldCount);
   const TVSXRecordKey key(KeyRef(), equality.KeyRecord());
   narrowing.SetCompareLengths(equality.KeyRecord(), equality.PartialKey);
-  if (KeyRef().CompareSearchKey(key.data(), leaf->EntryKey(neighbour), leaf->EntryRef(neighbour), nullptr, sessionID,
-                                /*leafMode=*/true) == 0)
-    return false;
+  if (!NeighbourHasOtherKey(sessionID, state.CurrentPath, forward, key.data(), &current)) return false;
   state.EndPath = std::make_unique<TVSXKeyPath>(state.CurrentPath);
   return true;
+}
+
+bool TVSXBTreeRecordIndex::NeighbourHasOtherKey(std::int32_t sessionID, const TVSXKeyPath& path, bool forward,
+                                                const std::byte* key, TVSXRecordID* current) {
+  TVSXBTreePagePtr leaf = Walker().LoadPathLeaf(sessionID, path, 20068);
+  const std::int32_t entryNo = path.Deepest().EntryNo;
+  if (current) *current = record_index::RecordIDOf(leaf->EntryRef(entryNo));
+  const std::int32_t neighbour = entryNo + (forward ? 1 : -1);
+  if (neighbour < 0 || neighbour >= leaf->EntryCount()) return false;
+  return KeyRef().CompareSearchKey(key, leaf->EntryKey(neighbour), leaf->EntryRef(neighbour), nullptr, sessionID,
+                                   /*leafMode=*/true) != 0;
 }
 
 bool TVSXBTreeRecordIndex::SetScanEnd(std::int32_t sessionID, bool forward,
@@ -96,13 +103,17 @@ bool TVSXBTreeRecordIndex::ScanNext(std::int32_t sessionID, bool first, TVSXInde
   if (!state) RaisePointerIsNil(20077);
   if (first && state->Started) throw EVSXException(20078, "Index error: invalid params");
   bool inRange = true;
+  // The first entry's row when the leaf was at hand for it already.
+  bool haveRow = false;
+  TVSXRecordID atFirst;
   if (first || !state->Started)
     inRange = PositionScan(sessionID, first, *state, recordID, buffer, startCondition, forward);
   if (inRange && !state->Started) {
     // A scan from the start of an equality's range stands on its first entry.
-    const bool lone = first && startCondition && startCondition->Kind == sckEqual &&
-                      (!stopCondition || stopCondition == startCondition) &&
-                      EndAtLoneEqualEntry(sessionID, forward, *startCondition, *state);
+    const bool equality = first && startCondition && startCondition->Kind == sckEqual &&
+                          (!stopCondition || stopCondition == startCondition);
+    const bool lone = equality && EndAtLoneEqualEntry(sessionID, forward, *startCondition, *state, atFirst);
+    haveRow = equality;
     if (!lone) inRange = SetScanEnd(sessionID, forward, startCondition, stopCondition, *state);
   }
   if (inRange && !first)
@@ -112,7 +123,7 @@ bool TVSXBTreeRecordIndex::ScanNext(std::int32_t sessionID, bool first, TVSXInde
     inRange = forward ? order <= 0 : order >= 0;
   }
   if (!inRange) return false;
-  recordID = GetPathRecordID(sessionID, state->CurrentPath);
+  recordID = haveRow ? atFirst : GetPathRecordID(sessionID, state->CurrentPath);
   if (!state->Started) {
     state->Forward = forward;
     state->Started = true;
@@ -129,14 +140,20 @@ std::int64_t TVSXBTreeRecordIndex::EstimateRowsInRange(std::int32_t sessionID, c
   const TVSXKeyNarrowing narrowing(KeyRef(), low.KeyFieldCount);
   // Where the first entry of the range lies, as a fraction of the index;
   // -1 when the bound finds nothing.
-  const auto position = [&](const TVSXScanSearchCondition& bound, bool forward) {
+  const auto position = [&](const TVSXScanSearchCondition& bound, bool forward, bool loneEqual) {
     const TVSXRecordKey key(KeyRef(), bound.KeyRecord());
     TVSXKeyPath path;
-    return root->LocateEntry(sessionID, forward, path, bound.Kind, key.data()) ? path.GetApproxPosition() : -1.0;
+    if (!root->LocateEntry(sessionID, forward, path, bound.Kind, key.data())) return -1.0;
+    // The one entry of an equality whose neighbour holds another key: the
+    // search from the other end would find the same place, so no second
+    // search is made (the range's rows are then 0, as that would give).
+    if (loneEqual && NeighbourHasOtherKey(sessionID, path, forward, key.data(), nullptr)) return -2.0;
+    return path.GetApproxPosition();
   };
-  const double lower = position(low, /*forward=*/true);
+  const bool equality = &a == &b && a.Kind == sckEqual && !a.PartialKey;
+  const double lower = position(low, /*forward=*/true, equality);
   if (lower < 0) return 0;
-  const double upper = position(high, /*forward=*/false);
+  const double upper = position(high, /*forward=*/false, false);
   if (upper < 0) return 0;
   const double rows = std::round((upper - lower) * static_cast<double>(rowCount));
   if (rows <= 0) return 0;

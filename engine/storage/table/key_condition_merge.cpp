@@ -1,7 +1,6 @@
 #include "engine/storage/table/key_condition_merge.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "engine/storage/table/scan_search_condition.h"
@@ -71,11 +70,16 @@ TVSXMergeOutcome MergeOutcome(std::uint8_t acceptedKind, std::uint8_t newKind, i
 
 namespace {
 
-using TVSXConditionPtr = std::unique_ptr<TVSXScanSearchCondition>;
+// An accepted condition: the source condition it stands for, with the kind
+// a merge may have narrowed it to ("="). Nothing is copied until the end.
+struct TVSXAccepted {
+  const TVSXScanSearchCondition* condition;
+  std::uint8_t kind;
+};
 
 struct TVSXIndexGroup {
   std::int32_t indexID;
-  std::vector<TVSXConditionPtr> accepted;
+  std::vector<TVSXAccepted> accepted;
 };
 
 bool IsStrictOrdering(std::uint8_t kind) noexcept {
@@ -83,77 +87,87 @@ bool IsStrictOrdering(std::uint8_t kind) noexcept {
 }
 
 // Pairs the table leaves alone.
-bool Mergeable(const TVSXScanSearchCondition& a, const TVSXScanSearchCondition& n) noexcept {
-  if (a.PartialKey || n.PartialKey) return false;
-  if (a.Kind == sckEqual && IsStrictOrdering(n.Kind) && a.KeyFieldCount < n.KeyFieldCount) return false;
-  if (n.Kind == sckEqual && IsStrictOrdering(a.Kind) && n.KeyFieldCount < a.KeyFieldCount) return false;
+bool Mergeable(const TVSXAccepted& a, const TVSXScanSearchCondition& n) noexcept {
+  const TVSXScanSearchCondition& c = *a.condition;
+  if (c.PartialKey || n.PartialKey) return false;
+  if (a.kind == sckEqual && IsStrictOrdering(n.Kind) && c.KeyFieldCount < n.KeyFieldCount) return false;
+  if (n.Kind == sckEqual && IsStrictOrdering(a.kind) && n.KeyFieldCount < c.KeyFieldCount) return false;
   return true;
-}
-
-TVSXConditionPtr CopyOf(const TVSXScanSearchCondition& source) {
-  auto copy = std::make_unique<TVSXScanSearchCondition>();
-  copy->Assign(source);
-  return copy;
 }
 
 // Merges n into the accepted conditions of its index; false: no row can pass.
 bool MergeInto(TVSXIndexGroup& group, const TVSXScanSearchCondition& n, const TVSXConditionKeyCompare& compareKeys) {
-  for (TVSXConditionPtr& a : group.accepted) {
-    if (!Mergeable(*a, n)) continue;
-    const int rc = compareKeys(*a, n, std::min(a->KeyFieldCount, n.KeyFieldCount));
-    switch (MergeOutcome(a->Kind, n.Kind, rc, a->KeyFieldCount, n.KeyFieldCount)) {
+  for (TVSXAccepted& a : group.accepted) {
+    if (!Mergeable(a, n)) continue;
+    const std::int32_t fields = a.condition->KeyFieldCount;
+    const int rc = compareKeys(*a.condition, n, std::min(fields, n.KeyFieldCount));
+    switch (MergeOutcome(a.kind, n.Kind, rc, fields, n.KeyFieldCount)) {
       case TVSXMergeOutcome::Empty:
         return false;
       case TVSXMergeOutcome::Keep:
         return true;
       case TVSXMergeOutcome::New:
-        a->Assign(n);
+        a = {&n, n.Kind};
         return true;
       case TVSXMergeOutcome::Shorter:
-        if (n.KeyFieldCount < a->KeyFieldCount) a->Assign(n);
+        if (n.KeyFieldCount < fields) a = {&n, n.Kind};
         return true;
       case TVSXMergeOutcome::Longer:
-        if (n.KeyFieldCount > a->KeyFieldCount) a->Assign(n);
+        if (n.KeyFieldCount > fields) a = {&n, n.Kind};
         return true;
       case TVSXMergeOutcome::LongerMadeEqual:
-        if (n.KeyFieldCount > a->KeyFieldCount) a->Assign(n);
-        a->Kind = sckEqual;
+        if (n.KeyFieldCount > fields) a.condition = &n;
+        a.kind = sckEqual;
         return true;
       case TVSXMergeOutcome::Both:
         break;
     }
   }
-  group.accepted.push_back(CopyOf(n));
+  group.accepted.push_back({&n, n.Kind});
   return true;
 }
 
-bool Identical(const TVSXScanSearchCondition& a, const TVSXScanSearchCondition& b,
-               const TVSXConditionKeyCompare& compareKeys) {
-  return a.Kind == b.Kind && a.KeyFieldCount == b.KeyFieldCount && a.PartialKey == b.PartialKey &&
-         compareKeys(a, b, a.KeyFieldCount) == 0;
+bool Identical(const TVSXAccepted& a, const TVSXAccepted& b, const TVSXConditionKeyCompare& compareKeys) {
+  const TVSXScanSearchCondition& x = *a.condition;
+  const TVSXScanSearchCondition& y = *b.condition;
+  return a.kind == b.kind && x.KeyFieldCount == y.KeyFieldCount && x.PartialKey == y.PartialKey &&
+         compareKeys(x, y, x.KeyFieldCount) == 0;
+}
+
+bool IsKeyCondition(const TVSXScanSearchCondition& condition) noexcept {
+  return condition.Expression == nullptr && condition.IndexID != -1;
 }
 
 }  // namespace
 
 bool MergeKeyConditions(const TVSXScanSearchConditionArray& source, TVSXScanSearchConditionArray& merged,
                         const TVSXConditionKeyCompare& compareKeys) {
-  std::vector<TVSXIndexGroup> groups;
-  for (std::int32_t i = 0; i < source.Count(); ++i) {
-    const TVSXScanSearchCondition& condition = source[i];
-    if (condition.Expression != nullptr || condition.IndexID == -1) continue;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const TVSXIndexGroup& g) { return g.indexID == condition.IndexID; });
-    if (group == groups.end()) group = groups.insert(groups.end(), TVSXIndexGroup{condition.IndexID, {}});
-    if (!MergeInto(*group, condition, compareKeys)) return false;
-  }
-  for (TVSXIndexGroup& group : groups) {
-    auto& accepted = group.accepted;
-    for (std::size_t i = 0; i < accepted.size(); ++i) {
-      const bool repeated = std::any_of(accepted.begin() + static_cast<std::ptrdiff_t>(i) + 1, accepted.end(),
-                                        [&](const TVSXConditionPtr& later) {
-                                          return Identical(*accepted[i], *later, compareKeys);
-                                        });
-      if (!repeated) merged.AddCondition(*accepted[i]);
+  std::int32_t keyConditions = 0;
+  for (std::int32_t i = 0; i < source.Count(); ++i) keyConditions += IsKeyCondition(source[i]) ? 1 : 0;
+  // A lone key condition (a point lookup) has nothing to merge with.
+  if (keyConditions == 1) {
+    for (std::int32_t i = 0; i < source.Count(); ++i)
+      if (IsKeyCondition(source[i])) merged.AddSharing(source[i]);
+  } else if (keyConditions > 1) {
+    std::vector<TVSXIndexGroup> groups;
+    for (std::int32_t i = 0; i < source.Count(); ++i) {
+      const TVSXScanSearchCondition& condition = source[i];
+      if (!IsKeyCondition(condition)) continue;
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&](const TVSXIndexGroup& g) { return g.indexID == condition.IndexID; });
+      if (group == groups.end()) group = groups.insert(groups.end(), TVSXIndexGroup{condition.IndexID, {}});
+      if (!MergeInto(*group, condition, compareKeys)) return false;
+    }
+    for (TVSXIndexGroup& group : groups) {
+      const auto& accepted = group.accepted;
+      for (std::size_t i = 0; i < accepted.size(); ++i) {
+        const bool repeated = std::any_of(accepted.begin() + static_cast<std::ptrdiff_t>(i) + 1, accepted.end(),
+                                          [&](const TVSXAccepted& later) {
+                                            return Identical(accepted[i], later, compareKeys);
+                                          });
+        if (repeated) continue;
+        merged.AddSharing(*accepted[i].condition).Kind = accepted[i].kind;
+      }
     }
   }
   for (std::int32_t i = 0; i < source.Count(); ++i)

@@ -51,7 +51,9 @@ using TVSXConditionKeyCompare =
     std::function<int(const TVSXScanSearchCondition& a, const TVSXScanSearchCondition& b, std::int32_t keyFieldCount)>;
 
 // Merges source into merged (which must be empty); false when no row can
-// pass (merged is then incomplete and must not be used).
+// pass (merged is then incomplete and must not be used). The merged key
+// conditions borrow their keys from source's (ShareKeyOf): source must
+// outlive merged's use of them.
 bool MergeKeyConditions(const TVSXScanSearchConditionArray& source, TVSXScanSearchConditionArray& merged,
                         const TVSXConditionKeyCompare& compareKeys);
 

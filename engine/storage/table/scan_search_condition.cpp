@@ -38,18 +38,29 @@ void TVSXScanSearchCondition::FreeKey() noexcept {
 
 void TVSXScanSearchCondition::Assign(const TVSXScanSearchCondition& source) {
   if (&source == this) return;
-  Kind = source.Kind;
   FreeKey();
   const std::byte* key = source.KeyRecord();
   if (key != nullptr && source.m_keyRecordSize > 0)
     std::memcpy(NewKey(source.m_keyRecordSize), key, static_cast<std::size_t>(source.m_keyRecordSize));
   m_keyRecordSize = source.m_keyRecordSize;
+  CopyAllButKey(source);
+}
+
+void TVSXScanSearchCondition::ShareKeyOf(const TVSXScanSearchCondition& source) {
+  if (&source == this) return;
+  BorrowKey(source.KeyRecord(), source.m_keyRecordSize);
+  CopyAllButKey(source);
+}
+
+void TVSXScanSearchCondition::CopyAllButKey(const TVSXScanSearchCondition& source) {
+  Kind = source.Kind;
   KeyFieldCount = source.KeyFieldCount;
   IndexID = source.IndexID;
   Expression = source.Expression;
   FromExpression = source.FromExpression;
   PartialKey = source.PartialKey;
   NullKeysMatch = source.NullKeysMatch;
+  NodesNeedPair = source.NodesNeedPair;
   Owners = source.Owners;
   Nodes = source.Nodes;
 }
@@ -69,17 +80,38 @@ void TVSXScanSearchConditionArray::Delete(std::int32_t index) {
 TVSXScanSearchCondition& TVSXScanSearchConditionArray::AddExpression(TVSXAbstractExpression* expression) {
   auto item = std::make_unique<TVSXScanSearchCondition>();
   item->Expression = expression;
-  m_items.push_back(std::move(item));
-  return *m_items.back();
+  return Append(std::move(item));
 }
 
-TVSXScanSearchCondition& TVSXScanSearchConditionArray::AddCondition(const TVSXScanSearchCondition& condition) {
+void TVSXScanSearchConditionArray::CheckAddable(const TVSXScanSearchCondition& condition) const {
   if (condition.Expression == nullptr && condition.IndexID == -1) {
     throw EVSXException::CreateFmt(10388, "Invalid scan condition - indexID = %d, count = %d",
                                    {condition.IndexID, Count()});
   }
+}
+
+TVSXScanSearchCondition& TVSXScanSearchConditionArray::AddCondition(const TVSXScanSearchCondition& condition) {
+  CheckAddable(condition);
   auto item = std::make_unique<TVSXScanSearchCondition>();
   item->Assign(condition);
+  return Append(std::move(item));
+}
+
+TVSXScanSearchCondition& TVSXScanSearchConditionArray::AddSharing(const TVSXScanSearchCondition& condition) {
+  CheckAddable(condition);
+  auto item = std::make_unique<TVSXScanSearchCondition>();
+  item->ShareKeyOf(condition);
+  return Append(std::move(item));
+}
+
+TVSXScanSearchCondition& TVSXScanSearchConditionArray::AddEmpty() {
+  return Append(std::make_unique<TVSXScanSearchCondition>());
+}
+
+TVSXScanSearchCondition& TVSXScanSearchConditionArray::Append(std::unique_ptr<TVSXScanSearchCondition> item) {
+  // A search holds a few conditions: room for them at once spares the
+  // vector's growth step by step.
+  if (m_items.capacity() == 0) m_items.reserve(4);
   m_items.push_back(std::move(item));
   return *m_items.back();
 }
@@ -140,12 +172,24 @@ void TVSXScanSearchConditionArray::RemoveUsedConditionNodes(std::int32_t index1,
       expression->RemoveConditionNodes(*this, index1, index2);
 }
 
+bool TVSXScanSearchConditionArray::NodesLeave(std::int32_t position, std::int32_t index1, std::int32_t index2) const {
+  if (!IsChosen(position, index1, index2) || position >= Count()) return false;
+  const TVSXScanSearchCondition& condition = Item(position);
+  if (!condition.NodesNeedPair) return true;
+  const std::int32_t other = position == index1 ? index2 : index1;
+  if (other == position || !IsChosen(other, index1, index2) || other >= Count()) return false;
+  const TVSXScanSearchCondition& pair = Item(other);
+  return pair.NodesNeedPair && pair.Nodes == condition.Nodes && pair.Owners == condition.Owners;
+}
+
 void TVSXScanSearchConditionArray::RestoreConditionNodes(std::int32_t index1, std::int32_t index2) {
-  // The same condition chosen twice gives its nodes back once.
+  // The same condition chosen twice gives its nodes back once, and so do two
+  // that hold the same nodes (the bounds of one term).
   const std::int32_t positions[2] = {index1, index1 == index2 ? -1 : index2};
   for (std::int32_t position : positions) {
-    if (!IsChosen(position, index1, index2) || position >= Count()) continue;
+    if (!NodesLeave(position, index1, index2)) continue;
     const TVSXScanSearchCondition& condition = Item(position);
+    if (position == index2 && condition.NodesNeedPair) continue;
     for (std::size_t k = 0; k < condition.Nodes.size() && k < condition.Owners.size(); ++k)
       condition.Owners[k]->AppendConditionNode(condition.Nodes[k]);
   }

@@ -27,7 +27,11 @@
 //    ItemNo = %d, ItemCount = %d".
 //  * AddCondition(C): a condition with neither an expression nor an index
 //    raises 10388 "Invalid scan condition - indexID = %d, count = %d"; else a
-//    copy (Assign) is appended and the caller keeps C.
+//    copy (Assign) is appended and the caller keeps C. AddSharing(C) the
+//    same, but the copy borrows C's key (ShareKeyOf), so C must outlive it.
+//  * AddEmpty(): a new condition appended for the caller to fill in place,
+//    which spares building one aside and copying it; the caller gives it an
+//    index or an expression, or deletes it again, before the array is used.
 //  * CollectConditions(IndexDefs, SessionID): every expression item present
 //    at the start appends its index conditions; then, when there are
 //    expressions, every index condition is extended (ExtendCondition) by all
@@ -42,8 +46,11 @@
 //    down with the conditions deleted before them.
 //  * RemoveUsedConditionNodes / RestoreConditionNodes(I1, I2): the nodes the
 //    conditions at I1 and I2 took over leave their expressions for a scan and
-//    come back afterwards (each once, also when I1 = I2). Positions outside
-//    0..255 never match.
+//    come back afterwards (each once, also when I1 = I2 or both hold them).
+//    NodesLeave(P, I1, I2) tells whether those of the condition at P leave:
+//    always, but for nodes that need a pair, which leave only when the other
+//    chosen condition holds the same nodes. Positions outside 0..255 never
+//    match.
 // Threads: one owner.
 #pragma once
 
@@ -71,6 +78,9 @@ class TVSXScanSearchCondition {
 
   // Copies everything; the key into a new block of this condition's own.
   void Assign(const TVSXScanSearchCondition& source);
+  // Copies everything but the key, which it borrows from source: source must
+  // keep its key as long as this condition uses it.
+  void ShareKeyOf(const TVSXScanSearchCondition& source);
 
   std::byte* KeyRecord() const noexcept { return m_borrowedKey != nullptr ? m_borrowedKey : m_ownedKey.data(); }
   std::int32_t KeyRecordSize() const noexcept { return m_keyRecordSize; }
@@ -91,10 +101,16 @@ class TVSXScanSearchCondition {
   // below every value, seen as < or <= from the field): a scan keeps the
   // NULL keys instead of closing the range before them.
   bool NullKeysMatch = false;
+  // The nodes answer for a term with two bounds (BETWEEN), which the index
+  // decides only when both bounds are the scan's chosen pair: with one bound
+  // alone the nodes stay and test each row.
+  bool NodesNeedPair = false;
   std::vector<TVSXAbstractExpression*> Owners;
   std::vector<TVSXExprNode*> Nodes;
 
  private:
+  void CopyAllButKey(const TVSXScanSearchCondition& source);
+
   EngineBuffer m_ownedKey;
   std::byte* m_borrowedKey = nullptr;
   std::int32_t m_keyRecordSize = 0;
@@ -113,15 +129,21 @@ class TVSXScanSearchConditionArray {
   void Delete(std::int32_t index);
   TVSXScanSearchCondition& AddExpression(TVSXAbstractExpression* expression);
   TVSXScanSearchCondition& AddCondition(const TVSXScanSearchCondition& condition);
+  TVSXScanSearchCondition& AddSharing(const TVSXScanSearchCondition& condition);
+  TVSXScanSearchCondition& AddEmpty();
 
   void ExtendCondition(std::int32_t index, const TVSXIndexDef& indexDef,
                        std::span<TVSXAbstractExpression* const> expressions);
   void CollectConditions(const TVSXIndexDefs& indexDefs, std::int32_t sessionID);
   void RemoveOtherConditions(std::int32_t& index1, std::int32_t& index2);
+  bool NodesLeave(std::int32_t position, std::int32_t index1, std::int32_t index2) const;
   void RemoveUsedConditionNodes(std::int32_t index1, std::int32_t index2);
   void RestoreConditionNodes(std::int32_t index1, std::int32_t index2);
 
  private:
+  void CheckAddable(const TVSXScanSearchCondition& condition) const;
+  TVSXScanSearchCondition& Append(std::unique_ptr<TVSXScanSearchCondition> item);
+
   std::vector<std::unique_ptr<TVSXScanSearchCondition>> m_items;
 };
 

@@ -169,18 +169,20 @@ const ExpectedCase kExpected[] = {
     {"AMOUNT > 1", {}},
     {"ID + 0 > 5", {}},
     {"ID > 5 OR ID < 2", {}},
-    // BETWEEN: >= low and <= high on the first column, the term left to
-    // decide each row; text only where the column ignores case, as BETWEEN.
+    // BETWEEN: >= low and <= high on the first column; a number column's
+    // term is recorded on both bounds (the pair of them decides its rows),
+    // a text's is left to decide each row; text only where the column
+    // ignores case, as BETWEEN.
     {"ID BETWEEN 2 AND 5",
-     {"BY_ID 5 1 2 nodes=0", "BY_ID 4 1 5 nodes=0", "BY_ID_DESC 4 1 2 nodes=0", "BY_ID_DESC 5 1 5 nodes=0"}},
+     {"BY_ID 5 1 2 nodes=1", "BY_ID 4 1 5 nodes=1", "BY_ID_DESC 4 1 2 nodes=1", "BY_ID_DESC 5 1 5 nodes=1"}},
     {"NAME BETWEEN 'b' AND 'c'", {"BY_NAME_CI 5 1 b nodes=0", "BY_NAME_CI 4 1 c nodes=0"}},
     {"ID NOT BETWEEN 2 AND 5", {}},
     {"ID BETWEEN 2 AND 5.5", {}},
     {"2 BETWEEN ID AND 5", {}},
     {"NAME BETWEEN 'a' AND 'a text longer than the field'", {}},
     {"NAME = 'bob' AND ID BETWEEN 1 AND 3",
-     {"BY_NAME 1 1 bob nodes=1", "BY_NAME_ID 1 1 bob nodes=1", "BY_ID 5 1 1 nodes=0", "BY_ID 4 1 3 nodes=0",
-      "BY_ID_DESC 4 1 1 nodes=0", "BY_ID_DESC 5 1 3 nodes=0"}},
+     {"BY_NAME 1 1 bob nodes=1", "BY_NAME_ID 1 1 bob nodes=1", "BY_ID 5 1 1 nodes=1", "BY_ID 4 1 3 nodes=1",
+      "BY_ID_DESC 4 1 1 nodes=1", "BY_ID_DESC 5 1 3 nodes=1"}},
     // LIKE: the pattern's literal start as a prefix key on the first column
     // (widened into a range by the search), the term left to decide each row.
     {"NAME LIKE 'bo%'", {"BY_NAME 1 1 bo nodes=0", "BY_NAME_CI 1 1 bo nodes=0", "BY_NAME_ID 1 1 bo nodes=0"}},
@@ -364,6 +366,21 @@ TEST_P(IndexSearchModel, FindsTheRowsOfTheExpression) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+  // Two conditions on one index chosen as a range's bounds, as the search
+  // takes them: the nodes both lend (a BETWEEN's) leave only then.
+  for (std::int32_t i = 0; i < conditions.Count(); ++i) {
+    for (std::int32_t j = i + 1; j < conditions.Count(); ++j) {
+      const TVSXScanSearchCondition& first = conditions[i];
+      const TVSXScanSearchCondition& second = conditions[j];
+      if (first.Expression || second.Expression || first.IndexID != second.IndexID) continue;
+      conditions.RemoveUsedConditionNodes(i, j);
+      const std::set<std::string> found = RowsWhere([&] {
+        return KeyHolds(first) && KeyHolds(second) && (expression.IsEmpty() || expression.EvaluateAsBoolean());
+      });
+      conditions.RestoreConditionNodes(i, j);
+      EXPECT_EQ(found, expected) << "conditions " << i << " and " << j << " of " << Describe(conditions).size();
+    }
+  }
   // Every node came back.
   EXPECT_EQ(RowsWhere([&] { return expression.EvaluateAsBoolean(); }), expected);
 }

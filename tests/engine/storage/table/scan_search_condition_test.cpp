@@ -179,5 +179,48 @@ TEST(ScanSearchConditionArrayTest, ChosenConditionsLendTheirNodesOnce) {
   EXPECT_TRUE(owner.Appended.empty());
 }
 
+// The two bounds of one BETWEEN hold the same node; it leaves for a scan (and
+// comes back once) only when both bounds are the chosen pair, as one bound
+// alone would let rows past the other through untested.
+TEST(ScanSearchConditionArrayTest, NodesThatNeedAPairLeaveOnlyWithTheirPair) {
+  FakeExpression owner;
+  int slots[3] = {};
+  auto node = [&](int n) { return reinterpret_cast<TVSXExprNode*>(&slots[n]); };
+  TVSXScanSearchConditionArray array;
+  // 0 and 1: the bounds of one term; 2: a comparison; 3: a bound whose pair
+  // was merged away.
+  const struct {
+    int node;
+    bool needsPair;
+  } conditions[] = {{0, true}, {0, true}, {1, false}, {2, true}};
+  for (const auto& c : conditions) {
+    TVSXScanSearchCondition& condition = array.AddEmpty();
+    condition.IndexID = 1;
+    condition.FromExpression = true;
+    condition.NodesNeedPair = c.needsPair;
+    condition.Owners = {&owner};
+    condition.Nodes = {node(c.node)};
+  }
+  struct Case {
+    std::int32_t index1, index2;
+    bool firstLeaves, secondLeaves;
+    std::vector<TVSXExprNode*> restored;
+  };
+  const Case cases[] = {
+      {0, 1, true, true, {node(0)}},  {1, 0, true, true, {node(0)}}, {0, 0, false, false, {}},
+      {0, 2, false, true, {node(1)}}, {3, 2, false, true, {node(1)}}, {2, 3, true, false, {node(1)}},
+      {3, 0, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index1 << ", " << c.index2);
+    EXPECT_EQ(array.NodesLeave(c.index1, c.index1, c.index2), c.firstLeaves);
+    EXPECT_EQ(array.NodesLeave(c.index2, c.index1, c.index2), c.secondLeaves);
+    owner.Appended.clear();
+    array.RestoreConditionNodes(c.index1, c.index2);
+    EXPECT_EQ(owner.Appended, c.restored);
+  }
+  EXPECT_FALSE(array.NodesLeave(1, 0, 0)) << "a position that is not chosen";
+}
+
 }  // namespace
 }  // namespace vsx
