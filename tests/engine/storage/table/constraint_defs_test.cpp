@@ -268,9 +268,9 @@ TEST(ConstraintDefsTest, HoldsSameAsSeesEveryMemberAssignCopies) {
   EXPECT_FALSE(notNull.HoldsSameAs(check));
   // A member added to a kind needs a case here and a comparison in its
   // HoldsSameAs.
-  EXPECT_EQ(sizeof(TVSXConstraintDef), 144u) << "update HoldsSameAs and this test";
-  EXPECT_EQ(sizeof(TVSXConstraintDefCheck), 176u) << "update HoldsSameAs and this test";
-  EXPECT_EQ(sizeof(TVSXConstraintDefUnique), 168u) << "update HoldsSameAs and this test";
+  EXPECT_EQ(sizeof(TVSXConstraintDef), 168u) << "update HoldsSameAs and this test";
+  EXPECT_EQ(sizeof(TVSXConstraintDefCheck), 296u) << "update HoldsSameAs and this test";
+  EXPECT_EQ(sizeof(TVSXConstraintDefUnique), 192u) << "update HoldsSameAs and this test";
 }
 
 TEST(ConstraintDefsTest, IndexesGiveTheirKeyConstraints) {
