@@ -15,13 +15,37 @@ TVSXTargetTable::~TVSXTargetTable() {
   Database.reset();
 }
 TVSXTargetTable::TVSXTargetTable(TVSXTargetTable&&) noexcept = default;
-TVSXTargetTable& TVSXTargetTable::operator=(TVSXTargetTable&&) noexcept = default;
+TVSXTargetTable& TVSXTargetTable::operator=(TVSXTargetTable&& other) noexcept {
+  if (this == &other) return *this;
+  // What this one held goes as the destructor lets it go: the cursor first.
+  Cursor.reset();
+  Database.reset();
+  Database = std::move(other.Database);
+  Cursor = std::move(other.Cursor);
+  return *this;
+}
+
+namespace {
+
+bool NamesMemory(TVSXStatementContext& query, bool inMemory) {
+  return inMemory || query.InMemory();
+}
+
+}  // namespace
+
+bool KeptTargetFits(const TVSXTargetTable& kept, TVSXStatementContext& query, const std::string& databaseFileName,
+                    const std::string& tableName, bool inMemory) {
+  if (!kept.Cursor || kept.Database || !databaseFileName.empty() || kept.Cursor->IsOpen) return false;
+  const bool memory = NamesMemory(query, inMemory);
+  const TVSXBaseSession* session = memory ? &query.MemorySession() : &query.DatabaseSession();
+  return kept.Cursor->Session == session && kept.Cursor->InMemory == memory && kept.Cursor->TableName == tableName;
+}
 
 TVSXTargetTable OpenTargetTable(TVSXStatementContext& query, const std::string& databaseFileName,
                                 const std::string& tableName, std::string password, bool inMemory) {
   TVSXTargetTable target;
   TVSXBaseSession* session = nullptr;
-  if (inMemory || query.InMemory()) {
+  if (NamesMemory(query, inMemory)) {
     session = &query.MemorySession();
   } else if (!databaseFileName.empty()) {
     auto database = std::make_unique<TVSXLocalSession>();
@@ -46,7 +70,7 @@ TVSXTargetTable OpenTargetTable(TVSXStatementContext& query, const std::string& 
   auto cursor = std::make_unique<TVSXLocalCursor>();
   cursor->Session = session;
   cursor->TableName = tableName;
-  cursor->InMemory = inMemory || query.InMemory();
+  cursor->InMemory = NamesMemory(query, inMemory);
   target.Cursor = std::move(cursor);
   return target;
 }

@@ -11,6 +11,13 @@
 //    multi-user setting; the session belongs to the returned object and must
 //    outlive the cursor. The password is wiped from the session once the
 //    file is open and never appears in an error message.
+//  * KeptTargetFits(Kept, Query, DatabaseFileName, TableName, InMemory):
+//    true when a target a statement kept from its last run (its cursor
+//    closed) names the table OpenTargetTable would open now, through the
+//    same session object: the statement may open that cursor again and
+//    keep what it built (lists, buffers, waits) instead of a new one. A
+//    target of another database file never fits (its session is made and
+//    let go per run).
 // Errors: the session's connection errors pass through.
 // Threads: one statement's thread.
 #pragma once
@@ -36,5 +43,7 @@ struct TVSXTargetTable {
 
 TVSXTargetTable OpenTargetTable(TVSXStatementContext& query, const std::string& databaseFileName,
                                 const std::string& tableName, std::string password, bool inMemory);
+bool KeptTargetFits(const TVSXTargetTable& kept, TVSXStatementContext& query, const std::string& databaseFileName,
+                    const std::string& tableName, bool inMemory);
 
 }  // namespace vsx

@@ -224,10 +224,32 @@ void TVSXSQLInsert::Execute(TVSXStatementContext* query, bool isRoot, bool /*req
     bool readOnly = true;
     Select->Execute(query, isRoot, false, readOnly, nullptr, nullptr);
   }
-  TVSXTargetTable table = OpenTargetTable(*query, DatabaseName, TableName, Password, InMemory);
-  TVSXCursor& target = *table.Cursor;
-  OpenCursor(target);
-  BoundRowWaits(target);
+  TVSXCursor& target = TargetOfRun(*query);
+  try {
+    OpenCursor(target);
+    InsertInto(target);
+    target.CloseTable();
+  } catch (...) {
+    // Closed as on every path out: nothing stays held until the next run.
+    try {
+      target.CloseTable();
+    } catch (...) {
+    }
+    m_target = TVSXTargetTable();
+    throw;
+  }
+  if (!m_canRunAgain || m_target.Database) m_target = TVSXTargetTable();
+}
+
+TVSXCursor& TVSXSQLInsert::TargetOfRun(TVSXStatementContext& query) {
+  if (!m_canRunAgain || !KeptTargetFits(m_target, query, DatabaseName, TableName, InMemory)) {
+    m_target = OpenTargetTable(query, DatabaseName, TableName, Password, InMemory);
+    BoundRowWaits(*m_target.Cursor);
+  }
+  return *m_target.Cursor;
+}
+
+void TVSXSQLInsert::InsertInto(TVSXCursor& target) {
   const TVSXStatementClock clock;
   if (Select) {
     RunDataChange({&target}, nullptr, 20224, clock, [&] { InsertQueryRows(target); });
@@ -236,7 +258,6 @@ void TVSXSQLInsert::Execute(TVSXStatementContext* query, bool isRoot, bool /*req
   } else {
     InsertValues(target);
   }
-  target.CloseTable();
 }
 
 void TVSXSQLInsert::InsertValues(TVSXCursor& target) {

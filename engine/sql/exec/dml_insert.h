@@ -28,8 +28,13 @@
 // when it cannot be had, one implicit transaction), so they are inserted all
 // or none. RowsAffected counts the rows inserted.
 // An INSERT ... VALUES without a subquery can run again on its parse: each
-// run opens the target; the listed columns' fields found at one run are
-// checked by name at the next and looked up again when a name differs.
+// run opens the target and closes it again at its end (an error too), so
+// nothing is held between runs that another session or process would wait
+// on; the closed cursor is kept for the next run when it still names the
+// same table of the same session (KeptTargetFits), whose open then checks
+// the table's definitions against the copies the cursor holds, as any
+// reopen does. The listed columns' fields found at one run are checked by
+// name at the next and looked up again when a name differs.
 // Threads: one statement's thread.
 #pragma once
 
@@ -38,6 +43,7 @@
 #include <vector>
 
 #include "engine/sql/exec/command.h"
+#include "engine/sql/exec/command_target_table.h"
 
 namespace vsx {
 
@@ -78,10 +84,16 @@ class TVSXSQLInsert : public TVSXSQLCommand {
   bool KeptFieldsStillMatch(const TVSXCursor& target) const;
   void InsertValues(TVSXCursor& target);
   void InsertQueryRows(TVSXCursor& target);
+  // The target of this run: the kept one when it fits, else a new one.
+  TVSXCursor& TargetOfRun(TVSXStatementContext& query);
+  void InsertInto(TVSXCursor& target);
 
   TToken m_start;  // the INSERT token, where execution errors point
   bool m_canRunAgain = false;
   std::vector<std::int32_t> m_targetFields;
+  // The target, closed between runs; kept only by a statement that can run
+  // again.
+  TVSXTargetTable m_target;
 };
 
 std::unique_ptr<TVSXSQLCommand> MakeInsertStatement(TVSXLexer& lexer, TVSXStatementContext* query);

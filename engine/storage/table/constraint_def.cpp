@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <typeinfo>
 
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/base/stream_items.h"
@@ -109,6 +110,13 @@ void TVSXConstraintDef::Assign(const TVSXMetaObjectDef& source) {
   m_objectRef = constraint->m_objectRef;
 }
 
+bool TVSXConstraintDef::HoldsSameAs(const TVSXConstraintDef& constraint) const noexcept {
+  return typeid(*this) == typeid(constraint) && Name() == constraint.Name() &&
+         ObjectID() == constraint.ObjectID() && m_constraintType == constraint.m_constraintType &&
+         m_firstRef == constraint.m_firstRef && m_tableRef == constraint.m_tableRef &&
+         m_objectRef == constraint.m_objectRef;
+}
+
 void TVSXConstraintDefNotNull::SaveToStream(platform::TStream& stream) const {
   CheckByteCountNames(*this, kNotNullCodes);
   TVSXMetaObjectDef::SaveToStream(stream);
@@ -126,6 +134,14 @@ void TVSXConstraintDefCheck::Assign(const TVSXMetaObjectDef& source) {
   if (check == nullptr || check == this) return;
   m_minValue.Assign(check->m_minValue, true);
   m_maxValue.Assign(check->m_maxValue, true);
+}
+
+bool TVSXConstraintDefCheck::HoldsSameAs(const TVSXConstraintDef& constraint) const noexcept {
+  if (!TVSXConstraintDef::HoldsSameAs(constraint)) return false;
+  const auto& check = static_cast<const TVSXConstraintDefCheck&>(constraint);
+  return m_minValue.IsNull() && m_maxValue.IsNull() && check.m_minValue.IsNull() && check.m_maxValue.IsNull() &&
+         m_minValue.DataType() == check.m_minValue.DataType() &&
+         m_maxValue.DataType() == check.m_maxValue.DataType();
 }
 
 void TVSXConstraintDefCheck::SaveToStream(platform::TStream& stream) const {
@@ -148,6 +164,11 @@ void TVSXConstraintDefUnique::Assign(const TVSXMetaObjectDef& source) {
   const auto* unique = dynamic_cast<const TVSXConstraintDefUnique*>(&source);
   if (unique == nullptr || unique == this) return;
   m_columns = unique->m_columns;
+}
+
+bool TVSXConstraintDefUnique::HoldsSameAs(const TVSXConstraintDef& constraint) const noexcept {
+  return TVSXConstraintDef::HoldsSameAs(constraint) &&
+         m_columns == static_cast<const TVSXConstraintDefUnique&>(constraint).m_columns;
 }
 
 void TVSXConstraintDefUnique::SaveToStream(platform::TStream& stream) const {

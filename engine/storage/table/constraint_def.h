@@ -66,6 +66,10 @@ class TVSXConstraintDef : public TVSXMetaObjectDef {
 
   // Copies the header and, between constraints, the three references.
   void Assign(const TVSXMetaObjectDef& source) override;
+  // True when constraint is of this one's class and Assign(constraint) would
+  // leave this definition as it is. A check's bounds count as the same only
+  // when both are NULL in both (the values are not compared).
+  virtual bool HoldsSameAs(const TVSXConstraintDef& constraint) const noexcept;
 
   TVSXObjectRef& FirstRef() noexcept { return m_firstRef; }
   const TVSXObjectRef& FirstRef() const noexcept { return m_firstRef; }
@@ -95,6 +99,7 @@ class TVSXConstraintDefCheck : public TVSXConstraintDef {
  public:
   TVSXConstraintDefCheck() noexcept : TVSXConstraintDef(ctCheck) {}
   void Assign(const TVSXMetaObjectDef& source) override;
+  bool HoldsSameAs(const TVSXConstraintDef& constraint) const noexcept override;
   void LoadFromStream(platform::TStream& stream) override;
   void SaveToStream(platform::TStream& stream) const override;
 
@@ -112,6 +117,7 @@ class TVSXConstraintDefUnique : public TVSXConstraintDef {
  public:
   TVSXConstraintDefUnique() noexcept : TVSXConstraintDef(ctUnique) {}
   void Assign(const TVSXMetaObjectDef& source) override;
+  bool HoldsSameAs(const TVSXConstraintDef& constraint) const noexcept override;
   void LoadFromStream(platform::TStream& stream) override;
   void SaveToStream(platform::TStream& stream) const override;
 

@@ -27,6 +27,15 @@ void TVSXIndexDef::Assign(const TVSXMetaObjectDef& source) {
   m_columns = index->m_columns;
 }
 
+bool TVSXIndexDef::HoldsSameAs(const TVSXIndexDef& index) const noexcept {
+  // The change count first: it moves with every row change, the rest hardly
+  // ever.
+  return m_changeCount == index.m_changeCount && m_rootPage == index.m_rootPage && Name() == index.Name() &&
+         ObjectID() == index.ObjectID() && m_indexType == index.m_indexType && m_unique == index.m_unique &&
+         m_primary == index.m_primary && m_temporary == index.m_temporary &&
+         m_ownerSessionID == index.m_ownerSessionID && m_columns == index.m_columns;
+}
+
 TVSXIndexColumn& TVSXIndexDef::GetColumn(std::int32_t index) {
   if (index < 0 || index >= GetColumnCount()) throw std::out_of_range("index column out of range");
   return m_columns[static_cast<std::size_t>(index)];

@@ -56,6 +56,8 @@ struct TVSXIndexColumn {
 class TVSXIndexDef : public TVSXMetaObjectDef {
  public:
   void Assign(const TVSXMetaObjectDef& source) override;
+  // True when Assign(index) would leave this definition as it is.
+  bool HoldsSameAs(const TVSXIndexDef& index) const noexcept;
   void LoadFromStream(platform::TStream& stream) override;
   void SaveToStream(platform::TStream& stream) const override;
 

@@ -69,34 +69,34 @@ bool SameClasses(const List& list, const TVSXMetaObjectDefs& source) {
 // Copies source into list as Assign does, but into the definitions list
 // holds when SameClasses: a cursor reopened on a table copies the same lists
 // at every open, and making and freeing every definition each time was most
-// of an open's cost. copyOne copies one definition over its counterpart
-// (a definition's Assign copies all of it; a constraint's class follows its
-// kind). The table's own lists hold no two equal names, so Assign's check for
-// them is not repeated.
-template <class List, class CopyOne>
-void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source, CopyOne copyOne) {
+// of an open's cost. A definition that already holds what its counterpart
+// holds (Def::HoldsSameAs, the usual reopen) is left as it is; any other is
+// copied over it (a definition's Assign copies all of it). The table's own
+// lists hold no two equal names, so Assign's check for them is not repeated.
+// True when the list was left exactly as it was.
+template <class Def, class List>
+bool CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source) {
   if (!SameClasses(list, source)) {
     list.Assign(source);  // new definitions: a field numbered 0
-    return;
+    return false;
   }
-  for (std::int32_t i = 0; i < source.GetCount(); ++i) copyOne(list.GetItem(i), source.GetItem(i));
-}
-
-template <class List>
-void CopyDefsInPlace(List& list, const TVSXMetaObjectDefs& source) {
-  CopyDefsInPlace(list, source, [](auto& mine, const auto& theirs) { mine.Assign(theirs); });
+  bool kept = true;
+  for (std::int32_t i = 0; i < source.GetCount(); ++i) {
+    auto& mine = static_cast<Def&>(list.GetItem(i));
+    const auto& theirs = static_cast<const Def&>(source.GetItem(i));
+    if (mine.HoldsSameAs(theirs)) continue;
+    mine.Assign(theirs);
+    kept = false;
+  }
+  return kept;
 }
 
 // A field's number is not part of what Assign copies: a new definition has
-// 0. A field that already holds what the table's holds (the usual reopen)
-// is left as it is.
-void CopyFieldDefs(TVSXFieldDefs& list, const TVSXFieldDefs& source) {
-  CopyDefsInPlace(list, source, [](TVSXMetaObjectDef& mine, const TVSXMetaObjectDef& theirs) {
-    auto& def = static_cast<TVSXFieldDef&>(mine);
-    const auto& table = static_cast<const TVSXFieldDef&>(theirs);
-    if (!def.HoldsSameAs(table)) def.Assign(table);
-    def.SetFieldNo(0);
-  });
+// 0.
+bool CopyFieldDefs(TVSXFieldDefs& list, const TVSXFieldDefs& source) {
+  const bool kept = CopyDefsInPlace<TVSXFieldDef>(list, source);
+  for (std::int32_t i = 0; i < list.GetCount(); ++i) list.GetFieldDef(i).SetFieldNo(0);
+  return kept;
 }
 
 }  // namespace
@@ -228,8 +228,9 @@ void TVSXLocalCursor::InitFieldDefs() {
   TVSXTableData& table = RequireTable(kErrNotOpen);
   const TVSXFieldDefs& fields = table.FieldManager()->FieldDefs();
   TableFieldDefs = TakeSpare(m_spareTableFieldDefs);
-  CopyFieldDefs(*TableFieldDefs, fields);
-  TableFieldDefs->CalcOffsets();
+  // Kept whole, every field holds the sizes and offsets of the table's,
+  // which CalcOffsets gave this list at an earlier open: laid out already.
+  if (!CopyFieldDefs(*TableFieldDefs, fields)) TableFieldDefs->CalcOffsets();
   CalcBufferGeometry();
   if (!KeepProjection) {
     FieldDefs = TakeSpare(m_spareFieldDefs);
@@ -237,7 +238,7 @@ void TVSXLocalCursor::InitFieldDefs() {
     for (std::int32_t i = 0; i < FieldDefs->GetCount(); ++i) FieldDefs->GetFieldDef(i).SetFieldNo(i);
   }
   ConstraintDefs = TakeSpare(m_spareConstraintDefs);
-  CopyDefsInPlace(*ConstraintDefs, table.ConstraintManager()->ConstraintDefs());
+  CopyDefsInPlace<TVSXConstraintDef>(*ConstraintDefs, table.ConstraintManager()->ConstraintDefs());
 }
 
 void TVSXLocalCursor::OpenTable(TVSXFieldDefs& fieldDefs, TVSXIndexDefs& indexDefs,
@@ -290,7 +291,7 @@ void TVSXLocalCursor::AttachTable(TVSXTableData& tableData) {
   Eof = false;
   IndexDefs = TakeSpare(m_spareIndexDefs);
   if (tableData.IndexManager()) {
-    CopyDefsInPlace(*IndexDefs, tableData.IndexManager()->IndexDefs());
+    CopyDefsInPlace<TVSXIndexDef>(*IndexDefs, tableData.IndexManager()->IndexDefs());
   } else {
     IndexDefs->Clear();
   }

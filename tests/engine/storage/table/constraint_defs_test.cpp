@@ -214,6 +214,65 @@ TEST(ConstraintDefsTest, AssignCopiesKindsRefsAndBounds) {
   EXPECT_NE(check.MinValue().Data(), dynamic_cast<const TVSXConstraintDefCheck&>(source.GetConstraintDef(1)).MinValue().Data());
 }
 
+// A reopened cursor keeps its copy of a constraint when HoldsSameAs says
+// the table's holds the same: a member it misses would show a stale
+// definition. Each case changes one thing Assign copies, in each kind.
+TEST(ConstraintDefsTest, HoldsSameAsSeesEveryMemberAssignCopies) {
+  struct Case {
+    const char* what;
+    std::int32_t position;  // in FourConstraints
+    void (*change)(TVSXConstraintDef&);
+  };
+  const Case cases[] = {
+      {"name", 0, [](TVSXConstraintDef& c) { c.SetName("NX"); }},
+      {"name's letter case", 0, [](TVSXConstraintDef& c) { c.SetName("nn"); }},
+      {"object id", 0, [](TVSXConstraintDef& c) { c.SetObjectID(30); }},
+      {"first reference", 0, [](TVSXConstraintDef& c) { c.FirstRef() = {"G", 1}; }},
+      {"table reference", 0, [](TVSXConstraintDef& c) { c.TableRef() = {"U", 0}; }},
+      {"object reference's id", 0, [](TVSXConstraintDef& c) { c.ObjectRef().ID = 5; }},
+      {"object reference's name", 0, [](TVSXConstraintDef& c) { c.ObjectRef().Name = "Z"; }},
+      {"a check's bound", 1,
+       [](TVSXConstraintDef& c) { static_cast<TVSXConstraintDefCheck&>(c).MinValue().SetAsInteger(2); }},
+      {"a unique key's column", 2,
+       [](TVSXConstraintDef& c) { static_cast<TVSXConstraintDefUnique&>(c).Columns()[1].ID = 7; }},
+      {"a unique key's columns", 2,
+       [](TVSXConstraintDef& c) { static_cast<TVSXConstraintDefUnique&>(c).Columns().pop_back(); }},
+      {"a primary key's column", 3,
+       [](TVSXConstraintDef& c) { static_cast<TVSXConstraintDefUnique&>(c).Columns()[0].Name = "K"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVSXConstraintDefs table = FourConstraints();
+    TVSXConstraintDefs copy;
+    copy.Assign(table);
+    TVSXConstraintDef& theirs = table.GetConstraintDef(c.position);
+    TVSXConstraintDef& mine = copy.GetConstraintDef(c.position);
+    // A check's bounds are not compared: only NULL ones count as the same.
+    const bool comparable = theirs.ConstraintType() != ctCheck;
+    EXPECT_EQ(mine.HoldsSameAs(theirs), comparable);
+    c.change(theirs);
+    EXPECT_FALSE(mine.HoldsSameAs(theirs));
+    EXPECT_FALSE(theirs.HoldsSameAs(mine));
+    mine.Assign(theirs);
+    EXPECT_EQ(mine.HoldsSameAs(theirs), comparable);
+  }
+  // Another kind never holds the same, whatever its members.
+  TVSXConstraintDefs defs;
+  TVSXConstraintDefUnique& unique = defs.AddUnique();
+  TVSXConstraintDefPrimary& primary = defs.AddPrimaryKey();
+  TVSXConstraintDefNotNull& notNull = defs.AddNotNull();
+  TVSXConstraintDefCheck& check = defs.AddCheck();
+  EXPECT_TRUE(check.HoldsSameAs(defs.AddCheck()));
+  EXPECT_FALSE(unique.HoldsSameAs(primary));
+  EXPECT_FALSE(primary.HoldsSameAs(unique));
+  EXPECT_FALSE(notNull.HoldsSameAs(check));
+  // A member added to a kind needs a case here and a comparison in its
+  // HoldsSameAs.
+  EXPECT_EQ(sizeof(TVSXConstraintDef), 168u) << "update HoldsSameAs and this test";
+  EXPECT_EQ(sizeof(TVSXConstraintDefCheck), 296u) << "update HoldsSameAs and this test";
+  EXPECT_EQ(sizeof(TVSXConstraintDefUnique), 192u) << "update HoldsSameAs and this test";
+}
+
 TEST(ConstraintDefsTest, IndexesGiveTheirKeyConstraints) {
   TVSXConstraintDefs defs;
   TVSXIndexDef index;

@@ -70,6 +70,58 @@ TEST(IndexDefTest, AssignCopiesEveryItemAndTheColumns) {
   EXPECT_EQ(copy.GetColumn(1), source.GetColumn(1));
 }
 
+// A reopened cursor keeps its copy of an index when HoldsSameAs says the
+// table's index holds the same: a member it misses would show a stale
+// definition. Each case changes one thing Assign copies.
+TEST(IndexDefTest, HoldsSameAsSeesEveryMemberAssignCopies) {
+  struct Case {
+    const char* what;
+    void (*change)(TVSXIndexDef&);
+  };
+  const Case cases[] = {
+      {"name", [](TVSXIndexDef& i) { i.SetName("IY"); }},
+      {"name's letter case", [](TVSXIndexDef& i) { i.SetName("ix"); }},
+      {"object id", [](TVSXIndexDef& i) { i.SetObjectID(4); }},
+      {"index type", [](TVSXIndexDef& i) { i.SetIndexType(1); }},
+      {"unique", [](TVSXIndexDef& i) { i.SetUnique(false); }},
+      {"primary", [](TVSXIndexDef& i) { i.SetPrimary(true); }},
+      {"root page", [](TVSXIndexDef& i) { i.SetRootPage(45); }},
+      {"temporary", [](TVSXIndexDef& i) { i.SetTemporary(false); }},
+      {"owner session", [](TVSXIndexDef& i) { i.SetOwnerSessionID(3); }},
+      {"change count", [](TVSXIndexDef& i) { i.SetChangeCount(18); }},
+      {"a column more", [](TVSXIndexDef& i) { i.SetColumnCount(3); }},
+      {"a column's field", [](TVSXIndexDef& i) { i.GetColumn(1).FieldName = "C"; }},
+      {"a column's direction", [](TVSXIndexDef& i) { i.GetColumn(1).Descending = true; }},
+      {"a column's case", [](TVSXIndexDef& i) { i.GetColumn(0).CaseInsensitive = true; }},
+      {"a column's indexed size", [](TVSXIndexDef& i) { i.GetColumn(0).MaxIndexedSize = 8; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVSXIndexDef table;
+    table.SetName("IX");
+    table.SetObjectID(3);
+    table.SetUnique(true);
+    table.SetRootPage(44);
+    table.SetTemporary(true);
+    table.SetOwnerSessionID(2);
+    table.SetChangeCount(17);
+    table.SetColumnsFromLists(Names{"A", "B"}, Names{"DESC", ""}, Names{"", "NO_CASE"});
+    TVSXIndexDef copy;
+    copy.Assign(table);
+    EXPECT_TRUE(copy.HoldsSameAs(table));
+    c.change(table);
+    EXPECT_FALSE(copy.HoldsSameAs(table));
+    EXPECT_FALSE(table.HoldsSameAs(copy));
+    copy.Assign(table);
+    EXPECT_TRUE(copy.HoldsSameAs(table));
+  }
+  // A member added to the definition needs a case here and a comparison
+  // in HoldsSameAs.
+  EXPECT_EQ(sizeof(TVSXIndexDef), 96u) << "TVSXIndexDef gained or lost a member: update HoldsSameAs and this test";
+  EXPECT_EQ(sizeof(TVSXIndexColumn), 40u)
+      << "TVSXIndexColumn gained or lost a member: its comparison and this test must follow";
+}
+
 struct FindCase {
   const char* what;
   Names fields, directions, options;
