@@ -317,9 +317,14 @@ void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
   session.RemovedPages.SetSize(0);
   session.AddedPages.SetSize(0);
 
+  // Written in ascending order (the file grows forward), then taken out of
+  // the list from its end, where taking a page out moves no other entry
+  // (from the front, a commit of n pages moved n * n / 2 entries). A failed
+  // write leaves every page in the list, still changed, for a retry or a
+  // discard.
+  for (std::int32_t i = 0; i < session.ChangedPages.Count(); ++i) WritePage(session.ChangedPages[i]);
   while (session.ChangedPages.Count() > 0) {
-    TVSXPage& page = session.ChangedPages[0];
-    WritePage(page);
+    TVSXPage& page = session.ChangedPages[session.ChangedPages.Count() - 1];
     page.SetModified(false);
     const std::int32_t pageNo = page.PageNo();
     DropPage(m_sharedCache, pageNo);  // an older copy another session read meanwhile
