@@ -9,6 +9,23 @@
 #include "engine/storage/table/local_cursor.h"
 
 namespace vsx {
+namespace {
+
+// The cursor is placed on each row by the statement while the scope lasts.
+class TPlacedPerRow {
+ public:
+  explicit TPlacedPerRow(TVSXCursor& cursor) noexcept : m_cursor(cursor) {
+    m_cursor.PlacedRun = TVSXCursor::NextPlacedRun();
+  }
+  ~TPlacedPerRow() { m_cursor.PlacedRun = 0; }
+  TPlacedPerRow(const TPlacedPerRow&) = delete;
+  TPlacedPerRow& operator=(const TPlacedPerRow&) = delete;
+
+ private:
+  TVSXCursor& m_cursor;
+};
+
+}  // namespace
 
 TVSXSQLDelete::TVSXSQLDelete(TVSXLexer& lexer, TVSXStatementContext* query) : TVSXSQLCommand(lexer, query) {}
 
@@ -50,8 +67,17 @@ void TVSXSQLDelete::DeleteRows(TVSXLiveSelection& selection, TVSXCursor& target)
   if (positions.empty()) return;
   TVSXRowBuffer row(deleting);
   const TVSXRowsReadOnce readOnce(target, {&deleting});
+  // With every other writer kept out the selected rows are all still there,
+  // and the table reads each stored row itself to remove its index entries:
+  // the row is not read into the cursor first. A BLOB row is, as the delete
+  // gives back the BLOB handles the cursor's buffer holds.
+  auto* local = dynamic_cast<TVSXLocalCursor*>(&deleting);
+  const bool placeOnly = local && local->WritersKeptOut && !HasBLOBFields(deleting);
+  const TPlacedPerRow placed(deleting);
   for (const TVSXRecordID& position : positions) {
-    if (!ReadRowAt(deleting, position)) {
+    if (placeOnly) {
+      PlaceAtRow(deleting, position);
+    } else if (!ReadRowAt(deleting, position)) {
       deleting.LastResult = kCursorDeleteDeletedByOther;
       CheckRowResult(deleting);
     }

@@ -11,7 +11,11 @@
 // transaction, so a failure deletes nothing). The rows are read from the
 // selection once the lock is had; when the selection's cursor then holds a
 // complete record bitmap, the rows are deleted through it, otherwise
-// through a second cursor on the table positioned by bookmark.
+// through a second cursor on the table positioned by bookmark. With every
+// other writer kept out, a table without BLOB fields has each row placed
+// by its bookmark and deleted without reading it into the cursor first (the
+// table reads the stored row for its index entries), and no delete looks
+// for the row after the deleted one.
 // RowsAffected counts the rows deleted.
 // Threads: one statement's thread.
 #pragma once

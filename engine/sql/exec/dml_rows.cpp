@@ -103,6 +103,21 @@ bool ReadRowAt(TVSXCursor& cursor, const TVSXRecordID& position) {
   return true;
 }
 
+void PlaceAtRow(TVSXCursor& cursor, const TVSXRecordID& position) {
+  cursor.CurrentPosition = position;
+  cursor.Bof = false;
+  cursor.Eof = false;
+  position.Store(std::span<std::byte, TVSXRecordID::kSize>(cursor.CurrentRecord + cursor.RecordPositionOffset,
+                                                           TVSXRecordID::kSize));
+}
+
+bool HasBLOBFields(const TVSXCursor& cursor) {
+  if (!cursor.TableFieldDefs) return true;
+  for (std::int32_t i = 0; i < cursor.TableFieldDefs->GetCount(); ++i)
+    if (IsBLOBBaseType(cursor.TableFieldDefs->GetFieldDef(i).BaseType())) return true;
+  return false;
+}
+
 void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo, bool inserting) {
   if (!value) throw EVSXException(30359, "Value is Null");
   if (!value->IsNull() && WriteBLOBValue(cursor, *value, tableFieldNo, inserting)) return;

@@ -9,6 +9,10 @@
 //  * ReadRowAt(Cursor, Position): the row at a position (a bookmark of a
 //    cursor over the same table) read into CurrentRecord; false when it is
 //    gone.
+//  * PlaceAtRow(Cursor, Position): the cursor placed on that row without
+//    reading it: CurrentRecord holds only the position (for a delete, whose
+//    table reads the stored row itself; the caller knows the row is there).
+//  * HasBLOBFields(Cursor): whether a table field is a BLOB or MEMO.
 //  * WriteFieldValue(Cursor, Value, TableFieldNo, Inserting): a computed
 //    value written into CurrentRecord (a new row when Inserting, else the
 //    row being edited; BLOB and MEMO fields are written through the
@@ -57,6 +61,8 @@ class TVSXRowBuffer {
 
 std::int32_t TableFieldNo(const TVSXCursor& cursor, std::string_view name);
 bool ReadRowAt(TVSXCursor& cursor, const TVSXRecordID& position);
+void PlaceAtRow(TVSXCursor& cursor, const TVSXRecordID& position);
+bool HasBLOBFields(const TVSXCursor& cursor);
 void WriteFieldValue(TVSXCursor& cursor, const TVSXVariant* value, std::int32_t tableFieldNo, bool inserting);
 void CheckRowResult(const TVSXCursor& cursor);
 void CancelQuietly(TVSXCursor& cursor, bool wasInsert) noexcept;

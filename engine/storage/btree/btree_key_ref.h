@@ -79,6 +79,10 @@ class TVSXBTreeKeyRef {
     return false;
   }
   std::int32_t ColumnCount() const noexcept { return m_columnCount; }
+  // Working state of a removal (DeleteKey): the leaf its pair was taken
+  // from when that leaf is still in the tree afterwards (no merge took it),
+  // -1 when a merge did. Set by the leaf; its caller sets -1 first.
+  std::int32_t RemovedFromLeaf = -1;
   void SetColumnCount(std::int32_t value) noexcept { m_columnCount = value; }
   const TVSXKeyColumn& Column(std::int32_t index) const { return m_columns.at(static_cast<std::size_t>(index)); }
 

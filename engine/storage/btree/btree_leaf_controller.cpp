@@ -50,10 +50,7 @@ bool TVSXBTreeLeafController::InsertKey(std::int32_t sessionID, const std::byte*
   return true;
 }
 
-bool TVSXBTreeLeafController::DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
-                                        const std::byte* ref) {
-  std::int32_t entryNo = -1;
-  if (!FindEntryByKeyAndRef(sessionID, key, entryNo, ref)) return false;
+void TVSXBTreeLeafController::RemoveFoundEntry(std::int32_t entryNo, const std::byte* key, const std::byte* ref) {
   DeleteEntry(entryNo);
   if constexpr (kCheckInvariants) {
     if (entryNo < Page().EntryCount() && CompareRefWithEntry(ref, entryNo) == 0 &&
@@ -61,7 +58,33 @@ bool TVSXBTreeLeafController::DeleteKey(std::int32_t sessionID, const std::byte*
       BrokenInvariant("B-tree", 3, "page " + std::to_string(Page().GetPageNo()) + " still holds a deleted pair");
   }
   Page().MarkModified();
-  if (IsUnderfilled()) TryMerge(sessionID, path);
+}
+
+bool TVSXBTreeLeafController::DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path,
+                                        const std::byte* ref) {
+  std::int32_t entryNo = -1;
+  if (!FindEntryByKeyAndRef(sessionID, key, entryNo, ref)) return false;
+  RemoveFoundEntry(entryNo, key, ref);
+  const std::int32_t pageNo = Page().GetPageNo();
+  // A merge gives this page back (and may collapse the root onto a
+  // sibling): nobody may take it for a leaf of the tree any more.
+  const bool merged = IsUnderfilled() && TryMerge(sessionID, path);
+  Page().KeyRef().RemovedFromLeaf = merged ? -1 : pageNo;
+  return true;
+}
+
+bool TVSXBTreeLeafController::DeleteKeyWithoutMerge(std::int32_t sessionID, const std::byte* key,
+                                                    const std::byte* ref) {
+  // A key before the leaf's first one is not here: told with one comparison
+  // (the search below settles one past its last with one as well).
+  if (Page().EntryCount() == 0 || CompareKeyWithEntry(/*leafMode=*/true, sessionID, 0, key) < 0) return false;
+  std::int32_t entryNo = -1;
+  if (!FindEntryByKeyAndRef(sessionID, key, entryNo, ref)) return false;
+  // Underfilled after the removal, the page would try to merge, which needs
+  // the path from the root: that removal goes the whole way down instead.
+  const std::int64_t usedAfter = std::int64_t{Page().EntryCount() - 1} * Page().EntrySize();
+  if (!Page().IsRoot() && usedAfter < (Page().PageDataSize() - Page().HeaderSize()) / 2) return false;
+  RemoveFoundEntry(entryNo, key, ref);
   return true;
 }
 

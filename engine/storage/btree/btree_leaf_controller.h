@@ -9,7 +9,11 @@
 //    or the first of the next one at an edge) and inserts nothing when one
 //    has the key.
 //  * DeleteKey: removes the exact (key, reference) pair, false when it is not
-//    there; an underfilled page other than the root tries to merge.
+//    there; an underfilled page other than the root tries to merge. Notes
+//    the page in the layout's RemovedFromLeaf when no merge took it.
+//  * DeleteKeyWithoutMerge: the same removal when this leaf holds the pair
+//    and is left at least half full (or is the root), so that no merge and
+//    no path are needed; false, the page untouched, otherwise.
 //  * FindEntry / FirstEntry / LastEntry / LocateEntry: push the position found.
 //  * FreePages: gives the page back unless it is the root and KeepRoot.
 //  * CheckIntegrity: neighbouring entries in order, 20028 "Index integrity
@@ -31,6 +35,7 @@ class TVSXBTreeLeafController final : public TVSXBTreePageController {
   bool InsertKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref,
                  bool refuseEqualKey) override;
   bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
+  bool DeleteKeyWithoutMerge(std::int32_t sessionID, const std::byte* key, const std::byte* ref);
   void FreePages(std::int32_t sessionID, bool keepRoot) override;
   void CheckIntegrity(std::int32_t sessionID, TVSXKeyPath& path) override;
   bool FindEntry(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) override;
@@ -46,6 +51,8 @@ class TVSXBTreeLeafController final : public TVSXBTreePageController {
  private:
   // An entry beside insert position position has key.
   bool EqualKeyBeside(std::int32_t sessionID, const std::byte* key, std::int32_t position);
+  // Removes entry entryNo, the pair (key, ref), and marks the page changed.
+  void RemoveFoundEntry(std::int32_t entryNo, const std::byte* key, const std::byte* ref);
 };
 
 }  // namespace vsx

@@ -219,6 +219,11 @@ bool TVSXBTreePage::DeleteKey(std::int32_t sessionID, const std::byte* key, TVSX
   StartOperation();
   return Controller().DeleteKey(sessionID, key, path, ref);
 }
+bool TVSXBTreePage::DeleteKeyInLeaf(std::int32_t sessionID, const std::byte* key, const std::byte* ref) {
+  if (!IsLeaf()) return false;
+  StartOperation();
+  return LeafController().DeleteKeyWithoutMerge(sessionID, key, ref);
+}
 bool TVSXBTreePage::FindEntry(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref) {
   StartOperation();
   return Controller().FindEntry(sessionID, key, path, ref);

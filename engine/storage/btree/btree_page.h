@@ -143,6 +143,10 @@ class TVSXBTreePage final : public TVSXPageController {
   // one descent): false then, and the tree is unchanged.
   bool InsertUniqueKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
   bool DeleteKey(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
+  // The pair removed from this page alone, when it is a leaf holding it that
+  // needs no merge afterwards (btree_leaf_controller.h); false: untouched.
+  // The caller vouches that the page is a leaf of this tree or none.
+  bool DeleteKeyInLeaf(std::int32_t sessionID, const std::byte* key, const std::byte* ref);
   bool FindEntry(std::int32_t sessionID, const std::byte* key, TVSXKeyPath& path, const std::byte* ref);
   bool FirstEntry(std::int32_t sessionID, TVSXKeyPath& path);
   bool LastEntry(std::int32_t sessionID, TVSXKeyPath& path);

@@ -180,7 +180,10 @@ void TVSXBTreePageIndex::RemoveFromPage(std::int32_t sessionID, std::int32_t amo
   if (m_rootPageNo == -1) throw EVSXException(20110, "Invalid page number");
   TVSXKeyPath path;
   if (!FindPage(sessionID, pageNo, path)) throw EVSXException(20111, "Invalid page number");
-  const std::uint16_t stored = GetPageValue(sessionID, path);
+  // One load of the leaf for reading and changing the value.
+  TVSXBTreePagePtr leaf = m_walker.LoadPathLeaf(sessionID, path, 20107);
+  const std::int32_t entryNo = path.Deepest().EntryNo;
+  const std::uint16_t stored = PageIndexValue(*leaf, entryNo);
   std::int32_t remaining = newValue;
   if (newValue < 0) {
     // Taking more than the page holds would wrap the value and keep a page
@@ -189,9 +192,10 @@ void TVSXBTreePageIndex::RemoveFromPage(std::int32_t sessionID, std::int32_t amo
     remaining = stored - amount;
   }
   if (remaining != 0) {
-    SetPageValue(sessionID, path, static_cast<std::uint16_t>(remaining));
+    leaf->SetEntryRef(entryNo, RefOf(static_cast<std::uint16_t>(remaining)).data());
     return;
   }
+  leaf.reset();
   const auto key = KeyOf(pageNo);
   const auto ref = RefOf(stored);
   TVSXKeyPath deletePath;

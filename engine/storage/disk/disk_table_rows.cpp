@@ -260,7 +260,7 @@ bool TVSXDiskTableData::DeleteRecord(TVSXCursor& cursor) {
   // else BOF; found before the row goes, with the cursor's buffer kept.
   TVSXRecordID after;
   bool found = false;
-  {
+  if (cursor.PlacedRun == 0) {
     TPositionKeeper position(cursor);
     TVSXCursorBufferSwap record(cursor.CurrentRecord, scratch.data());
     cursor.Bof = false;

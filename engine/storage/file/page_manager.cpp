@@ -317,19 +317,31 @@ void TVSXPageManager::ApplyChanges(std::int32_t sessionID) {
   session.RemovedPages.SetSize(0);
   session.AddedPages.SetSize(0);
 
-  while (session.ChangedPages.Count() > 0) {
-    TVSXPage& page = session.ChangedPages[0];
-    WritePage(page);
+  // Written in ascending order (the file grows forward), then taken out of
+  // the list from its end, where taking a page out moves no other entry
+  // (from the front, a commit of n pages moved n * n / 2 entries). A failed
+  // write takes the pages written before it out all the same, so that a
+  // retry writes only the rest.
+  const auto leaveList = [&](std::int32_t index) {
+    TVSXPage& page = session.ChangedPages[index];
     page.SetModified(false);
     const std::int32_t pageNo = page.PageNo();
     DropPage(m_sharedCache, pageNo);  // an older copy another session read meanwhile
-    std::unique_ptr<TVSXPage> written = session.ChangedPages.Delete(pageNo);
+    std::unique_ptr<TVSXPage> taken = session.ChangedPages.Delete(pageNo);
     KeepCacheWithinBound();
     if (m_sharedCache.Count() < m_maxCachedPages)
-      m_sharedCache.Insert(std::move(written));
+      m_sharedCache.Insert(std::move(taken));
     else
-      Retire(std::move(written));
+      Retire(std::move(taken));
+  };
+  std::int32_t written = 0;
+  try {
+    for (; written < session.ChangedPages.Count(); ++written) WritePage(session.ChangedPages[written]);
+  } catch (...) {
+    while (written > 0) leaveList(--written);
+    throw;
   }
+  while (session.ChangedPages.Count() > 0) leaveList(session.ChangedPages.Count() - 1);
   if constexpr (kCheckInvariants) CheckSessionDone(sessionID);
 }
 

@@ -179,7 +179,7 @@ bool TVSXMemoryTableData::DeleteRecord(TVSXCursor& cursor) {
   EngineBuffer stored(Records().RecordBufferSize());
   if (!ReadStoredRow(sessionID, recordID, stored.data())) return false;
   TVSXRecordID neighbour;
-  const bool hasNeighbour = FindRowAfterDelete(cursor, neighbour);
+  const bool hasNeighbour = cursor.PlacedRun == 0 && FindRowAfterDelete(cursor, neighbour);
   const std::int64_t stampBefore = Records().ChangeStamp();
   TVSXTableOperation operation(*this, sessionID);
   {

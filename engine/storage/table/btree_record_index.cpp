@@ -132,11 +132,13 @@ void TVSXBTreeRecordIndex::OpenIndex(const TVSXIndexDef& indexDef) {
 }
 
 void TVSXBTreeRecordIndex::DropIndex(std::int32_t sessionID) {
+  m_removalLeaf = TRemovalLeaf{};
   LoadRoot(sessionID, 20119)->FreePages(sessionID, /*keepRoot=*/false);
   m_indexDef.SetRootPage(-1);
 }
 
 void TVSXBTreeRecordIndex::EmptyIndex(std::int32_t sessionID) {
+  m_removalLeaf = TRemovalLeaf{};
   TVSXBTreePagePtr root = LoadRoot(sessionID, 20120);
   root->FreePages(sessionID, /*keepRoot=*/true);
   root->InitRootLeaf();
@@ -159,12 +161,26 @@ bool TVSXBTreeRecordIndex::InsertEntry(std::int32_t sessionID, const std::byte* 
 }
 
 bool TVSXBTreeRecordIndex::DeleteEntry(std::int32_t sessionID, const std::byte* record,
-                                       const TVSXRecordID& recordID) {
-  TVSXBTreePagePtr root = TVSXBTreePage::Load(Pages(), KeyRef(), sessionID, RootPageNo());
+                                       const TVSXRecordID& recordID, std::uint64_t placedRun) {
   const TVSXRecordKey key(KeyRef(), record);
   const auto ref = RefOf(recordID);
+  TRemovalLeaf& last = m_removalLeaf;
+  if (placedRun == 0 || last.Run != placedRun) last = TRemovalLeaf{placedRun, -1, true};
+  if (placedRun != 0 && last.PageNo != -1 && last.Try) {
+    TVSXBTreePagePtr leaf = TVSXBTreePage::Load(Pages(), KeyRef(), sessionID, last.PageNo);
+    if (leaf->DeleteKeyInLeaf(sessionID, key.data(), ref.data())) return true;
+    last.Try = false;
+  }
+  TVSXBTreePagePtr root = TVSXBTreePage::Load(Pages(), KeyRef(), sessionID, RootPageNo());
   TVSXKeyPath path;
-  return root->DeleteKey(sessionID, key.data(), path, ref.data());
+  KeyRef().RemovedFromLeaf = -1;
+  const bool deleted = root->DeleteKey(sessionID, key.data(), path, ref.data());
+  const std::int32_t leafNo = deleted ? KeyRef().RemovedFromLeaf : -1;
+  if (placedRun != 0) {
+    if (leafNo != -1 && leafNo == last.PageNo) last.Try = true;
+    last.PageNo = leafNo;
+  }
+  return deleted;
 }
 
 void TVSXBTreeRecordIndex::InsertRecord(TVSXCursor& cursor) {
@@ -177,7 +193,7 @@ bool TVSXBTreeRecordIndex::InsertRecordIfKeyFree(TVSXCursor& cursor) {
 }
 
 void TVSXBTreeRecordIndex::DeleteRecord(TVSXCursor& cursor) {
-  if (!DeleteEntry(cursor.SessionID(), CurrentRecordOf(cursor), cursor.CurrentPosition))
+  if (!DeleteEntry(cursor.SessionID(), CurrentRecordOf(cursor), cursor.CurrentPosition, cursor.PlacedRun))
     throw EVSXException(20027, "Index error: cannot delete entry. Entry not found");
 }
 
@@ -196,6 +212,8 @@ void TVSXBTreeRecordIndex::UpdateRecord(TVSXCursor& cursor, bool before) {
 int TVSXBTreeRecordIndex::CompareKeys(const std::byte* bufferA, const std::byte* bufferB,
                                       std::int32_t keyFieldCount) {
   TVSXRecordKeyRef& keyRef = KeyRef();
+  // An update that leaves the key's fields alone (most do) needs no keys.
+  if (keyRef.SameKeyBytes(bufferA, bufferB)) return 0;
   EngineBuffer keyA = keyRef.AllocFullKey();
   EngineBuffer keyB = keyRef.AllocFullKey();
   keyRef.MakeFullKey(bufferA, keyA.data());

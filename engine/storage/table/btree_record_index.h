@@ -125,7 +125,11 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
   // equal key, the add is false when one is there (nothing added).
   bool InsertEntry(std::int32_t sessionID, const std::byte* record, const TVSXRecordID& recordID,
                    bool refuseEqualKey = false);
-  bool DeleteEntry(std::int32_t sessionID, const std::byte* record, const TVSXRecordID& recordID);
+  // PlacedRun: non-zero for a removal of a run that places the cursor per
+  // row with every other writer kept out (cursor.h); such a run tries the
+  // leaf its last removal here left first, without descending from the root.
+  bool DeleteEntry(std::int32_t sessionID, const std::byte* record, const TVSXRecordID& recordID,
+                   std::uint64_t placedRun = 0);
 
   TVSXRecordKeyRef& KeyRef() const;
   std::int32_t RootPageNo() const noexcept { return m_indexDef.RootPage(); }
@@ -184,6 +188,17 @@ class TVSXBTreeRecordIndex final : public TVSXIndex {
                        bool partialKey);
 
   std::unique_ptr<TVSXRecordKeyRef> m_keyRef;
+  // The leaf the last removal of run Run left in the tree (-1: none, or a
+  // merge took it). Only the run's own removals change the tree while it
+  // lasts, and each one sets this again, so the leaf is the tree's. Tried
+  // while removals keep finding their pair in it (rows removed in this
+  // index's order); after a miss, again once two removals in a row land in
+  // one leaf.
+  struct TRemovalLeaf {
+    std::uint64_t Run = 0;
+    std::int32_t PageNo = -1;
+    bool Try = true;
+  } m_removalLeaf;
 };
 
 }  // namespace vsx

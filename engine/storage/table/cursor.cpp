@@ -1,5 +1,6 @@
 #include "engine/storage/table/cursor.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/sql/values/variant.h"
@@ -60,6 +61,11 @@ void TVSXCursor::ReadBLOBAsValue(std::int32_t tableFieldNo, std::byte* recordBuf
   bytes.append(baseType == btWideMemo ? 2 : 1, '\0');
   const std::uint8_t valueType = baseType == btMemo ? btString : baseType == btWideMemo ? btWideString : btBlob;
   value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), valueType, true);
+}
+
+std::uint64_t TVSXCursor::NextPlacedRun() noexcept {
+  static std::atomic<std::uint64_t> runs{0};
+  return ++runs;
 }
 
 std::byte* TVSXCursor::AllocRecordBuffer() const {

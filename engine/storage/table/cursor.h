@@ -264,6 +264,14 @@ class TVSXCursor {
   // and leaves every other field NULL. Empty: rows are read whole.
   std::vector<std::int32_t> KeyOnlyFields;
   bool TableLockHeld = false;
+  // Non-zero while a statement places the cursor on each row it deletes
+  // itself (a DELETE by the positions it selected), with every other writer
+  // kept out: a delete then does not look for the row after the deleted one
+  // and leaves the cursor at BOF. The number is the run's own (a new one per
+  // run, NextPlacedRun), so that what a run learns of the index trees it
+  // changes (the leaf a removal found) is never taken for another's.
+  std::uint64_t PlacedRun = 0;
+  static std::uint64_t NextPlacedRun() noexcept;
   // Set by a reader whose statement takes the table's read lock (kind 1)
   // right after opening it (a SELECT's leaf): an open on a kept load then
   // takes the read lock with the open lock, so that one read of the file's

@@ -250,6 +250,17 @@ void TVSXRecordKeyRef::MakeFullKey(const std::byte* record, std::byte* key) cons
     FillColumn(record, c.FieldNo, c.RecordOffset, c.FullColumnSize - 1, c.FullColumnSize, key + c.FullOffset);
 }
 
+bool TVSXRecordKeyRef::SameKeyBytes(const std::byte* recordA, const std::byte* recordB) const {
+  for (const TVSXKeyColumn& c : m_columns) {
+    const bool nullA = IsFieldNull(c.FieldNo, recordA);
+    if (nullA != IsFieldNull(c.FieldNo, recordB)) return false;
+    if (!nullA && std::memcmp(recordA + c.RecordOffset, recordB + c.RecordOffset,
+                              static_cast<std::size_t>(c.FullColumnSize - 1)) != 0)
+      return false;
+  }
+  return true;
+}
+
 void TVSXRecordKeyRef::ReadFullKey(const TVSXRecordID& recordPos, std::byte* key, std::int32_t sessionID) {
   const TVSXFieldDefs* fields = m_table != nullptr ? m_table->IndexedFieldDefs() : nullptr;
   if (fields == nullptr) throw EVSXException(20170, "Cannot retrieve record for index");

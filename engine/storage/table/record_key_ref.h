@@ -61,6 +61,11 @@ class TVSXRecordKeyRef final : public TVSXBTreeKeyRef {
   // The same into a full key; RecordBuffer is left as it is.
   void MakeFullKey(const std::byte* record, std::byte* key) const;
   void ReadFullKey(const TVSXRecordID& recordPos, std::byte* key, std::int32_t sessionID);
+  // Whether two memory-form records hold the same key: every column's field
+  // NULL in both, or its value bytes alike (their full keys are then equal
+  // byte for byte). False says nothing: equal texts may differ past their
+  // terminator.
+  bool SameKeyBytes(const std::byte* recordA, const std::byte* recordB) const;
   // Enable: the length in characters of each string value of record, -1 for
   // the other columns; !Enable: -1 everywhere.
   void SetCompareLengths(const std::byte* record, bool enable);

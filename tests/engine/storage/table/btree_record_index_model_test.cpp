@@ -275,6 +275,55 @@ TEST_P(RecordIndexModelTest, InsertsUpdatesAndDeletesKeepTheIndexInTheModelsOrde
   EXPECT_GE(maxDepth, 3) << "the pages were meant to be tiny";
 }
 
+// A DELETE removes its rows in runs (the cursor's PlacedRun): each removal
+// tries the leaf the run's last one left before descending from the root.
+// Runs of neighbours in index order (forward and backward, so leaves empty
+// and merge under the run), scattered rows and single rows, with inserts
+// between runs that split the leaves a finished run knew.
+TEST_P(RecordIndexModelTest, RemovalRunsKeepTheIndexInTheModelsOrder) {
+  const std::uint32_t seed = TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with ZELVANE_RECORD_INDEX_SEED)");
+  std::cout << "[ seed     ] " << GetParam().name << ": " << seed << "\n";
+  std::mt19937 rng(seed);
+  const auto insert = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const ModelRow row = RandomRow(rng);
+      rows[MapRecordManager::KeyOf(table->Insert(Record(row)))] = row;
+    }
+  };
+  insert(400);
+  for (int batch = 0; batch < 60 && !rows.empty(); ++batch) {
+    SCOPED_TRACE("batch " + std::to_string(batch));
+    const std::vector<TVSXRecordID> order = Expected();
+    std::vector<TVSXRecordID> doomed;
+    const int kind = batch % 4;
+    if (kind == 3) {
+      doomed.push_back(order[rng() % order.size()]);
+    } else if (kind == 2) {
+      for (const TVSXRecordID& id : order)
+        if (rng() % 5 == 0) doomed.push_back(id);
+      std::shuffle(doomed.begin(), doomed.end(), rng);
+    } else {
+      const std::size_t from = rng() % order.size();
+      const std::size_t count = std::min<std::size_t>(order.size() - from, 1 + rng() % 80);
+      doomed.assign(order.begin() + static_cast<long>(from), order.begin() + static_cast<long>(from + count));
+      if (kind == 1) std::reverse(doomed.begin(), doomed.end());
+    }
+    table->Cursor().PlacedRun = TVSXCursor::NextPlacedRun();
+    for (const TVSXRecordID& id : doomed) {
+      table->Delete(id);
+      rows.erase(MapRecordManager::KeyOf(id));
+    }
+    table->Cursor().PlacedRun = 0;
+    const std::vector<TVSXRecordID> expected = Expected();
+    CheckOrder(expected);
+    if (HasFatalFailure()) return;
+    CheckRanges(expected, rng);
+    if (HasFatalFailure()) return;
+    insert(static_cast<int>(rng() % 40));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Configs, RecordIndexModelTest,
                          ::testing::Values(Config{"IntegersTinyPages", 128, false, 1000},
                                            Config{"IntegersManyEqual", 128, false, 6},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,51 @@ TEST(RecordKeyRefTest, KeysHoldFlagValueAndZeroPads) {
   keyRef.MakeFullKey(record.data(), full.data());
   EXPECT_EQ(full, Hex("00 04030201  00 68656c6c6f000000 00"));
   EXPECT_EQ(keyRef.RecordBuffer(), nulls.data());  // a full key leaves the record buffer alone
+}
+
+// Two rows hold the same key when each key field is NULL in both or has the
+// same bytes; fields outside the key never matter, and a key field that
+// differs in its value or in being NULL always does. Alike bytes mean equal
+// full keys, which is what lets an update skip the index.
+TEST(RecordKeyRefTest, SameKeyBytesLooksAtTheKeyFieldsOnly) {
+  FakeIndexedTable table;
+  table.AddField("N", atInteger);
+  table.AddField("T", atString, 8);
+  table.AddField("OTHER", atInteger);
+  TVSXRecordKeyRef keyRef;
+  keyRef.Setup(*MakeIndexDef({{"N"}, {"T", false, false, 3}}), &table);
+  const auto row = [&](std::optional<std::int32_t> n, std::optional<std::string> t, std::int32_t other) {
+    Bytes record = table.NewRecord();
+    if (n) table.SetInt(record, 0, *n);
+    if (t) table.SetText(record, 1, *t);
+    table.SetInt(record, 2, other);
+    return record;
+  };
+  const Bytes base = row(5, "hello", 1);
+  const struct {
+    const char* what;
+    Bytes other;
+    bool same;
+  } cases[] = {
+      {"only a field outside the key differs", row(5, "hello", 2), true},
+      {"the number differs", row(6, "hello", 1), false},
+      {"the text differs past the prefix the page keeps", row(5, "hellp", 1), false},
+      {"the number is NULL", row(std::nullopt, "hello", 1), false},
+      {"the text is NULL", row(5, std::nullopt, 1), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(keyRef.SameKeyBytes(base.data(), c.other.data()), c.same) << c.what;
+    EXPECT_EQ(keyRef.SameKeyBytes(c.other.data(), base.data()), c.same) << c.what;
+    if (c.same) {
+      Bytes fullA(static_cast<std::size_t>(keyRef.FullKeySize()));
+      Bytes fullB(fullA.size());
+      keyRef.MakeFullKey(base.data(), fullA.data());
+      keyRef.MakeFullKey(c.other.data(), fullB.data());
+      EXPECT_EQ(fullA, fullB) << c.what;
+    }
+  }
+  const Bytes nulls = row(std::nullopt, std::nullopt, 1);
+  EXPECT_TRUE(keyRef.SameKeyBytes(nulls.data(), row(std::nullopt, std::nullopt, 9).data()));
 }
 
 // An index answers for the fields it holds whole: a record read back from a
