@@ -267,11 +267,15 @@ std::int32_t TVSXPageManager::AheadWindowFor(std::int32_t pageNo, std::size_t& s
     if (run.LastPage < 0 || pageNo <= run.LastPage || pageNo - run.LastPage > kAheadGap) continue;
     stream = i;
     if (run.AheadTo > run.AheadFrom) {
-      // The last run's pages still marked were never asked for.
+      // The last run's pages still marked were never asked for: the walk
+      // has passed them (another object's pages between the table's), so
+      // they leave the cache instead of filling a large one.
       std::int32_t unused = 0;
       for (std::int32_t p = run.AheadFrom + 1; p <= run.AheadTo; ++p) {
         const TVSXPage* cached = m_sharedCache.Find(p);
-        if (cached && cached->ReadAhead().Set) ++unused;
+        if (!cached || !cached->ReadAhead().Set) continue;
+        ++unused;
+        Retire(m_sharedCache.Delete(p));
       }
       const std::int32_t read = run.AheadTo - run.AheadFrom;
       if ((read - unused) * 4 < read) {

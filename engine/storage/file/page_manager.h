@@ -61,8 +61,9 @@
 // the run's third miss on, 4 pages, then twice as many at each further miss
 // of that run, up to kMaxAheadWindow and a quarter of the cache, never past
 // a page already cached; a run whose pages went mostly unasked pauses
-// (kAheadPause). kReadStreams runs are followed at once (a join reads two
-// tables).
+// (kAheadPause). At a run's next miss, the pages it read ahead that were
+// not asked for leave the cache: the walk has passed them. kReadStreams
+// runs are followed at once (a join reads two tables).
 // The pages read ahead go into the shared cache carrying a ReadAheadMark
 // (page.h); one that fails its storage's checks (a damaged page of an
 // enciphered file) or is free is left out, so its error comes only when
@@ -136,7 +137,7 @@ class TVSXPageManager {
   static constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
   static constexpr std::int64_t kAvailableMemoryShare = 8;
   static constexpr std::int32_t kFirstAheadWindow = 4;
-  static constexpr std::int32_t kMaxAheadWindow = 32;
+  static constexpr std::int32_t kMaxAheadWindow = 16;
   static constexpr std::int32_t kAheadGap = 8;
   static constexpr std::size_t kReadStreams = 4;
   // A run of which fewer than a quarter of the pages were asked for before
