@@ -76,14 +76,20 @@ TEST_F(PageReadAheadTest, MissesInPageOrderReadTheNextPagesInOneRead) {
     if (scoped) {
       EXPECT_LE(FileReads(name), 8);
       EXPECT_GT(counts.PagesRead, 40u);
-      EXPECT_EQ(counts.Used, counts.PagesRead);
+      // Only the last run may read past the pages asked for (the file's
+      // pages after them).
+      EXPECT_GE(counts.Used, 50u);
+      EXPECT_LE(counts.PagesRead - counts.Used, static_cast<std::uint64_t>(TVSXPageManager::kMaxAheadWindow));
       EXPECT_EQ(counts.ReadAgain, 0u);
     } else {
       EXPECT_EQ(FileReads(name), 59);
       EXPECT_EQ(counts.PagesRead, 0u);
     }
-    // Read ahead or not, each page is in the cache once, as read.
-    EXPECT_EQ(pm.SharedCache().Count(), 60);
+    // Read ahead or not, each page asked for is in the cache once, as read;
+    // the others cached are still marked as read ahead.
+    int asked = 0;
+    for (std::int32_t i = 0; i < pm.SharedCache().Count(); ++i) asked += !pm.SharedCache()[i].ReadAhead().Set;
+    EXPECT_EQ(asked, 60);
     pm.CheckInvariants();
     pm.Close();
   }
