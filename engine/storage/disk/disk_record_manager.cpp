@@ -357,6 +357,9 @@ void TVSXDiskRecordManager::MoveFromPosition(std::int32_t sessionID, TVSXNavigat
   // could walk the same rows forever.
   if (forward ? neighbour <= from.PageNo : neighbour >= from.PageNo)
     throw EVSXException(forward ? 20104 : 20105, "Invalid page number");
+  // A forward walk from page to page reads the table's pages in file order:
+  // its misses may read the next pages with them.
+  const TVSXPageManager::SequentialReads scan(m_pageManager, sessionID, forward);
   RowPage page = PinRowPage(sessionID, neighbour, false);
   // A page the map lists holds at least one row of this table.
   if (!PassesPageCheck(page.Page()) || page.Records().GetRecordCount() == 0)

@@ -5,7 +5,9 @@
 #include "engine/storage/base/byte_codec.h"
 #include "engine/storage/base/engine_error.h"
 #include "engine/storage/file/disk_page_manager.h"
+#include "engine/storage/file/design_time_mode.h"
 #include "engine/storage/file/disk_page_manager_p.h"
+#include "engine/storage/file/page_codec.h"
 #include "engine/storage/file/header_layout.h"
 
 namespace vsx {
@@ -35,6 +37,49 @@ bool TVSXDiskPageManager::ReadPage(TVSXPage& page) {
   // no page; the file's size is not asked for first.
   return vsx::ReadPage(m_file, PagePosition(page.PageNo()), std::span<std::byte>(page.RawBuffer(), PageSize()),
                        page.PageNo(), CipherKey(), TVSXPageKind{IsMapPageNo(page.PageNo()), page.MayEncipher()});
+}
+
+std::int32_t TVSXDiskPageManager::ReadAheadRoom(std::int32_t sessionID, std::int32_t pageNo, std::int32_t count) {
+  if (!m_file.Opened() || DesignTimeMode() || IsMapPageNo(pageNo)) return 0;
+  if (MultiUser()) {
+    std::uint64_t scope = 0;
+    std::int64_t stamp = 0;
+    // Outside a table's scope every page read ahead would be read again.
+    if (!m_tablePages.GetCurrentScope(sessionID, scope, stamp)) return 0;
+  }
+  const std::int32_t room = std::min(count, HeaderPageCount() - 1 - pageNo);
+  for (std::int32_t i = 1; i <= room; ++i)
+    if (IsMapPageNo(pageNo + i)) return i - 1;
+  return std::max(room, 0);
+}
+
+std::int32_t TVSXDiskPageManager::ReadStoredRun(std::int32_t firstPageNo, std::int32_t count,
+                                                std::span<std::byte> buffer) {
+  const std::size_t bytes = static_cast<std::size_t>(count) * PageSize();
+  if (count <= 0 || bytes > buffer.size() || !m_file.Opened()) return 0;
+  std::size_t done = 0;
+  if (!m_file.ReadBuffer(buffer.first(bytes), PagePosition(firstPageNo), done)) return 0;
+  return static_cast<std::int32_t>(done / PageSize());
+}
+
+void TVSXDiskPageManager::DecodeStoredPage(TVSXPage& page) {
+  DecodePageAfterRead(std::span<std::byte>(page.RawBuffer(), PageSize()), page.PageNo(), CipherKey(),
+                      TVSXPageKind{IsMapPageNo(page.PageNo()), page.MayEncipher()});
+}
+
+TVSXPage::ReadAheadMark TVSXDiskPageManager::ReadAheadMarkFor(std::int32_t sessionID) {
+  TVSXPage::ReadAheadMark mark{true, sessionID, 0, -1};
+  if (MultiUser()) m_tablePages.GetCurrentScope(sessionID, mark.Scope, mark.Stamp);
+  return mark;
+}
+
+bool TVSXDiskPageManager::MayUseReadAhead(std::int32_t sessionID, const TVSXPage& page) {
+  if (!MultiUser()) return true;
+  const TVSXPage::ReadAheadMark& mark = page.ReadAhead();
+  std::uint64_t scope = 0;
+  std::int64_t stamp = 0;
+  return mark.Scope != 0 && mark.SessionID == sessionID && m_tablePages.GetCurrentScope(sessionID, scope, stamp) &&
+         scope == mark.Scope && stamp == mark.Stamp;
 }
 
 void TVSXDiskPageManager::WritePage(TVSXPage& page) {

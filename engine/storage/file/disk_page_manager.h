@@ -133,6 +133,21 @@ class TVSXDiskPageManager : public TVSXPageManager, private TVSXFreeSpaceHost {
   // user: 0 without reading.
   std::int32_t ReadPageCounter(std::int32_t pageNo) override;
 
+ protected:
+  // Read-ahead (page_manager.h). Pages are read ahead up to the page count
+  // as last read, never into a map page; with other processes sharing the
+  // file only inside a table's scope (table_pages_cache.h), and such a page
+  // is handed out as read only to the session that read it, under the same
+  // table data object's scope and stamp: no other process could change the
+  // table's pages between the two. Any other request reads it again.
+  std::int32_t ReadAheadRoom(std::int32_t sessionID, std::int32_t pageNo, std::int32_t count) override;
+  std::int32_t ReadStoredRun(std::int32_t firstPageNo, std::int32_t count, std::span<std::byte> buffer) override;
+  void DecodeStoredPage(TVSXPage& page) override;
+  TVSXPage::ReadAheadMark ReadAheadMarkFor(std::int32_t sessionID) override;
+  bool MayUseReadAhead(std::int32_t sessionID, const TVSXPage& page) override;
+
+ public:
+
   void CreateFile(const std::string& fileName, const TVSXPassword& password, std::uint16_t pagesPerExtent,
                   std::uint16_t pageSize);
   void OpenFile(const std::string& fileName, TVSXPassword& password, bool& multiUser, bool exclusive,

@@ -60,6 +60,7 @@ bool TVSXPage::ResetForReuse() noexcept {
   m_readFromDisk = false;
   m_mayEncipher = true;
   m_savepointSerial = 0;
+  m_readAhead = ReadAheadMark{};
   // Stamps vouch for the bytes of the page that was here before.
   m_sessionStamps.clear();
   return true;

@@ -23,6 +23,9 @@
 //    the same way, from any number of sessions at once, but leave its bytes
 //    free to change.
 //  * List is the sorted list that owns the page, nullptr while detached.
+//  * A page read ahead of its first request carries a ReadAheadMark until
+//    its manager first hands it out (page_manager.h says when it is trusted
+//    then and when it is read again).
 // Errors: Resize raises 20038 (no buffer) and 20039 (smaller than a page);
 //  Refresh raises 20154 when the page cannot be read again.
 // Threads: owned by one page manager; not thread-safe.
@@ -111,6 +114,17 @@ class TVSXPage {
   void SetReadFromDisk(bool value) noexcept { m_readFromDisk = value; }
   bool MayEncipher() const noexcept { return m_mayEncipher; }
   void SetMayEncipher(bool value) noexcept { m_mayEncipher = value; }
+  // Who read the page ahead of its request and under which table scope and
+  // stamp (TVSXDiskTablePagesCacheManager); Set false once handed out.
+  struct ReadAheadMark {
+    bool Set = false;
+    std::int32_t SessionID = -1;
+    std::uint64_t Scope = 0;  // 0: read outside any table's scope
+    std::int64_t Stamp = -1;
+  };
+  const ReadAheadMark& ReadAhead() const noexcept { return m_readAhead; }
+  void SetReadAhead(const ReadAheadMark& mark) noexcept { m_readAhead = mark; }
+  void ClearReadAhead() noexcept { m_readAhead = ReadAheadMark{}; }
   // The innermost open savepoint known to hold what it needs to undo this
   // page (its serial; 0 for none), so later changes skip the look-up.
   std::uint64_t SavepointSerial() const noexcept { return m_savepointSerial; }
@@ -142,6 +156,7 @@ class TVSXPage {
   bool m_readFromDisk = false;
   bool m_mayEncipher = true;
   std::uint64_t m_savepointSerial = 0;
+  ReadAheadMark m_readAhead;
   std::vector<Stamp> m_sessionStamps;  // index SessionID + 2
   // The page's neighbours in its list's use order (sorted_page_list.h): a
   // page sits in one list at a time, so one pair of links serves, and moving

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -74,7 +75,7 @@ TVSXPageManager::~TVSXPageManager() {
 void TVSXPageManager::SetGeometry(std::uint16_t pageSize, std::uint16_t pageHeaderSize) {
   m_pageSize = pageSize;
   m_pageHeaderSize = pageHeaderSize;
-  m_spare.reset();  // its buffer has the old size
+  m_spares.clear();  // their buffers have the old size
   if (!m_maxCachedPagesSet) m_maxCachedPages = CachedPagesFor(m_availableBytes, pageSize);
   KeepCacheWithinBound();
 }
@@ -140,7 +141,9 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
         throw EVSXException(20090, "Page is used by other session");
       // A pinned page is in use (maybe changed) by this session: it was
       // current when pinned and is not read again.
-      if (refresh && page->UseCount() == 0 && !IsPageUpToDate(sessionID, *page)) {
+      if (page->ReadAhead().Set) {
+        TakeReadAhead(sessionID, *page, expectedType);
+      } else if (refresh && page->UseCount() == 0 && !IsPageUpToDate(sessionID, *page)) {
         try {
           page->Refresh();
         } catch (...) {
@@ -153,14 +156,22 @@ TVSXPage& TVSXPageManager::GetPage(std::int32_t sessionID, std::int32_t pageNo, 
       std::unique_ptr<TVSXPage> fresh = PageForRead();
       fresh->SetPageNo(pageNo);
       fresh->SetSessionID(sessionID);
+      std::size_t stream = 0;
+      std::int32_t pagesRead = 1;
+      const std::int32_t window = session.SequentialReads > 0 ? AheadWindowFor(pageNo, stream) : -1;
       // A failed read is never cached nor handed out as page content.
-      if (!ReadPage(*fresh)) throw EVSXException::CreateFmt(20154, "Cannot read page. PageNo: %d", {pageNo});
+      const bool read = window > 0 ? ReadWithAhead(sessionID, *fresh, window, pagesRead) : ReadPage(*fresh);
+      if (!read) throw EVSXException::CreateFmt(20154, "Cannot read page. PageNo: %d", {pageNo});
+      if (window >= 0) {
+        ReadStream& run = m_streams[stream];
+        run.LastPage = pageNo + pagesRead - 1;
+        if (pagesRead > 1) {
+          run.AheadFrom = pageNo;
+          run.AheadTo = run.LastPage;
+        }
+      }
       page = &m_sharedCache.Insert(std::move(fresh));
-      if (m_pageHeaderSize > 0 && expectedType != TVSXPage::kAnyPageType && page->PageType() != expectedType)
-        throw EVSXException::CreateFmt(20153,
-                                       "Invalid page type. Possible data corruption. Expecting type %d, "
-                                       "but found %d",
-                                       {static_cast<int>(expectedType), static_cast<int>(page->PageType())});
+      CheckReadType(*page, expectedType);
       NotePageRead(sessionID, *page);
     }
   }
@@ -212,12 +223,157 @@ void TVSXPageManager::Retire(std::unique_ptr<TVSXPage> page) {
     m_detached.push_back(std::move(page));
     return;
   }
-  if (!m_spare && page->ResetForReuse()) m_spare = std::move(page);
+  if (m_spares.size() <= static_cast<std::size_t>(kMaxAheadWindow) && page->ResetForReuse())
+    m_spares.push_back(std::move(page));
 }
 
 std::unique_ptr<TVSXPage> TVSXPageManager::PageForRead() {
-  if (m_spare) return std::move(m_spare);
-  return std::make_unique<TVSXPage>(*this);
+  if (m_spares.empty()) return std::make_unique<TVSXPage>(*this);
+  std::unique_ptr<TVSXPage> page = std::move(m_spares.back());
+  m_spares.pop_back();
+  return page;
+}
+
+void TVSXPageManager::CheckReadType(const TVSXPage& page, std::uint8_t expectedType) const {
+  if (m_pageHeaderSize > 0 && expectedType != TVSXPage::kAnyPageType && page.PageType() != expectedType)
+    throw EVSXException::CreateFmt(20153,
+                                   "Invalid page type. Possible data corruption. Expecting type %d, "
+                                   "but found %d",
+                                   {static_cast<int>(expectedType), static_cast<int>(page.PageType())});
+}
+
+TVSXPage::ReadAheadMark TVSXPageManager::ReadAheadMarkFor(std::int32_t sessionID) {
+  return TVSXPage::ReadAheadMark{true, sessionID, 0, -1};
+}
+
+TVSXPageManager::SequentialReads::SequentialReads(TVSXPageManager& manager, std::int32_t sessionID, bool active)
+    : m_manager(active ? &manager : nullptr), m_sessionID(sessionID) {
+  if (!m_manager) return;
+  std::int32_t index = -1;
+  if (!manager.FindSession(sessionID, index)) index = manager.AddSession(sessionID);
+  ++manager.SessionAt(index).SequentialReads;
+}
+
+TVSXPageManager::SequentialReads::~SequentialReads() {
+  if (!m_manager) return;
+  // The entry is gone only after ReleaseAll, which leaves nothing to count.
+  if (TVSXPageSessionEntry* session = m_manager->Session(m_sessionID))
+    session->SequentialReads = std::max(session->SequentialReads - 1, 0);
+}
+
+std::int32_t TVSXPageManager::AheadWindowFor(std::int32_t pageNo, std::size_t& stream) {
+  for (std::size_t i = 0; i < m_streams.size(); ++i) {
+    ReadStream& run = m_streams[i];
+    if (run.LastPage < 0 || pageNo <= run.LastPage || pageNo - run.LastPage > kAheadGap) continue;
+    stream = i;
+    if (run.AheadTo > run.AheadFrom) {
+      // The last run's pages still marked were never asked for: the walk
+      // has passed them (another object's pages between the table's), so
+      // they leave the cache instead of filling a large one.
+      std::int32_t unused = 0;
+      for (std::int32_t p = run.AheadFrom + 1; p <= run.AheadTo; ++p) {
+        const TVSXPage* cached = m_sharedCache.Find(p);
+        if (!cached || !cached->ReadAhead().Set) continue;
+        ++unused;
+        Retire(m_sharedCache.Delete(p));
+      }
+      const std::int32_t read = run.AheadTo - run.AheadFrom;
+      if ((read - unused) * 4 < read) {
+        run.Window = kFirstAheadWindow;
+        run.Pause = kAheadPause;
+      } else {
+        run.Window = std::min(run.Window * 2, kMaxAheadWindow);
+      }
+      run.AheadFrom = run.AheadTo = 0;
+    }
+    if (run.Pause > 0) {
+      --run.Pause;
+      return 0;
+    }
+    return std::min(run.Window, std::max(m_maxCachedPages, 0) / 4);
+  }
+  // A new run: its second miss close after this one starts reading ahead.
+  stream = m_nextStream;
+  m_nextStream = (m_nextStream + 1) % m_streams.size();
+  m_streams[stream] = ReadStream{};
+  return 0;
+}
+
+bool TVSXPageManager::ReadWithAhead(std::int32_t sessionID, TVSXPage& page, std::int32_t window,
+                                    std::int32_t& pagesRead) {
+  const std::int32_t pageNo = page.PageNo();
+  pagesRead = 1;
+  std::int32_t room = window > 0 ? ReadAheadRoom(sessionID, pageNo, window) : 0;
+  for (std::int32_t i = 1; i <= room; ++i) {
+    if (m_sharedCache.Find(pageNo + i)) {
+      room = i - 1;
+      break;
+    }
+  }
+  if (room <= 0) return ReadPage(page);
+  const std::size_t size = m_pageSize;
+  m_runBuffer.resize(static_cast<std::size_t>(room + 1) * size);
+  const std::int32_t got = ReadStoredRun(pageNo, room + 1, m_runBuffer);
+  // Nothing whole (the page lies past the end): the single read says so.
+  if (got <= 0) return ReadPage(page);
+  if (!page.GetBuffer()) page.AllocateBuffer();
+  std::memcpy(page.RawBuffer(), m_runBuffer.data(), size);
+  page.SetReadFromDisk(true);
+  DecodeStoredPage(page);
+  pagesRead = got;
+  if (got > 1) ++m_readAheadCounts.Runs;
+  try {
+    const TVSXPage::ReadAheadMark mark = ReadAheadMarkFor(sessionID);
+    for (std::int32_t i = 1; i < got; ++i) {
+      std::unique_ptr<TVSXPage> ahead = PageForRead();
+      ahead->SetPageNo(pageNo + i);
+      ahead->SetSessionID(sessionID);
+      if (!ahead->GetBuffer()) ahead->AllocateBuffer();
+      std::memcpy(ahead->RawBuffer(), m_runBuffer.data() + static_cast<std::size_t>(i) * size, size);
+      bool usable = true;
+      try {
+        DecodeStoredPage(*ahead);
+        usable = m_pageHeaderSize == 0 || ahead->ChangeCounter() != TVSXPage::kInvalidCounter;
+      } catch (const EVSXException&) {
+        usable = false;  // reported if and when the page is asked for
+      }
+      if (!usable) {
+        Retire(std::move(ahead));
+        continue;
+      }
+      ahead->SetReadAhead(mark);
+      m_sharedCache.Insert(std::move(ahead));
+      ++m_readAheadCounts.PagesRead;
+    }
+  } catch (...) {
+    // Pages read ahead are a bet: failing to keep them loses nothing.
+  }
+  return true;
+}
+
+void TVSXPageManager::TakeReadAhead(std::int32_t sessionID, TVSXPage& page, std::uint8_t expectedType) {
+  const bool trusted = MayUseReadAhead(sessionID, page);
+  page.ClearReadAhead();
+  if (trusted) {
+    ++m_readAheadCounts.Used;
+    page.SetReadFromDisk(true);
+  } else {
+    ++m_readAheadCounts.ReadAgain;
+    const std::int32_t pageNo = page.PageNo();
+    bool read = false;
+    try {
+      read = ReadPage(page);
+    } catch (...) {
+      DropPage(m_sharedCache, pageNo);
+      throw;
+    }
+    if (!read) {
+      DropPage(m_sharedCache, pageNo);
+      throw EVSXException::CreateFmt(20154, "Cannot read page. PageNo: %d", {pageNo});
+    }
+  }
+  CheckReadType(page, expectedType);
+  NotePageRead(sessionID, page);
 }
 
 void TVSXPageManager::ReleasePage(TVSXPage& page) {
@@ -370,7 +526,7 @@ void TVSXPageManager::ReleaseAll() {
   for (const auto& session : m_sessions)
     if (session->ChangedPages.Count() > 0) throw EVSXException(20097, "Cannot free non-commited pages");
   m_sessions.clear();
-  m_spare.reset();
+  m_spares.clear();
   while (m_sharedCache.Count() > 0) {
     std::unique_ptr<TVSXPage> page = m_sharedCache.Delete(m_sharedCache[0].PageNo());
     if (page->Pinned()) m_detached.push_back(std::move(page));

@@ -14,9 +14,9 @@
 //   ApplyChanges              ChangedPages --WritePage--> SharedCache (room) or freed
 //   DiscardChanges            ChangedPages --> freed; AddedPages --> FreePage
 //   DropPage while pinned     detached; destroyed at its last ReleasePage
-// A page evicted, or written while the cache is full, becomes the spare
-// (one at most, its bookkeeping reset) that the next read fills instead of a
-// new page.
+// A page evicted, or written while the cache is full, becomes a spare (a
+// read-ahead run's worth at most, its bookkeeping reset) that a later read
+// fills instead of a new page.
 // Invariants (CheckInvariants(), engine/storage/base/invariants.h; a debug
 // build checks the page each GetPage, AddPage and ReleasePage hands out or
 // takes back, and the session each ApplyChanges and DiscardChanges ends)
@@ -31,6 +31,8 @@
 //     page holds a buffer.
 //  5. The shared cache holds clean pages: a Modified page stays there only
 //     while pinned, and its release moves it to its session.
+//  6. A page marked as read ahead sits in the shared cache unpinned and
+//     clean: the mark goes before it is first handed out.
 //
 // Callers pin with GetPage or AddPage and unpin with ReleasePage exactly once
 // per pin; a session's pages must be unpinned before its changes are applied
@@ -51,6 +53,26 @@
 // PinReadPinned pins the page for a step only where the page is still listed
 // and no other session has it pinned.
 //
+// Read-ahead: inside a SequentialReads scope of its session (a caller
+// reading a table's pages in page order), a miss that follows the storage's last misses in page order
+// (each at most kAheadGap pages past the one before: a table's pages lie in
+// file order with other objects' pages between them) reads the next pages
+// with it in one request, where the storage can (ReadAheadRoom > 0): from
+// the run's third miss on, 4 pages, then twice as many at each further miss
+// of that run, up to kMaxAheadWindow and a quarter of the cache, never past
+// a page already cached; a run whose pages went mostly unasked pauses
+// (kAheadPause). At a run's next miss, the pages it read ahead that were
+// not asked for leave the cache: the walk has passed them. kReadStreams
+// runs are followed at once (a join reads two tables).
+// The pages read ahead go into the shared cache carrying a ReadAheadMark
+// (page.h); one that fails its storage's checks (a damaged page of an
+// enciphered file) or is free is left out, so its error comes only when
+// it is asked for. A marked page, first asked for, is handed out as read
+// when MayUseReadAhead says so (no other process can have changed it
+// since: the same session and table scope with the same stamp, or a file
+// no other process writes) and read again otherwise; its type is checked
+// then as a read's is.
+//
 // Errors: EVSXException with the codes of each operation (20186, 20153, 20154,
 //  20090, 20064, 20152, 20085, 20086, 20087, 20088, 20097; 20273 applying a
 //  session whose operation could not be undone, page_savepoint.h). A failed
@@ -64,8 +86,11 @@
 //  database's critical section.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/storage/base/integer_array.h"
@@ -89,6 +114,8 @@ struct TVSXPageSessionEntry {
   // An operation could not be undone: nothing may be applied until the
   // changes are discarded.
   bool Damaged = false;
+  // Open SequentialReads scopes of the session.
+  std::int32_t SequentialReads = 0;
 };
 
 class TVSXPageManager {
@@ -109,6 +136,22 @@ class TVSXPageManager {
   // whose file is larger).
   static constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
   static constexpr std::int64_t kAvailableMemoryShare = 8;
+  static constexpr std::int32_t kFirstAheadWindow = 4;
+  static constexpr std::int32_t kMaxAheadWindow = 16;
+  static constexpr std::int32_t kAheadGap = 8;
+  static constexpr std::size_t kReadStreams = 4;
+  // A run of which fewer than a quarter of the pages were asked for before
+  // the next miss starts over at the first window, after this many misses
+  // read alone (a walk in key order reads rows here and there).
+  static constexpr std::int32_t kAheadPause = 4;
+
+  // What read-ahead did so far (tests and benchmarks read them).
+  struct TReadAheadCounts {
+    std::uint64_t Runs = 0;       // requests that read pages ahead
+    std::uint64_t PagesRead = 0;  // pages cached ahead of their request
+    std::uint64_t Used = 0;       // of those, handed out as read
+    std::uint64_t ReadAgain = 0;  // of those, read again when asked for
+  };
 
   TVSXPageManager(std::uint16_t pageSize, std::uint16_t pageHeaderSize);
   virtual ~TVSXPageManager();
@@ -138,6 +181,20 @@ class TVSXPageManager {
   // cannot be read).
   virtual bool RefreshesFromStorage() const { return false; }
   virtual std::int32_t ReadPageCounter(std::int32_t /*pageNo*/) { return 0; }
+
+  // While one lives, sessionID's misses may read ahead (see above); a scope
+  // given active false does nothing.
+  class SequentialReads {
+   public:
+    SequentialReads(TVSXPageManager& manager, std::int32_t sessionID, bool active = true);
+    ~SequentialReads();
+    SequentialReads(const SequentialReads&) = delete;
+    SequentialReads& operator=(const SequentialReads&) = delete;
+
+   private:
+    TVSXPageManager* m_manager;
+    std::int32_t m_sessionID;
+  };
 
   std::int32_t AddSession(std::int32_t sessionID);
   bool FindSession(std::int32_t sessionID, std::int32_t& index) const noexcept;
@@ -188,6 +245,8 @@ class TVSXPageManager {
   std::size_t DetachedPageCount() const noexcept { return m_detached.size(); }
   void CheckInvariants() const;
 
+  const TReadAheadCounts& ReadAheadCounts() const noexcept { return m_readAheadCounts; }
+
   // min(available memory / 16, the byte limit) / page size, in 64 bits.
   static std::int32_t CachedPagesFor(std::int64_t availableBytes, std::uint16_t pageSize) noexcept;
 
@@ -198,6 +257,26 @@ class TVSXPageManager {
   void CheckCanApply(std::int32_t sessionID);
   // A start value for the change counter of a newly allocated page.
   std::int32_t RandomCounterStart();
+
+  // Read-ahead's part of a storage (see above); the defaults read nothing
+  // ahead. How many of the count pages after pageNo may be read with it for
+  // sessionID (stopping before pages the storage keeps apart and at its end).
+  virtual std::int32_t ReadAheadRoom(std::int32_t /*sessionID*/, std::int32_t /*pageNo*/, std::int32_t /*count*/) {
+    return 0;
+  }
+  // The stored bytes of count pages from firstPageNo into buffer, in one
+  // request; the number of whole pages read.
+  virtual std::int32_t ReadStoredRun(std::int32_t /*firstPageNo*/, std::int32_t /*count*/,
+                                     std::span<std::byte> /*buffer*/) {
+    return 0;
+  }
+  // Makes the stored bytes in page's buffer its content; raises what
+  // ReadPage raises for a page that fails the storage's checks.
+  virtual void DecodeStoredPage(TVSXPage& /*page*/) {}
+  // The mark of the pages sessionID reads ahead now; whether such a page may
+  // be handed out to sessionID without reading it again.
+  virtual TVSXPage::ReadAheadMark ReadAheadMarkFor(std::int32_t sessionID);
+  virtual bool MayUseReadAhead(std::int32_t /*sessionID*/, const TVSXPage& /*page*/) { return true; }
 
   std::int32_t m_pageCount = 0;
 
@@ -215,8 +294,16 @@ class TVSXPageManager {
   // a page with its buffer each time cost more than the read), detached while
   // read-pinned, else destroyed.
   void Retire(std::unique_ptr<TVSXPage> page);
-  // The spare, or a new page, for a read into the cache.
+  // A spare, or a new page, for a read into the cache.
   std::unique_ptr<TVSXPage> PageForRead();
+  // The type check of a page just read (20153).
+  void CheckReadType(const TVSXPage& page, std::uint8_t expectedType) const;
+  // Read-ahead (see above): the window for a miss of pageNo (0: read it
+  // alone) and the run it belongs to; the read of page with the pages after
+  // it, false as ReadPage; the first request of a page read ahead.
+  std::int32_t AheadWindowFor(std::int32_t pageNo, std::size_t& stream);
+  bool ReadWithAhead(std::int32_t sessionID, TVSXPage& page, std::int32_t window, std::int32_t& pagesRead);
+  void TakeReadAhead(std::int32_t sessionID, TVSXPage& page, std::uint8_t expectedType);
   friend class TVSXPageSavepoint;
 
   std::uint16_t m_pageSize;
@@ -229,7 +316,20 @@ class TVSXPageManager {
   TVSXSortedPageList m_sharedCache{0, false};
   std::vector<std::unique_ptr<TVSXPageSessionEntry>> m_sessions;
   std::vector<std::unique_ptr<TVSXPage>> m_detached;
-  std::unique_ptr<TVSXPage> m_spare;  // reset, with a buffer of one page
+  // Reset, each with a buffer of one page: enough for a read-ahead run.
+  std::vector<std::unique_ptr<TVSXPage>> m_spares;
+  struct ReadStream {
+    std::int32_t LastPage = -1;  // the last page its misses read
+    std::int32_t Window = kFirstAheadWindow;  // pages its next run reads ahead
+    std::int32_t Pause = 1;      // misses that still read alone
+    // The pages its last run read ahead: AheadFrom + 1 to AheadTo.
+    std::int32_t AheadFrom = 0;
+    std::int32_t AheadTo = 0;
+  };
+  std::array<ReadStream, kReadStreams> m_streams{};
+  std::size_t m_nextStream = 0;  // the one a new run replaces
+  std::vector<std::byte> m_runBuffer;
+  TReadAheadCounts m_readAheadCounts;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   // Kept by TVSXPageSavepoint: open savepoints, and the serial the next one
   // takes (never 0, never reused, so a page's SavepointSerial cannot match a

@@ -38,6 +38,8 @@ void TVSXPageManager::CheckPage(const TVSXPage& page) const {
   if (!page.GetBuffer()) Broken(4, name + " has no buffer");
   if (page.UseCount() < 0 || page.ReadPins() < 0) Broken(3, name + " has a negative use or read-pin count");
   const TVSXSortedPageList* list = page.List();
+  if (page.ReadAhead().Set && (page.Pinned() || list != &m_sharedCache))
+    Broken(6, name + " is handed out or changed still marked as read ahead");
   if (list == nullptr) {
     if (!page.Pinned()) Broken(3, "detached " + name + " is unpinned");
     return;
@@ -73,12 +75,17 @@ void TVSXPageManager::CheckInvariants() const {
     const TVSXPage& page = m_sharedCache[i];
     if (page.Modified() && page.UseCount() == 0)
       Broken(5, "shared cache: " + PageText(page) + " is modified but not pinned");
+    if (page.ReadAhead().Set && (page.Pinned() || page.Modified()))
+      Broken(6, "shared cache: " + PageText(page) + " is handed out or changed still marked as read ahead");
   }
   std::set<std::int32_t> sessionIDs;
   for (const auto& session : m_sessions) {
     const std::string name = "session " + std::to_string(session->SessionID);
     if (!sessionIDs.insert(session->SessionID).second) Broken(2, name + " has two entries");
     CheckList(session->ChangedPages, name);
+    for (std::int32_t i = 0; i < session->ChangedPages.Count(); ++i)
+      if (session->ChangedPages[i].ReadAhead().Set)
+        Broken(6, name + ": " + PageText(session->ChangedPages[i]) + " is changed still marked as read ahead");
     for (std::int32_t i = 0; i < session->ChangedPages.Count(); ++i) {
       const TVSXPage& page = session->ChangedPages[i];
       if (!page.Modified() || page.SessionID() != session->SessionID)

@@ -24,6 +24,7 @@ TVSXDTPCTableInfo& TVSXDiskTablePagesCacheManager::TableInfo(std::int32_t sessio
     if (info->Table == table) return *info;
   auto info = std::make_unique<TVSXDTPCTableInfo>();
   info->Table = table;
+  info->Scope = ++m_lastScope;
   session.Tables.push_back(std::move(info));
   return *session.Tables.back();
 }
@@ -80,12 +81,27 @@ void TVSXDiskTablePagesCacheManager::PopTable(std::int32_t sessionID, const TVSX
   if (it != stack.rend()) stack.erase(std::next(it).base());
 }
 
-bool TVSXDiskTablePagesCacheManager::GetCurrentStamp(std::int32_t sessionID, std::int64_t& stamp) {
+const TVSXDTPCTableInfo* TVSXDiskTablePagesCacheManager::CurrentInfo(std::int32_t sessionID) {
   TVSXDTPCSessionInfo& session = SessionInfo(sessionID);
-  if (session.CurrentTables.empty()) return false;
+  if (session.CurrentTables.empty()) return nullptr;
   const TVSXDTPCTableInfo& info = TableInfo(sessionID, session.CurrentTables.back());
-  if (info.LockCount1 + info.LockCount4 <= 0 || !info.StampValid) return false;
-  stamp = info.Stamp;
+  if (info.LockCount1 + info.LockCount4 <= 0 || !info.StampValid) return nullptr;
+  return &info;
+}
+
+bool TVSXDiskTablePagesCacheManager::GetCurrentStamp(std::int32_t sessionID, std::int64_t& stamp) {
+  const TVSXDTPCTableInfo* info = CurrentInfo(sessionID);
+  if (!info) return false;
+  stamp = info->Stamp;
+  return true;
+}
+
+bool TVSXDiskTablePagesCacheManager::GetCurrentScope(std::int32_t sessionID, std::uint64_t& scope,
+                                                     std::int64_t& stamp) {
+  const TVSXDTPCTableInfo* info = CurrentInfo(sessionID);
+  if (!info) return false;
+  scope = info->Scope;
+  stamp = info->Stamp;
   return true;
 }
 

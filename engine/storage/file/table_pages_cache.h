@@ -18,6 +18,10 @@
 //  * The stamp is the table's change stamp (engine/storage/table/
 //    change_count.h), never its bare ChangeCount: after a rollback the count
 //    returns to values pages were stamped with over other content.
+//  * GetCurrentScope also yields the top table's scope: a number given to
+//    its entry when made (never 0, never reused), so a page read ahead under
+//    one table data object is never taken for another's that later gets its
+//    address.
 // Tables are identified by address only and never dereferenced here. A
 // table data object that is freed calls RemoveTable, so that a later object
 // at the same address starts with no counts and no stamp.
@@ -36,6 +40,7 @@ class TVSXTableData;
 
 struct TVSXDTPCTableInfo {
   const TVSXTableData* Table = nullptr;
+  std::uint64_t Scope = 0;
   std::int32_t LockCount1 = 0;
   std::int32_t LockCount4 = 0;
   bool StampValid = false;
@@ -59,6 +64,7 @@ class TVSXDiskTablePagesCacheManager {
   // Removes the innermost entry of Table from the stack.
   void PopTable(std::int32_t sessionID, const TVSXTableData* table);
   bool GetCurrentStamp(std::int32_t sessionID, std::int64_t& stamp);
+  bool GetCurrentScope(std::int32_t sessionID, std::uint64_t& scope, std::int64_t& stamp);
 
   bool IsPageUpToDate(std::int32_t sessionID, const TVSXPage& page);
   void NotePageRead(std::int32_t sessionID, TVSXPage& page);
@@ -74,7 +80,12 @@ class TVSXDiskTablePagesCacheManager {
   TVSXDTPCSessionInfo& SessionInfo(std::int32_t sessionID);
   static void Decrement(TVSXDTPCTableInfo& info, std::int32_t TVSXDTPCTableInfo::*count);
 
+  // The entry (or nullptr) of the table on top of the session's stack when
+  // it holds a lock and a valid stamp.
+  const TVSXDTPCTableInfo* CurrentInfo(std::int32_t sessionID);
+
   std::vector<std::unique_ptr<TVSXDTPCSessionInfo>> m_sessions;  // index SessionID + 2
+  std::uint64_t m_lastScope = 0;
 };
 
 }  // namespace vsx

@@ -1,7 +1,8 @@
 // The SQL test files (sql_test_file.h) run against a fresh database file
 // through the SQL processor: the rows of its result cursor, the columns it
 // shows, and the errors. Each file runs as one test, and again under tight
-// memory: a page cache of a few pages, and results whose rows go to their
+// memory: a page cache of a few pages (reading runs of pages ahead within
+// it), and results whose rows go to their
 // temporary file at once (brought back to memory when read out of order,
 // or, with TEMP's memory bound tiny as well, read from the file row by row
 // with the temporary indexes' pages on file too), and with every keyed
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SqlFileTightMemoryTest,
     ::testing::Combine(::testing::ValuesIn(SqlTestFiles()),
                        ::testing::Values(TightMemory{"RowsOnFile", 8 * 4096, 0},
-                                         TightMemory{"RowsAndPagesOnFile", 8 * 4096, 4096})),
+                                         TightMemory{"RowsAndPagesOnFile", 8 * 4096, 4096},
+                                         TightMemory{"RunsReadAhead", 32 * 4096, 0})),
     [](const ::testing::TestParamInfo<std::tuple<std::string, TightMemory>>& info) {
       return TestNameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
