@@ -23,7 +23,8 @@ TBooleanField::TBooleanField(TComponent* owner) : TField(owner) {
 
 void TBooleanField::ResetProperties() {
   TField::ResetProperties();
-  SetDisplayValues("");
+  if (!m_displayValues.empty() || m_trueText != db_text::kTextTrue || m_falseText != db_text::kTextFalse)
+    SetDisplayValues("");
 }
 
 void TBooleanField::SetDisplayValues(const std::string& values) {
