@@ -23,8 +23,8 @@ TBooleanField::TBooleanField(TComponent* owner) : TField(owner) {
 
 void TBooleanField::ResetProperties() {
   TField::ResetProperties();
-  if (!m_displayValues.empty() || m_trueText != db_text::kTextTrue || m_falseText != db_text::kTextFalse)
-    SetDisplayValues("");
+  // The texts change only with DisplayValues: empty, they are the defaults.
+  if (!m_displayValues.empty()) SetDisplayValues("");
 }
 
 void TBooleanField::SetDisplayValues(const std::string& values) {
