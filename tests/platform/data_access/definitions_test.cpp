@@ -107,7 +107,7 @@ TEST(FieldListTest, LookUpsByNameAgreeWithASearchFromTheFront) {
   const std::vector<std::string> asked = {
       "ID",   "Name", "Note",  "Begin",  "Bgn",   "Done", "Priority",  // in order
       "Priority", "Done", "Bgn", "Begin", "Note", "Name", "ID",       // backwards
-      "done", "NOTE", "id",    "Missing", "",      "Name", "Name",     // case, none, twice
+      "done", "NOTE", "id",    "Missing", "", "",  "Name", "Name",     // case, none, twice
       "Priority", "ID", "Priority", "Begi", "Begins", "bgn"};
   const auto askAll = [&](const char* stage) {
     for (const std::string& name : asked) EXPECT_EQ(data.FindField(name), fromTheFront(name)) << stage << " " << name;
@@ -118,7 +118,7 @@ TEST(FieldListTest, LookUpsByNameAgreeWithASearchFromTheFront) {
   data.FieldByName("Done")->SetFieldName("Note");
   askAll("renamed");
   for (int i = 0; i < 2; ++i) CreateFieldOfType(ftInteger, &data)->SetDataSet(&data);
-  askAll("two unnamed fields added");  // "" finds the first of them
+  askAll("two unnamed fields added");  // "" finds the first of them, also asked twice
   while (data.FieldCount() > 2) delete data.Fields()[data.FieldCount() - 1];
   askAll("shrunk to two");
   EXPECT_THROW(data.FieldByName("Priority"), EDatabaseError);
