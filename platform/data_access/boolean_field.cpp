@@ -23,7 +23,8 @@ TBooleanField::TBooleanField(TComponent* owner) : TField(owner) {
 
 void TBooleanField::ResetProperties() {
   TField::ResetProperties();
-  SetDisplayValues("");
+  // The texts change only with DisplayValues: empty, they are the defaults.
+  if (!m_displayValues.empty()) SetDisplayValues("");
 }
 
 void TBooleanField::SetDisplayValues(const std::string& values) {

@@ -218,11 +218,15 @@ void TDataSet::BindFields(bool binding) {
       field->m_offset = m_calcFieldsSize;
       m_calcFieldsSize += field->DataSize() + 1;
     } else {
-      const bool inPlace =
-          place < m_fieldDefs->Count() && SameTextIgnoringCaseA(m_fieldDefs->Items(place)->Name, field->FieldName());
-      const int index = inPlace ? place : m_fieldDefs->IndexOf(field->FieldName());
-      if (index < 0) DatabaseErrorFmt(db_text::kFieldNotFound, {field->DisplayName()}, this);
-      const TFieldDef* def = m_fieldDefs->Items(index);
+      // The exact name first: a default field carries its definition's own.
+      const TFieldDef* def = place < m_fieldDefs->Count() ? m_fieldDefs->Items(place) : nullptr;
+      if (def != nullptr && def->Name != field->FieldName() && !SameTextIgnoringCaseA(def->Name, field->FieldName()))
+        def = nullptr;
+      if (def == nullptr) {
+        const int index = m_fieldDefs->IndexOf(field->FieldName());
+        if (index < 0) DatabaseErrorFmt(db_text::kFieldNotFound, {field->DisplayName()}, this);
+        def = m_fieldDefs->Items(index);
+      }
       const bool blobs = field->IsBlobField() && IsBlobFieldType(def->DataType);
       const bool stringKinds = (field->DataType() == ftString || field->DataType() == ftFixedChar) &&
                                (def->DataType == ftString || def->DataType == ftFixedChar);

@@ -346,7 +346,10 @@ class TDataSet : public TComponent {
   void Loaded() override;
 
   // --- Helpers for derived datasets
-  TRecordBuffer ActiveBuffer() const;
+  // In line: every field read asks for it.
+  TRecordBuffer ActiveBuffer() const noexcept {
+    return m_buffers.empty() ? nullptr : m_buffers[static_cast<std::size_t>(m_activeRecord)];
+  }
   TRecordBuffer TempBuffer() const;
   TRecordBuffer CalcBuffer() const noexcept { return m_calcBuffer; }
   // The record a filter or Locate is looking at (dsFilter); the setter
@@ -385,8 +388,9 @@ class TDataSet : public TComponent {
   // back when they are exactly one per definition in order, each with its
   // definition's name (case included), type and the size it was made from:
   // each is reset to a new field's properties (TField::ResetProperties) and
-  // set up from its definition as CreateFields would; otherwise it frees
-  // them and answers false. Between the two, a field a caller held belongs
+  // set up from its definition as CreateFields would and bound as
+  // BindFields(true) would bind it (no BindFields call needed after a true
+  // answer); otherwise it frees them and answers false. Between the two, a field a caller held belongs
   // to no dataset, as a freed one would no longer; after the open it may be
   // the same object again, with nothing of what was set on it before.
   void SetAsideDefaultFields();

@@ -52,13 +52,21 @@ bool TDataSet::TakeBackDefaultFields() {
     return false;
   }
   m_fields.m_list.reserve(m_keptFields.size());
+  m_calcFieldsSize = 0;
+  m_internalCalcFields = false;
   try {
     for (int i = 0; i < count; ++i) {
       TField& field = *m_keptFields[static_cast<std::size_t>(i)].field;
+      const TFieldDef& def = *m_fieldDefs->Items(i);
       field.ResetProperties();
-      m_fieldDefs->Items(i)->SetUpField(field);
+      def.SetUpField(field);
       // The names are the definitions' own, one each: no clash to look for.
       m_fields.Add(&field);
+      // Bound as BindFields binds a data field found at its definition's
+      // place (the type was compared above); no second pass over the list.
+      field.m_fieldNo = def.FieldNo;
+      if (def.InternalCalcField) m_internalCalcFields = true;
+      field.Bind(true);
     }
   } catch (...) {
     // Those not yet back in the list go; the caller frees the list's.

@@ -10,10 +10,6 @@
 
 namespace platform {
 
-TRecordBuffer TDataSet::ActiveBuffer() const {
-  return m_buffers.empty() ? nullptr : m_buffers[static_cast<std::size_t>(m_activeRecord)];
-}
-
 TRecordBuffer TDataSet::TempBuffer() const {
   return m_buffers.empty() ? nullptr : m_buffers[static_cast<std::size_t>(m_activeRecordCount)];
 }

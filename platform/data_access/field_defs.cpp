@@ -38,9 +38,13 @@ TField* TFieldDef::CreateField(TComponent* owner) {
 }
 
 void TFieldDef::SetUpField(TField& field) const {
-  if (DataType != ftGuid && !IsBlobFieldType(DataType) && field.Size() != 0) field.SetSize(Size);
-  if (IsBlobFieldType(DataType) && Size > 0) field.SetSize(Size);
-  field.SetFieldName(Name);
+  // A field kept from the last open mostly has its definition's size and
+  // name already.
+  if (field.Size() != Size) {
+    if (DataType != ftGuid && !IsBlobFieldType(DataType) && field.Size() != 0) field.SetSize(Size);
+    if (IsBlobFieldType(DataType) && Size > 0) field.SetSize(Size);
+  }
+  if (field.FieldName() != Name) field.SetFieldName(Name);
   field.Required = Required();
   field.ReadOnly = (Attributes & faReadonly) != 0;
   if (InternalCalcField) field.SetFieldKind(fkInternalCalc);
@@ -62,10 +66,7 @@ void TFieldDef::Assign(const TPersistent& source) {
   m_owner->Changed();
 }
 
-TFieldDef* TFieldDefs::Items(int index) const {
-  if (index < 0 || index >= Count()) DatabaseError(db_text::kFieldIndexError, m_dataSet);
-  return m_items[static_cast<std::size_t>(index)].get();
-}
+void TFieldDefs::RaiseIndexError() const { DatabaseError(db_text::kFieldIndexError, m_dataSet); }
 
 TFieldDef* TFieldDefs::AddFieldDef() {
   m_items.push_back(std::make_unique<TFieldDef>(this));

@@ -68,7 +68,11 @@ class TFieldDefs : public TPersistent {
 
   TDataSet* DataSet() const noexcept { return m_dataSet; }
   int Count() const noexcept { return static_cast<int>(m_items.size()); }
-  TFieldDef* Items(int index) const;
+  // Read per field at every open: the check stays in line.
+  TFieldDef* Items(int index) const {
+    if (index < 0 || index >= Count()) RaiseIndexError();
+    return m_items[static_cast<std::size_t>(index)].get();
+  }
   TFieldDef* operator[](int index) const { return Items(index); }
   TFieldDef* AddFieldDef();
   TFieldDef* Add(const std::string& name, TFieldType dataType, int size = 0, bool required = false);
@@ -84,6 +88,8 @@ class TFieldDefs : public TPersistent {
   void Changed();
 
  private:
+  [[noreturn]] void RaiseIndexError() const;
+
   TDataSet* m_dataSet;
   std::vector<std::unique_ptr<TFieldDef>> m_items;
 };

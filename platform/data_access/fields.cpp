@@ -31,8 +31,16 @@ TField* TFields::Items(int index) const {
 }
 
 TField* TFields::FindField(std::string_view name) const {
-  for (TField* field : m_list)
-    if (SameTextIgnoringCaseA(field->FieldName(), name)) return field;
+  const std::size_t count = m_list.size();
+  // Fields without a name may be several: the first of them, as ever.
+  const std::size_t start = name.empty() || m_findFrom >= count ? 0 : m_findFrom;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = start + i < count ? start + i : start + i - count;
+    if (SameTextIgnoringCaseA(m_list[at]->FieldName(), name)) {
+      m_findFrom = at + 1;
+      return m_list[at];
+    }
+  }
   return nullptr;
 }
 

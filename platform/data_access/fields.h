@@ -10,6 +10,7 @@
 // Threads: as the dataset.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,11 @@ class TFields {
 
   TDataSet* m_dataSet;
   std::vector<TField*> m_list;
+  // Where FindField starts: after the field it found last. Callers read a
+  // row's fields by name mostly in column order, so each look-up meets its
+  // field first; names are unique in a list (TField refuses a duplicate),
+  // so the answer is the one a search from the front would give.
+  mutable std::size_t m_findFrom = 0;
 };
 
 // Splits a ";"-separated list of field names, trimming blanks and skipping empty entries.

@@ -201,15 +201,18 @@ void TVSXDataSet::InternalOpen() {
   for (int i = 0; i < FieldDefs().Count(); ++i)
     if (FieldDefs()[i]->DataType == platform::ftGuid) FieldDefs()[i]->Size = 38;
   if (DefaultFields()) DestroyFields();
+  // The last close's fields when the columns are the same (a prepared query
+  // run again) come back bound; else new ones, or the persistent ones.
+  const bool takenBack = Fields().Count() == 0 && TakeBackDefaultFields();
   if (Fields().Count() == 0) {
-    // The last close's fields when the columns are the same (a prepared
-    // query run again), else new ones.
-    if (!TakeBackDefaultFields()) CreateFields();
+    CreateFields();
+    SetDefaultFields(true);
+  } else if (takenBack) {
     SetDefaultFields(true);
   } else {
     FreeKeptDefaultFields();
   }
-  BindFields(true);
+  if (!takenBack) BindFields(true);
   // The calculated fields ride behind the cursor's own part of each buffer.
   m_cursor->RecordBufferSize = m_cursor->CalcFieldsOffset + CalcFieldsSize();
   ApplyFilter(Filtered());

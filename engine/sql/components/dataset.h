@@ -282,7 +282,6 @@ class TVSXDataSet : public platform::TDataSet, public TVSXBLOBStreamDataSet, pub
   std::int64_t RecNoAt(const std::byte* position);
   static platform::TBookmarkFlag FlagOf(std::uint8_t value) noexcept;
   std::byte* PositionArea(platform::TRecordBuffer buffer) const;
-  bool IsCalculated(const platform::TField& field) const noexcept;
   // After a filter setting changed on an open dataset: the cursor's filter
   // follows (when Filtered) and the dataset moves to its first record.
   void RefilterIfOpen();

@@ -52,16 +52,18 @@ TVSXTimeStamp SQLToTimeStamp(const platform::TSQLTimeStamp& value) {
 
 bool IsTimeStampType(platform::TFieldType type) { return type == platform::ftDateTime || type == platform::ftTimeStamp; }
 
-}  // namespace
-
-bool TVSXDataSet::IsCalculated(const platform::TField& field) const noexcept {
+bool IsCalculated(const platform::TField& field) noexcept {
   return field.FieldKind() == platform::fkCalculated || field.FieldKind() == platform::fkLookup;
 }
 
+}  // namespace
+
 bool TVSXDataSet::GetFieldData(platform::TField* field, void* buffer) {
-  std::byte* record = GetActiveRecBuf();
-  if (!Active() || record == nullptr) return false;
-  TVSXCursor& cursor = RequireCursor(10050);
+  // Browsing is what nearly every read is in: its record without the switch.
+  std::byte* record = State() == platform::dsBrowse ? (IsEmpty() ? nullptr : ActiveBuffer()) : GetActiveRecBuf();
+  if (record == nullptr || !Active()) return false;
+  if (m_cursor == nullptr) RaiseNilPointer(10050);
+  TVSXCursor& cursor = *m_cursor;
   if (IsCalculated(*field)) return ReadCalcFieldData(field, record + cursor.CalcFieldsOffset, buffer);
   const std::int32_t fieldNo = field->FieldNo() - 1;
   if (buffer == nullptr || !IsTimeStampType(field->DataType())) return cursor.GetFieldData(fieldNo, buffer, record);

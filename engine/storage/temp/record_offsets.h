@@ -4,7 +4,7 @@
 // copying what it holds (a vector doubling its buffer would hold both copies
 // at once, half again the list's size at its peak).
 // Contract: Reserve before each Append, so that Append cannot fail; PopBack
-// and Clear keep no more than the blocks in use.
+// and Clear keep no more than the blocks in use (ClearKeepingFirstBlock one).
 // Threads: under its table's database lock.
 #pragma once
 
@@ -40,6 +40,11 @@ class TVSXRecordOffsets {
   void Clear() noexcept {
     m_blocks.clear();
     m_blocks.shrink_to_fit();
+    m_size = 0;
+  }
+  // Empty, keeping the first block (when there is one) for the next appends.
+  void ClearKeepingFirstBlock() noexcept {
+    if (m_blocks.size() > 1) m_blocks.resize(1);
     m_size = 0;
   }
 

@@ -124,7 +124,13 @@ bool TVSXTemporaryRecordManager::AppendToMemory(const std::byte* bytes, std::int
     m_chunks.reserve(m_chunks.size() + 1);
     m_chunkCapacity.reserve(m_chunks.size() + 1);
     m_extents.reserve(m_extents.size() + 1);
-    m_chunks.emplace_back(capacity);
+    if (m_spareChunk && m_spareChunkBytes == capacity) {
+      m_chunks.push_back(std::move(m_spareChunk));
+    } else {
+      m_chunks.emplace_back(capacity);
+    }
+    m_spareChunk = EngineBuffer();
+    m_spareChunkBytes = 0;
     m_chunkCapacity.push_back(capacity);
     m_chunkBytesTotal += capacity;
     StartExtent(0, static_cast<std::int32_t>(m_chunks.size() - 1));
@@ -166,10 +172,14 @@ void TVSXTemporaryRecordManager::ForgetReadBlock() noexcept {
 void TVSXTemporaryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   ForgetReadBlock();
   m_readBlock = EngineBuffer();
+  if (!m_chunks.empty() && m_chunkCapacity.front() == m_chunkBytes) {
+    m_spareChunk = std::move(m_chunks.front());
+    m_spareChunkBytes = m_chunkBytes;
+  }
   m_chunks.clear();
   m_chunkCapacity.clear();
   m_extents.clear();
-  m_offsets.Clear();
+  m_offsets.ClearKeepingFirstBlock();
   m_lastExtent = 0;
   m_memoryRecords = 0;
   m_chunkBytesTotal = 0;
@@ -177,7 +187,6 @@ void TVSXTemporaryRecordManager::DeleteAllRecords(std::int32_t /*sessionID*/) {
   m_bufferedBytes = 0;
   m_writtenBytes = 0;
   m_writeBuffer = EngineBuffer();
-  m_encoded = EngineBuffer();
   m_stream.reset();  // the file goes with its descriptor
   m_singleFileReads = 0;
   CountDeleteAll();

@@ -108,6 +108,10 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
                              std::int32_t bufferRecords, std::int64_t memoryBoundBytes, std::int64_t keptBytes = -1);
   ~TVSXTemporaryRecordManager() override;
 
+  // Every record goes, and the file with them; the first memory chunk (when
+  // it has the size a new first chunk would have), the offsets' first block
+  // and the encoding buffer stay for the next rows, so a result emptied
+  // and refilled with a few rows per run allocates nothing.
   void DeleteAllRecords(std::int32_t sessionID) override;
   bool InsertRecord(std::int32_t sessionID, const std::byte* buffer, TVSXRecordID& recordID) override;
   // Rows of a temporary table are never changed: false, nothing happens.
@@ -222,6 +226,9 @@ class TVSXTemporaryRecordManager final : public TVSXBaseRecordManager {
   TVSXRecordOffsets m_offsets;  // per record, from its extent's start
   mutable std::size_t m_lastExtent = 0;  // where the last look-up ended: scans stay in it
   EngineBuffer m_encoded;                // one encoded record
+  // DeleteAllRecords' first chunk, for the next first one (m_spareChunkBytes).
+  EngineBuffer m_spareChunk;
+  std::int64_t m_spareChunkBytes = 0;
   EngineBuffer m_writeBuffer;
   EngineBuffer m_readBlock;
   std::unique_ptr<TVSXFileStream> m_stream;

@@ -1,6 +1,11 @@
 // Field and index definitions.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/collation.h"
 #include "platform/data_access/database_error.h"
 #include "platform/data_access/field.h"
 #include "platform/data_access/field_classes.h"
@@ -84,6 +89,39 @@ TEST(FieldDefsTest, DestroyingAFieldOfAnOpenDatasetClosesItFirst) {
   data.Open();
   EXPECT_EQ(data.FieldCount(), 1);
   EXPECT_EQ(data.FieldByName("B")->GetAsInteger(), 2);
+}
+
+// FindField starts after the field it found last: whatever the order of
+// the look-ups and whatever changed in the list meanwhile, it answers what
+// a search from the front answers (the first field whose name matches,
+// ignoring case; null when none does).
+TEST(FieldListTest, LookUpsByNameAgreeWithASearchFromTheFront) {
+  testutil::TInMemoryDataSet data;
+  for (const char* name : {"ID", "Name", "Note", "Begin", "Bgn", "Done", "Priority"})
+    data.FieldDefs().Add(name, ftInteger)->CreateField(&data);
+  const auto fromTheFront = [&](std::string_view name) -> TField* {
+    for (TField* field : data.Fields())
+      if (SameTextIgnoringCaseA(field->FieldName(), name)) return field;
+    return nullptr;
+  };
+  const std::vector<std::string> asked = {
+      "ID",   "Name", "Note",  "Begin",  "Bgn",   "Done", "Priority",  // in order
+      "Priority", "Done", "Bgn", "Begin", "Note", "Name", "ID",       // backwards
+      "done", "NOTE", "id",    "Missing", "", "",  "Name", "Name",     // case, none, twice
+      "Priority", "ID", "Priority", "Begi", "Begins", "bgn"};
+  const auto askAll = [&](const char* stage) {
+    for (const std::string& name : asked) EXPECT_EQ(data.FindField(name), fromTheFront(name)) << stage << " " << name;
+  };
+  askAll("as made");
+  delete data.FieldByName("Note");  // leaves the list
+  askAll("one gone");
+  data.FieldByName("Done")->SetFieldName("Note");
+  askAll("renamed");
+  for (int i = 0; i < 2; ++i) CreateFieldOfType(ftInteger, &data)->SetDataSet(&data);
+  askAll("two unnamed fields added");  // "" finds the first of them, also asked twice
+  while (data.FieldCount() > 2) delete data.Fields()[data.FieldCount() - 1];
+  askAll("shrunk to two");
+  EXPECT_THROW(data.FieldByName("Priority"), EDatabaseError);
 }
 
 TEST(IndexDefsTest, FindIndexForFieldsPrefersAnExactIndex) {

@@ -450,6 +450,31 @@ TEST_F(QueryRerunTest, EveryRunsDefaultFieldsAreThoseOfItsOwnColumns) {
   }
 }
 
+// A kept default field comes back as a new one would be: a size a caller
+// gave it while it belonged to no dataset goes, and it reads its own column
+// of the new run (the binding is made with the take-back, not after it).
+TEST_F(QueryRerunTest, AKeptDefaultFieldComesBackWithItsDefinitionsSizeAndColumn) {
+  auto lookup = Query("SELECT Note, ID, Name FROM P WHERE ID = :ID");
+  lookup->Prepare();
+  lookup->ParamByName("ID")->SetAsInteger(4);
+  lookup->Open();
+  std::vector<platform::TField*> kept(lookup->Fields().begin(), lookup->Fields().end());
+  platform::TField* name = lookup->FieldByName("Name");
+  const int size = name->Size();
+  lookup->Close();
+  name->SetSize(size - 5);
+  lookup->ParamByName("ID")->SetAsInteger(9);
+  lookup->Open();
+  // The fields are those of the run before, kept (else this would test nothing).
+  ASSERT_TRUE(std::equal(kept.begin(), kept.end(), lookup->Fields().begin()));
+  EXPECT_EQ(name->Size(), size);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lookup->Fields()[i]->FieldNo(), i + 1);
+  EXPECT_EQ(name->GetAsString(), "name 9");
+  EXPECT_EQ(lookup->FieldByName("ID")->GetAsInteger(), 9);
+  EXPECT_EQ(lookup->FieldByName("Note")->GetAsString(), NoteOf(9));
+  lookup->Close();
+}
+
 // A default field that something outside the query holds on to is freed at
 // the close as before: a component watching it hears it go, a name given to
 // it is free again, and the next run's field is a new one.
