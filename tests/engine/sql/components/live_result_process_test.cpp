@@ -68,18 +68,12 @@ class LiveResultProcessTest : public SharedFileTest {
   }
   static int Writer(const std::string& path, ChildChannel& ch) {
     auto db = OpenShared(path, "writer");
-    for (char c = ch.Receive(); c != 'q' && c != '\0'; c = ch.Receive()) {
-      try {
-        const char* sql = ChangeOf(c);
-        if (!sql) return 2;
-        Run("writer", sql);
-        ch.Send('1');
-      } catch (const std::exception& e) {
-        fprintf(stderr, "writer: %s\n", e.what());
-        ch.Send('0');
-      }
-    }
-    return 0;
+    return AnswerCommands(ch, [&](char c) {
+      const char* sql = ChangeOf(c);
+      if (!sql) return false;
+      Run("writer", sql);
+      return true;
+    });
   }
 
   // The current row as text: ID, V and the memo (or "-").

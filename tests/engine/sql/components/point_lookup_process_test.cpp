@@ -39,24 +39,18 @@ class PointLookupProcessTest : public SharedFileTest {
   // refused.
   static int Writer(const std::string& path, ChildChannel& ch) {
     auto db = OpenShared(path, "writer");
-    for (char c = ch.Receive(); c != 'q'; c = ch.Receive()) {
-      try {
-        if (c == 'u') {
-          Run("writer", "UPDATE T SET V = V || '+' WHERE ID = 1");
-        } else if (c == 'a') {
-          Run("writer", "ALTER TABLE T ADD (W INTEGER DEFAULT 3)");
-        } else {
-          Run("writer", "DROP TABLE T");
-          Run("writer", "CREATE TABLE T (V VARCHAR(30), N INTEGER, ID INTEGER, PRIMARY KEY PK (ID))");
-          Run("writer", "INSERT INTO T (ID, V, N) VALUES (1, 'new', 7)");
-        }
-        ch.Send('1');
-      } catch (const std::exception& e) {
-        fprintf(stderr, "writer: %s\n", e.what());
-        ch.Send('0');
+    return AnswerCommands(ch, [&](char c) {
+      if (c == 'u') {
+        Run("writer", "UPDATE T SET V = V || '+' WHERE ID = 1");
+      } else if (c == 'a') {
+        Run("writer", "ALTER TABLE T ADD (W INTEGER DEFAULT 3)");
+      } else {
+        Run("writer", "DROP TABLE T");
+        Run("writer", "CREATE TABLE T (V VARCHAR(30), N INTEGER, ID INTEGER, PRIMARY KEY PK (ID))");
+        Run("writer", "INSERT INTO T (ID, V, N) VALUES (1, 'new', 7)");
       }
-    }
-    return 0;
+      return true;
+    });
   }
 };
 

@@ -45,27 +45,21 @@ class PreparedInsertProcessTest : public SharedFileTest {
     DataChangeWaits().TotalWait = std::chrono::milliseconds(300);
     auto db = OpenShared(path, "writer");
     int inserted = 0;
-    for (char c = ch.Receive(); c != 'q'; c = ch.Receive()) {
-      try {
-        if (c == 'i') {
-          ++inserted;
-          Run("writer", "INSERT INTO T (ID, V) VALUES (" + std::to_string(1000 + inserted) + ", 'w')");
-        } else if (c == 'a') {
-          Run("writer", "ALTER TABLE T ADD (W INTEGER DEFAULT 3)");
-        } else if (c == 'd') {
-          Run("writer", "DELETE FROM T WHERE ID = " + std::to_string(1000 + inserted));
-        } else {
-          Run("writer", "DROP TABLE T");
-          Run("writer", "CREATE TABLE T (N INTEGER, V VARCHAR(30), ID INTEGER, PRIMARY KEY PK (ID))");
-          Run("writer", "INSERT INTO T (ID, V, N) VALUES (1, 'new', 7)");
-        }
-        ch.Send('1');
-      } catch (const std::exception& e) {
-        fprintf(stderr, "writer: %s\n", e.what());
-        ch.Send('0');
+    return AnswerCommands(ch, [&](char c) {
+      if (c == 'i') {
+        ++inserted;
+        Run("writer", "INSERT INTO T (ID, V) VALUES (" + std::to_string(1000 + inserted) + ", 'w')");
+      } else if (c == 'a') {
+        Run("writer", "ALTER TABLE T ADD (W INTEGER DEFAULT 3)");
+      } else if (c == 'd') {
+        Run("writer", "DELETE FROM T WHERE ID = " + std::to_string(1000 + inserted));
+      } else {
+        Run("writer", "DROP TABLE T");
+        Run("writer", "CREATE TABLE T (N INTEGER, V VARCHAR(30), ID INTEGER, PRIMARY KEY PK (ID))");
+        Run("writer", "INSERT INTO T (ID, V, N) VALUES (1, 'new', 7)");
       }
-    }
-    return 0;
+      return true;
+    });
   }
   // Every row of T in ID order, as "column=value" pairs.
   static std::vector<std::string> Rows(const std::string& database) {

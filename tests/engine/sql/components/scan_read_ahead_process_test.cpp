@@ -64,19 +64,13 @@ class ScanReadAheadProcessTest : public SharedFileTest {
   // each in one commit; answers '1' done, '0' refused.
   static int Writer(const std::string& path, ChildChannel& ch) {
     auto db = OpenShared(path, "writer");
-    for (char c = ch.Receive(); c != 'q' && c != '\0'; c = ch.Receive()) {
-      try {
-        if (c == 't')
-          Run("writer", "UPDATE T SET V = 'changed' WHERE ID >= 400");
-        else
-          Run("writer", "UPDATE U SET V = 'changed'");
-        ch.Send('1');
-      } catch (const std::exception& e) {
-        fprintf(stderr, "writer: %s\n", e.what());
-        ch.Send('0');
-      }
-    }
-    return 0;
+    return AnswerCommands(ch, [&](char c) {
+      if (c == 't')
+        Run("writer", "UPDATE T SET V = 'changed' WHERE ID >= 400");
+      else
+        Run("writer", "UPDATE U SET V = 'changed'");
+      return true;
+    });
   }
 
   static const TVSXPageManager::TReadAheadCounts& Counts(TVSXDatabase& db) {

@@ -4,11 +4,15 @@
 // and the other process's own component over it.
 #pragma once
 
+#include <cstdio>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/sql/components/query.h"
 #include "tests/engine/sql/components/database_fixture.h"
+#include "tests/platform/child_process.h"
 
 namespace vsx::componenttest {
 
@@ -34,6 +38,23 @@ class SharedFileTest : public ComponentLayerTest {
     db->SetMultiUser(true);
     db->Open();
     return db;
+  }
+
+  // In the other process: runs act on each command the test sends until 'q'
+  // (or the channel closes) and answers '1' when it ran, '0' when it threw
+  // (its message on stderr). An act that does not know its command returns
+  // false, and the process ends with 2.
+  static int AnswerCommands(testing_support::ChildChannel& ch, const std::function<bool(char)>& act) {
+    for (char c = ch.Receive(); c != 'q' && c != '\0'; c = ch.Receive()) {
+      try {
+        if (!act(c)) return 2;
+        ch.Send('1');
+      } catch (const std::exception& e) {
+        fprintf(stderr, "writer: %s\n", e.what());
+        ch.Send('0');
+      }
+    }
+    return 0;
   }
 
   std::string file;
