@@ -148,7 +148,9 @@ QString TIniFile::ToText() const {
   while (start < bytes.size()) {
     qsizetype stop = start;
     while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
-    text += DecodeUtf8OrCp1252(bytes.mid(start, stop - start));
+    // A mark starting a later line is that line's text: dropping it here
+    // would drop one more at each trip through LoadFromText.
+    text += DecodeUtf8OrCp1252(bytes.mid(start, stop - start), true);
     if (stop < bytes.size()) text += QLatin1Char(bytes[stop]);
     start = stop + 1;
   }

@@ -32,8 +32,10 @@ QString UnquoteCsvField(const QString& text) {
   return result;
 }
 
-QString DecodeUtf8OrCp1252(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+QString DecodeUtf8OrCp1252(const QByteArray& bytes, bool keepInitialBom) {
+  QStringDecoder utf8(QStringDecoder::Utf8, keepInitialBom
+                                                ? QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom
+                                                : QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
   return QString::fromStdU16String(

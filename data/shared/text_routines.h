@@ -8,7 +8,8 @@
 // '""' becomes '"'.
 // DecodeUtf8OrCp1252: valid UTF-8 is UTF-8; anything else is taken for
 // Windows-1252, which every byte decodes in (older files, the engine's
-// messages).
+// messages). A byte-order mark at the start is dropped unless keepInitialBom
+// (a piece of a text whose start is elsewhere).
 // ExtractWideFields: splits text into fields at any separator character (CR,
 // LF and the end of text always separate), skipping white-space characters at
 // the start of each field. A quote (" or ') anywhere in a field runs on over
@@ -28,7 +29,7 @@ namespace zelvane {
 QString StringsToText(const QStringList& strings);
 void TextToStrings(const QString& text, QStringList& strings);
 QString UnquoteCsvField(const QString& text);
-QString DecodeUtf8OrCp1252(const QByteArray& bytes);
+QString DecodeUtf8OrCp1252(const QByteArray& bytes, bool keepInitialBom = false);
 int ExtractWideFields(const QString& separators, const QString& whiteSpace, const QString& text,
                       QStringList& strings);
 

@@ -126,7 +126,10 @@ TEST_P(IniBytesTest, UnchangedFilesKeepEveryByte) {
 INSTANTIATE_TEST_SUITE_P(Files, IniBytesTest,
                          ::testing::Values("", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "[S]\rk=1\r\r", "[S]\nk = v",
                                            "\n\r\n\r[S]\n\xFF\xFE=\x81\n", "no section\n [ S ] \nk=\xE4\xB8\xAD\n",
-                                           "[S]\nk=caf\xE9\n[S]\nk=2\n"));
+                                           "[S]\nk=caf\xE9\n[S]\nk=2\n",
+                                           // Byte-order marks starting a later line are text of that line.
+                                           "[S]\n\xEF\xBB\xBF\xEF\xBB\xBFk=1\nold=\xFA\n",
+                                           "[S]\n\xEF\xBB\xBF[T]\nk=1\n"));
 
 QByteArray ReadAll(const QString& name) {
   QFile file(name);
