@@ -141,7 +141,9 @@ QByteArray TIniFile::ToBytes() const {
 }
 
 QString TIniFile::ToText() const {
-  QString text;
+  // The file's own mark stays too (on its own: the first line may be
+  // Windows-1252), so the text reads back as these bytes.
+  QString text = m_byteOrderMark ? QString(QChar(0xFEFF)) : QString();
   const QByteArray bytes = ToBytes();
   qsizetype start = m_byteOrderMark ? 3 : 0;
   // Line ends are ASCII in both encodings, so each line decodes on its own.

@@ -52,7 +52,7 @@ class TIniFile {
   void LoadFromBytes(const QByteArray& bytes);
   QByteArray ToBytes() const;
   // The same as text: LoadFromText takes the UTF-8 form of text, ToText
-  // decodes each line as reading does.
+  // decodes each line as reading does, keeping byte-order marks as U+FEFF.
   void LoadFromText(const QString& text) { LoadFromBytes(text.toUtf8()); }
   QString ToText() const;
   void Clear();

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Files, IniBytesTest,
                                            "[S]\nk=caf\xE9\n[S]\nk=2\n",
                                            // Byte-order marks starting a later line are text of that line.
                                            "[S]\n\xEF\xBB\xBF\xEF\xBB\xBFk=1\nold=\xFA\n",
-                                           "[S]\n\xEF\xBB\xBF[T]\nk=1\n"));
+                                           "[S]\n\xEF\xBB\xBF[T]\nk=1\n", "\xEF\xBB\xBF\xEF\xBB\xBF",
+                                           "\xEF\xBB\xBF[S]\nk=caf\xE9\n"));
 
 QByteArray ReadAll(const QString& name) {
   QFile file(name);
