@@ -6,10 +6,11 @@
 
 namespace zelvane {
 
+// A warning, as the data layer asks it.
 bool TAskNameQuestion::AskToAdd(const QString& question) {
   TMessageWin box;
   const TMsgDlgButtons buttons = TMsgDlgBtn::mbYes | TMsgDlgBtn::mbNo;
-  return box.Execute(question, ApplicationTitle(), 0, buttons, TMsgDlgType::mtConfirmation) == mrYes;
+  return box.Execute(question, ApplicationTitle(), 0, buttons, TMsgDlgType::mtWarning) == mrYes;
 }
 
 }  // namespace zelvane

@@ -17,6 +17,7 @@
 #include "tests/data/qstring_printer.h"
 #include "tests/ui/controls/modal_script.h"
 #include "tests/ui/controls/on_screen.h"
+#include "tests/ui/controls/screenshot.h"
 #include "tests/ui/main/task_tree_window.h"
 #include "ui/main/notes_pane.h"
 
@@ -335,6 +336,8 @@ TEST(TaskTreePaneTest, ANewNameTypedInTheCategoriesOrAssigneesCellIsAskedAboutAn
     QString asked;
     TModalScript script{[&](QDialog& box) {
       for (QLabel* label : box.findChildren<QLabel*>()) asked += label->text();
+      if (c.column == kColCategories && c.kept)
+        test::SaveScreenshot(box.grab().toImage(), QStringLiteral("task_tree_new_category_question"));
       QTest::mouseClick(&test::Child<QPushButton>(box, c.answer), Qt::LeftButton);
     }};
     world.ClickCell("Report", c.column);
